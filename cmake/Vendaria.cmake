@@ -1,0 +1,87 @@
+# Shared build settings and the helpers every subsystem folder uses.
+
+add_library(vendaria_options INTERFACE)
+target_compile_options(vendaria_options INTERFACE
+  -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math)
+if(VENDARIA_SANITIZE OR VENDARIA_FUZZ)
+  target_compile_options(vendaria_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(vendaria_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VENDARIA_FUZZ)
+  target_compile_options(vendaria_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# vendaria_library(name DEPS dep...): one library from every .cpp below the
+# current folder, except those under tests/, fuzz/ and tools/.
+function(vendaria_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER srcs EXCLUDE REGEX "/(tests|fuzz|tools)/")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/.."
+                                            "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC vendaria_options ${ARG_DEPS})
+endfunction()
+
+# vendaria_tests(name DIR dir LIBS lib... [LABELS label...]): one GoogleTest
+# binary from every .cpp in dir (recursively). Tests run with the data folder
+# available as VENDARIA_DATA_DIR.
+function(vendaria_tests name)
+  if(NOT VENDARIA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VENDARIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VENDARIA_DATA_DIR="${VENDARIA_DATA_DIR}")
+  set(props ENVIRONMENT "VENDARIA_BACKEND=headless")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# vendaria_fuzzer(name SOURCE file LIBS lib... [SEED_TOOL target] [RUNS n]):
+# a libFuzzer binary, run by CTest for a bounded time (label "fuzz"). When
+# SEED_TOOL is given, that program is run first with the corpus folder as its
+# argument to write a seed corpus with our own writers.
+function(vendaria_fuzzer name)
+  if(NOT VENDARIA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SOURCE;SEED_TOOL;SECONDS" "LIBS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 20)
+  endif()
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+  set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+  if(ARG_SEED_TOOL)
+    add_dependencies(fuzzers ${ARG_SEED_TOOL})
+    add_test(NAME ${name}_seed COMMAND ${ARG_SEED_TOOL} ${corpus})
+    set_tests_properties(${name}_seed PROPERTIES FIXTURES_SETUP ${name}_corpus LABELS fuzz)
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048
+            -print_final_stats=1 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  if(ARG_SEED_TOOL)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus)
+  else()
+    file(MAKE_DIRECTORY ${corpus})
+  endif()
+endfunction()
+
+if(VENDARIA_FUZZ)
+  add_custom_target(fuzzers)
+endif()

@@ -1,0 +1,95 @@
+// The market: attribute names, the product type, technology templates, the
+// initial product and the reference price, read from the market file; the
+// technology table read from the technology file; and the card file's values.
+//
+// Every reader parses a text held in memory (the *Text functions) and the
+// path versions load the file through the engine's file access first. A
+// reader that fails leaves what it had already read (the template list is
+// cleared at the start of a market read).
+#pragma once
+
+#include <span>
+
+#include "base/bytes.h"
+#include "product/product_design.h"
+#include "product/research_project.h"
+#include "world/world.h"
+
+constexpr u32 kTypeNameSize = 40;
+constexpr u32 kUnitTextSize = 15;
+constexpr u32 kInitialDesigns = 5;
+constexpr u32 kComponentNameSize = 10;
+constexpr u32 kDefaultMarketBaseValue = 2000;
+
+struct MarketDescription {
+  char name[kNameSize];
+  u16 typeCount;
+  char typeName[kTypeNameSize];
+  char attributeName[kAttributes][kNameSize];
+  char attributeUnit[kAttributes][kUnitTextSize];
+  u8 reserved[32];  // not set by the reader; 16 of them go to clients
+  u16 attributeCount;
+  u16 maximumQuality;
+  u32 baseSum;
+  ResearchProject* templates;  // reverse file order
+  ProductDesign initialDesign[kInitialDesigns];
+  char defaultComponentName[kComponentNameSize];
+  u32 bestTechScore;
+  u32 marketBaseValue;  // dollars
+  u8 cardCount;
+
+  MarketDescription();
+  ~MarketDescription();
+  MarketDescription(const MarketDescription&) = delete;
+  MarketDescription& operator=(const MarketDescription&) = delete;
+
+  // 0 read, 1 not read.
+  u32 ReadMarket(const char* path);
+  u32 ReadMarketText(std::span<const u8> text);
+  // 0 read, 1 when the file cannot be opened or read.
+  u32 ReadCardFile(const char* path);
+  u32 ReadCardText(std::span<const u8> text);
+  u32 ReadTechnologies(const char* path);
+  u32 ReadTechnologyText(std::span<const u8> text);
+
+  void InstallDesignTechnologies(u8 types);
+  void ComputeMaxQuality();
+  void ComputeBaseSum();
+  // The template with that id, or null.
+  ResearchProject* FindTemplate(u32 id) const;
+  void FreeTemplates();
+};
+
+// The one market description (null before GameInitialize reads "comp.mar").
+extern MarketDescription* Market;
+
+// One technology description, indexed by technology id.
+struct TechRecord {
+  char name[kNameSize];
+  char description[512];
+  u8 prerequisite1;
+  u8 prerequisite2;
+  u8 thirdValue;
+  u8 unused547[9];
+  u32 ratingChange[6];  // attributes 1..6
+  u8 unused580[4];
+  u32 researchCost;
+  u8 unused588[4];
+
+  void Write(ByteWriter& w) const;
+  bool Read(ByteReader& r);
+};
+constexpr std::size_t kTechRecordSize = kNameSize + 512 + 3 + 9 + 24 + 4 + 4 + 4;
+static_assert(kTechRecordSize == 592);
+
+constexpr u32 kTechLevelIdCount = 14;
+constexpr u32 kMarketIntroSize = 1024;
+extern TechRecord TechnologyTable[kTechRecords];
+extern u8 TechLevelIds[kTechLevelIdCount];
+extern u8 TechBookIndex;
+extern char MarketIntroText[kMarketIntroSize];
+
+// The research id counter: NextResearchId returns 0x80000000 + the counter
+// and then increments it. InitializeCore sets the counter to 1.
+extern u32 ResearchIdCounter;
+u32 NextResearchId();

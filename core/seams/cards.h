@@ -1,0 +1,61 @@
+// What the Core needs of the direct action cards. The cards subsystem
+// registers its implementation with RegisterCardServices; until then a
+// default with no cards stands in (every lookup gives null, no effects run).
+#pragma once
+
+#include "base/bytes.h"
+#include "world/world.h"
+
+class Card;  // a card kind, defined by the cards subsystem
+
+constexpr u32 kCardKinds = 84;
+
+// The fields of a card that the card file overrides, in the file's order.
+struct CardValues {
+  char name[50];
+  char rules[300];
+  u32 amount;  // dollars
+  u32 playPicture;
+  u32 eventPicture;
+  u8 baseWeight;
+  u8 eventWeight;
+  char firstNews[300];
+  char secondNews[900];
+  u8 newsKind;
+};
+
+class CardServices {
+ public:
+  virtual ~CardServices() = default;
+  // Deck::GetCard: the card of id 0..83, else null.
+  virtual Card* GetCard(u32 id);
+  // Card::GetCardId.
+  virtual u32 GetCardId(const Card* card);
+  // Card::GetName (char[50]).
+  virtual const char* GetCardName(const Card* card);
+  // The values the card file writes for card id 0..83 (null for others). The
+  // default keeps a table of its own so the file's effect can be seen.
+  virtual CardValues* GetCardValues(u32 id);
+  // Deck::DrawCard / Deck::DrawEventCard; the real deck never gives null.
+  virtual Card* DrawCard(u32 company);
+  virtual Card* DrawEventCard();
+  // Card::Play (source, beneficiary, target a, target b).
+  virtual void Play(Card* card, u32 source, u32 beneficiary, u32 a, u32 b);
+  // Card::TriggerEvent.
+  virtual void TriggerEvent(Card* card);
+  // Card::PayCost.
+  virtual void PayCost(Card* card, u32 company);
+  // CardTargetKind of a card.
+  virtual u32 TargetKind(const Card* card);
+  // CardEffectList: Tick once per game week, Clear at a game's start, Save
+  // and Load inside the Core's part of a saved game (u32 count, then five
+  // u32 per effect).
+  virtual void TickEffects();
+  virtual void ClearEffects();
+  virtual void SaveEffects(ByteWriter& w);
+  virtual bool LoadEffects(ByteReader& r);
+};
+
+CardServices& Cards();
+// Installs the real services (not owned); null restores the default.
+void RegisterCardServices(CardServices* services);

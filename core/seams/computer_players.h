@@ -1,0 +1,28 @@
+// What the Core needs of the computer players. The computer-player subsystem
+// registers its implementation; the default runs nothing and keeps no
+// mirrors.
+#pragma once
+
+#include "net/net_link.h"
+#include "world/world.h"
+
+class Player;  // a player's mirror of the world
+
+class ComputerPlayerServices {
+ public:
+  virtual ~ComputerPlayerServices() = default;
+  // Once per game week, after the region changes were sent.
+  virtual void RunAIPlayers() {}
+  // After the start sequence sent the offices, and by the game loader.
+  virtual void AIInitialize() {}
+  // The receiving function the Core stores on its end of a computer
+  // player's link (context = slot). The default consumes every message.
+  virtual LinkCallback MessageCallback();
+};
+
+ComputerPlayerServices& ComputerPlayersSeam();
+// Installs the real services (not owned); null restores the default.
+void RegisterComputerPlayerServices(ComputerPlayerServices* services);
+
+// The computer players' mirrors by slot (null for other slots).
+extern Player* ComputerPlayers[kCompanySlots];

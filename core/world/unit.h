@@ -1,0 +1,59 @@
+// Sales executives and campaigns: movable records standing in a region or
+// travelling to one.
+//
+// A unit is on two lists at once: its company's (nextInCompany) and either
+// its region's or the travel list (nextInRegion). Its saved and wire form is
+// kUnitSize bytes with the two list words written as 0.
+#pragma once
+
+#include "base/bytes.h"
+#include "world/world.h"
+
+// UnitFlags bits.
+namespace UnitFlag {
+constexpr u16 kTargetMask = 0x000F;  // target company of a negative campaign
+constexpr u16 kSalesExec = 0x0010;
+constexpr u16 kCampaign = 0x0020;
+constexpr u16 kTravelling = 0x0040;
+constexpr u16 kSelected = 0x0080;  // client side only
+constexpr u16 kPositive = 0x0100;
+constexpr u16 kNegative = 0x0200;
+constexpr u16 kSignMask = 0x0300;
+constexpr u16 kMediumShift = 10;  // 0 print, 1 radio, 2 television
+constexpr u16 kMediumMask = 0x0C00;
+constexpr u16 kFocusShift = 12;  // demand component 0..4
+constexpr u16 kFocusMask = 0x7000;
+}  // namespace UnitFlag
+
+struct Unit {
+  u32 id = 0;
+  u16 flags = 0;  // UnitFlags
+  u16 owner = 0;
+  u16 region = 0;  // where it stands; the destination while travelling
+  u16 day = 0;     // creation day; the arrival day while travelling
+  Unit* nextInRegion = nullptr;
+  Unit* nextInCompany = nullptr;
+  u32 extra = 0;  // 0 at creation
+
+  void Write(ByteWriter& w) const;
+  // Reads the record; the list words are cleared.
+  bool Read(ByteReader& r);
+};
+constexpr std::size_t kUnitSize = 4 + 2 * 4 + 2 * kPointerWord + 4;
+static_assert(kUnitSize == 24);
+
+void SetUnitMedium(Unit* unit, u32 medium);
+void SetUnitFocus(Unit* unit, u32 focus);
+void SetUnitTargetCompany(Unit* unit, u32 target);
+// sign is UnitFlag::kPositive or UnitFlag::kNegative.
+void SetUnitSign(Unit* unit, u32 sign);
+u32 UnitMedium(const Unit* unit);
+u32 UnitFocus(const Unit* unit);
+u32 UnitTargetCompany(const Unit* unit);
+// 1 when the positive bit is clear (only asked of campaigns).
+u32 IsNegativeUnit(const Unit* unit);
+
+// Units on their way between regions, linked by nextInRegion.
+extern Unit* TravelList;
+// Id of the next unit created.
+extern u32 NextUnitId;

@@ -1,0 +1,127 @@
+// Display and off-screen canvases on the platform display. The display canvas
+// draws into the platform's one back buffer between Lock and Unlock; Flip
+// presents it. An off-screen canvas is a buffer in the display's format whose
+// rows are set at its first lock, as a surface's are.
+#include <memory>
+#include <new>
+
+#include "canvas/canvas.h"
+#include "display/video.h"
+#include "palette/palette.h"
+#include "platform/display.h"
+
+namespace {
+
+std::unique_ptr<platform::Display> g_display;
+Palette* g_displayPalette = nullptr;
+bool g_fullScreen = false;
+
+}  // namespace
+
+platform::Display* ActiveDisplay() {
+  return g_display.get();
+}
+
+Palette* DisplayPalette() {
+  return g_displayPalette;
+}
+
+ERRORSTATUS Canvas::InitVideo(u32 videoFlags, u16 width, u16 height, u16 bitsPerPixel,
+                              u16* status) {
+  if (status) *status = 0;
+  g_display.reset();
+  DisplayPageCount = 1;
+  if (bitsPerPixel != 16) return kFailed;  // this engine draws only 16-bit displays
+  g_display = platform::CreateDisplay();
+  if (!g_display) {
+    if (status) *status = kCanvasNoDisplay;
+    return kFailed;
+  }
+  g_fullScreen = videoFlags & 4;
+  if (!g_display->Init(width, height, bitsPerPixel, g_fullScreen)) {
+    g_display.reset();
+    if (status) *status = kCanvasNoMode;
+    return kFailed;
+  }
+  DisplayBitsPerPixel = 16;
+  DisplayPageCount = static_cast<u32>(g_display->PageCount());
+  *QueryDisplayRect() = DisplayRect{0, 0, width, height};
+  SetRGBFormat(g_display->RedMask(), g_display->GreenMask(), g_display->BlueMask());
+  return kOk;
+}
+
+ERRORSTATUS Canvas::UninitVideo() {
+  g_display.reset();
+  g_fullScreen = false;
+  return kOk;
+}
+
+void Canvas::CreateSurface() {
+  pitch_ = 0;
+  pixelBase_ = nullptr;
+  if (flags_ & kCanvasDisplay) {
+    // The display canvas covers the platform's back buffer exactly.
+    if (!g_display || bits_ != 16 || width_ != g_display->Width() ||
+        height_ != g_display->Height()) {
+      status_ = kCanvasNoMemory;
+      rows_.reset();
+      rowCount_ = 0;
+    }
+    return;
+  }
+  buffer_.reset(new (std::nothrow) u8[byteSize_ ? byteSize_ : 1]());
+  if (!buffer_) {
+    status_ = kCanvasNoMemory;
+    rows_.reset();
+    rowCount_ = 0;
+  }
+}
+
+ERRORSTATUS Canvas::LockSurface(u32* surfaceLost) {
+  if (status_ || !rows_) return kFailed;
+  if (flags_ & kCanvasDisplay) {
+    if (!g_display) return kFailed;
+    platform::DisplayLock lock;
+    if (!g_display->Lock(&lock)) return kFailed;
+    if (lock.lost && surfaceLost) *surfaceLost = 1;
+    pixelBase_ = reinterpret_cast<u8*>(lock.pixels);
+    if (pitch_ != lock.pitch) {
+      pitch_ = lock.pitch;
+      BuildRowTable(pitch_, height_, 1);
+    }
+  } else {
+    if (!buffer_) return kFailed;
+    pixelBase_ = buffer_.get();
+    if (pitch_ != static_cast<i32>(rowBytes_)) {
+      pitch_ = static_cast<i32>(rowBytes_);
+      BuildRowTable(pitch_, height_, 1);
+    }
+  }
+  flags_ |= kCanvasLocked;
+  return kOk;
+}
+
+void Canvas::Unlock() {
+  if ((flags_ & kCanvasDisplay) && (flags_ & kCanvasLocked) && g_display) g_display->Unlock();
+  flags_ &= ~kCanvasLocked;
+}
+
+ERRORSTATUS Canvas::Flip(u32* surfaceLost) {
+  if (surfaceLost) *surfaceLost = 0;
+  if (!(flags_ & kCanvasDisplay) || !g_display) return kFailed;
+  bool lost = false;
+  if (!g_display->Present(&lost)) {
+    if (lost && surfaceLost) *surfaceLost = 1;
+    return kFailed;
+  }
+  return kOk;
+}
+
+void Canvas::SetPalette(Palette* palette, int) {
+  g_displayPalette = palette;
+  if (!palette) return;
+  palette->SetFlag(1);
+  palette->Convert(kPaletteRgbx);
+}
+
+void Canvas::ReleasePalette() {}

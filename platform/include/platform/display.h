@@ -1,0 +1,61 @@
+// The screen as the engine sees it: one 16-bit back buffer that is locked,
+// drawn into, unlocked and presented. One page; the pixel layout is given by
+// the three channel masks.
+//
+// Backends: "headless" (a memory back buffer copied to a readable front buffer
+// at each present; tests can force a lost surface) and "sdl2" (a window scaled
+// with aspect kept). VENDARIA_BACKEND chooses; VENDARIA_FULLSCREEN=1 asks the
+// sdl2 backend for the desktop's full screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DisplayLock {
+  std::uint16_t* pixels = nullptr;
+  std::int32_t pitch = 0;  // bytes from one row to the next
+  bool lost = false;       // the previous contents are gone: redraw everything
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Opens the display; false with a reason in error(). Only 16 bits is served.
+  virtual bool Init(int width, int height, int bitsPerPixel, bool fullScreen) = 0;
+  // False when the surface cannot be had this frame.
+  virtual bool Lock(DisplayLock* lock) = 0;
+  virtual void Unlock() = 0;
+  // Shows the back buffer; false when the screen lost it (lost is then set).
+  virtual bool Present(bool* lost) = 0;
+  virtual std::uint32_t RedMask() const = 0;
+  virtual std::uint32_t GreenMask() const = 0;
+  virtual std::uint32_t BlueMask() const = 0;
+  int PageCount() const { return 1; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::string& error() const { return error_; }
+
+  // Test hooks. The front buffer (what the last present showed), width x
+  // height pixels; false when the backend cannot read it back.
+  virtual bool ReadFront(std::vector<std::uint16_t>* pixels) const = 0;
+  // The next Lock reports the surface lost and its contents gone.
+  virtual void ForceLost() {}
+
+ protected:
+  int width_ = 0;
+  int height_ = 0;
+  std::string error_;
+};
+
+// The backend named by VENDARIA_BACKEND ("sdl2" when unset and built, else
+// "headless"); null for an unknown name.
+std::unique_ptr<Display> CreateDisplay();
+std::unique_ptr<Display> CreateHeadlessDisplay();
+// Null when the SDL2 backend was not built.
+std::unique_ptr<Display> CreateSdl2Display();
+
+}  // namespace platform

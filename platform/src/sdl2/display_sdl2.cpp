@@ -1,0 +1,129 @@
+// A real window: the 16-bit back buffer lives in memory and is uploaded to a
+// streaming RGB565 texture at each present, scaled to the window with its
+// aspect kept (nearest-neighbour unless VENDARIA_SCALE_QUALITY says otherwise).
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display.h"
+
+namespace platform {
+namespace {
+
+// Set from SDL's event watch when the renderer lost its device or targets.
+std::atomic<bool> g_renderReset{false};
+
+int WatchResets(void*, SDL_Event* event) {
+  if (event->type == SDL_RENDER_DEVICE_RESET || event->type == SDL_RENDER_TARGETS_RESET)
+    g_renderReset = true;
+  return 0;
+}
+
+class Sdl2Display final : public Display {
+ public:
+  ~Sdl2Display() override {
+    if (watching_) SDL_DelEventWatch(WatchResets, nullptr);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Init(int width, int height, int bitsPerPixel, bool fullScreen) override {
+    if (bitsPerPixel != 16) {
+      error_ = "only 16-bit displays are supported";
+      return false;
+    }
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+      error_ = "display size out of range";
+      return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("no display available: ") + SDL_GetError();
+      return false;
+    }
+    initialised_ = true;
+    const char* quality = std::getenv("VENDARIA_SCALE_QUALITY");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality && *quality ? quality : "nearest");
+    const char* fs = std::getenv("VENDARIA_FULLSCREEN");
+    if (fs && *fs) fullScreen = std::strcmp(fs, "0") != 0;
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (fullScreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Vendaria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, windowFlags);
+    if (!window_) {
+      error_ = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+      error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+      return false;
+    }
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) {
+      error_ = std::string("cannot create the frame texture: ") + SDL_GetError();
+      return false;
+    }
+    SDL_AddEventWatch(WatchResets, nullptr);
+    watching_ = true;
+    width_ = width;
+    height_ = height;
+    back_.assign(static_cast<std::size_t>(width) * height, 0);
+    return true;
+  }
+
+  bool Lock(DisplayLock* lock) override {
+    if (!texture_) return false;
+    lock->lost = g_renderReset.exchange(false) || lost_;
+    lost_ = false;
+    lock->pixels = back_.data();
+    lock->pitch = width_ * 2;
+    return true;
+  }
+  void Unlock() override {}
+
+  bool Present(bool* lost) override {
+    if (lost) *lost = false;
+    if (!texture_) return false;
+    if (g_renderReset.load()) {
+      // The frame is gone; the caller redraws at its next lock.
+      lost_ = true;
+      if (lost) *lost = true;
+      return false;
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  std::uint32_t RedMask() const override { return 0xF800; }
+  std::uint32_t GreenMask() const override { return 0x07E0; }
+  std::uint32_t BlueMask() const override { return 0x001F; }
+  bool ReadFront(std::vector<std::uint16_t>*) const override { return false; }
+  void ForceLost() override { lost_ = true; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint16_t> back_;
+  bool initialised_ = false;
+  bool watching_ = false;
+  bool lost_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> CreateSdl2Display() {
+  return std::make_unique<Sdl2Display>();
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "memory/debug_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file.h"
+
+char DebugText[kDebugTextSize];
+
+namespace {
+
+DebugObserver g_observer = nullptr;
+
+constexpr const char* kDebugLog = "debug.err";
+
+void Observe(const char* text) {
+  if (g_observer && text) g_observer(text);
+}
+
+void AppendLine(const char* text) {
+  platform::File log;
+  if (!log.Open(kDebugLog, platform::FileMode::kAppend)) return;
+  log.Write(text, std::strlen(text));
+  log.Write("\n", 1);
+  log.Close();
+}
+
+}  // namespace
+
+char* FormatDebugText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(DebugText, sizeof DebugText, format, args);
+  va_end(args);
+  return DebugText;
+}
+
+void DebugMessage(const char* text) {
+  Observe(text);
+}
+
+void DebugError(const char* text) {
+  Observe(text);
+}
+
+void RawDebugMessage(const char* text) {
+  Observe(text);
+}
+
+void SetDebugObserver(DebugObserver observer) {
+  g_observer = observer;
+}
+
+void _AssertMsg(const char* file, u32 line) {
+  char text[80];
+  std::snprintf(text, sizeof text, "ASSERT ERROR in file %s at line %u.", file ? file : "",
+                static_cast<unsigned>(line));
+  AppendLine(text);
+}
+
+void _RunMark(const char* file, u32 line) {
+  char text[84];
+  std::snprintf(text, sizeof text, "Run mark in file %s at line %u.", file ? file : "",
+                static_cast<unsigned>(line));
+  AppendLine(text);
+}
+
+void DeleteDebugLog() {
+  platform::RemoveFile(kDebugLog);
+}

@@ -1,0 +1,55 @@
+#include "memory/debug_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DebugLog, AssertAndRunMarkAppendLines) {
+  fs::path dir = fs::temp_directory_path() / "vendaria_debug_log_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  platform::SetDataFolder(dir.string());
+
+  _AssertMsg("shell.cpp", 12);
+  _RunMark("core.cpp", 7);
+  std::string long_name(100, 'x');
+  _AssertMsg(long_name.c_str(), 1);
+  std::ifstream in(dir / "debug.err");
+  std::string a, b, c;
+  std::getline(in, a);
+  std::getline(in, b);
+  std::getline(in, c);
+  EXPECT_EQ(a, "ASSERT ERROR in file shell.cpp at line 12.");
+  EXPECT_EQ(b, "Run mark in file core.cpp at line 7.");
+  EXPECT_EQ(c.size(), 79u);  // cut to its 80-byte buffer
+  in.close();
+
+  DeleteDebugLog();
+  EXPECT_FALSE(fs::exists(dir / "debug.err"));
+  DeleteDebugLog();  // nothing to delete is fine
+
+  platform::SetDataFolder("");
+  fs::remove_all(dir);
+}
+
+TEST(DebugLog, FormattedTextIsCutToTheBuffer) {
+  std::string seen;
+  static std::string* sink = &seen;
+  SetDebugObserver([](const char* text) { *sink = text; });
+  std::string word(200, 'w');
+  DebugError(FormatDebugText("Unknown command line parameter: %s", word.c_str()));
+  SetDebugObserver(nullptr);
+  EXPECT_EQ(seen.size(), kDebugTextSize - 1);
+  EXPECT_EQ(seen.rfind("Unknown command line parameter: ww", 0), 0u);
+  RawDebugMessage("discarded without an observer");
+}
+
+}  // namespace

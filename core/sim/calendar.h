@@ -1,0 +1,51 @@
+// The Core's clock and the state of its step: the date, the week and history
+// slots, the step flags and times, speed, difficulty, the year's scores and
+// the end-of-game marks. Everything here but the step times and flags goes
+// into saved games.
+#pragma once
+
+#include "base/types.h"
+#include "world/world.h"
+
+struct GameCalendarData {
+  u16 day = 1;  // of the month, 1-based
+  u16 weekday = 0;
+  u16 month = 0;       // 0 January .. 11
+  u16 year = 0;        // game year, 0 at the start
+  u16 dayCounter = 0;  // days since the start; unit days are in this count
+  u32 dateChanged = 0;
+  u32 newWeek = 0;
+  u32 newMonth = 0;
+  u32 nextStepTime = 0;  // shell ticks, ms
+  u32 lastStepTime = 0;
+};
+extern GameCalendarData GameCalendar;
+
+extern u32 WeekOfYear;   // 0..51, this week's entry of the 52-week revenue
+extern u32 HistorySlot;  // 0..12, this week's entry of the 13-week histories
+extern u32 CorePaused;   // while set the calendar stands still
+extern u16 GameSpeed;    // 0..6
+extern u16 Difficulty;
+extern u16 StartDifficulty;
+extern u32 YearlyScores[kCompanySlots];    // 1 at each new year + revenue / 1000 a month
+extern u32 MonthlyRevenue[kCompanySlots];  // dollars since the month began
+extern u8 WinnerSlot;                      // kNoCompany until a company wins
+extern u8 LastPlayerCheck;                 // set by RemovePlayer
+extern u32 FailedLinks[kCompanySlots];     // set by the link layer
+
+constexpr u16 kDefaultGameSpeed = 3;
+constexpr u16 kMaxGameSpeed = 6;
+// Milliseconds per week by speed, and the first wait after a speed change.
+extern const u32 kWeekMilliseconds[8];
+extern const u32 kSpeedChangeMilliseconds[7];
+extern const u16 kDaysPerMonth[12];
+// Share in per cent that wins, by the number of active slots 0..8.
+extern const u32 kVictoryShare[9];
+
+// The calendar as a new game has it: day 1 of January, year 0, no flags,
+// step times 0, history slots 0.
+void ResetGameCalendar();
+
+// One week forward when not paused and the week's time has come; a stalled
+// clock never catches up missed weeks.
+void AdvanceDate();

@@ -2,8 +2,10 @@
 // initial product and the reference price, read from the market file; the
 // technology table read from the technology file; and the card file's values.
 //
-// Every reader parses a text held in memory (the *Text functions) and the
-// path versions load the file through the engine's file access first. A
+// Every reader parses a text held in memory (the *Text functions); the path
+// versions load the whole file first. The readers work on the global product
+// types and, while they run, make this description the global Market (the
+// product totals read it). A
 // reader that fails leaves what it had already read (the template list is
 // cleared at the start of a market read).
 #pragma once
@@ -12,6 +14,7 @@
 
 #include "base/bytes.h"
 #include "product/product_design.h"
+#include "product/product_type.h"
 #include "product/research_project.h"
 #include "world/world.h"
 
@@ -37,6 +40,8 @@ struct MarketDescription {
   u32 bestTechScore;
   u32 marketBaseValue;  // dollars
   u8 cardCount;
+  // The initial design's technology ids as the market file lists them.
+  u32 initialDesignIds[kMaxProductTypes];
 
   MarketDescription();
   ~MarketDescription();
@@ -52,6 +57,8 @@ struct MarketDescription {
   u32 ReadTechnologies(const char* path);
   u32 ReadTechnologyText(std::span<const u8> text);
 
+  // Installs the listed ids' templates in initial design 0 and sets its
+  // price (attribute 2 x 1.6) and a new design id.
   void InstallDesignTechnologies(u8 types);
   void ComputeMaxQuality();
   void ComputeBaseSum();
@@ -88,6 +95,12 @@ extern TechRecord TechnologyTable[kTechRecords];
 extern u8 TechLevelIds[kTechLevelIdCount];
 extern u8 TechBookIndex;
 extern char MarketIntroText[kMarketIntroSize];
+
+// Reloads the market's picture library and its "techs" book after the
+// technology file was read, returning the book's index (TechBookIndex). The
+// default (none installed) leaves TechBookIndex as it is.
+using TechBookLoader = u8 (*)(const char* marketName);
+void SetTechBookLoader(TechBookLoader loader);
 
 // The research id counter: NextResearchId returns 0x80000000 + the counter
 // and then increments it. InitializeCore sets the counter to 1.

@@ -47,10 +47,13 @@ class NetLink {
   // frame, length first (0 bytes and 0 when none waits; non-zero: failed).
   virtual u32 Send(u8* data, u32 length, u32* sent);
   virtual u32 Receive(u8* buffer, u32 capacity, u32* received);
-  // Sends the frame at that index of the send pool. 0 sent, 1 failed.
+  // Sends the frame at that index of the send pool. 0 sent, 1 failed (also
+  // for a frame that overflowed its buffer, or a link being closed).
   virtual u32 SendBuffer(u32 index);
-  // Polls one frame into the receive pool. 0 with size 0: nothing waiting;
-  // 0 with size > 0: *index holds it; non-zero: the link has failed.
+  // Polls one frame into the receive pool; scratch holds kMsgBufferSize
+  // bytes. 0 with size 0: nothing waiting; 0 with size > 0: *index holds it;
+  // non-zero: the link has failed (also for a frame whose length field is
+  // below 4 or does not match the bytes received).
   virtual u32 ReceiveBuffer(u8* scratch, u32* index, u32* size);
   virtual void AssociateMsgBuffers(MsgBuffers* sendPool, MsgBuffers* receivePool);
   virtual MsgBuffers* QuerySendBuffers();
@@ -58,7 +61,9 @@ class NetLink {
   virtual u32 QueryConnected();
   virtual u32 QueryField1();
 
-  // Deletes the link now, or when its running delivery has returned.
+  // Deletes the link now, or when its running delivery has returned. Code
+  // that may run inside a delivery deletes links only through this, and a
+  // sender takes the send pool before SendBuffer, not from the link after.
   static void Release(NetLink* link);
 
   u32 field1 = 0;
@@ -77,6 +82,7 @@ class NetLink {
   u32 delivering_ = 0;  // nesting depth of deliveries through this link
   bool closePending_ = false;
   bool deletePending_ = false;
+  bool destroying_ = false;
 };
 
 // The transport modules' four entry points.

@@ -1,0 +1,107 @@
+#include "product/product_design.h"
+
+#include <cstring>
+
+#include "market/market.h"
+#include "product/product_type.h"
+#include "product/quality.h"
+
+ProductDesign::ProductDesign() {
+  std::memset(static_cast<void*>(this), 0, sizeof *this);
+  CopyName(name, sizeof name, "Unknown Product");
+  installed = nullptr;
+  installedId = kNoResearchId;
+  quality = 50;
+}
+
+void ProductDesign::SetName(const char* text) {
+  CopyName(name, sizeof name, text);
+}
+
+void ProductDesign::Install(ResearchProject* project) {
+  if (project && project->IsDone()) {
+    installed = project;
+    installedId = project->id;
+  }
+  RecomputeTotals();
+}
+
+void ProductDesign::RecomputeTotals() {
+  for (u32& a : attribute) a = 0;
+  u32 count = Market ? Market->attributeCount : 0;
+  if (count > kAttributes) count = kAttributes;
+  // One product type, so the one installed technology belongs to type 0.
+  const ProductType* type = ProductTypes[0];
+  if (installed && type && Market && Market->typeCount > 0) {
+    for (u32 a = 0; a < count; ++a) {
+      if (type->IsInverted(a))
+        attribute[a] -= installed->value[a];
+      else
+        attribute[a] += installed->value[a];
+    }
+  }
+  techScore = attribute[3];
+  for (u32 a = 4; a < count; ++a)
+    if (attribute[a] > techScore) techScore = attribute[a];
+  if (Market && techScore >= Market->bestTechScore) {
+    Market->bestTechScore = techScore;
+    ComputeQualityTargets();
+  }
+  // Technologies carry points and cost per unit as inverted contributions.
+  attribute[1] = 0u - attribute[1];
+  attribute[2] = 0u - attribute[2];
+}
+
+ProductDesign ProductDesign::Assign(ProductDesign source) {
+  *this = source;
+  return *this;
+}
+
+void ProductDesign::Serialize(ByteWriter& w) const {
+  w.Bytes(name, kNameSize);
+  for (u32 v : attribute) w.U32(v);
+  w.U32(installedId);
+  w.U32(quality);
+  w.U32(designId);
+  w.U32(price);
+  w.U32(stock);
+  w.U32(weeklyProduction);
+  w.U32(demand);
+  w.U16(designWord);
+  w.U32(flags);
+  w.U32(productionOutput);
+  w.U32(outputFactorSum);
+  w.U32(researchOutput);
+  w.U32(marketingOutput);
+}
+
+bool ProductDesign::FromWire(ByteReader& r, ResearchProject* researchList) {
+  ReadFixedString(r, name, kNameSize);
+  for (u32& v : attribute) v = r.U32();
+  installedId = r.U32();
+  quality = r.U32();
+  designId = r.U32();
+  price = r.U32();
+  stock = r.U32();
+  weeklyProduction = r.U32();
+  demand = r.U32();
+  designWord = r.U16();
+  flags = r.U32();
+  productionOutput = r.U32();
+  outputFactorSum = r.U32();
+  researchOutput = r.U32();
+  marketingOutput = r.U32();
+  installed = FindResearchProject(installedId, researchList);
+  return r.ok();
+}
+
+void ProductDesign::Save(ByteWriter& w) const {
+  Serialize(w);
+  w.U32(techScore);
+}
+
+bool ProductDesign::Load(ByteReader& r, ResearchProject* researchList) {
+  FromWire(r, researchList);
+  techScore = r.U32();
+  return r.ok();
+}

@@ -1,0 +1,173 @@
+#include "world/region.h"
+
+#include <cstring>
+
+#include "world/office.h"
+
+std::vector<Region> Regions;
+u32 RegionCount = 0;
+
+void Region::Init(const char* regionName, u32 regionIndex, const u32 regionWishes[kWishCount],
+                  const u32 quality[kStaffQualityCount], u16 wealth, u32 people) {
+  // Campaign factors and reach keep their values; everything else is set.
+  float keptFactors[kCompanySlots][kDemandComponents];
+  u8 keptReach[kCompanySlots];
+  std::memcpy(keptFactors, campaignFactor, sizeof keptFactors);
+  std::memcpy(keptReach, reach, sizeof keptReach);
+  *this = Region{};
+  std::memcpy(campaignFactor, keptFactors, sizeof keptFactors);
+  std::memcpy(reach, keptReach, sizeof keptReach);
+
+  CopyName(name, sizeof name, regionName);
+  index = regionIndex;
+  for (u32 i = 0; i < kWishCount; ++i) wishes[i] = regionWishes ? regionWishes[i] : 0;
+  for (u32 i = 0; i < kStaffQualityCount; ++i) staffQuality[i] = quality ? quality[i] : 0;
+  wealthClass = wealth;
+  population = people;
+  standardSetter = 255;
+  leader = kNoCompany;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    desireFactor[c] = 1.0f;
+    leadershipShare[c] = 100;
+    coverage[c] = 2000;
+  }
+}
+
+Office* Region::FindOffice(u32 owner) const {
+  for (Office* o = offices; o; o = o->nextInRegion)
+    if (o->owner == owner) return o;
+  return nullptr;
+}
+
+u32 Region::AddOffice(u32 owner, Office* office) {
+  if (!office || FindOffice(owner)) return 1;
+  office->nextInRegion = offices;
+  offices = office;
+  office->region = index;
+  return 0;
+}
+
+void Region::Write(ByteWriter& w) const {
+  w.Bytes(name, kNameSize);
+  w.U32(index);
+  w.U32(flags);
+  for (u32 v : wishes) w.U32(v);
+  for (u32 v : staffQuality) w.U32(v);
+  w.U16(wealthClass);
+  w.U32(population);
+  w.U16(regionsInRange);
+  w.U8(researchedBy);
+  w.U16(leader);
+  for (u32 v : unitsWanted) w.U32(v);
+  for (u32 v : demandWeight) w.U32(v);
+  for (u32 v : priceRating) w.U32(v);
+  for (const auto& row : campaignFactor)
+    for (float f : row) w.F32(f);
+  for (u16 v : awareness) w.U16(v);
+  for (u16 v : coverage) w.U16(v);
+  for (float f : desireFactor) w.F32(f);
+  w.U8(salesBlock);
+  w.U8(standardSetter);
+  for (const auto& row : weeklyRevenue)
+    for (u32 v : row) w.U32(v);
+  for (u32 v : revenue52) w.U32(v);
+  for (const auto& row : revenue13)
+    for (u32 v : row) w.U32(v);
+  for (const auto& row : units13)
+    for (u16 v : row) w.U16(v);
+  for (u16 v : unitsWantedCopy) w.U16(v);
+  for (i32 v : leadershipShare) w.I32(v);
+  w.Bytes(reach, kCompanySlots);
+  w.U32(0);  // office list
+  w.U32(0);  // unit list
+}
+
+bool Region::Read(ByteReader& r) {
+  ReadFixedString(r, name, kNameSize);
+  index = r.U32();
+  flags = r.U32();
+  for (u32& v : wishes) v = r.U32();
+  for (u32& v : staffQuality) v = r.U32();
+  wealthClass = r.U16();
+  population = r.U32();
+  regionsInRange = r.U16();
+  researchedBy = r.U8();
+  leader = r.U16();
+  for (u32& v : unitsWanted) v = r.U32();
+  for (u32& v : demandWeight) v = r.U32();
+  for (u32& v : priceRating) v = r.U32();
+  for (auto& row : campaignFactor)
+    for (float& f : row) f = r.F32();
+  for (u16& v : awareness) v = r.U16();
+  for (u16& v : coverage) v = r.U16();
+  for (float& f : desireFactor) f = r.F32();
+  salesBlock = r.U8();
+  standardSetter = r.U8();
+  for (auto& row : weeklyRevenue)
+    for (u32& v : row) v = r.U32();
+  for (u32& v : revenue52) v = r.U32();
+  for (auto& row : revenue13)
+    for (u32& v : row) v = r.U32();
+  for (auto& row : units13)
+    for (u16& v : row) v = r.U16();
+  for (u16& v : unitsWantedCopy) v = r.U16();
+  for (i32& v : leadershipShare) v = r.I32();
+  r.Bytes(reach, kCompanySlots);
+  r.Skip(2 * kPointerWord);
+  offices = nullptr;
+  units = nullptr;
+  return r.ok();
+}
+
+u8 RegionCentreType(u32 regionFlags) {
+  switch ((regionFlags & RegionFlag::kResourceCentreMask) >> 24) {
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 8:
+      return 3;
+    case 16:
+      return 4;
+    default:
+      return 5;
+  }
+}
+
+bool AllocateRegions(u32 count) {
+  Regions.clear();
+  RegionCount = 0;
+  if (count > kMaxRegions) return false;
+  Regions.assign(count + 1, Region{});
+  RegionCount = count;
+  return true;
+}
+
+void FreeRegions() {
+  Regions.clear();
+  Regions.shrink_to_fit();
+  RegionCount = 0;
+}
+
+Region* RegionAt(u32 index) {
+  return index < Regions.size() ? &Regions[index] : nullptr;
+}
+
+void SaveRegions(ByteWriter& w) {
+  w.U32(RegionCount);
+  for (u32 i = 0; i <= RegionCount && i < Regions.size(); ++i) Regions[i].Write(w);
+}
+
+bool LoadRegions(ByteReader& r) {
+  u32 count = r.U32();
+  // The records go into the table the world already allocated; a count that
+  // does not match it would write past it.
+  if (!r.ok() || count > kMaxRegions || count + 1 != Regions.size()) return r.Fail();
+  if (r.remaining() < kRegionSavedSize * (count + 1)) return r.Fail();
+  RegionCount = count;
+  for (u32 i = 0; i <= count; ++i)
+    if (!Regions[i].Read(r)) return false;
+  return true;
+}

@@ -1,0 +1,63 @@
+#include "world/unit.h"
+
+Unit* TravelList = nullptr;
+u32 NextUnitId = 0;
+
+void Unit::Write(ByteWriter& w) const {
+  w.U32(id);
+  w.U16(flags);
+  w.U16(owner);
+  w.U16(region);
+  w.U16(day);
+  w.U32(0);  // next in region
+  w.U32(0);  // next in company
+  w.U32(extra);
+}
+
+bool Unit::Read(ByteReader& r) {
+  id = r.U32();
+  flags = r.U16();
+  owner = r.U16();
+  region = r.U16();
+  day = r.U16();
+  r.Skip(2 * kPointerWord);
+  nextInRegion = nullptr;
+  nextInCompany = nullptr;
+  extra = r.U32();
+  return r.ok();
+}
+
+void SetUnitMedium(Unit* unit, u32 medium) {
+  unit->flags = static_cast<u16>((unit->flags & ~UnitFlag::kMediumMask) |
+                                 ((medium & 3) << UnitFlag::kMediumShift));
+}
+
+void SetUnitFocus(Unit* unit, u32 focus) {
+  unit->flags = static_cast<u16>((unit->flags & ~UnitFlag::kFocusMask) |
+                                 ((focus & 7) << UnitFlag::kFocusShift));
+}
+
+void SetUnitTargetCompany(Unit* unit, u32 target) {
+  unit->flags = static_cast<u16>((unit->flags & ~UnitFlag::kTargetMask) | (target & 15));
+}
+
+void SetUnitSign(Unit* unit, u32 sign) {
+  unit->flags =
+      static_cast<u16>((unit->flags & ~UnitFlag::kSignMask) | (sign & UnitFlag::kSignMask));
+}
+
+u32 UnitMedium(const Unit* unit) {
+  return (unit->flags & UnitFlag::kMediumMask) >> UnitFlag::kMediumShift;
+}
+
+u32 UnitFocus(const Unit* unit) {
+  return (unit->flags & UnitFlag::kFocusMask) >> UnitFlag::kFocusShift;
+}
+
+u32 UnitTargetCompany(const Unit* unit) {
+  return unit->flags & UnitFlag::kTargetMask;
+}
+
+u32 IsNegativeUnit(const Unit* unit) {
+  return (unit->flags & UnitFlag::kPositive) ? 0 : 1;
+}

@@ -1,0 +1,161 @@
+// The built sound effects and music, read from the data folder by their game
+// names through the engine's file access and wave reader: every file the game
+// loads is there, in the mixer's own form, of a fitting length, unclipped, at
+// one loudness, and every music track wraps around without a jump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "files/disk_data.h"
+#include "memory/mem_manager.h"
+#include "platform/path.h"
+#include "sound/wave.h"
+
+namespace {
+
+constexpr u32 kRate = 22050;
+
+// Every name the game loads as "sfx\%s.sfx" and every track of "music\".
+const char* const kEffects[] = {
+    "click",   "msg",     "resear",  "snores",   "build",    "sale",     "salea",
+    "market",  "marketa", "demand",  "demande",  "sitcomp",  "salcomp",  "faccomp",
+    "marcomp", "engcomp", "reccomp", "Losthome", "Lostsite", "Lowmoney", "Nomoney",
+    "Losing",  "Cantpay", "cardfx1", "cardfx2",  "cardfx3",  "cardfx4",  "cardfx5",
+    "cardfx6", "cardfx7", "cardfx8", "cardfx9",  "cardfx10", "cardfx11", "helpyou",
+    "onmyway", "hi",      "okay2",   "tellme",   "boss",     "sure"};
+const char* const kTracks[] = {"mainmus", "resmus",  "prodmus",  "marktmus", "sitemus",  "titlmus",
+                               "winmus",  "losemus", "bnkrpmus", "wningmus", "lsingmus", "tense"};
+
+struct Sound {
+  WaveInfo info;
+  std::vector<i16> samples;
+};
+
+class AudioContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetDataFolder(VENDARIA_DATA_DIR); }
+  void TearDown() override {
+    disk_.CloseAllFiles();
+    platform::SetDataFolder("");
+  }
+
+  // Reads a whole file by its game name and parses it as the game does.
+  ::testing::AssertionResult Load(const std::string& name, Sound* out) {
+    u8* data = nullptr;
+    u32 size = 0;
+    if (disk_.RequestBlock(name.c_str(), 0, &size, &data) != kOk)
+      return ::testing::AssertionFailure() << name << ": cannot read, status " << disk_.status();
+    std::span<const u8> samples;
+    StatusCode status = ParseWave({data, size}, &out->info, &samples);
+    if (status == 0) {
+      ByteReader r(samples);
+      out->samples.resize(samples.size() / 2);
+      for (i16& s : out->samples) s = r.I16();
+    }
+    disk_.ReleaseBlock(&data);
+    if (status != 0)
+      return ::testing::AssertionFailure() << name << ": not a wave file, status " << status;
+    return ::testing::AssertionSuccess();
+  }
+
+  MemManager memory_{"AudioContentTest"};
+  DiskData disk_{&memory_};
+};
+
+// 16-bit PCM, one channel, 22,050 Hz, and nothing between the header and the
+// samples (so "fmt " is the first chunk and the data starts at byte 44).
+void ExpectMixerForm(const std::string& name, const WaveInfo& info) {
+  EXPECT_EQ(info.format_tag, 1) << name;
+  EXPECT_EQ(info.channels, 1) << name;
+  EXPECT_EQ(info.samples_per_second, kRate) << name;
+  EXPECT_EQ(info.bytes_per_second, kRate * 2) << name;
+  EXPECT_EQ(info.block_align, 2) << name;
+  EXPECT_EQ(info.bits_per_sample, 16) << name;
+  EXPECT_EQ(info.data_offset, kWaveHeaderBytes) << name;
+  EXPECT_EQ(info.data_bytes % 2, 0u) << name;
+}
+
+int Peak(const std::vector<i16>& s) {
+  int peak = 0;
+  for (i16 v : s) peak = std::max(peak, std::abs(int{v}));
+  return peak;
+}
+
+double Rms(const std::vector<i16>& s, std::size_t from, std::size_t n) {
+  double sum = 0;
+  for (std::size_t i = from; i < from + n; ++i) sum += double(s[i]) * s[i];
+  return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// How loud an effect sounds: the RMS of its loudest 50 ms.
+double Loudness(const std::vector<i16>& s) {
+  const std::size_t window = kRate / 20;
+  if (s.size() <= window) return Rms(s, 0, s.size());
+  double best = 0;
+  for (std::size_t i = 0; i + window <= s.size(); i += kRate / 100)
+    best = std::max(best, Rms(s, i, window));
+  return best;
+}
+
+TEST_F(AudioContentTest, EveryEffectIsAShortCleanSoundAtOneLoudness) {
+  std::vector<std::pair<double, std::string>> loudness;
+  for (const char* effect : kEffects) {
+    const std::string name = std::string("sfx\\") + effect + ".sfx";
+    Sound sound;
+    ASSERT_TRUE(Load(name, &sound));
+    ExpectMixerForm(name, sound.info);
+    const std::vector<i16>& s = sound.samples;
+    ASSERT_FALSE(s.empty()) << name;
+    const double seconds = double(s.size()) / kRate;
+    EXPECT_GE(seconds, 0.01) << name;
+    EXPECT_LE(seconds, 4.0) << name;
+    const int peak = Peak(s);
+    EXPECT_LT(peak, 32767) << name << " clips";
+    EXPECT_GT(peak, 8000) << name << " is nearly silent";
+    // A sample far from zero at either end clicks when the sound starts or stops.
+    EXPECT_LT(std::abs(int{s.front()}), 256) << name;
+    EXPECT_LT(std::abs(int{s.back()}), 256) << name;
+    loudness.emplace_back(Loudness(s), name);
+  }
+  std::vector<std::pair<double, std::string>> sorted = loudness;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2].first;
+  for (const auto& [level, name] : loudness) {
+    // Within 6 dB of the others.
+    EXPECT_GT(level, median / 2) << name << " is much quieter than the other effects";
+    EXPECT_LT(level, median * 2) << name << " is much louder than the other effects";
+  }
+}
+
+TEST_F(AudioContentTest, EveryTrackRunsOneToTwoMinutesAndLoopsWithoutAJump) {
+  for (const char* track : kTracks) {
+    const std::string name = std::string("music\\") + track + ".wav";
+    Sound sound;
+    ASSERT_TRUE(Load(name, &sound));
+    ExpectMixerForm(name, sound.info);
+    const std::vector<i16>& s = sound.samples;
+    const double seconds = double(s.size()) / kRate;
+    EXPECT_GE(seconds, 60.0) << name;
+    EXPECT_LE(seconds, 120.0) << name;
+    ASSERT_GT(s.size(), 256u) << name;
+    EXPECT_LT(Peak(s), 32767) << name << " clips";
+    EXPECT_GT(Rms(s, 0, s.size()), 1000.0) << name << " is nearly silent";
+    // The stream wraps from the last sample to the first: that step must look
+    // like any other step of the music around it, not like a click.
+    const std::size_t n = s.size();
+    int around = 0;
+    for (std::size_t i = n - 64; i + 1 < n; ++i)
+      around = std::max(around, std::abs(s[i + 1] - s[i]));
+    for (std::size_t i = 0; i < 64; ++i) around = std::max(around, std::abs(s[i + 1] - s[i]));
+    const int joint = std::abs(s[0] - s[n - 1]);
+    EXPECT_LE(joint, around * 3 / 2 + 64) << name << ": the loop point jumps by " << joint
+                                          << ", the music around it by at most " << around;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The sprite blitters: drawing, colour fill, texture and hit test of one
+// validated sprite on a canvas of 8 or 16 bits. The sprite manager chooses
+// the member by book and canvas; each member walks the rows once through the
+// shared walker with a pixel writer for the canvas depth. A clipped draw
+// writes exactly the pixels the unclipped draw writes inside its rectangle.
+#pragma once
+
+#include "sprite/sprite_record.h"
+
+class Canvas;
+class Palette;
+
+// SpriteDrawFlags.
+constexpr u32 kSpriteAtHotSpot = 0x01;
+constexpr u32 kSpritePlusHotSpot = 0x02;
+constexpr u32 kSpriteShadows = 0x04;
+constexpr u32 kSpriteRamp = 0x20;
+constexpr u32 kSpriteRamp2 = 0x40;
+
+struct SpriteTarget {
+  Canvas* canvas = nullptr;
+  BookFlags bookFlags = 0;
+  u32 bookKind = 0;
+  // Display pixels of the book's palette (format 5), or null when it has none.
+  const Palette* palette = nullptr;
+  u8 shadowIndex = 0;
+  u16 shadowColour = 0;
+};
+
+// The clip rectangle {left, top, right, bottom} (right and bottom exclusive)
+// cut to the canvas; the whole canvas when clip is null.
+ClipBox CanvasClip(const Canvas& canvas, const i32* clip);
+
+// Draws the sprite with its top-left corner at (x, y). Unclipped (clipped
+// false) requires the whole sprite inside the canvas.
+void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 flags, bool clipped,
+                const i32* clip);
+// Draws the sprite's shape in the canvas's current colour (ramps 0x20, 0x40).
+void FillSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 flags, bool clipped,
+                const i32* clip);
+// Draws the sprite's shape with pixels of a texture canvas.
+void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int originX,
+                   int originY, int textureX, int textureY, int periodX, int periodY,
+                   const Canvas* texture, bool clipped);
+// 1 when the sprite's pixel (x, y), relative to its top-left corner, is opaque.
+int HitTestSprite(const SpriteView& s, BookFlags bookFlags, int x, int y);

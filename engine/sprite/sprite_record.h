@@ -1,0 +1,210 @@
+// Sprite records and the one row walker that every blitter, fill, texture and
+// hit test shares.
+//
+// Sprite record (little-endian, packed):
+//   0  u16 type word: the kind with bit 0x1000 cleared; 0x1000: 12 more header bytes
+//   2  u16 width     4  u16 height     6  i16 hot x     8  i16 hot y
+//  10  (12 bytes with bit 0x1000, not read)
+//  10 or 22: the rows, top row first.
+// Plain row (kinds 6, 7, 8): u8 run count, runs. Row with length (kinds 9, 10):
+// u16 bytes of the whole row, u8 run count, runs. A run is a code byte, top two
+// bits the code, low six the length n:
+//   code 3: skip n.   code 2: kinds 6/7 one index drawn n times; kind 8 one u16
+//   colour n times; kinds 9/10 a data record (n bytes with book flag 0x20, else
+//   2n) that takes no pixels.   code 1: kinds 6/7 indexes a, b drawn as a b
+//   pattern of 2n pixels; kinds 8/9 a shadow run of n; kind 10 a translucent run
+//   of code & 0x1F (index, weight) pairs when bit 0x20 is set and the book has
+//   flag 0x40, else a shadow run of n.   code 0: n indexes (kinds 6, 7, 10) or n
+//   u16 colours (8, 9).
+// A sprite is validated once when its book loads (ValidateSprite), so the
+// walker trusts the record it is given.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+#include "base/types.h"
+
+static_assert(std::endian::native == std::endian::little);
+
+using SpriteKind = u32;
+constexpr SpriteKind kSpriteIndexed = 6;
+constexpr SpriteKind kSpriteIndexedAlt = 7;
+constexpr SpriteKind kSpriteDirect = 8;
+constexpr SpriteKind kSpriteDirectRows = 9;
+constexpr SpriteKind kSpriteRows = 10;
+
+using BookFlags = u32;
+constexpr BookFlags kBookDirectColour = 0x01;
+constexpr BookFlags kBookIndexed = 0x02;
+constexpr BookFlags kBookPalette = 0x04;
+constexpr BookFlags kBookByteRecords = 0x20;
+constexpr BookFlags kBookTranslucent = 0x40;
+constexpr BookFlags kBookTileName = 0x80;
+constexpr BookFlags kBookTrailing = 0x10000000;
+
+constexpr std::size_t kSpriteHeaderBytes = 10;
+constexpr std::size_t kSpriteLongHeaderBytes = 22;
+constexpr u16 kSpriteLongHeader = 0x1000;
+
+// The header of a sprite record and where its rows start.
+struct SpriteView {
+  u16 kind = 0;
+  u16 width = 0;
+  u16 height = 0;
+  i16 hotX = 0;
+  i16 hotY = 0;
+  const u8* rows = nullptr;
+};
+
+inline u16 LoadU16(const u8* p) {
+  return static_cast<u16>(p[0] | (p[1] << 8));
+}
+
+// Reads the header of the record at `record` (which must hold a header).
+inline SpriteView ReadSpriteHeader(const u8* record) {
+  SpriteView v;
+  u16 type = LoadU16(record);
+  v.kind = static_cast<u16>(type & ~kSpriteLongHeader);
+  v.width = LoadU16(record + 2);
+  v.height = LoadU16(record + 4);
+  v.hotX = static_cast<i16>(LoadU16(record + 6));
+  v.hotY = static_cast<i16>(LoadU16(record + 8));
+  v.rows = record + ((type & kSpriteLongHeader) ? kSpriteLongHeaderBytes : kSpriteHeaderBytes);
+  return v;
+}
+
+// True when the record at `record`, with `available` bytes up to the end of
+// its book's data, is a sprite of kinds 6 to 10 whose every row and run lies
+// inside those bytes and inside its width, with exactly `height` rows.
+bool ValidateSprite(const u8* record, std::size_t available, BookFlags bookFlags);
+
+// The rectangle a walk may write, in canvas pixels (right and bottom exclusive).
+struct ClipBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class RowLayout { kPlainIndexed, kPlainDirect, kDirectRows, kIndexedRows, kNone };
+
+inline RowLayout LayoutOf(u32 kind) {
+  switch (kind) {
+    case kSpriteIndexed:
+    case kSpriteIndexedAlt:
+      return RowLayout::kPlainIndexed;
+    case kSpriteDirect:
+      return RowLayout::kPlainDirect;
+    case kSpriteDirectRows:
+      return RowLayout::kDirectRows;
+    case kSpriteRows:
+      return RowLayout::kIndexedRows;
+    default:
+      return RowLayout::kNone;
+  }
+}
+
+// Walks the sprite's rows with its top-left corner at canvas (x, y) and hands
+// each run's visible part to the painter:
+//   BeginRow(r) for every sprite row in order (ramps), SetRow(py) before a drawn row,
+//   SolidIndex(px, n, index), Pattern(px, n, a, b, phase), Indexes(px, n, p),
+//   SolidColour(px, n, colour), Colours(px, n, p), Shadow(px, n), Translucent(px, n, p).
+// With kClip false the whole sprite must lie inside the canvas and `box` is not read.
+template <bool kClip, class Painter>
+void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const ClipBox& box,
+                Painter& paint) {
+  const RowLayout layout = LayoutOf(s.kind);
+  if (layout == RowLayout::kNone) return;
+  const bool withLength = layout == RowLayout::kDirectRows || layout == RowLayout::kIndexedRows;
+  const int recordUnit = (bookFlags & kBookByteRecords) ? 1 : 2;
+  const bool translucent = layout == RowLayout::kIndexedRows && (bookFlags & kBookTranslucent);
+  const u8* p = s.rows;
+  // The visible part [start + first, start + first + count) of a span of n pixels.
+  auto visible = [&](int start, int n, int& first, int& count) {
+    if constexpr (!kClip) {
+      first = 0;
+      count = n;
+      return n > 0;
+    } else {
+      int a = std::max(start, box.left), b = std::min(start + n, box.right);
+      first = a - start;
+      count = b - a;
+      return count > 0;
+    }
+  };
+  for (int r = 0; r < s.height; ++r) {
+    const int py = y + r;
+    paint.BeginRow(r);
+    if constexpr (kClip) {
+      if (py >= box.bottom) return;
+    }
+    const u8* next = nullptr;
+    if (withLength) {
+      next = p + LoadU16(p);
+      if constexpr (kClip) {
+        if (py < box.top) {
+          p = next;
+          continue;
+        }
+      }
+      p += 2;
+    }
+    bool draw = true;
+    if constexpr (kClip) draw = py >= box.top;
+    if (draw) paint.SetRow(py);
+    int runs = *p++;
+    int px = x;
+    for (; runs > 0; --runs) {
+      const u8 code = *p++;
+      const int n = code & 0x3F;
+      int first = 0, count = 0;
+      switch (code >> 6) {
+        case 3:
+          px += n;
+          break;
+        case 2:
+          if (layout == RowLayout::kPlainIndexed) {
+            if (draw && visible(px, n, first, count)) paint.SolidIndex(px + first, count, p[0]);
+            p += 1;
+            px += n;
+          } else if (layout == RowLayout::kPlainDirect) {
+            if (draw && visible(px, n, first, count))
+              paint.SolidColour(px + first, count, LoadU16(p));
+            p += 2;
+            px += n;
+          } else {
+            p += n * recordUnit;  // a data record: no pixels
+          }
+          break;
+        case 1:
+          if (layout == RowLayout::kPlainIndexed) {
+            if (draw && visible(px, 2 * n, first, count))
+              paint.Pattern(px + first, count, p[0], p[1], first & 1);
+            p += 2;
+            px += 2 * n;
+          } else if (translucent && (code & 0x20)) {
+            const int m = code & 0x1F;
+            if (draw && visible(px, m, first, count))
+              paint.Translucent(px + first, count, p + 2 * first);
+            p += 2 * m;
+            px += m;
+          } else {
+            if (draw && visible(px, n, first, count)) paint.Shadow(px + first, count);
+            px += n;
+          }
+          break;
+        default:
+          if (layout == RowLayout::kPlainIndexed || layout == RowLayout::kIndexedRows) {
+            if (draw && visible(px, n, first, count)) paint.Indexes(px + first, count, p + first);
+            p += n;
+          } else {
+            if (draw && visible(px, n, first, count))
+              paint.Colours(px + first, count, p + 2 * first);
+            p += 2 * n;
+          }
+          px += n;
+          break;
+      }
+    }
+    if (withLength) p = next;
+  }
+}

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "base/bytes.h"
+#include "canvas/canvas.h"
+#include "palette/palette.h"
+#include "sprite/sprite_draw.h"
+
+namespace {
+
+// Builds sprite records run by run.
+struct SpriteBuilder {
+  ByteWriter w;
+  std::size_t rowStart = 0;
+  bool withLength = false;
+  SpriteBuilder(u16 kind, u16 width, u16 height, i16 hotX = 0, i16 hotY = 0) {
+    w.U16(kind);
+    w.U16(width);
+    w.U16(height);
+    w.I16(hotX);
+    w.I16(hotY);
+    withLength = kind == kSpriteDirectRows || kind == kSpriteRows;
+  }
+  void Row(std::initializer_list<std::vector<u8>> runs) {
+    rowStart = w.size();
+    if (withLength) w.U16(0);
+    w.U8(static_cast<u8>(runs.size()));
+    for (const auto& r : runs) w.Bytes(r.data(), r.size());
+    if (withLength) w.PatchU16(rowStart, static_cast<u16>(w.size() - rowStart));
+  }
+  std::vector<u8> Take() { return w.Take(); }
+};
+
+class SpriteBlitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+    for (u32 i = 0; i < 256; ++i)
+      pal.SetRGB(i, static_cast<u8>(i), static_cast<u8>(i * 3), static_cast<u8>(i * 7), 0);
+    pal.Convert(kPaletteDisplay);
+  }
+  SpriteTarget Target(Canvas* c, u32 kind, u32 flags = 0) {
+    SpriteTarget t;
+    t.canvas = c;
+    t.bookKind = kind;
+    t.bookFlags = flags;
+    t.palette = &pal;
+    return t;
+  }
+  Palette pal;
+};
+
+u16 P16(const Canvas& c, int x, int y) {
+  return reinterpret_cast<const u16*>(c.Row(y))[x];
+}
+
+TEST_F(SpriteBlitTest, PatternRunsAtBothDepthsAndClipped) {
+  SpriteBuilder b(kSpriteIndexed, 10, 1);
+  b.Row({{0x43, 5, 9}, {0x81, 2}});  // a b a b a b, then one pixel of 2
+  std::vector<u8> rec = b.Take();
+  ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), 0));
+  SpriteView s = ReadSpriteHeader(rec.data());
+  Canvas c8(16, 2, 1, kCanvasMemory | kCanvasDepth8);
+  DrawSprite(Target(&c8, 6), s, 0, 0, 0, false, nullptr);
+  const u8 expect[] = {5, 9, 5, 9, 5, 9, 2, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(c8.Row(0)[i], expect[i]) << i;
+  Canvas c16(16, 2, 1, kCanvasMemory | kCanvasDepth16);
+  DrawSprite(Target(&c16, 6), s, 0, 0, 0, false, nullptr);
+  EXPECT_EQ(P16(c16, 0, 0), pal.Entry16(5));
+  EXPECT_EQ(P16(c16, 5, 0), pal.Entry16(9));
+  EXPECT_EQ(P16(c16, 6, 0), pal.Entry16(2));
+  // Clipped from the second pixel: b a b a b keeps its order by position.
+  Canvas cc(16, 2, 1, kCanvasMemory | kCanvasDepth8);
+  i32 clip[4] = {1, 0, 16, 2};
+  DrawSprite(Target(&cc, 6), s, 0, 0, 0, true, clip);
+  EXPECT_EQ(cc.Row(0)[0], 0);
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(cc.Row(0)[i], expect[i]) << i;
+}
+
+TEST_F(SpriteBlitTest, ZeroLengthRunsStillReadTheirData) {
+  SpriteBuilder b(kSpriteIndexed, 4, 1);
+  b.Row({{0x80, 7}, {0x40, 1, 2}, {0x02, 3, 4}});
+  std::vector<u8> rec = b.Take();
+  ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), 0));
+  Canvas c(4, 1, 1, kCanvasMemory | kCanvasDepth8);
+  DrawSprite(Target(&c, 6), ReadSpriteHeader(rec.data()), 0, 0, 0, false, nullptr);
+  EXPECT_EQ(c.Row(0)[0], 3);
+  EXPECT_EQ(c.Row(0)[1], 4);
+}
+
+TEST_F(SpriteBlitTest, DataRecordsTakeBytesNotPixels) {
+  for (u32 flags : {0u, kBookByteRecords}) {
+    SpriteBuilder b(kSpriteDirectRows, 4, 1);
+    std::vector<u8> record = {0x85};
+    record.resize(1 + (flags ? 5 : 10), 0xEE);
+    b.Row({record, {0x01, 0x34, 0x12}});
+    std::vector<u8> rec = b.Take();
+    ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), flags));
+    Canvas c(4, 1, 1, kCanvasMemory | kCanvasDepth16);
+    DrawSprite(Target(&c, 9, kBookDirectColour | flags), ReadSpriteHeader(rec.data()), 0, 0, 0,
+               false, nullptr);
+    EXPECT_EQ(P16(c, 0, 0), 0x1234);  // the next run starts at the same pixel
+    // The other record size breaks the row.
+    EXPECT_FALSE(ValidateSprite(rec.data(), rec.size(), flags ^ kBookByteRecords));
+  }
+}
+
+TEST_F(SpriteBlitTest, TranslucentAndShadowRunsInKindTen) {
+  SpriteBuilder b(kSpriteRows, 40, 1);
+  b.Row({{0x62, 4, 0, 0, 255}});  // translucent: (4, w 0), (0, w 255)
+  std::vector<u8> rec = b.Take();
+  ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), kBookTranslucent));
+  // Without the book flag 0x62 is a shadow run of 34 pixels, which the data does not fit.
+  SpriteBuilder shadowOnly(kSpriteRows, 40, 1);
+  shadowOnly.Row({{0x65}});
+  std::vector<u8> srec = shadowOnly.Take();
+  EXPECT_TRUE(ValidateSprite(srec.data(), srec.size(), 0));
+
+  Palette zero;
+  zero.SetRGB(4, 255, 128, 8, 0);
+  zero.Convert(kPaletteDisplay);
+  Canvas c(40, 1, 1, kCanvasMemory | kCanvasDepth16);
+  c.Fill(0xFFFFFF00);
+  SpriteTarget t = Target(&c, 10, kBookTranslucent);
+  t.palette = &zero;
+  DrawSprite(t, ReadSpriteHeader(rec.data()), 0, 0, 0, false, nullptr);
+  EXPECT_EQ(P16(c, 0, 0), zero.Entry16(4));              // weight 0: exactly the palette
+  EXPECT_EQ(P16(c, 1, 0), (30 << 11) | (30 << 6) | 30);  // (31 * 255) >> 8
+  EXPECT_EQ(P16(c, 2, 0), 0xFFDF);
+
+  Canvas s(40, 1, 1, kCanvasMemory | kCanvasDepth16);
+  s.Fill(0xFFFFFF00);
+  SpriteView sv = ReadSpriteHeader(srec.data());
+  DrawSprite(Target(&s, 10), sv, 0, 0, 0, false, nullptr);
+  EXPECT_EQ(P16(s, 36, 0), 0xFFDF);
+  DrawSprite(Target(&s, 10), sv, 0, 0, kSpriteShadows, false, nullptr);
+  EXPECT_EQ(P16(s, 36, 0), 0);  // the shadow colour of an unchanged manager
+  EXPECT_EQ(P16(s, 37, 0), 0xFFDF);
+}
+
+TEST_F(SpriteBlitTest, HitTests) {
+  SpriteBuilder b(kSpriteIndexed, 8, 2);
+  b.Row({{0xC2}, {0x42, 1, 2}});
+  b.Row({{0x03, 1, 2, 3}});
+  std::vector<u8> rec = b.Take();
+  SpriteView s = ReadSpriteHeader(rec.data());
+  EXPECT_EQ(HitTestSprite(s, 0, 1, 0), 0);  // skip
+  EXPECT_EQ(HitTestSprite(s, 0, 3, 0), 1);  // second pixel of the pattern
+  EXPECT_EQ(HitTestSprite(s, 0, 6, 0), 0);  // past the row's runs
+  EXPECT_EQ(HitTestSprite(s, 0, 2, 1), 1);
+  EXPECT_EQ(HitTestSprite(s, 0, 8, 0), 0);
+  EXPECT_EQ(HitTestSprite(s, 0, 0, -1), 0);
+  SpriteBuilder k(kSpriteRows, 8, 1);
+  k.Row({{0x42}, {0x61, 1, 0}, {0x01, 9}});
+  std::vector<u8> krec = k.Take();
+  SpriteView ks = ReadSpriteHeader(krec.data());
+  EXPECT_EQ(HitTestSprite(ks, kBookTranslucent, 0, 0), 0);  // shadow
+  EXPECT_EQ(HitTestSprite(ks, kBookTranslucent, 2, 0), 0);  // translucent
+  EXPECT_EQ(HitTestSprite(ks, kBookTranslucent, 3, 0), 1);
+}
+
+TEST_F(SpriteBlitTest, ValidationRefusesBadRecords) {
+  struct Case {
+    const char* what;
+    std::vector<u8> rec;
+  };
+  SpriteBuilder wide(kSpriteIndexed, 4, 1);
+  wide.Row({{0x85, 1}});
+  SpriteBuilder rows(kSpriteIndexed, 4, 2);
+  rows.Row({{0x81, 1}});
+  SpriteBuilder kind(5, 4, 1);
+  kind.Row({});
+  SpriteBuilder shortRun(kSpriteIndexed, 4, 1);
+  shortRun.Row({{0x03, 1}});
+  std::vector<Case> cases = {{"run past width", wide.Take()},
+                             {"missing row", rows.Take()},
+                             {"unknown kind", kind.Take()},
+                             {"data past end", shortRun.Take()},
+                             {"short header", {6, 0, 1, 0}}};
+  SpriteBuilder len(kSpriteRows, 4, 1);
+  len.Row({{0x01, 1}});
+  std::vector<u8> bad = len.Take();
+  bad[10] = 2;  // a row length too small for its own run count
+  cases.push_back({"row length", bad});
+  for (auto& c : cases) EXPECT_FALSE(ValidateSprite(c.rec.data(), c.rec.size(), 0)) << c.what;
+}
+
+TEST_F(SpriteBlitTest, ColourRamps) {
+  SpriteBuilder b(kSpriteRows, 2, 6, 0, 30);
+  for (int i = 0; i < 6; ++i) b.Row({{0x01, 1}});
+  std::vector<u8> rec = b.Take();
+  SpriteView s = ReadSpriteHeader(rec.data());
+  Canvas c(4, 8, 1, kCanvasMemory | kCanvasDepth16);
+  pal.SetRGB(1, 0, 0, 160, 0);  // blue 20 gives a packed colour of 20
+  c.AssociatePalette(&pal);
+  c.SetColor(1);
+  ASSERT_EQ(c.QueryPackedColor(), 20);
+  FillSprite(Target(&c, 10), s, 0, 0, kSpriteRamp2, false, nullptr);
+  // Starts 10 above, falls by one after every third row while downward.
+  const u16 expect[] = {30, 30, 30, 29, 29, 29};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(P16(c, 0, r), expect[r]) << r;
+  FillSprite(Target(&c, 10), s, 0, 0, kSpriteRamp, false, nullptr);
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(P16(c, 0, r), static_cast<u16>(20 - 30 + r)) << r;
+}
+
+// A random sprite of the kind, every row a random mix of the kind's runs.
+std::vector<u8> RandomSprite(std::mt19937& rng, u16 kind, u32 bookFlags) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const u16 width = static_cast<u16>(pick(1, 90)), height = static_cast<u16>(pick(1, 40));
+  SpriteBuilder b(kind, width, height, static_cast<i16>(pick(-5, 5)), static_cast<i16>(pick(0, 9)));
+  for (int r = 0; r < height; ++r) {
+    ByteWriter runs;
+    int px = 0, count = 0;
+    while (count < 20) {
+      int room = width - px;
+      if (room <= 0 || pick(0, 9) == 0) break;
+      int code = pick(0, 3);
+      int n = pick(0, std::min(room, 63));
+      const bool plain = kind == kSpriteIndexed || kind == kSpriteDirect;
+      if (code == 3) {
+        runs.U8(static_cast<u8>(0xC0 | n));
+        px += n;
+      } else if (code == 2) {
+        if (kind == kSpriteIndexed) {
+          runs.U8(static_cast<u8>(0x80 | n)), runs.U8(static_cast<u8>(pick(0, 255)));
+          px += n;
+        } else if (kind == kSpriteDirect) {
+          runs.U8(static_cast<u8>(0x80 | n)), runs.U16(static_cast<u16>(pick(0, 65535)));
+          px += n;
+        } else {
+          n = pick(0, 63);
+          runs.U8(static_cast<u8>(0x80 | n));
+          for (int i = 0; i < n * ((bookFlags & kBookByteRecords) ? 1 : 2); ++i) runs.U8(0x5A);
+        }
+      } else if (code == 1) {
+        if (kind == kSpriteIndexed) {
+          n = std::min(n, room / 2);
+          runs.U8(static_cast<u8>(0x40 | n)), runs.U8(static_cast<u8>(pick(0, 255))),
+              runs.U8(static_cast<u8>(pick(0, 255)));
+          px += 2 * n;
+        } else if (kind == kSpriteRows && (bookFlags & kBookTranslucent) && pick(0, 1)) {
+          int m = std::min(n, 31);
+          runs.U8(static_cast<u8>(0x60 | m));
+          for (int i = 0; i < m; ++i)
+            runs.U8(static_cast<u8>(pick(0, 255))), runs.U8(static_cast<u8>(pick(0, 255)));
+          px += m;
+        } else {
+          if (kind == kSpriteRows) n &= 0x1F;  // keep bit 0x20 clear: a shadow
+          runs.U8(static_cast<u8>(0x40 | n));
+          px += n;
+        }
+      } else {
+        runs.U8(static_cast<u8>(n));
+        for (int i = 0; i < n; ++i) {
+          if (plain && kind == kSpriteIndexed)
+            runs.U8(static_cast<u8>(pick(0, 255)));
+          else if (kind == kSpriteRows)
+            runs.U8(static_cast<u8>(pick(0, 255)));
+          else
+            runs.U16(static_cast<u16>(pick(0, 65535)));
+        }
+        px += n;
+      }
+      ++count;
+    }
+    std::vector<u8> bytes = runs.Take();
+    std::size_t start = b.w.size();
+    if (b.withLength) b.w.U16(0);
+    b.w.U8(static_cast<u8>(count));
+    b.w.Bytes(bytes.data(), bytes.size());
+    if (b.withLength) b.w.PatchU16(start, static_cast<u16>(b.w.size() - start));
+  }
+  return b.Take();
+}
+
+// A background that differs at every pixel, so untouched pixels show.
+void Background(Canvas& c, int dx, int dy) {
+  for (int y = 0; y < c.QueryHeight(); ++y)
+    for (int x = 0; x < c.QueryWidth(); ++x) {
+      u32 v = static_cast<u32>((x + dx) * 7 + (y + dy) * 13);
+      if (c.QueryBits() == 8)
+        c.Row(y)[x] = static_cast<u8>(v);
+      else
+        reinterpret_cast<u16*>(c.Row(y))[x] = static_cast<u16>(v * 2654435761u >> 8);
+    }
+}
+
+u32 PixelAt(const Canvas& c, int x, int y) {
+  return c.QueryBits() == 8 ? c.Row(y)[x] : reinterpret_cast<const u16*>(c.Row(y))[x];
+}
+
+// The clipped draw writes exactly what the unclipped one writes inside the
+// clip rectangle, and nothing outside it: random sprites of every kind, at
+// random places (partly off the canvas too), under random rectangles, for
+// drawing and colour fill at both depths.
+TEST_F(SpriteBlitTest, ClippedDrawMatchesUnclippedInsideTheRectangle) {
+  std::mt19937 rng(1234);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int kMargin = 100, kW = 64, kH = 48;
+  struct Kind {
+    u16 kind;
+    u32 bookKind, bookFlags;
+  };
+  const Kind kinds[] = {{kSpriteIndexed, 6, 0},
+                        {kSpriteDirect, 8, kBookDirectColour},
+                        {kSpriteDirectRows, 9, kBookDirectColour},
+                        {kSpriteDirectRows, 9, kBookDirectColour | kBookByteRecords},
+                        {kSpriteRows, 10, kBookTranslucent},
+                        {kSpriteRows, 10, kBookByteRecords}};
+  int compared = 0;
+  for (int iter = 0; iter < 600; ++iter) {
+    const Kind& k = kinds[iter % 6];
+    const bool depth16 = k.kind != kSpriteIndexed ? true : (iter / 6) % 2 == 0;
+    const bool fill = (iter / 12) % 3 == 2 && k.kind != kSpriteDirectRows;
+    std::vector<u8> rec = RandomSprite(rng, k.kind, k.bookFlags);
+    ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), k.bookFlags)) << iter;
+    SpriteView s = ReadSpriteHeader(rec.data());
+    const u32 depth = depth16 ? kCanvasDepth16 : kCanvasDepth8;
+    Canvas big(kW + 2 * kMargin, kH + 2 * kMargin, 1, kCanvasMemory | depth);
+    Canvas small(kW, kH, 1, kCanvasMemory | depth);
+    Background(big, -kMargin, -kMargin);
+    Background(small, 0, 0);
+    for (Canvas* c : {&big, &small}) {
+      c->AssociatePalette(&pal);
+      c->SetColor(static_cast<u32>(iter & 0xFF));
+    }
+    const int x = pick(-s.width - 4, kW + 4), y = pick(-s.height - 4, kH + 4);
+    i32 clip[4] = {pick(-10, kW), pick(-10, kH), 0, 0};
+    clip[2] = clip[0] + pick(0, kW + 10);
+    clip[3] = clip[1] + pick(0, kH + 10);
+    const u32 flags = static_cast<u32>(pick(0, 1)) * kSpriteShadows |
+                      (fill ? static_cast<u32>(pick(0, 3)) * kSpriteRamp : 0);
+    SpriteTarget tb = Target(&big, k.bookKind, k.bookFlags);
+    SpriteTarget ts = Target(&small, k.bookKind, k.bookFlags);
+    if (fill) {
+      FillSprite(tb, s, x + kMargin, y + kMargin, flags, false, nullptr);
+      FillSprite(ts, s, x, y, flags, true, clip);
+    } else {
+      DrawSprite(tb, s, x + kMargin, y + kMargin, flags, false, nullptr);
+      DrawSprite(ts, s, x, y, flags, true, clip);
+    }
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px) {
+        const bool inside = px >= clip[0] && px < clip[2] && py >= clip[1] && py < clip[3];
+        if (!inside) {
+          // Outside the rectangle the background stays.
+          u32 bg = static_cast<u32>(px * 7 + py * 13);
+          u32 expectBg = depth16 ? static_cast<u16>(bg * 2654435761u >> 8) : static_cast<u8>(bg);
+          ASSERT_EQ(PixelAt(small, px, py), expectBg)
+              << "iter " << iter << " at " << px << "," << py;
+        } else {
+          ASSERT_EQ(PixelAt(small, px, py), PixelAt(big, px + kMargin, py + kMargin))
+              << "iter " << iter << " at " << px << "," << py;
+          ++compared;
+        }
+      }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
+TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
+  SpriteBuilder b(kSpriteIndexed, 6, 2);
+  b.Row({{0x86, 1}});
+  b.Row({{0x06, 1, 1, 1, 1, 1, 1}});
+  std::vector<u8> rec = b.Take();
+  SpriteView s = ReadSpriteHeader(rec.data());
+  Canvas tex(8, 4, 1, kCanvasMemory | kCanvasDepth8);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) tex.Row(y)[x] = static_cast<u8>(y * 16 + x);
+  Canvas c(8, 2, 1, kCanvasMemory | kCanvasDepth8);
+  TextureSprite(Target(&c, 6), s, 0, 0, 0, 0, 2, 1, 0, 2, &tex, false);
+  EXPECT_EQ(c.Row(0)[0], 0);  // period 0: no texture
+  TextureSprite(Target(&c, 6), s, 0, 0, 0, 0, 2, 1, 3, 2, &tex, false);
+  const u8 row0[] = {18, 19, 20, 18, 19, 20};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(c.Row(0)[i], row0[i]) << i;
+  EXPECT_EQ(c.Row(1)[4], 16 * 2 + 3);
+  // A window outside the texture draws nothing.
+  Canvas d(8, 2, 1, kCanvasMemory | kCanvasDepth8);
+  TextureSprite(Target(&d, 6), s, 0, 0, 0, 0, 6, 0, 3, 2, &tex, false);
+  EXPECT_EQ(d.Row(0)[0], 0);
+}
+
+}  // namespace

@@ -17,15 +17,15 @@ struct Chunk {
 };
 
 std::vector<u8> Fmt(u16 channels = 1, u32 rate = 22050, u16 bits = 16, u32 extra = 0) {
-  ByteWriter w;
+  std::vector<u8> body(kWaveFmtBytes + extra, 0);
+  ByteWriter w(body.data(), body.size());
   w.U16(1);
   w.U16(channels);
   w.U32(rate);
   w.U32(rate * channels * (bits / 8));
   w.U16(static_cast<u16>(channels * (bits / 8)));
   w.U16(bits);
-  w.Zeros(extra);
-  return w.Take();
+  return body;
 }
 
 std::vector<u8> Riff(const std::vector<Chunk>& chunks, const char* form = "WAVE") {

@@ -307,7 +307,7 @@ case "$name" in
   hi) radio "$tmp.out" f4 150 60 "Hallo!" ;;
   okay2) radio "$tmp.out" m1 150 40 "Okay, mach ich." ;;
   tellme) radio "$tmp.out" f1 150 50 "Was soll ich tun?" ;;
-  boss) radio "$tmp.out" m4 150 38 "Jawohl, Chef!" ;;
+  boss) radio "$tmp.out" m4 150 38 "Ja, Chef!" ;;
   sure) radio "$tmp.out" m2 155 48 "Aber sicher!" ;;
   *)
     echo "make_effect.sh: no recipe for $name" >&2

@@ -37,7 +37,7 @@ char* StripLeadingBlanks(char* s) {
 }
 
 char* StripComments(char* s) {
-  char* marker = std::strstr(s, "//");
+  char* marker = std::strchr(s, ';');
   if (marker) *marker = '\0';
   return s;
 }

@@ -1,7 +1,7 @@
 // The line reader of the market, card and technology files and the four
 // string functions it relies on.
 //
-// A comment starts with "//" and runs to the end of the line ('#' is part of
+// A comment starts with ';' and runs to the end of the line ('#' is part of
 // the market file's syntax, so it cannot mark comments). Blanks are spaces,
 // tabs and the other ASCII white-space controls. Numbers in a list are
 // decimal, separated by blanks or commas.

@@ -76,11 +76,13 @@ Office::Office(const char* officeName, u32 officeOwner, u32 officeRegion, u8 off
 }
 
 bool Office::UpdateMorale() {
+  // Single-precision constants in double arithmetic: 0.01 as a single lies
+  // just below 0.01, so a whole-number product falls just short of it.
   const Region* r = RegionAt(region);
-  float quality = r ? static_cast<float>(r->staffQuality[3]) : 0.0f;
-  float cafe = 1.0f + 0.15f * static_cast<float>(level[BuildingKind::kCafe]);
-  float base = cafe * (quality * 0.01f) * 80.0f;
-  i32 sum = SaturateToI32(base);
+  double quality = r ? static_cast<double>(r->staffQuality[3]) : 0.0;
+  double cafe = 1.0 + double{0.15f} * level[BuildingKind::kCafe];
+  double base = cafe * (quality * double{0.01f}) * double{80.0f};
+  i32 sum = SaturatingCast<i32>(base);
   for (i16 m : moraleModifier) sum += m;
   i32 target = static_cast<i16>(sum);  // the modifiers add in 16 bits
   if (target < 0) target = 0;

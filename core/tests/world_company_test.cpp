@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "market/market.h"
+#include "sim/buildings.h"
+#include "world/company.h"
+#include "world/player_slot.h"
+#include "world/region.h"
+
+namespace {
+
+// A small world of four regions, torn down after each test.
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitCoreTables();
+    ASSERT_TRUE(AllocateRegions(4));
+    const u32 wishes[6] = {};
+    const u32 quality[5] = {100, 100, 100, 100, 100};
+    for (u32 i = 0; i <= 4; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "R%u", static_cast<unsigned>(i));
+      Regions[i].Init(name, i, wishes, quality, 3, 60000);
+    }
+  }
+  void TearDown() override {
+    for (Region& r : Regions) {
+      r.offices = nullptr;
+      r.units = nullptr;
+    }
+    FreeRegions();
+  }
+};
+
+std::vector<std::string> OfficeNames(const Office* o, bool byRegion) {
+  std::vector<std::string> names;
+  for (; o; o = byRegion ? o->nextInRegion : o->nextInCompany) names.push_back(o->name);
+  return names;
+}
+
+TEST_F(WorldTest, RegionInitDefaultsAndOfficeRules) {
+  Region& r = Regions[2];
+  EXPECT_STREQ(r.name, "R2");
+  EXPECT_EQ(r.leader, kNoCompany);
+  EXPECT_EQ(r.standardSetter, 255);
+  EXPECT_EQ(r.coverage[7], 2000);
+  EXPECT_EQ(r.leadershipShare[0], 100);
+  EXPECT_EQ(r.desireFactor[3], 1.0f);
+
+  Office a("A", 1, 0, 1), b("B", 1, 0, 2), c("C", 2, 0, 1);
+  EXPECT_EQ(r.AddOffice(1, &a), 0u);
+  EXPECT_EQ(a.region, 2u);
+  EXPECT_EQ(r.AddOffice(1, &b), 1u);  // one office per owner and region
+  EXPECT_EQ(r.AddOffice(2, &c), 0u);
+  EXPECT_EQ(OfficeNames(r.offices, true), (std::vector<std::string>{"C", "A"}));
+}
+
+TEST_F(WorldTest, CentreTypeStaffAndMorale) {
+  const struct {
+    u32 bits;
+    u8 type;
+  } centres[] = {{0x01000000, 0}, {0x02000000, 1}, {0x04000000, 2}, {0x08000000, 3},
+                 {0x10000000, 4}, {0, 5},          {0x03000000, 5}, {0x06, 5}};
+  for (const auto& c : centres) EXPECT_EQ(RegionCentreType(c.bits), c.type) << c.bits;
+
+  StaffBlock s;
+  s.Init();
+  s.count[0] = 45;
+  EXPECT_EQ(s.Hire(0, 50, 10), 1u);
+  EXPECT_EQ(s.count[0], 50);
+  EXPECT_EQ(s.Hire(0, 50, 1), 0u);
+  s.Fire(0, 47);
+  EXPECT_EQ(s.Hire(2, 50, 1), 1u);
+  EXPECT_EQ(s.WeeklyWages(), 66000u / 52 + 35000u / 52);  // 1,942
+  EXPECT_EQ(s.output[0], 15u);
+  s.Fire(2, 5);
+  EXPECT_EQ(s.count[2], 0);
+
+  // Morale starts at the target: quality 100 gives 79 (0.01 as a single is
+  // just below 0.01); a Cafe raises it; another region leader costs 30.
+  const struct {
+    u32 quality;
+    u8 cafe;
+    u16 target;
+  } morale[] = {{100, 0, 79},  {150, 0, 100}, {50, 0, 39}, {85, 0, 67},
+                {117, 1, 100}, {100, 3, 100}, {85, 1, 78}};
+  for (const auto& m : morale) {
+    Regions[1].staffQuality[3] = m.quality;
+    Office o("O", 0, 1, 1);
+    o.level[BuildingKind::kCafe] = m.cafe;
+    while (o.UpdateMorale()) {
+    }
+    EXPECT_EQ(o.moraleTarget, m.target) << m.quality << " cafe " << int{m.cafe};
+  }
+  Regions[1].staffQuality[3] = 100;
+  Regions[1].leader = 3;
+  Office led("O", 0, 1, 1);
+  EXPECT_EQ(led.moraleModifier[0], -30);
+  EXPECT_EQ(led.morale, 49);
+  EXPECT_EQ(led.underConstruction, BuildingKind::kNone);
+  EXPECT_EQ(led.clientWord, 1u);
+}
+
+TEST_F(WorldTest, PricesAndPayment) {
+  Company c(1);
+  EXPECT_EQ(c.NewOfficePrice(), 5000000u);
+  EXPECT_EQ(c.SalesCentrePrice(), 10000000u);
+  Regions[3].flags |= RegionFlag::kSalesCentre;  // bought by anyone
+  EXPECT_EQ(c.SalesCentrePrice(), 12000000u);
+  Regions[0].flags |= RegionFlag::kEconomicCentre;  // the water does not count
+  EXPECT_EQ(c.EconomicCentrePrice(), 20000000u);
+  u32 paid = 0;
+  c.Pay(12345, &paid);
+  EXPECT_EQ(c.cash, -123);
+  EXPECT_EQ(paid, 12345u);
+}
+
+TEST_F(WorldTest, CompanySavesAndLoadsInReverseListOrder) {
+  Company c(2);
+  c.cash = -77;
+  for (const char* name : {"first", "second", "third"}) {
+    ++c.officesBuilt;
+    ASSERT_NE(c.AddOffice(name, &Regions[c.officesBuilt - 1]), nullptr);
+  }
+  EXPECT_EQ(OfficeNames(c.offices, false), (std::vector<std::string>{"first", "second", "third"}));
+  for (u32 id : {11u, 12u}) {
+    auto* p = new ResearchProject();
+    p->id = id;
+    p->cost = 10;
+    p->next = c.research;
+    c.research = p;
+  }
+  c.research->flags = ResearchFlag::kDone;
+  c.product.Install(c.research);        // id 12
+  c.currentProject = c.research->next;  // id 11
+  auto* travelling = new Unit();
+  travelling->id = 5;
+  travelling->flags = UnitFlag::kSalesExec | UnitFlag::kTravelling;
+  travelling->owner = 2;
+  travelling->region = 4;
+  c.units = travelling;
+  TravelList = travelling;
+  c.techMarks[0] = 1;
+  c.resources[4] = 9;
+  c.quality = 61;
+  c.unitsSold = 500;
+
+  ByteWriter w;
+  c.Save(w);
+  std::vector<u8> saved = w.Take();
+  TravelList = nullptr;
+  delete travelling;
+  c.units = nullptr;
+  for (Region& r : Regions) r.offices = nullptr;
+
+  Company back(2);
+  std::vector<u32> unitEvents;
+  u32 resourceEvents = 0;
+  CompanyLoadEvents events;
+  events.unitLoaded = [&](u32 region, const Unit& u) { unitEvents.push_back(region * 100 + u.id); };
+  events.resourcesLoaded = [&](u32 slot) { resourceEvents += slot; };
+  ByteReader r(saved);
+  ASSERT_TRUE(back.Load(r, events));
+  EXPECT_EQ(r.remaining(), 0u);
+  EXPECT_EQ(back.cash, -77);
+  EXPECT_EQ(OfficeNames(back.offices, false),
+            (std::vector<std::string>{"third", "second", "first"}));
+  EXPECT_EQ(Regions[2].offices, back.offices->nextInCompany);
+  ASSERT_NE(back.research, nullptr);
+  EXPECT_EQ(back.research->id, 11u);  // reversed
+  ASSERT_NE(back.currentProject, nullptr);
+  EXPECT_EQ(back.currentProject->id, 11u);
+  EXPECT_EQ(back.product.installed, back.research->next);
+  // The unit that was travelling stands in its destination at once.
+  ASSERT_NE(Regions[4].units, nullptr);
+  EXPECT_EQ(Regions[4].units->id, 5u);
+  EXPECT_NE(Regions[4].units->flags & UnitFlag::kTravelling, 0);
+  EXPECT_EQ(unitEvents, (std::vector<u32>{405}));
+  EXPECT_EQ(resourceEvents, 2u);
+  EXPECT_EQ(back.unitsSold, 0u);  // not saved
+  EXPECT_EQ(back.quality, 61u);
+  EXPECT_EQ(back.resources[4], 9);
+  EXPECT_EQ(back.techMarks[0], 1);
+
+  // Saving the loaded company again gives the same stream with the lists
+  // reversed, so a second round trip restores the first order.
+  ByteWriter w2;
+  back.Save(w2);
+  EXPECT_EQ(w2.size(), saved.size());
+  for (Region& reg : Regions) reg.units = nullptr;
+  delete back.units;
+  back.units = nullptr;
+}
+
+TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
+  Company c(1);
+  ++c.officesBuilt;
+  c.AddOffice("far", &Regions[3]);
+  ByteWriter w;
+  c.Save(w);
+  std::vector<u8> saved = w.Take();
+  for (Region& r : Regions) r.offices = nullptr;
+  saved[5 + 53] = 9;  // the office's region field: no region 9 in this world
+
+  Company back(1);
+  ByteReader r(saved);
+  EXPECT_FALSE(back.Load(r));
+  for (std::size_t cut : {std::size_t{0}, std::size_t{3}, saved.size() / 2, saved.size() - 1}) {
+    Company partial(1);
+    ByteReader shortStream(saved.data(), cut);
+    EXPECT_FALSE(partial.Load(shortStream)) << cut;
+    for (Region& reg : Regions) reg.offices = nullptr;
+  }
+}
+
+TEST_F(WorldTest, RegionTableRoundTripAndMismatch) {
+  Regions[3].awareness[2] = 77;
+  Regions[3].offices = reinterpret_cast<Office*>(&Regions[0]);  // cleared on loading
+  ByteWriter w;
+  SaveRegions(w);
+  std::vector<u8> saved = w.Take();
+  ASSERT_EQ(saved.size(), 4 + kRegionSavedSize * 5);
+  Regions[3].awareness[2] = 0;
+  ByteReader r(saved);
+  ASSERT_TRUE(LoadRegions(r));
+  EXPECT_EQ(Regions[3].awareness[2], 77);
+  EXPECT_EQ(Regions[3].offices, nullptr);
+
+  // A count other than the world's would write past the table.
+  saved[0] = 40;
+  ByteReader bad(saved);
+  EXPECT_FALSE(LoadRegions(bad));
+  EXPECT_EQ(RegionCount, 4u);
+  EXPECT_FALSE(AllocateRegions(100));
+}
+
+TEST(WorldUnits, FlagHelpers) {
+  Unit u;
+  u.flags = UnitFlag::kCampaign;
+  SetUnitMedium(&u, 6);  // masked to 2
+  SetUnitFocus(&u, 4);
+  SetUnitTargetCompany(&u, 7);
+  SetUnitSign(&u, UnitFlag::kNegative);
+  EXPECT_EQ(UnitMedium(&u), 2u);
+  EXPECT_EQ(UnitFocus(&u), 4u);
+  EXPECT_EQ(UnitTargetCompany(&u), 7u);
+  EXPECT_EQ(IsNegativeUnit(&u), 1u);
+  SetUnitSign(&u, UnitFlag::kPositive);
+  EXPECT_EQ(IsNegativeUnit(&u), 0u);
+  EXPECT_EQ(u.flags, UnitFlag::kCampaign | UnitFlag::kPositive | (2 << 10) | (4 << 12) | 7);
+
+  PlayerSlot s;
+  s.lead = 9;
+  CopyName(s.companyName, sizeof s.companyName, "X");
+  s.flags = 0x21;
+  ClearPlayerSlot(&s);
+  EXPECT_EQ(s.companyName[0], '\0');
+  EXPECT_EQ(s.specialisation, 4);
+  EXPECT_EQ(s.colour, 255);
+  EXPECT_EQ(s.flags, 0);
+  EXPECT_EQ(s.lead, 9);
+}
+
+}  // namespace

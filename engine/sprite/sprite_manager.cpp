@@ -1,0 +1,307 @@
+#include "sprite/sprite_manager.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/bytes.h"
+#include "canvas/canvas.h"
+#include "memory/debug_log.h"
+#include "palette/palette.h"
+
+namespace {
+
+constexpr u32 kSpr1 = 'S' | ('P' << 8) | ('R' << 16) | (u32{'1'} << 24);
+
+}  // namespace
+
+SpriteManager::SpriteManager() : SpriteManager(nullptr, nullptr) {}
+
+SpriteManager::SpriteManager(Library* library, DataMan* shadeManager)
+    : DataMan(library), shadeManager_(shadeManager) {
+  set_block_type(kSpr1);
+  SetCapacity(256);
+}
+
+SpriteManager::~SpriteManager() {
+  ReleaseAllBooks();
+  UnloadReleased();
+}
+
+void SpriteManager::SetCapacity(u32 n) {
+  DataMan::SetCapacity(n);
+  books_.resize(capacity());
+}
+
+Canvas* SpriteManager::SetCanvas(Canvas* canvas) {
+  Canvas* old = canvas_;
+  canvas_ = canvas;
+  canvasWidth_ = canvas ? static_cast<i16>(canvas->QueryWidth()) : 0;
+  canvasHeight_ = canvas ? static_cast<i16>(canvas->QueryHeight()) : 0;
+  canvasPitch_ = canvas ? canvas->QueryPitch() : 0;
+  return old;
+}
+
+ERRORSTATUS SpriteManager::ProcessBookBlock(const char* name, const u8* block, u32 size,
+                                            u16* index) {
+  u16 slot = 0;
+  if (FindFreeSlot(&slot) != kOk) return kFailed;
+  ByteReader r(block, size);
+  const u16 first = r.U16();
+  Book book;
+  u32 count = 0, dataSize = 0, extraSize = 0;
+  bool oldForm = first != 0;
+  std::span<const u8> offsets, data, extra, colours, tileName;
+  if (oldForm) {
+    count = first;
+    offsets = r.View(4u * count);
+    data = r.rest();
+    dataSize = static_cast<u32>(data.size());
+  } else {
+    book.kind = r.U32();
+    count = r.U16();
+    book.flags = r.U32();
+    extraSize = r.U32();
+    book.headerValue = r.U32();
+    dataSize = r.U32();
+    offsets = r.View(4u * count);
+    data = r.View(dataSize);
+    extra = r.View(extraSize);
+    if (book.flags & kBookPalette) colours = r.View(512);
+    if (book.flags & kBookTileName) tileName = r.View(20);
+    if (book.flags & kBookTrailing) r.Skip(r.U32());
+    book.flags &= ~kBookTrailing;
+  }
+  if (!r.ok()) {
+    DebugMessage(FormatDebugText("Bad sprite book %s", name ? name : ""));
+    Fail(kSpriteBadBlock);
+    return kFailed;
+  }
+  book.data.assign(data.begin(), data.end());
+  book.extra.assign(extra.begin(), extra.end());
+  book.offsets.resize(count);
+  ByteReader offsetReader(offsets);
+  for (u32 i = 0; i < count; ++i) {
+    u32 offset = offsetReader.U32();
+    // A sprite whose record does not fit the data part is empty.
+    bool valid = offset != kSpriteEmpty && offset < dataSize &&
+                 ValidateSprite(book.data.data() + offset, dataSize - offset, book.flags);
+    book.offsets[i] = valid ? offset : kSpriteEmpty;
+  }
+  if (oldForm) {
+    for (u32 off : book.offsets) {
+      if (off == kSpriteEmpty) continue;
+      u16 kind = ReadSpriteHeader(book.data.data() + off).kind;
+      book.kind =
+          kind == kSpriteIndexed || kind == kSpriteIndexedAlt || kind == kSpriteDirect ? kind : 0;
+      book.flags = kind == kSpriteDirect ? kBookDirectColour : book.kind != 0 ? kBookIndexed : 0;
+      // Sprites were checked before the book's flags were known; the old form
+      // has no flag that changes a row layout, so they stand.
+      break;
+    }
+  }
+  books_[slot] = std::move(book);
+  FillSlot(slot, name, static_cast<u16>(count));
+  AddLoadedBytes(4 * count + dataSize);
+  Purge();
+  if (!colours.empty()) {
+    Palette* palette = new (std::nothrow) Palette(&DataManMemory());
+    if (palette) {
+      u16 values[256];
+      for (int i = 0; i < 256; ++i) values[i] = LoadU16(colours.data() + 2 * i);
+      palette->SetValuesFromRaw16(values, 0, 256);
+      SetBookPalette(slot, palette, 1, nullptr);
+    } else {
+      DebugMessage(FormatDebugText("Unable to create palette for book %s", name ? name : ""));
+    }
+  }
+  if (!tileName.empty()) {
+    char tag[20];
+    std::memcpy(tag, tileName.data(), 20);
+    tag[19] = '\0';
+    SetBookTag(slot, tag);
+  } else {
+    SetBookTag(slot, "");
+  }
+  *index = slot;
+  if (books_[slot].flags & kBookDirectColour) ConvertDirectColorBook(slot);
+  return kOk;
+}
+
+void SpriteManager::UnloadBook(u16 index) {
+  if (index >= books_.size()) return;
+  Book& book = books_[index];
+  SubLoadedBytes(static_cast<u32>(4 * book.offsets.size() + book.data.size()));
+  FreeBookPalette(index);
+  book = Book{};
+  DataMan::UnloadBook(index);
+}
+
+const u8* SpriteManager::SpriteRecord(u16 book, u16 sprite) const {
+  if (book == kNoSprite || sprite == kNoSprite || sprite >= kUnsetSprite) return nullptr;
+  if (book >= high_water() || book >= books_.size()) return nullptr;
+  if (book_state(book) == kBookFree) return nullptr;
+  const Book& b = books_[book];
+  if (sprite >= b.offsets.size() || b.offsets[sprite] == kSpriteEmpty) return nullptr;
+  return b.data.data() + b.offsets[sprite];
+}
+
+void SpriteManager::QuerySpriteInfo(u16 book, u16 sprite, u16* width, u16* height, i16* hotX,
+                                    i16* hotY) const {
+  if (book >= high_water() || book >= books_.size() || book_state(book) != kBookLoaded) return;
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec) return;
+  SpriteView s = ReadSpriteHeader(rec);
+  if (width) *width = s.width;
+  if (height) *height = s.height;
+  if (hotX) *hotX = s.hotX;
+  if (hotY) *hotY = s.hotY;
+}
+
+// Direct colours stored as red 11-15, green 6-10, blue 1-5 become display
+// pixels (and back) in place, once per load.
+void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
+  if (index >= books_.size()) return;
+  Book& book = books_[index];
+  const RgbFormat& f = DisplayRgb();
+  auto convert = [&](u8* p) {
+    u16 v = LoadU16(p), out;
+    if (toDisplay) {
+      out = PackFive(v >> 11, (v >> 6) & 31, (v >> 1) & 31);
+    } else {
+      out = static_cast<u16>(((((v & f.redMask) >> f.redShift) << 10) |
+                              (((v & f.greenMask) >> f.greenShift) << 5) |
+                              ((v & f.blueMask) >> f.blueShift))
+                             << 1);
+    }
+    p[0] = static_cast<u8>(out);
+    p[1] = static_cast<u8>(out >> 8);
+  };
+  const int unit = (book.flags & kBookByteRecords) ? 1 : 2;
+  for (u32 off : book.offsets) {
+    if (off == kSpriteEmpty) continue;
+    SpriteView s = ReadSpriteHeader(book.data.data() + off);
+    if (s.kind != kSpriteDirect && s.kind != kSpriteDirectRows) continue;
+    u8* p = book.data.data() + (s.rows - book.data.data());
+    for (int r = 0; r < s.height; ++r) {
+      u8* next = nullptr;
+      if (s.kind == kSpriteDirectRows) {
+        next = p + LoadU16(p);
+        p += 2;
+      }
+      for (int runs = *p++; runs > 0; --runs) {
+        const u8 code = *p++;
+        const int n = code & 0x3F;
+        switch (code >> 6) {
+          case 2:
+            if (s.kind == kSpriteDirect) {
+              convert(p);
+              p += 2;
+            } else {
+              p += n * unit;
+            }
+            break;
+          case 0:
+            for (int i = 0; i < n; ++i, p += 2) convert(p);
+            break;
+          default:
+            break;
+        }
+      }
+      if (next) p = next;
+    }
+  }
+}
+
+void SpriteManager::ConvertDirectColorBook(u16 index) {
+  ConvertColours(index, true);
+}
+
+void SpriteManager::RevertDirectColorBook(u16 index) {
+  ConvertColours(index, false);
+}
+
+SpriteTarget SpriteManager::Target(u16 book) {
+  SpriteTarget t;
+  t.canvas = canvas_;
+  t.bookKind = books_[book].kind;
+  t.bookFlags = books_[book].flags;
+  t.palette = book_palette(book);
+  if (!t.palette && default_palette()) {
+    default_palette()->Convert(kPaletteDisplay);
+    t.palette = default_palette();
+  }
+  t.shadowIndex = shadowIndex_;
+  t.shadowColour = shadowColour_;
+  return t;
+}
+
+bool SpriteManager::Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const {
+  if (flags & kSpriteAtHotSpot) *x -= s.hotX, *y -= s.hotY;
+  if (flags & kSpritePlusHotSpot) *x += s.hotX, *y += s.hotY;
+  if (*x >= canvasWidth_ - 2 * xOffset || *y >= canvasHeight_ || *x <= -s.width || *y <= -s.height)
+    return false;
+  *x += xOffset;
+  return true;
+}
+
+int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset,
+                             const i32* clip) {
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec || !canvas_) return 0;
+  const SpriteView s = ReadSpriteHeader(rec);
+  int px = x, py = y;
+  if (!Place(s, flags, xOffset, &px, &py)) return 0;
+  flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
+  const bool inside =
+      px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0 && !clip;
+  DrawSprite(Target(book), s, px, py, flags, !inside, clip);
+  return 1;
+}
+
+void SpriteManager::PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset,
+                                     const i32* clip) {
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec || !canvas_) return;
+  const SpriteView s = ReadSpriteHeader(rec);
+  int px = x, py = y;
+  if (!Place(s, flags, xOffset, &px, &py)) return;
+  flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
+  const bool inside =
+      px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0 && !clip;
+  FillSprite(Target(book), s, px, py, flags, !inside, clip);
+}
+
+int SpriteManager::HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags) {
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec) return 0;
+  const SpriteView s = ReadSpriteHeader(rec);
+  if (flags & kSpriteAtHotSpot) x += s.hotX, y += s.hotY;
+  return HitTestSprite(s, books_[book].flags, x, y);
+}
+
+void SpriteManager::TileSprite(i16 x, i16 y, i16 width, i16 height, u16 book, u16 sprite,
+                               u32 flags) {
+  if (book >= high_water() || book >= books_.size() || book_state(book) != kBookLoaded) return;
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec) return;
+  const SpriteView s = ReadSpriteHeader(rec);
+  if (s.width == 0 || s.height == 0) return;
+  const i32 clip[4] = {x, y, x + width, y + height};
+  for (int cx = x; cx < x + width; cx += s.width)
+    for (int cy = y; cy < y + height; cy += s.height)
+      PutSprite(static_cast<i16>(cx), static_cast<i16>(cy), book, sprite, flags, 0, clip);
+}
+
+void SpriteManager::PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 originX, i16 originY,
+                                      u16 textureX, u16 textureY, u16 periodX, u16 periodY,
+                                      Canvas* texture, u32 flags) {
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec || !canvas_) return;
+  const SpriteView s = ReadSpriteHeader(rec);
+  int px = x, py = y;
+  if (!Place(s, flags, 0, &px, &py)) return;
+  const bool inside =
+      px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0;
+  TextureSprite(Target(book), s, px, py, originX, originY, textureX, textureY, periodX, periodY,
+                texture, !inside);
+}

@@ -1,0 +1,89 @@
+// The cache of sprite books ("SPR1" library blocks) and the one entry point
+// for drawing their sprites on the bound canvas.
+//
+// Sprite-book block, old form (first u16 not 0):
+//   0 u16 count n, 2 u32 offset[n] (0xFFFFFFFF empty), 2 + 4n data part.
+// New form:
+//   0 u16 0, 2 u32 kind, 6 u16 count n, 8 u32 BookFlags, 12 u32 extra size E,
+//   16 u32 header value, 20 u32 data size D, 24 u32 offset[n],
+//   24 + 4n data (D), extra (E), then with flag 0x04 256 u16 colours
+//   (red 11-15, green 6-10, blue 1-5), with 0x80 a 20-byte tile-palette
+//   name, with 0x10000000 u32 S and S bytes of trailing block.
+// Every book is checked when it loads: a block whose parts do not fit its
+// size is refused (1278), a sprite whose offset or rows do not fit is empty.
+#pragma once
+
+#include <vector>
+
+#include "dataman/dataman.h"
+#include "sprite/sprite_draw.h"
+
+class Canvas;
+
+constexpr StatusCode kSpriteNoMemory = 1276;
+constexpr StatusCode kSpriteBadBlock = 1278;
+constexpr u32 kSpriteEmpty = 0xFFFFFFFF;
+constexpr std::size_t kSpriteBookHeaderBytes = 24;
+constexpr u16 kNoSprite = 0xFFFF;
+constexpr u16 kUnsetSprite = 0xCCCC;
+
+class SpriteManager : public DataMan {
+ public:
+  SpriteManager();
+  SpriteManager(Library* library, DataMan* shadeManager);
+  ~SpriteManager() override;
+
+  void SetCapacity(u32 n) override;
+  // Binds the drawing target and returns the previous one (null unbinds).
+  Canvas* SetCanvas(Canvas* canvas);
+
+  // 0 and the slot, or 1: 1277 no free slot, 1276 no memory, 1278 a bad block.
+  ERRORSTATUS ProcessBookBlock(const char* name, const u8* block, u32 size, u16* index) override;
+  void UnloadBook(u16 index) override;
+
+  void ConvertDirectColorBook(u16 index);
+  void RevertDirectColorBook(u16 index);
+
+  // 1 when a blitter ran, 0 when rejected or wholly outside the canvas.
+  int PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset, const i32* clip);
+  void PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset,
+                        const i32* clip);
+  int HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags);
+  void TileSprite(i16 x, i16 y, i16 width, i16 height, u16 book, u16 sprite, u32 flags);
+  void PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 originX, i16 originY, u16 textureX,
+                         u16 textureY, u16 periodX, u16 periodY, Canvas* texture, u32 flags);
+  // Writes only what the pointers ask for, and only for a loaded, non-empty sprite.
+  void QuerySpriteInfo(u16 book, u16 sprite, u16* width, u16* height, i16* hotX, i16* hotY) const;
+
+  u32 QueryBookKind(u16 book) const { return book < books_.size() ? books_[book].kind : 0; }
+  u32 QueryBookFlags(u16 book) const { return book < books_.size() ? books_[book].flags : 0; }
+  u32 QueryHeaderValue(u16 book) const {
+    return book < books_.size() ? books_[book].headerValue : 0;
+  }
+  // The sprite's record, or null when the book or sprite is rejected.
+  const u8* SpriteRecord(u16 book, u16 sprite) const;
+
+ private:
+  struct Book {
+    std::vector<u8> data;
+    std::vector<u32> offsets;  // into data; kSpriteEmpty for an empty sprite
+    std::vector<u8> extra;
+    u32 headerValue = 0;
+    u16 shadeIndex = 0xFFFF;
+    u32 kind = 0;
+    u32 flags = 0;
+  };
+  SpriteTarget Target(u16 book);
+  // Applies the hot-spot flags; false when the sprite is wholly outside.
+  bool Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const;
+  void ConvertColours(u16 index, bool toDisplay);
+
+  DataMan* shadeManager_ = nullptr;
+  Canvas* canvas_ = nullptr;
+  i16 canvasWidth_ = 0;
+  i16 canvasHeight_ = 0;
+  i32 canvasPitch_ = 0;
+  u8 shadowIndex_ = 0;
+  u16 shadowColour_ = 0;
+  std::vector<Book> books_;
+};

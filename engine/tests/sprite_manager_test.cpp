@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "base/bytes.h"
+#include "canvas/canvas.h"
+#include "palette/palette.h"
+#include "sprite/sprite_manager.h"
+
+namespace {
+
+// A kind-6 sprite of w x h filled with one index per row.
+std::vector<u8> Solid6(u16 w, u16 h, u8 index, i16 hotX = 0, i16 hotY = 0) {
+  ByteWriter s;
+  s.U16(6), s.U16(w), s.U16(h), s.I16(hotX), s.I16(hotY);
+  for (int r = 0; r < h; ++r) {
+    int left = w;
+    int runs = (w + 62) / 63;
+    s.U8(static_cast<u8>(runs));
+    for (; left > 0; left -= 63) s.U8(static_cast<u8>(0x80 | std::min(left, 63))), s.U8(index);
+  }
+  return s.Take();
+}
+
+std::vector<u8> Kind8(u16 colour) {
+  ByteWriter s;
+  s.U16(8), s.U16(2), s.U16(1), s.I16(0), s.I16(0);
+  s.U8(1), s.U8(0x82), s.U16(colour);
+  return s.Take();
+}
+
+std::vector<u8> NewBook(u32 kind, u32 flags, const std::vector<std::vector<u8>>& sprites,
+                        const std::vector<u8>& tail = {}) {
+  ByteWriter data;
+  std::vector<u32> offsets;
+  for (const auto& s : sprites) {
+    offsets.push_back(s.empty() ? kSpriteEmpty : static_cast<u32>(data.size()));
+    data.Bytes(s.data(), s.size());
+  }
+  ByteWriter b;
+  b.U16(0), b.U32(kind), b.U16(static_cast<u16>(sprites.size())), b.U32(flags), b.U32(0);
+  b.U32(77), b.U32(static_cast<u32>(data.size()));
+  for (u32 o : offsets) b.U32(o);
+  b.Bytes(data.data(), data.size());
+  b.Bytes(tail.data(), tail.size());
+  return b.Take();
+}
+
+class SpriteManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+    Palette def;
+    for (u32 i = 0; i < 256; ++i) def.SetRGB(i, static_cast<u8>(i), 0, 0, 0);
+    sm.SetDefaultPalette(&def);
+  }
+  u16 Load(const std::vector<u8>& block, const char* name = "book") {
+    u16 index = 0xFFFF;
+    EXPECT_EQ(sm.ProcessBookBlock(name, block.data(), static_cast<u32>(block.size()), &index), kOk);
+    return index;
+  }
+  SpriteManager sm;
+};
+
+TEST_F(SpriteManagerTest, OldFormTakesKindFromFirstSpriteAndConvertsColours) {
+  std::vector<u8> sprite = Kind8(0xF800);  // red 31 stored
+  ByteWriter b;
+  b.U16(2), b.U32(kSpriteEmpty), b.U32(0);
+  b.Bytes(sprite.data(), sprite.size());
+  std::vector<u8> block = b.Take();
+  Canvas::SetRGBFormat(0x7C00, 0x03E0, 0x001F);
+  u16 book = Load(block);
+  EXPECT_EQ(sm.QueryBookKind(book), 8u);
+  EXPECT_EQ(sm.QueryBookFlags(book), kBookDirectColour);
+  const u8* rec = sm.SpriteRecord(book, 1);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(LoadU16(rec + 12), 31 << 10);
+  sm.RevertDirectColorBook(book);
+  EXPECT_EQ(LoadU16(rec + 12), 0xF800);
+}
+
+TEST_F(SpriteManagerTest, NewFormFlagsPaletteTagAndUnload) {
+  const u32 before = sm.loaded_bytes();
+  std::vector<u8> tail(512, 0);
+  tail[255 * 2] = 0x3E;  // entry 255: blue 31 stored
+  const char tile[20] = "Tiles";
+  tail.insert(tail.end(), tile, tile + 20);
+  tail.insert(tail.end(), {4, 0, 0, 0, 1, 2, 3, 4});  // trailing block
+  u16 book =
+      Load(NewBook(6, kBookPalette | kBookTileName | kBookTrailing, {Solid6(4, 2, 1), {}}, tail));
+  EXPECT_EQ(sm.QueryBookFlags(book), kBookPalette | kBookTileName);
+  EXPECT_EQ(sm.QueryHeaderValue(book), 77u);
+  ASSERT_NE(sm.book_palette(book), nullptr);
+  EXPECT_EQ(sm.book_palette(book)->QueryFormat(), kPaletteDisplay);
+  EXPECT_EQ(sm.book_palette(book)->Entry16(255), 0x001F);
+  EXPECT_STREQ(sm.QueryBookTag(book), "Tiles");
+  EXPECT_EQ(sm.SpriteRecord(book, 1), nullptr);
+  sm.UnloadBook(book);
+  char name[20];
+  EXPECT_EQ(sm.QueryBookName(book, name), kFailed);
+  EXPECT_EQ(sm.QueryBookTag(book), nullptr);
+  EXPECT_EQ(sm.loaded_bytes(), before);
+}
+
+TEST_F(SpriteManagerTest, BadBlocksRefusedBadSpritesEmpty) {
+  std::vector<u8> good = NewBook(6, 0, {Solid6(4, 2, 1)});
+  for (std::size_t cut : {std::size_t{3}, std::size_t{20}, good.size() - 1}) {
+    std::vector<u8> b(good.begin(), good.begin() + static_cast<long>(cut));
+    u16 index = 0;
+    EXPECT_EQ(sm.ProcessBookBlock("bad", b.data(), static_cast<u32>(b.size()), &index), kFailed);
+    EXPECT_EQ(sm.status(), kSpriteBadBlock);
+  }
+  std::vector<u8> broken = Solid6(4, 3, 1);
+  broken.resize(broken.size() - 2);  // the last row is missing
+  std::vector<u8> wide = Solid6(4, 1, 1);
+  wide[11] = 0x85;  // a run past the width
+  u16 book = Load(NewBook(6, 0, {broken, wide, Solid6(2, 2, 3)}));
+  EXPECT_EQ(sm.SpriteRecord(book, 0), nullptr);
+  EXPECT_EQ(sm.SpriteRecord(book, 1), nullptr);
+  EXPECT_NE(sm.SpriteRecord(book, 2), nullptr);
+  // An offset past the data part.
+  std::vector<u8> off = NewBook(6, 0, {Solid6(2, 2, 3)});
+  off[24] = 0x40;
+  u16 b2 = Load(off, "off");
+  EXPECT_EQ(sm.SpriteRecord(b2, 0), nullptr);
+}
+
+TEST_F(SpriteManagerTest, PlacementRejectionsAndTiling) {
+  u16 book = Load(NewBook(6, 0, {Solid6(4, 4, 9, 2, 1)}));
+  Canvas c(32, 16, 1, kCanvasMemory | kCanvasDepth8);
+  EXPECT_EQ(sm.SetCanvas(&c), nullptr);
+  EXPECT_EQ(sm.PutSprite(0, 0, book, 1, 0, 0, nullptr), 0);       // index = count
+  EXPECT_EQ(sm.PutSprite(0, 0, book, 0xCCCC, 0, 0, nullptr), 0);  // unset
+  EXPECT_EQ(sm.PutSprite(0, 0, 0xFFFF, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(sm.PutSprite(31, 0, book, 0, 0, 0, nullptr), 1);
+  EXPECT_EQ(c.Row(0)[31], 9);
+  EXPECT_EQ(sm.PutSprite(32, 0, book, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(sm.PutSprite(22, 0, book, 0, 0, 5, nullptr), 0);  // limit is width - 10
+  EXPECT_EQ(sm.PutSprite(21, 0, book, 0, 0, 5, nullptr), 1);
+  c.Fill(0);
+  sm.PutSprite(5, 5, book, 0, kSpriteAtHotSpot | kSpritePlusHotSpot, 0, nullptr);
+  EXPECT_EQ(c.Row(5)[5], 9);
+  EXPECT_EQ(c.Row(4)[5], 0);
+  EXPECT_EQ(sm.HitTest(0, 0, book, 0, kSpriteAtHotSpot), 1);
+  EXPECT_EQ(sm.HitTest(2, 3, book, 0, kSpriteAtHotSpot), 0);
+  c.Fill(0);
+  sm.TileSprite(1, 1, 0, 10, book, 0, 0);
+  EXPECT_EQ(c.Row(1)[1], 0);
+  sm.TileSprite(1, 1, 10, 6, book, 0, 0);
+  int drawn = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) drawn += c.Row(y)[x] == 9;
+  EXPECT_EQ(drawn, 60);  // cut at the rectangle's right and bottom edges
+  EXPECT_EQ(c.Row(6)[10], 9);
+  EXPECT_EQ(c.Row(7)[10], 0);
+  EXPECT_EQ(c.Row(6)[11], 0);
+  u16 w = 0, h = 0;
+  sm.QuerySpriteInfo(book, 0, &w, &h, nullptr, nullptr);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 4);
+  EXPECT_EQ(sm.SetCanvas(nullptr), &c);
+}
+
+TEST_F(SpriteManagerTest, IndexedSpritesUseTheDefaultPaletteAtSixteenBits) {
+  u16 book = Load(NewBook(6, 0, {Solid6(4, 1, 200)}));
+  Canvas c(8, 2, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&c);
+  sm.PutSprite(0, 0, book, 0, 0, 0, nullptr);
+  EXPECT_EQ(reinterpret_cast<const u16*>(c.Row(0))[0], (200 >> 3) << 11);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "sound/wave.h"
 
 namespace {
 
@@ -166,31 +167,22 @@ void Scale(std::vector<double>& s, double loudness, double target) {
   for (double& v : s) v *= gain;
 }
 
-bool WriteWave(const char* path, const std::vector<double>& s) {
-  const u32 data_bytes = static_cast<u32>(s.size() * 2);
-  ByteWriter w;
-  w.Bytes("RIFF", 4);
-  w.U32(4 + 8 + 16 + 8 + data_bytes);
-  w.Bytes("WAVE", 4);
-  w.Bytes("fmt ", 4);
-  w.U32(16);
-  w.U16(1);  // PCM
-  w.U16(1);  // mono
-  w.U32(kRate);
-  w.U32(kRate * 2);
-  w.U16(2);
-  w.U16(16);
-  w.Bytes("data", 4);
-  w.U32(data_bytes);
-  for (double v : s) {
-    double q = std::round(std::clamp(v, -1.0, 1.0) * 32767.0);
-    w.I16(static_cast<i16>(q));
-  }
-  if (!w.ok()) return false;
+// Writes the samples with the engine's own wave writer and reads the result
+// back with the engine's reader before it goes to disk.
+bool SaveWave(const char* path, const std::vector<double>& s) {
+  ByteWriter pcm;
+  for (double v : s) pcm.I16(static_cast<i16>(std::round(std::clamp(v, -1.0, 1.0) * 32767.0)));
+  if (!pcm.ok()) return false;
+  std::vector<u8> file = WriteWave(kRate, 1, 16, pcm.bytes());
+  WaveInfo info;
+  if (ParseWave(file, &info) != 0 || info.channels != 1 || info.samples_per_second != kRate ||
+      info.bits_per_sample != 16 || info.data_offset != kWaveHeaderBytes ||
+      info.data_bytes != pcm.size())
+    return false;
   std::string tmp = std::string(path) + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(w.data(), 1, w.size(), f) == w.size();
+  bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
   ok = (std::fclose(f) == 0) && ok;
   if (ok) ok = std::rename(tmp.c_str(), path) == 0;
   if (!ok) std::remove(tmp.c_str());
@@ -208,7 +200,7 @@ int Effect(const char* in, const char* out) {
   if (s.size() < kRate / 100) return Fail(std::string("too short: ") + in);
   Fade(s, kRate * 3 / 1000, kRate * 15 / 1000);
   Scale(s, LoudestWindowRms(s), kEffectRms);
-  return WriteWave(out, s) ? 0 : Fail(std::string("cannot write ") + out);
+  return SaveWave(out, s) ? 0 : Fail(std::string("cannot write ") + out);
 }
 
 int Music(const char* in, const char* out, const char* score, const char* beats_text) {
@@ -233,7 +225,7 @@ int Music(const char* in, const char* out, const char* score, const char* beats_
   Fade(tail, 0, static_cast<std::size_t>(kTailFadeSeconds * kRate));
   for (std::size_t i = 0; i < tail.size(); ++i) s[i % loop] += tail[i];
   Scale(s, Rms(s, 0, s.size()), kMusicRms);
-  return WriteWave(out, s) ? 0 : Fail(std::string("cannot write ") + out);
+  return SaveWave(out, s) ? 0 : Fail(std::string("cannot write ") + out);
 }
 
 }  // namespace

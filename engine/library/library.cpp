@@ -105,6 +105,29 @@ class FindVisitor : public LibBlockVisitor {
 
 }  // namespace
 
+StatusCode UnpackLibBlock(const u8* stored, u32 size, u8** out, u32* out_size) {
+  if (!stored || size < kCompressedPrefixSize) return libstatus::kDecompressFailed;
+  ByteReader prefix(stored, size);
+  u32 raw = prefix.U32();
+  // No stream of this length can decode to more; refuse before allocating.
+  if (raw > LzMaxDecodedSize(size - kCompressedPrefixSize)) return libstatus::kDecompressFailed;
+  LzCodec codec(&LibraryMemory());
+  if (codec.status() != 0) return codec.status();
+  u8* buffer = nullptr;
+  // One byte more than asked keeps an empty result a real block.
+  if (LibraryMemory().Allocate(&buffer, raw ? raw : 1) != kOk) return libstatus::kNoMemoryBuffer;
+  codec.SetInput(stored + kCompressedPrefixSize, size - static_cast<u32>(kCompressedPrefixSize));
+  codec.SetOutput(buffer, raw);
+  u32 produced = 0;
+  if (codec.Decompress(&produced) != kOk || produced != raw) {
+    LibraryMemory().Free(&buffer);
+    return libstatus::kDecompressFailed;
+  }
+  *out = buffer;
+  *out_size = raw;
+  return 0;
+}
+
 Library::Library() : disk_(&LibraryMemory()) {}
 
 Library::~Library() {
@@ -187,37 +210,11 @@ ERRORSTATUS Library::RequestLibrary(const char* name, u8** data, u32* size) {
     return Fail(libstatus::kDiskFailed);
   }
   if (rec->compressed) {
-    if (stored < kCompressedPrefixSize) {
-      disk_.ReleaseBlock(&block);
-      return Fail(libstatus::kDecompressFailed);
-    }
-    ByteReader prefix(block, stored);
-    u32 raw = prefix.U32();
-    // No stream of this length can decode to more; refuse before allocating.
-    if (raw > LzMaxDecodedSize(stored - kCompressedPrefixSize)) {
-      disk_.ReleaseBlock(&block);
-      return Fail(libstatus::kDecompressFailed);
-    }
-    LzCodec codec(&LibraryMemory());
-    if (codec.status() != 0) {
-      disk_.ReleaseBlock(&block);
-      return Fail(codec.status());
-    }
     u8* out = nullptr;
-    // One byte more than asked keeps an empty result a real block.
-    if (LibraryMemory().Allocate(reinterpret_cast<void**>(&out), raw ? raw : 1) != kOk) {
-      disk_.ReleaseBlock(&block);
-      return Fail(libstatus::kNoMemoryBuffer);
-    }
-    codec.SetInput(block + kCompressedPrefixSize, stored - kCompressedPrefixSize);
-    codec.SetOutput(out, raw);
-    u32 produced = 0;
-    bool ok = codec.Decompress(&produced) == kOk && produced == raw;
+    u32 raw = 0;
+    StatusCode code = UnpackLibBlock(block, stored, &out, &raw);
     disk_.ReleaseBlock(&block);
-    if (!ok) {
-      disk_.ReleaseBlock(&out);
-      return Fail(libstatus::kDecompressFailed);
-    }
+    if (code) return Fail(code);
     block = out;
     stored = raw;
   }

@@ -40,6 +40,12 @@ enum AddLibraryFlags : u32 {
 // The memory system "Library", shared by every Library and its DiskData.
 MemManager& LibraryMemory();
 
+// Decodes the data of a compressed block (u32 raw size, stream) into a new
+// block of the memory system "Library" (free it with Library::ReleaseLibrary
+// or LibraryMemory().Free). Returns 0, 1233 for a damaged stream or a raw
+// size the stream cannot hold, 1001 no memory, or the codec's status.
+StatusCode UnpackLibBlock(const u8* stored, u32 size, u8** out, u32* out_size);
+
 class Library {
  public:
   Library();

@@ -1,0 +1,61 @@
+// Writes a few library files into the folder given as the first argument:
+// stored and compressed blocks of sprite-like and text data, and an empty one.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compress/lz_codec.h"
+#include "library/library.h"
+#include "memory/mem_manager.h"
+
+namespace {
+
+bool Save(const std::string& path, const std::vector<u8>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::vector<u8> Pack(const std::vector<u8>& raw) {
+  MemManager memory("Seed");
+  LzCodec codec(&memory);
+  std::vector<u8> out(raw.size() + raw.size() / 8 + 16);
+  codec.SetInput(raw.data(), static_cast<u32>(raw.size()));
+  codec.SetOutput(out.data() + 4, static_cast<u32>(out.size() - 4));
+  u32 n = 0;
+  codec.Compress(&n);
+  out.resize(n + 4);
+  ByteWriter(out.data(), 4).U32(static_cast<u32>(raw.size()));
+  return out;
+}
+
+std::vector<u8> Runs(std::size_t n) {
+  std::vector<u8> v;
+  for (u8 c = 0; v.size() < n; c = static_cast<u8>(c + 37)) v.insert(v.end(), 1 + c % 23, c);
+  v.resize(n);
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 1;
+  const std::string dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::string text = "Willkommen im Spiel. Der Markt wartet. ";
+  std::vector<u8> words(text.begin(), text.end());
+
+  LibraryImageWriter a;
+  a.Add("DefPal", LibBlockType("PAL_"), Runs(770));
+  a.Add("Buttons20", LibBlockType("SPR1"), Pack(Runs(3000)), true);
+  a.Add("Texts", LibBlockType("TEXT"), Pack(words), true);
+  LibraryImageWriter b;
+  b.Add("Empty", LibBlockType("SPR1"), std::vector<u8>{});
+  b.Add("EmptyZ", LibBlockType("SPR1"), Pack({}), true);
+  bool ok = Save(dir + "/two.kvl", a.Finish()) && Save(dir + "/empty_blocks.kvl", b.Finish()) &&
+            Save(dir + "/none.kvl", LibraryImageWriter().Finish());
+  return ok ? 0 : 1;
+}

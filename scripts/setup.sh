@@ -48,4 +48,4 @@ vendaria_configure() {
 }
 
 VENDARIA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-VENDARIA_JOBS=$(nproc)
+VENDARIA_JOBS=${VENDARIA_JOBS:-$(nproc)}

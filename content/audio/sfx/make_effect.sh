@@ -251,24 +251,20 @@ case "$name" in
     syn "$tmp.gap" 1 0.05 sine 0 vol 0
     seq_ "$tmp.out" "$tmp.a" "$tmp.gap" "$tmp.a"
     ;;
-  cardfx1)  # rising shimmer
-    syn "$tmp.out" 2 0.9 sine 500:2400 sine 750:3600 remix - tremolo 14 40 fade h 0.05 0.9 0.3
+  # Card news, by the card families' news kinds.
+  cardfx1)  # boycotts: a dark, swelling chord
+    syn "$tmp.out" 3 1.3 sawtooth %-24 sawtooth %-21 sawtooth %-17 remix - lowpass 900 \
+      fade p 0.9 1.3 0.35
     ;;
-  cardfx2)  # falling shimmer
-    syn "$tmp.out" 2 0.9 sine 2400:500 sine 3600:750 remix - tremolo 14 40 fade h 0.02 0.9 0.4
+  cardfx2)  # public relations and hearings: the gavel, then a brass chord
+    knock "$tmp.k1" 0
+    knock "$tmp.k2" 0.16
+    brass "$tmp.b1" 0.34 0.6 -2 0.7
+    brass "$tmp.b2" 0.34 0.6 2 0.6
+    brass "$tmp.b3" 0.34 0.6 5 0.6
+    mix "$tmp.out" "$tmp.k1" "$tmp.k2" "$tmp.b1" "$tmp.b2" "$tmp.b3"
     ;;
-  cardfx3)  # sparkle
-    coins "$tmp.out" 0 12
-    ;;
-  cardfx4)  # whoosh
-    syn "$tmp.out" 1 0.8 pinknoise highpass 400 lowpass 3000 fade h 0.4 0.8 0.4
-    ;;
-  cardfx5)  # heavy gong
-    syn "$tmp.a" 3 1.6 sine 82 sine 165 sine 247 remix 1v0.7,2v0.4,3v0.25 fade q 0.005 1.6 1.55
-    syn "$tmp.b" 1 0.08 brownnoise lowpass 800 fade q 0.001 0.08 0.07
-    mix "$tmp.out" "$tmp.a" "$tmp.b"
-    ;;
-  cardfx6)  # harp run
+  cardfx3)  # regions and tastes: a harp run
     parts=()
     k=0
     for n in 3 7 10 15 19 22 27; do
@@ -278,15 +274,26 @@ case "$name" in
     done
     mix "$tmp.out" "${parts[@]}"
     ;;
-  cardfx7)  # zap
-    syn "$tmp.out" 1 0.35 square 2200:180 vol 0.6 lowpass 3500 fade q 0.002 0.35 0.1
+  cardfx4)  # spying: a sneaking whoosh
+    syn "$tmp.out" 1 0.8 pinknoise highpass 400 lowpass 3000 fade h 0.4 0.8 0.4
     ;;
-  cardfx8)  # warble alarm
+  cardfx5)  # research: a rising shimmer of discovery
+    syn "$tmp.out" 2 0.9 sine 500:2400 sine 750:3600 remix - tremolo 14 40 fade h 0.05 0.9 0.3
+    ;;
+  cardfx6)  # sites hit: a heavy impact
+    syn "$tmp.a" 3 1.6 sine 82 sine 165 sine 247 remix 1v0.7,2v0.4,3v0.25 fade q 0.005 1.6 1.55
+    syn "$tmp.b" 1 0.08 brownnoise lowpass 800 fade q 0.001 0.08 0.07
+    mix "$tmp.out" "$tmp.a" "$tmp.b"
+    ;;
+  cardfx7)  # money: a shower of coins
+    coins "$tmp.out" 0 12
+    ;;
+  cardfx8)  # a warbling alarm
     syn "$tmp.u" 1 0.16 triangle 700:1100 fade q 0.005 0.16 0.02
     syn "$tmp.d" 1 0.16 triangle 1100:700 fade q 0.005 0.16 0.02
     seq_ "$tmp.out" "$tmp.u" "$tmp.d" "$tmp.u" "$tmp.d"
     ;;
-  cardfx9)  # bright chord
+  cardfx9)  # the hand: a bright chord
     bell "$tmp.a" 0 1.0 3 0.7
     bell "$tmp.b" 0 1.0 7 0.6
     bell "$tmp.c" 0 1.0 10 0.6
@@ -294,11 +301,10 @@ case "$name" in
     mix "$tmp.m" "$tmp.a" "$tmp.b" "$tmp.c" "$tmp.d"
     fx "$tmp.out" "$tmp.m" reverb 30 50 40
     ;;
-  cardfx10)  # dark swell
-    syn "$tmp.out" 3 1.3 sawtooth %-24 sawtooth %-21 sawtooth %-17 remix - lowpass 900 \
-      fade p 0.9 1.3 0.35
+  cardfx10)  # resources: a falling shimmer
+    syn "$tmp.out" 2 0.9 sine 2400:500 sine 3600:750 remix - tremolo 14 40 fade h 0.02 0.9 0.4
     ;;
-  cardfx11)  # mocking trombone slide
+  cardfx11)  # staff and campaigns lost: a mocking trombone slide
     syn "$tmp.out" 2 0.8 sawtooth 233:155 sawtooth 235:156 remix - lowpass 1500 tremolo 6 30 \
       fade t 0.03 0.8 0.25
     ;;

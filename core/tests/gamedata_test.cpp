@@ -71,7 +71,15 @@ class GameData : public ::testing::Test {
     if (!fs::exists(DataPath("comp.mar"))) GTEST_SKIP() << "the data folder has not been built";
     platform::SetDataFolder(VENDARIA_DATA_DIR);
   }
-  void TearDown() override { platform::SetDataFolder(""); }
+  // The readers fill globals; leave them as a fresh process has them.
+  void TearDown() override {
+    platform::SetDataFolder("");
+    for (TechRecord& t : TechnologyTable) t = TechRecord{};
+    for (ProductType*& t : ProductTypes) {
+      delete t;
+      t = nullptr;
+    }
+  }
 };
 
 TEST_F(GameData, LineFilesHaveNoEmptyLineNoCommentAndEndInLineFeed) {

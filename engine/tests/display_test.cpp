@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "display/video.h"
+#include "palette/palette.h"
+#include "platform/display.h"
+#include "platform/png.h"
+
+namespace {
+
+// Draws the test frame: bands of colour, a frame and a diagonal.
+void DrawFrame(Canvas& c) {
+  const u32 colours[] = {0xFF000000, 0x00FF0000, 0x0000FF00, 0xFFFF0000, 0xFFFFFF00};
+  c.Fill(0x20406000);
+  Palette pal;
+  for (int i = 0; i < 5; ++i)
+    pal.SetRGB(static_cast<u32>(i + 1), static_cast<u8>(colours[i] >> 24),
+               static_cast<u8>(colours[i] >> 16), static_cast<u8>(colours[i] >> 8), 0);
+  c.AssociatePalette(&pal);
+  for (int i = 0; i < 5; ++i) {
+    c.SetColor(static_cast<u32>(i + 1));
+    c.FillRect(static_cast<i16>(40 + i * 140), 100, static_cast<i16>(160 + i * 140), 400);
+  }
+  c.SetColor(5);
+  c.Rectangle(10, 10, 789, 589);
+  c.Line(20, 580, 780, 420);
+  c.AssociatePalette(nullptr);
+}
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Canvas::UninitVideo(); }
+};
+
+TEST_F(DisplayTest, HeadlessFramesLockFlipAndLose) {
+  setenv("VENDARIA_BACKEND", "headless", 1);
+  u16 status = 1;
+  EXPECT_EQ(Canvas::InitVideo(0x2000, 800, 600, 24, &status), kFailed);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(Canvas::InitVideo(0x2000 | 4, 800, 600, 16, &status), kOk);
+  EXPECT_EQ(DisplayPageCount, 1u);
+  EXPECT_EQ(DisplayRgb().greenShift, 6u);
+  Canvas screen(800, 600, 1, kCanvasDisplay | kCanvasFullScreen);
+  ASSERT_EQ(screen.QueryStatus(), 0);
+  EXPECT_EQ(screen.QueryPitch(), 0);  // rows are set at the first lock
+  u32 lost = 1;
+  ASSERT_EQ(screen.Lock(&lost), kOk);
+  EXPECT_EQ(lost, 0u);
+  DrawFrame(screen);
+  Canvas view;
+  view.CreateSubCanvas(300, 450, 50, 50, &screen, 0);
+  ASSERT_EQ(view.Lock(nullptr), kOk);
+  view.Fill(0xFFFFFF00);
+  view.Unlock();
+  screen.Unlock();
+  ASSERT_EQ(screen.Flip(&lost), kOk);
+  std::vector<u16> front;
+  ASSERT_TRUE(ActiveDisplay()->ReadFront(&front));
+  EXPECT_EQ(front[100 * 800 + 40], 0xF800);
+  EXPECT_EQ(front[460 * 800 + 310], 0xFFDF);
+  EXPECT_EQ(front[10 * 800 + 400], 0xFFDF);
+  const char* dir = std::getenv("TEST_TMPDIR");
+  std::string path = std::string(dir ? dir : "/tmp") + "/vendaria_display_test.png";
+  EXPECT_TRUE(platform::SavePng16(path, front.data(), 800, 600, 1600, 0xF800, 0x07E0, 0x001F));
+  std::vector<u8> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::LoadPngRgba(path, &rgba, &w, &h));
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(rgba[(100 * 800 + 40) * 4], 255);
+
+  ActiveDisplay()->ForceLost();
+  ASSERT_EQ(screen.Lock(&lost), kOk);
+  EXPECT_EQ(lost, 1u);
+  screen.Unlock();
+  ASSERT_EQ(screen.Lock(&lost), kOk);
+  EXPECT_EQ(lost, 0u);
+  screen.Unlock();
+
+  Canvas wrong(640, 480, 1, kCanvasDisplay);
+  EXPECT_EQ(wrong.QueryStatus(), kCanvasNoMemory);
+  Canvas off(64, 32, 1, kCanvasOffscreen | kCanvasDepth16);
+  ASSERT_EQ(off.Lock(nullptr), kOk);
+  off.Fill(0xFF000000);
+  off.Unlock();
+}
+
+// With VENDARIA_SCREENSHOT_DIR set and a display (run under xvfb-run), the
+// sdl2 backend presents the test frame, the screen is captured with
+// ImageMagick's import, and the capture must match the headless frame.
+TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
+  const char* dir = std::getenv("VENDARIA_SCREENSHOT_DIR");
+  if (!dir || !std::getenv("DISPLAY"))
+    GTEST_SKIP() << "needs a display and VENDARIA_SCREENSHOT_DIR";
+  const std::string shot = std::string(dir) + "/sdl2_screen.png";
+  const std::string expect = std::string(dir) + "/headless_frame.png";
+  std::vector<u16> headless;
+  {
+    setenv("VENDARIA_BACKEND", "headless", 1);
+    u16 status = 0;
+    ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk);
+    Canvas screen(800, 600, 1, kCanvasDisplay);
+    ASSERT_EQ(screen.Lock(nullptr), kOk);
+    DrawFrame(screen);
+    screen.Unlock();
+    u32 lost = 0;
+    screen.Flip(&lost);
+    ActiveDisplay()->ReadFront(&headless);
+    ASSERT_TRUE(
+        platform::SavePng16(expect, headless.data(), 800, 600, 1600, 0xF800, 0x07E0, 0x001F));
+    screen.Destroy();
+    Canvas::UninitVideo();
+  }
+  setenv("VENDARIA_BACKEND", "sdl2", 1);
+  u16 status = 0;
+  ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk) << status;
+  Canvas screen(800, 600, 1, kCanvasDisplay);
+  for (int frame = 0; frame < 5; ++frame) {
+    ASSERT_EQ(screen.Lock(nullptr), kOk);
+    DrawFrame(screen);
+    screen.Unlock();
+    u32 lost = 0;
+    ASSERT_EQ(screen.Flip(&lost), kOk);
+  }
+  std::string command = "import -window root " + shot;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::vector<u8> rgba, want;
+  int w = 0, h = 0, ew = 0, eh = 0;
+  ASSERT_TRUE(platform::LoadPngRgba(shot, &rgba, &w, &h));
+  ASSERT_TRUE(platform::LoadPngRgba(expect, &want, &ew, &eh));
+  ASSERT_EQ(w, 800);  // the Xvfb screen is the window's size
+  ASSERT_EQ(h, 600);
+  int off = 0;
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    for (int ch = 0; ch < 3; ++ch)
+      if (std::abs(int{rgba[i + ch]} - int{want[i + ch]}) > 8) ++off;
+  EXPECT_EQ(off, 0);
+}
+
+}  // namespace

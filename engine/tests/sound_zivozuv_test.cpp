@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,8 @@ class SoundMixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::UseDrivenClock(true);
-    dir_ = fs::temp_directory_path() /
-           ("vendaria_sound_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Unique per run: other builds may run the same tests at the same time.
+    dir_ = fs::temp_directory_path() / ("vendaria_sound_" + std::to_string(std::random_device{}()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     platform::SetDataFolder(dir_.string());

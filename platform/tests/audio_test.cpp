@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,6 +59,11 @@ std::vector<std::int16_t> ReadCapture(const std::string& path, AudioFormat* form
   return out;
 }
 
+// Unique per process: other builds may run the same tests at the same time.
+std::string CapturePath(const char* name) {
+  return ::testing::TempDir() + "vendaria_audio_" + name + "_" + std::to_string(getpid()) + ".wav";
+}
+
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override { UseDrivenClock(true); }
@@ -94,7 +100,7 @@ TEST_F(AudioTest, LoopingCursorWrapsWithTheClock) {
 }
 
 TEST_F(AudioTest, DuplicatesShareSamplesAndMixWithSaturation) {
-  const std::string path = ::testing::TempDir() + "audio_mix.wav";
+  const std::string path = CapturePath("mix");
   SetAudioCaptureFile(path);
   {
     auto dev = AudioDevice::Open(kFormat, nullptr);
@@ -130,7 +136,7 @@ TEST_F(AudioTest, DuplicatesShareSamplesAndMixWithSaturation) {
 }
 
 TEST_F(AudioTest, SaturatesInsteadOfWrapping) {
-  const std::string path = ::testing::TempDir() + "audio_clip.wav";
+  const std::string path = CapturePath("clip");
   SetAudioCaptureFile(path);
   {
     auto dev = AudioDevice::Open(kFormat, nullptr);

@@ -13,7 +13,7 @@
 // - headless: the output advances with the platform clock (driven by tests);
 //   when a capture file is set (SetAudioCaptureFile or VENDARIA_AUDIO_CAPTURE)
 //   everything mixed is written to it as a WAV file, complete once the device
-//   is closed.
+//   is closed (a change of format starts the file anew).
 //
 // Buffers and the device are released by destruction; a buffer outliving its
 // device stays valid and silent.

@@ -1,20 +1,15 @@
 #include "sim/core_random.h"
 
-#include "sim/core_clock.h"
-
-namespace {
-u32 state = 0;
-}
+#include "random/random.h"
 
 u32 CoreRand() {
-  state = state * 214013u + 2531011u;
-  return (state >> 16) & 0x7FFF;
+  return SharedRandom().Next();
 }
 
 void CoreSeedRandom(u32 seed) {
-  state = seed;
+  SharedRandom().Seed(seed);
 }
 
 void CoreSeedRandomFromClock() {
-  CoreSeedRandom(CoreQuerySeconds() & 0xFFFF);
+  SeedSharedRandom();
 }

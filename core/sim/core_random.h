@@ -8,5 +8,6 @@
 u32 CoreRand();
 // Seeds the shared generator.
 void CoreSeedRandom(u32 seed);
-// Seeds it from the wall clock's seconds, low 16 bits (game and Core start).
+// Seeds it from the wall clock's seconds, low 16 bits, or from the seed a
+// test fixed (game and Core start, before the region wishes).
 void CoreSeedRandomFromClock();

@@ -1,0 +1,506 @@
+#include "messages/core_messages.h"
+
+#include <cstring>
+
+#include "market/market.h"
+#include "messages/core_records.h"
+#include "net/msg_buffers.h"
+#include "product/product_type.h"
+#include "server/server.h"
+#include "sim/calendar.h"
+#include "world/company.h"
+#include "world/player_slot.h"
+#include "world/region.h"
+
+u8 ClientVersions[kCompanySlots] = {};
+
+namespace {
+
+enum class To { kAll, kHumans, kActiveHumans, kActive };
+
+bool IsComputer(u32 slot) {
+  return (PlayerSlots[slot].flags & PlayerSlotFlag::kComputer) != 0;
+}
+bool IsActive(u32 slot) {
+  return (PlayerSlots[slot].flags & PlayerSlotFlag::kActive) != 0;
+}
+
+bool Wants(To to, u32 slot) {
+  switch (to) {
+    case To::kAll:
+      return true;
+    case To::kHumans:
+      return !IsComputer(slot);
+    case To::kActiveHumans:
+      return IsActive(slot) && !IsComputer(slot);
+    case To::kActive:
+      return IsActive(slot);
+  }
+  return false;
+}
+
+// Sends one built message on the links chosen by want(slot), in slot order.
+template <typename Want>
+void Deliver(const ByteWriter& msg, Want want) {
+  if (!msg.ok()) return;
+  u32 index = CoreSendBuffers.RequestIndex();
+  if (CoreSendBuffers.AddElement(index, msg.data(), static_cast<u32>(msg.size()))) {
+    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+      // A receiver may close links; read the entry afresh for every slot.
+      if (CoreLinks[slot] && want(slot)) CoreLinks[slot]->SendBuffer(index);
+    }
+  }
+  CoreSendBuffers.ReleaseIndex(index);
+}
+
+void DeliverTo(const ByteWriter& msg, To to) {
+  Deliver(msg, [to](u32 slot) { return Wants(to, slot); });
+}
+
+void DeliverToSlot(const ByteWriter& msg, u32 slot) {
+  if (slot >= kCompanySlots) return;
+  Deliver(msg, [slot](u32 s) { return s == slot; });
+}
+
+ByteWriter Begin(u16 id) {
+  ByteWriter w;
+  w.U16(id);
+  return w;
+}
+
+Company* CompanyAt(u32 slot) {
+  return slot < kCompanySlots ? Companies[slot] : nullptr;
+}
+
+void SendEmpty(u16 id, To to) {
+  DeliverTo(Begin(id), to);
+}
+
+// The region change groups in the order of their dirty bits.
+void WriteChangeBlock(ByteWriter& w, const Region& r) {
+  w.U8(static_cast<u8>(r.index));
+  w.U32(r.flags);
+  if (r.flags & RegionFlag::kReachChanged) w.Bytes(r.reach, kCompanySlots);
+  if (r.flags & RegionFlag::kLeaderChanged) w.U16(r.leader);
+  if (r.flags & RegionFlag::kWishesChanged)
+    for (u32 v : r.wishes) w.U32(v);
+  if (r.flags & RegionFlag::kSharesChanged)
+    for (i32 v : r.leadershipShare) w.I32(v);
+  if (r.flags & RegionFlag::kResearchedChanged) w.U8(r.researchedBy);
+  if (r.flags & RegionFlag::kSalesBlockChanged) w.U8(r.salesBlock);
+  if (r.flags & RegionFlag::kQualityChanged)
+    for (u32 v : r.staffQuality) w.U32(v);
+  if (r.flags & RegionFlag::kPopulationChanged) {
+    w.U32(r.population);
+    w.U16(r.wealthClass);
+  }
+}
+
+template <typename Value>
+void WriteMaskedGroup(ByteWriter& w, Value value) {
+  u8 mask = 0;
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    if (value(c) != 0) mask = static_cast<u8>(mask | (1u << c));
+  w.U8(mask);
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    if (mask & (1u << c)) w.U16(value(c));
+}
+
+}  // namespace
+
+void SendCoreExit() {
+  SendEmpty(CoreMsgId::kExit, To::kAll);
+}
+void SendServerQuit() {
+  SendEmpty(CoreMsgId::kServerQuit, To::kHumans);
+}
+void SendGameBegins() {
+  SendEmpty(CoreMsgId::kGameBegins, To::kHumans);
+}
+void SendNewYear() {
+  SendEmpty(CoreMsgId::kNewYear, To::kHumans);
+}
+
+void SendRegions(u32 slot) {
+  if (slot >= kCompanySlots || IsComputer(slot)) return;
+  bool full = ClientVersions[slot] >= kFullRegionRecordVersion;
+  ByteWriter w = Begin(CoreMsgId::kRegions);
+  w.U32(RegionCount);
+  for (u32 i = 0; i <= RegionCount && i < Regions.size(); ++i)
+    WriteRegionRecord(w, Regions[i], slot, full);
+  DeliverToSlot(w, slot);
+}
+
+void SendDate(u32 slot) {
+  ByteWriter w = Begin(CoreMsgId::kDate);
+  w.U16(GameCalendar.day);
+  w.U16(GameCalendar.weekday);
+  w.U16(GameCalendar.month);
+  w.U16(GameCalendar.year);
+  w.U16(GameCalendar.dayCounter);
+  DeliverToSlot(w, slot);
+}
+
+void SendCash(u32 company, i32 cash) {
+  Company* c = CompanyAt(company);
+  if (!c) return;
+  c->cash = cash;
+  ByteWriter w = Begin(CoreMsgId::kCash);
+  w.I32(cash);
+  DeliverToSlot(w, company);
+}
+
+void SendOfficeInfo(u32 slot) {
+  if (slot >= kCompanySlots) return;
+  ByteWriter w = Begin(CoreMsgId::kOffices);
+  std::size_t countAt = w.size();
+  w.U16(0);
+  u16 n = 0;
+  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+    if (const Office* o = Regions[i].FindOffice(slot)) {
+      WriteOfficeRecord(w, *o);
+      ++n;
+    }
+  }
+  w.PatchU16(countAt, n);
+  DeliverToSlot(w, slot);
+}
+
+void SendOffice(u32 slot, const Office* office) {
+  if (!CompanyAt(slot) || !office) return;
+  ByteWriter w = Begin(CoreMsgId::kOffice);
+  WriteOfficeRecord(w, *office);
+  DeliverToSlot(w, slot);
+}
+
+void SendStartCash(u32 slot) {
+  ByteWriter w = Begin(CoreMsgId::kStartCash);
+  w.U32(Funding);
+  DeliverToSlot(w, slot);
+}
+
+void SendDifficulty(u32 slot, u16 value) {
+  ByteWriter w = Begin(CoreMsgId::kDifficulty);
+  w.U16(value);
+  DeliverToSlot(w, slot);
+}
+
+void SendSlots() {
+  ByteWriter w = Begin(CoreMsgId::kSlots);
+  for (const PlayerSlot& s : PlayerSlots) s.Write(w);
+  DeliverTo(w, To::kAll);
+}
+
+void SendSlot(u32 slot) {
+  if (slot >= kCompanySlots) return;
+  ByteWriter w = Begin(CoreMsgId::kSlot);
+  w.U16(static_cast<u16>(slot));
+  PlayerSlots[slot].Write(w);
+  DeliverTo(w, To::kAll);
+}
+
+void SendLibraryName(const char* name) {
+  ByteWriter w = Begin(CoreMsgId::kLibraryName);
+  w.FixedString(name ? name : "", 80);
+  DeliverTo(w, To::kHumans);
+}
+
+void SendCoreState(u16 state) {
+  ByteWriter w = Begin(CoreMsgId::kState);
+  w.U16(state);
+  DeliverTo(w, To::kAll);
+}
+
+void SendPlayerIndex(u32 slot) {
+  ByteWriter w = Begin(CoreMsgId::kYourIndex);
+  w.U16(static_cast<u16>(slot));
+  DeliverToSlot(w, slot);
+}
+
+void SendRegionChanges() {
+  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+    Region& r = Regions[i];
+    for (u32 c = 0; c < kCompanySlots; ++c)
+      r.reach[c] = static_cast<u8>(u32{r.reach[c]} * (u32{r.coverage[c]} + 1) / 10000);
+  }
+  ByteWriter blocks;
+  u8 n = 0;
+  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+    Region& r = Regions[i];
+    if (!(r.flags & RegionFlag::kChanged)) continue;
+    WriteChangeBlock(blocks, r);
+    ++n;
+    r.flags &= ~0xFF1u;
+  }
+  ByteWriter w = Begin(CoreMsgId::kRegionChanges);
+  w.U8(n);
+  w.Bytes(blocks.data(), blocks.size());
+  DeliverTo(w, To::kActiveHumans);
+}
+
+void SendProductFigures(u32 slot) {
+  const Company* c = CompanyAt(slot);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kProductFigures);
+  w.U32(c->product.stock);
+  w.U32(c->product.weeklyProduction);
+  w.U32(c->product.demand);
+  DeliverToSlot(w, slot);
+}
+
+void SendRegionSales(u32 slot) {
+  if (!CompanyAt(slot)) return;
+  ByteWriter w = Begin(CoreMsgId::kRegionSales);
+  w.U32(RegionCount);
+  u32 h = HistorySlot % kHistoryWeeks;
+  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+    const Region& r = Regions[i];
+    WriteMaskedGroup(w, [&](u32 c) { return r.units13[c][h]; });
+    WriteMaskedGroup(w, [&](u32 c) { return r.unitsWantedCopy[c]; });
+  }
+  DeliverToSlot(w, slot);
+}
+
+void SendResearchProgress(u32 slot) {
+  Company* c = CompanyAt(slot);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kResearchProgress);
+  std::size_t countAt = w.size();
+  w.U16(0);
+  u16 n = 0;
+  for (ResearchProject* p = c->research; p; p = p->next) {
+    if (!(p->flags & ResearchFlag::kChanged)) continue;
+    w.U32(p->id);
+    w.U32(p->progress);
+    w.U32(p->cost);
+    w.U16(static_cast<u16>(p->flags));
+    p->flags &= ~ResearchFlag::kChanged;
+    ++n;
+  }
+  w.PatchU16(countAt, n);
+  DeliverToSlot(w, slot);
+}
+
+void SendConstruction(u32 slot, const Office* office) {
+  if (!CompanyAt(slot) || !office) return;
+  ByteWriter w = Begin(CoreMsgId::kConstruction);
+  w.U32(office->region);
+  w.Bytes(office->level, kBuildingKinds);
+  w.U8(office->underConstruction);
+  w.U16(office->weeksBuilt);
+  DeliverToSlot(w, slot);
+}
+
+void SendScores() {
+  ByteWriter w = Begin(CoreMsgId::kScores);
+  for (u32 s = 0; s < kCompanySlots; ++s) w.U32(YearlyScores[s] + MonthlyRevenue[s] / 1000);
+  DeliverTo(w, To::kAll);
+}
+
+void SendResearchList(u32 slot) {
+  Company* c = CompanyAt(slot);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kResearchList);
+  std::size_t countAt = w.size();
+  w.U16(0);
+  u16 n = 0;
+  for (ResearchProject* p = c->research; p; p = p->next) {
+    if (!(p->flags & ResearchFlag::kNew)) continue;
+    p->Serialize(w);
+    p->flags &= ~(ResearchFlag::kChanged | ResearchFlag::kNew);
+    ++n;
+  }
+  w.PatchU16(countAt, n);
+  DeliverToSlot(w, slot);
+}
+
+void SendCampaignProgress(u32 company) {
+  const Company* c = CompanyAt(company);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kCampaignProgress);
+  w.U32(c->campaignTarget);
+  w.U32(c->campaignProgress);
+  DeliverToSlot(w, company);
+}
+
+void SendMarketingSpend(u32 company) {
+  const Company* c = CompanyAt(company);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kMarketingSpend);
+  for (u32 v : c->reservedPoints) w.U32(v);
+  DeliverToSlot(w, company);
+}
+
+void SendRegionRevealed(u32 slot, u8 region) {
+  ByteWriter w = Begin(CoreMsgId::kRegionRevealed);
+  w.U8(region);
+  DeliverToSlot(w, slot);
+}
+
+void SendRegionResearch(u32 slot, u8 region, u32 cash, u32 weeks) {
+  ByteWriter w = Begin(CoreMsgId::kRegionResearch);
+  w.U8(region);
+  w.U32(cash);
+  w.U32(weeks);
+  DeliverToSlot(w, slot);
+}
+
+void SendVictory(u16 winner) {
+  ByteWriter w = Begin(CoreMsgId::kVictory);
+  w.U16(winner);
+  WriteResultsBlock(w);
+  DeliverTo(w, To::kHumans);
+}
+
+void SendUnitMoved(u16 from, u16 destination, u16 arrival, u32 id) {
+  ByteWriter w = Begin(CoreMsgId::kUnitMoved);
+  w.U16(from);
+  w.U16(destination);
+  w.U16(arrival);
+  w.U32(id);
+  DeliverTo(w, To::kAll);
+}
+
+void SendUnitCreated(u32 region, const Unit& unit) {
+  ByteWriter w = Begin(CoreMsgId::kUnitCreated);
+  w.U32(region);
+  unit.Write(w);
+  DeliverTo(w, To::kAll);
+}
+
+void SendUnitRemoved(u16 region, u32 id) {
+  ByteWriter w = Begin(CoreMsgId::kUnitRemoved);
+  w.U16(region);
+  w.U32(id);
+  DeliverTo(w, To::kAll);
+}
+
+void SendUnitChanged(const Unit& unit) {
+  ByteWriter w = Begin(CoreMsgId::kUnitChanged);
+  unit.Write(w);
+  DeliverTo(w, To::kAll);
+}
+
+void SendMarketData() {
+  if (!Market) return;
+  const MarketDescription& m = *Market;
+  ByteWriter w = Begin(CoreMsgId::kMarketData);
+  w.Bytes(m.name, kNameSize);
+  w.U16(m.typeCount);
+  w.Bytes(m.typeName, kTypeNameSize);
+  for (const auto& name : m.attributeName) w.Bytes(name, kNameSize);
+  for (const auto& unit : m.attributeUnit) w.Bytes(unit, kUnitTextSize);
+  w.U16(m.attributeCount);
+  w.U16(m.maximumQuality);
+  w.U32(m.baseSum);
+  w.U32(m.marketBaseValue);
+  u32 types = m.typeCount < kMaxProductTypes ? m.typeCount : kMaxProductTypes;
+  for (u32 t = 0; t < types; ++t) {
+    ProductType empty;
+    const ProductType& p = ProductTypes[t] ? *ProductTypes[t] : empty;
+    // The four settings in the order of the market file's line.
+    w.U16(p.parameter[0]);
+    w.U16(p.parameter[2]);
+    w.U16(p.parameter[1]);
+    w.U16(p.parameter[3]);
+    w.U32(p.setting);
+    for (u16 v : p.flags) w.U16(v);
+    for (u16 v : p.minimum) w.U16(v);
+    for (u16 v : p.maximum) w.U16(v);
+    for (u16 v : p.base) w.U16(v);
+    for (u16 v : p.weight) w.U16(v);
+    for (const auto& row : p.ratio)
+      for (u16 v : row) w.U16(v);
+  }
+  w.Bytes(m.reserved, 16);
+  char head[4] = {};
+  if (m.templates) std::memcpy(head, m.templates->name, sizeof head);
+  w.Bytes(head, sizeof head);
+  DeliverTo(w, To::kActiveHumans);
+}
+
+void SendProduct(u32 company) {
+  const Company* c = CompanyAt(company);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kProduct);
+  w.U8(static_cast<u8>(1u << company));
+  c->product.Serialize(w);
+  DeliverTo(w, To::kActive);
+}
+
+u32 CoreUserMessage(const char* text, u8 recipientMask, u8 kind, u32 linkValue, u8 popupMask,
+                    u8 gotoKind) {
+  if (!text) text = "";
+  u32 length = static_cast<u32>(std::strlen(text)) + 1;
+  ByteWriter w = Begin(CoreMsgId::kUserMessage);
+  w.U8(kind);
+  w.U32(linkValue);
+  w.U8(popupMask);
+  w.U8(gotoKind);
+  w.U32(length);
+  w.Bytes(text, length);
+  Deliver(
+      w, [recipientMask](u32 slot) { return (recipientMask & (1u << slot)) && !IsComputer(slot); });
+  return 0;
+}
+
+void SendCardDealt(u32 kind, u32 company, u32 handSlot, u32 cardId) {
+  ByteWriter w = Begin(CoreMsgId::kCardDealt);
+  w.U32(kind);
+  w.U32(company);
+  w.U32(handSlot);
+  w.U32(cardId);
+  DeliverToSlot(w, company);
+}
+
+void SendResources(u32 company) {
+  const Company* c = CompanyAt(company);
+  if (!c) return;
+  ByteWriter w = Begin(CoreMsgId::kResources);
+  w.Bytes(c->resources, kResourceTypes);
+  DeliverToSlot(w, company);
+}
+
+void SendSpeed() {
+  ByteWriter w = Begin(CoreMsgId::kSpeed);
+  w.U16(GameSpeed);
+  DeliverTo(w, To::kHumans);
+}
+
+void SendPauseState() {
+  ByteWriter w = Begin(CoreMsgId::kPause);
+  w.U32(CorePaused);
+  DeliverTo(w, To::kHumans);
+}
+
+void SendPlayerRemoved(u16 player, u8 bankrupt) {
+  ByteWriter w = Begin(CoreMsgId::kPlayerRemoved);
+  w.U16(player);
+  WriteResultsBlock(w);
+  w.U8(bankrupt);
+  DeliverTo(w, To::kAll);
+}
+
+void SendWorldName() {
+  ByteWriter w = Begin(CoreMsgId::kWorldName);
+  w.Bytes(ChosenWorldName, kWorldNameSize);
+  DeliverTo(w, To::kAll);
+}
+
+void SendProductStandard(u8 region, u8 company) {
+  ByteWriter w = Begin(CoreMsgId::kProductStandard);
+  w.U8(region);
+  w.U8(company);
+  DeliverTo(w, To::kActiveHumans);
+}
+
+void SendNewUnit(u32 slot) {
+  if (slot >= kCompanySlots || IsComputer(slot)) return;
+  DeliverToSlot(Begin(CoreMsgId::kNewUnit), slot);
+}
+
+void SendMarketName() {
+  ByteWriter w = Begin(CoreMsgId::kMarketName);
+  w.Bytes(ChosenMarketName, kWorldNameSize);
+  DeliverTo(w, To::kAll);
+}

@@ -1,0 +1,490 @@
+#include "server/server.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "market/market.h"
+#include "messages/core_messages.h"
+#include "messages/core_records.h"
+#include "newworld/new_world.h"
+#include "seams/cards.h"
+#include "seams/client.h"
+#include "seams/computer_players.h"
+#include "seams/front_end.h"
+#include "sim/calendar.h"
+#include "sim/core_clock.h"
+#include "sim/core_random.h"
+#include "sim/core_step.h"
+#include "sim/mirrors.h"
+#include "sim/units.h"
+#include "world/company.h"
+#include "world/player_slot.h"
+#include "world/region.h"
+
+NetLink* CoreLinks[kCompanySlots] = {};
+NetLink* ComputerLinks[kCompanySlots] = {};
+u32 Funding = kDefaultFunding;
+u32 CoreState = kCoreStateSetup;
+u32 ServerActive = 0;
+u8 WorldAvailability[kFileListEntries] = {};
+u8 MarketAvailability[kFileListEntries] = {};
+u8 CommonWorld[kFileListEntries] = {};
+u8 CommonMarket[kFileListEntries] = {};
+char ChosenWorldName[kWorldNameSize] = {};
+char ChosenMarketName[kMarketNameSize] = {};
+u16 LobbyGameNumber = 0;
+
+namespace {
+
+const char* const kComputerNames[kCompanySlots] = {"Computer Company", "Pellarix", "Z.Q.V.",
+                                                   "Hobbersons",       "Fizzimo",  "Lustrana",
+                                                   "Sullox",           "Tarkwell"};
+
+bool startGameEvent = false;
+std::unique_ptr<u8[]> receiveScratch;
+CoreRequestHandler requestHandler = nullptr;
+
+// Deferred work of the Core's calls.
+u32 callDepth = 0;
+bool shutdownPending = false;
+bool uninitializePending = false;
+std::vector<Company*> deadCompanies;
+std::vector<Office*> deadOffices;
+std::vector<Unit*> deadUnits;
+std::vector<Player*> deadMirrors;
+
+void ShutdownNow() {
+  CloseComputerLinks();
+  for (u16 slot = 0; slot < kCompanySlots; ++slot) CloseLink(slot);
+  receiveScratch.reset();
+  ServerActive = 0;
+  if (LobbyLink)
+    FrontEnd().SendGameClosed();
+  else if (LobbyGameNumber)
+    FrontEnd().AnnounceExternalEnd(LobbyGameNumber);
+}
+
+void UninitializeNow() {
+  FreeAllUnits();
+  for (u16 slot = 0; slot < kCompanySlots; ++slot)
+    if (Companies[slot]) RemovePlayer(slot);
+  FreeRegions();
+  ReleaseRegionMap();
+  ResetStartGameEvent();
+}
+
+void FreeDeadRecords() {
+  for (Unit* u : deadUnits) delete u;
+  for (Office* o : deadOffices) delete o;
+  for (Company* c : deadCompanies) delete c;
+  for (Player* p : deadMirrors) Mirrors().DestroyMirror(p);
+  deadUnits.clear();
+  deadOffices.clear();
+  deadCompanies.clear();
+  deadMirrors.clear();
+}
+
+// Runs what the calls asked for, once the outermost call has returned. The
+// work itself may ask for more (a closing link's notice), so it loops.
+void RunDeferredWork() {
+  ++callDepth;
+  while (shutdownPending || uninitializePending) {
+    if (shutdownPending) {
+      shutdownPending = false;
+      ShutdownNow();
+    } else {
+      uninitializePending = false;
+      UninitializeNow();
+    }
+  }
+  --callDepth;
+  FreeDeadRecords();
+}
+
+NetLink* NewInProcessLink(u32 flags) {
+  NetLink* link = GetNetLinkInstance(flags);
+  if (link) link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
+  return link;
+}
+
+}  // namespace
+
+CoreCallScope::CoreCallScope() {
+  ++callDepth;
+}
+
+CoreCallScope::~CoreCallScope() {
+  if (--callDepth == 0) RunDeferredWork();
+}
+
+bool CoreCallScope::Inside() {
+  return callDepth > 0;
+}
+
+void DeferDelete(Company* company) {
+  if (!company) return;
+  if (callDepth)
+    deadCompanies.push_back(company);
+  else
+    delete company;
+}
+
+void DeferDelete(Office* office) {
+  if (!office) return;
+  if (callDepth)
+    deadOffices.push_back(office);
+  else
+    delete office;
+}
+
+void DeferDelete(Unit* unit) {
+  if (!unit) return;
+  if (callDepth)
+    deadUnits.push_back(unit);
+  else
+    delete unit;
+}
+
+void DeferDestroyMirror(Player* player) {
+  if (!player) return;
+  if (callDepth)
+    deadMirrors.push_back(player);
+  else
+    Mirrors().DestroyMirror(player);
+}
+
+void PostStartGameEvent() {
+  startGameEvent = true;
+}
+bool StartGameEventPosted() {
+  return startGameEvent;
+}
+void ResetStartGameEvent() {
+  startGameEvent = false;
+}
+
+u8* CoreReceiveScratch() {
+  return receiveScratch.get();
+}
+
+void MakeComputerCompany(u16 slot) {
+  if (slot >= kCompanySlots) return;
+  PlayerSlot& s = PlayerSlots[slot];
+  s.flags = static_cast<u8>((s.flags & ~0x40) | 0x21);
+  CopyName(s.companyName, kNameSize, kComputerNames[slot]);
+  s.specialisation = 0;
+}
+
+u32 StartServer(NetLink* clientLink, u16) {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    FailedLinks[slot] = 0;
+    ClearPlayerSlot(&PlayerSlots[slot]);
+    ComputerLinks[slot] = nullptr;
+    ComputerPlayers[slot] = nullptr;
+    CoreLinks[slot] = nullptr;
+  }
+  Funding = kDefaultFunding;
+  PlayerSlot& host = PlayerSlots[0];
+  CopyName(host.companyName, kNameSize, "Vazuzizu Dav.");
+  host.specialisation = 0;
+  host.colour = 0;
+  host.flags = PlayerSlotFlag::kActive;
+  for (u16 slot = 1; slot <= 4; ++slot) MakeComputerCompany(slot);
+  if (GameMode == GameModeKind::kSinglePlayer)
+    for (u32 slot = 5; slot < kCompanySlots; ++slot) PlayerSlots[slot].flags = 0x40;
+  Difficulty = 0;
+  StartDifficulty = 0;
+  CoreState = kCoreStateSetup;
+  NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+  CoreLinks[0] = core;
+  if (core) {
+    core->callback = Client().MessageCallback();
+    core->context = 0;
+    if (clientLink) {
+      core->Connect(clientLink, kCorePort);
+      clientLink->callback = CoreLinkReceive;
+      clientLink->context = 0;
+    }
+  }
+  SendPlayerIndex(0);
+  SendSlots();
+  SendDifficulty(0, Difficulty);
+  SendStartCash(0);
+  receiveScratch.reset(new (std::nothrow) u8[kReceiveScratchSize]);
+  ServerActive = 1;
+  return 0;
+}
+
+void AssignComputerColours() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kComputer)) continue;
+    for (u8 colour = 0; colour < 10; ++colour) {
+      bool held = false;
+      for (const PlayerSlot& s : PlayerSlots)
+        if ((s.flags & PlayerSlotFlag::kActive) && s.colour == colour) held = true;
+      if (!held) {
+        PlayerSlots[slot].colour = colour;
+        break;
+      }
+    }
+  }
+}
+
+void CoreStartGame() {
+  std::string market(ChosenMarketName, strnlen(ChosenMarketName, kMarketNameSize));
+  if (Market) {
+    Market->ReadMarket((market + ".qmr").c_str());
+    if (Market->ReadCardFile((market + ".dim").c_str()) == 1) Market->ReadCardFile("default.dim");
+    Market->ReadTechnologies((market + ".tech").c_str());
+  }
+  AssignComputerColours();
+  SendSlots();
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kComputer)) continue;
+    NetLink* computer = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
+    NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+    if (!computer || !core) {
+      delete computer;
+      delete core;
+      continue;
+    }
+    ComputerLinks[slot] = computer;
+    CoreLinks[slot] = core;
+    core->Connect(computer, kCorePort);
+    core->callback = ComputerPlayersSeam().MessageCallback();
+    core->context = slot;
+    computer->callback = CoreLinkReceive;
+    computer->context = slot;
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (ComputerLinks[slot])
+      ComputerPlayers[slot] = Mirrors().CreateComputerMirror(slot, ComputerLinks[slot]);
+  SendGameBegins();
+  SendLibraryName("qor2.kvl");
+  CreateRegionMap();
+  Cards().ClearEffects();
+  CorePaused = 0;
+}
+
+u32 InitializeCore() {
+  CoreSeedRandomFromClock();
+  for (Company*& c : Companies) {
+    DeferDelete(c);
+    c = nullptr;
+  }
+  std::memset(WorldAvailability, 0, sizeof WorldAvailability);
+  NextUnitId = 0;
+  TravelList = nullptr;
+  ResearchIdCounter = 1;
+  ResetGameCalendar();
+  // Not named among the resets, but a second game in one process must not
+  // start with the first one's week or a stale last-player mark.
+  WeekOfYear = 0;
+  LastPlayerCheck = 0;
+  WinnerSlot = kNoCompany;
+  GameSpeed = kDefaultGameSpeed;
+  if (LoadRegionFile() != kWorldBuilt) return 1;
+  for (PlayerResults& r : Results) r = PlayerResults{};
+  return 0;
+}
+
+void DealStartCards() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    Company* c = Companies[slot];
+    if (!c || !(PlayerSlots[slot].flags & PlayerSlotFlag::kActive)) continue;
+    for (u32 h = 0; h < 2; ++h) {
+      Card* card = Cards().DrawCard(slot);
+      if (!card) continue;
+      c->hand[h] = card;
+      SendCardDealt(1, slot, h, Cards().GetCardId(card));
+    }
+  }
+}
+
+void InitializeNewGame() {
+  if (InitializeCore() != 0) {
+    // No world could be built: the game cannot start, so the Core ends it
+    // rather than running on without companies.
+    CoreUserMessage("Error with loading regions.", 255, 40, 0, 0, 0);
+    ShutdownServer(0);
+    UninitializeCore();
+    return;
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    MonthlyRevenue[slot] = 0;
+    YearlyScores[slot] = 0;
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kActive)) continue;
+    Company* c = new (std::nothrow) Company(slot);
+    if (!c) continue;
+    Companies[slot] = c;
+    SendCash(slot, static_cast<i32>(Funding / 100));
+    std::memset(c->techMarks, 0, sizeof c->techMarks);
+    c->techMarks[0] = 1;
+    for (const ResearchProject* t = Market ? Market->templates : nullptr; t; t = t->next) {
+      ResearchProject* p = new (std::nothrow) ResearchProject;
+      if (!p) break;
+      p->CopyFrom(t);
+      p->flags |= ResearchFlag::kChanged;
+      p->next = c->research;
+      c->research = p;
+    }
+    SendResearchList(slot);
+    SendResearchProgress(slot);
+  }
+  BuildHomeOffices();
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (PlayerSlots[slot].flags & PlayerSlotFlag::kActive) SendRegions(slot);
+  GrantStartUnits();
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    Company* c = Companies[slot];
+    if (!c || !Market) continue;
+    c->product.Assign(Market->initialDesign[0]);
+    // The company's own copy of the installed technology, not the template.
+    c->product.installed = FindResearchProject(c->product.installedId, c->research);
+    c->product.flags |= kDesignCompanyFlags;
+    c->product.designId = NextResearchId();
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    Company* c = Companies[slot];
+    if (!c) continue;
+    c->quality = 0;
+    c->qualityTarget = 0;
+    c->product.quality = 0;
+    SendProduct(slot);
+  }
+  DealStartCards();
+}
+
+void BeginGameMode(u16 state) {
+  SendCoreState(state);
+  CoreState = state;
+}
+
+void RunStartSequence() {
+  CoreStartGame();
+  SendMarketData();
+  InitializeNewGame();
+  if (!ServerActive) return;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (PlayerSlots[slot].flags & PlayerSlotFlag::kActive) SendOfficeInfo(slot);
+  ComputerPlayersSeam().AIInitialize();
+  if (!ServerActive) return;
+  BeginGameMode(kCoreStateRunning);
+  GameCalendar.nextStepTime = GameCalendar.lastStepTime = CoreQueryTick();
+}
+
+void UninitializeCore() {
+  if (callDepth) {
+    uninitializePending = true;
+    return;
+  }
+  ++callDepth;
+  UninitializeNow();
+  --callDepth;
+  FreeDeadRecords();
+}
+
+void ShutdownServer(u32) {
+  if (callDepth) {
+    // Everything up the stack sees the Core gone at once.
+    ServerActive = 0;
+    shutdownPending = true;
+    return;
+  }
+  ++callDepth;
+  ShutdownNow();
+  --callDepth;
+  FreeDeadRecords();
+}
+
+void CloseLink(u16 slot) {
+  if (slot >= kCompanySlots || !CoreLinks[slot]) return;
+  NetLink* link = CoreLinks[slot];
+  CoreLinks[slot] = nullptr;
+  link->Disconnect();
+  NetLink::Release(link);
+}
+
+void CloseComputerLinks() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    NetLink* computer = ComputerLinks[slot];
+    if (!computer) continue;
+    ComputerLinks[slot] = nullptr;
+    computer->Disconnect();
+    NetLink* core = CoreLinks[slot];
+    CoreLinks[slot] = nullptr;
+    NetLink::Release(computer);
+    if (core) NetLink::Release(core);
+    if (ComputerPlayers[slot]) {
+      DeferDestroyMirror(ComputerPlayers[slot]);
+      ComputerPlayers[slot] = nullptr;
+    }
+  }
+}
+
+void CorePollLinks(u8* scratch) {
+  if (!scratch) return;
+  bool received = true;
+  while (received) {
+    received = false;
+    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+      NetLink* link = CoreLinks[slot];
+      if (!link) continue;
+      u32 index = 0;
+      u32 size = 0;
+      u32 result = link->ReceiveBuffer(scratch, &index, &size);
+      u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
+      u32 answer = CoreLinkReceive(slot, message, result, message ? size : 0);
+      if (message) CoreReceiveBuffers.ReleaseIndex(index);
+      if (answer == 2) return;
+      if (answer == 0) received = true;
+    }
+  }
+}
+
+void SetCoreRequestHandler(CoreRequestHandler handler) {
+  requestHandler = handler;
+}
+
+u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
+  if (slot >= kCompanySlots) return 1;
+  if (status != 0) {
+    FailedLinks[slot] = 1;
+    return 1;
+  }
+  if (!message || size < 2) return 1;
+  CoreCallScope scope;
+  u16 id = static_cast<u16>(message[0] | (message[1] << 8));
+  if (id == 1) {
+    SendCoreExit();
+    ShutdownServer(1);
+    UninitializeCore();
+    return 2;
+  }
+  if (requestHandler) requestHandler(slot, id, message + 2, size - 2);
+  return 0;
+}
+
+// Stand-ins for the setup phase until its request handling lands: a hosted
+// game accepts no network players yet, the lists are the front end's, and a
+// start is ready when every active slot is ready or a computer player.
+void AcceptNetworkPlayer() {}
+
+void RefreshSetupLists() {
+  FrontEnd().RefreshSetupLists();
+}
+
+void CheckAllReady() {
+  for (const PlayerSlot& s : PlayerSlots)
+    if ((s.flags & PlayerSlotFlag::kActive) && !(s.flags & (0x02 | PlayerSlotFlag::kComputer)))
+      return;
+  if (LobbyLink)
+    FrontEnd().SendGameStarted();
+  else if (LobbyGameNumber)
+    FrontEnd().AnnounceExternalStart(LobbyGameNumber);
+  PostStartGameEvent();
+}

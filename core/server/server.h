@@ -1,0 +1,100 @@
+// The Core's life cycle: starting the server with its default setup, the
+// Core's links, the start sequence that turns the setup into a running game,
+// and the shutdown that closes every link and frees the world.
+//
+// Ending a game or freeing the world from inside a nested handler (a request
+// delivered inside a Core step, a reply's handler) is deferred: ServerActive
+// drops to 0 at once, so every caller up the stack stops, and the links and
+// the world are freed when the outermost Core call returns (CoreCallScope).
+#pragma once
+
+#include "base/types.h"
+#include "net/net_link.h"
+#include "world/world.h"
+
+constexpr u32 kCoreStateSetup = 0;
+constexpr u32 kCoreStateRunning = 1;
+constexpr u32 kFileListEntries = 100;
+constexpr u32 kWorldNameSize = 12;
+constexpr u32 kMarketNameSize = 20;
+constexpr u32 kReceiveScratchSize = 16384;
+constexpr u32 kDefaultFunding = 5000000;
+
+extern NetLink* CoreLinks[kCompanySlots];      // the Core's end of each slot's link
+extern NetLink* ComputerLinks[kCompanySlots];  // the computer players' ends
+extern u32 Funding;                            // starting cash in dollars
+extern u32 CoreState;
+extern u32 ServerActive;  // 1 while this process runs a Core
+extern u8 WorldAvailability[kFileListEntries];
+extern u8 MarketAvailability[kFileListEntries];
+extern u8 CommonWorld[kFileListEntries];
+extern u8 CommonMarket[kFileListEntries];
+extern char ChosenWorldName[kWorldNameSize];
+extern char ChosenMarketName[kMarketNameSize];
+// A lobby game number named on the command line, 0 for none.
+extern u16 LobbyGameNumber;
+
+// StartGameEvent: posted when every active slot is ready; the next Core step
+// runs the start sequence.
+void PostStartGameEvent();
+bool StartGameEventPosted();
+void ResetStartGameEvent();
+
+// Prepares the setup phase and links slot 0 to the client's in-process end.
+// Returns 0.
+u32 StartServer(NetLink* clientLink, u16 unused = 0);
+void MakeComputerCompany(u16 slot);
+
+// The start sequence, run by the Core step when it finds StartGameEvent.
+void RunStartSequence();
+void CoreStartGame();
+void InitializeNewGame();
+void DealStartCards();
+void BeginGameMode(u16 state);
+
+// 0 on success; 1 when the region names cannot be loaded.
+u32 InitializeCore();
+void UninitializeCore();
+void ShutdownServer(u32 unused = 0);
+
+void CloseLink(u16 slot);
+void CloseComputerLinks();
+// Polls every Core link until a pass receives nothing.
+void CorePollLinks(u8* scratch);
+// The receiving function of every player-side link end.
+u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
+// The dispatcher of requests (id, sender slot, the fields after the id);
+// the default ignores every request.
+using CoreRequestHandler = void (*)(u32 slot, u16 id, const u8* fields, u32 size);
+void SetCoreRequestHandler(CoreRequestHandler handler);
+
+// The receive scratch of CorePollLinks (null while no Core runs).
+u8* CoreReceiveScratch();
+
+// The setup phase's steps that the start sequence and RemovePlayer run.
+void AcceptNetworkPlayer();
+void RefreshSetupLists();
+void CheckAllReady();
+void AssignComputerColours();
+
+// Frees a record now, or at the end of the outermost Core call when inside
+// one (callers up the stack may still hold it).
+class Company;
+struct Office;
+struct Unit;
+class Player;
+void DeferDelete(Company* company);
+void DeferDelete(Office* office);
+void DeferDelete(Unit* unit);
+void DeferDestroyMirror(Player* player);
+
+// Marks a call into the Core (a step or a delivered request). Shutdowns and
+// frees asked for inside it run when the outermost scope ends.
+class CoreCallScope {
+ public:
+  CoreCallScope();
+  ~CoreCallScope();
+  CoreCallScope(const CoreCallScope&) = delete;
+  CoreCallScope& operator=(const CoreCallScope&) = delete;
+  static bool Inside();
+};

@@ -1,0 +1,360 @@
+#include "sim/core_step.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "messages/core_messages.h"
+#include "messages/core_records.h"
+#include "product/quality.h"
+#include "seams/cards.h"
+#include "seams/client.h"
+#include "seams/computer_players.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "sim/calendar.h"
+#include "sim/core_clock.h"
+#include "sim/economy.h"
+#include "sim/mirrors.h"
+#include "sim/offices.h"
+#include "sim/presence.h"
+#include "sim/units.h"
+#include "world/company.h"
+#include "world/player_slot.h"
+#include "world/region.h"
+
+const u8 CompanyColours[8] = {160, 161, 162, 163, 167, 22, 166, 169};
+
+namespace {
+
+bool Active(u32 slot) {
+  return (PlayerSlots[slot].flags & PlayerSlotFlag::kActive) != 0;
+}
+bool Computer(u32 slot) {
+  return (PlayerSlots[slot].flags & PlayerSlotFlag::kComputer) != 0;
+}
+u32 ActiveCount() {
+  u32 n = 0;
+  for (u32 s = 0; s < kCompanySlots; ++s)
+    if (Active(s)) ++n;
+  return n;
+}
+
+void EndCore() {
+  ShutdownServer(0);
+  UninitializeCore();
+}
+
+void RemoveFailedPlayers(bool* allGone) {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (FailedLinks[slot] != 1) continue;
+    char text[120];
+    std::snprintf(text, sizeof text, "%s's connection has failed (they were losing anyway) ...",
+                  PlayerSlots[slot].companyName);
+    CoreUserMessage(text, 255, 40, 0, 0, 0);
+    RemovePlayer(static_cast<u16>(slot));
+    if (NoHumanLeft()) *allGone = true;
+    FailedLinks[slot] = 0;
+  }
+}
+
+}  // namespace
+
+void CoreProcess() {
+  if (!TakeCoreTick()) return;
+  CoreCallScope scope;
+  CorePollLinks(CoreReceiveScratch());
+  if (!ServerActive) return;
+  if (LastPlayerCheck) CheckLastPlayer();
+  if (!ServerActive) return;
+  bool allGone = false;
+  RemoveFailedPlayers(&allGone);
+  if (allGone) {
+    EndCore();
+    return;
+  }
+  if (!ServerActive) return;
+  if (CoreState == kCoreStateSetup) {
+    if (GameMode == GameModeKind::kHost) AcceptNetworkPlayer();
+    if (StartGameEventPosted()) {
+      ResetStartGameEvent();
+      RunStartSequence();
+    }
+    GameCalendar.lastStepTime = GameCalendar.nextStepTime = CoreQueryTick();
+  } else if (CoreState == kCoreStateRunning) {
+    AdvanceDate();
+    if (GameCalendar.dateChanged) {
+      for (u32 slot = 0; slot < kCompanySlots; ++slot)
+        if (CoreLinks[slot]) SendDate(slot);
+      ArriveUnits(GameCalendar.dayCounter);
+    }
+    if (GameCalendar.newWeek) {
+      GameCalendar.newWeek = 0;
+      if (!RunWeeklyStep() || !ServerActive) return;
+    }
+    if (GameCalendar.dateChanged) {
+      GameCalendar.dateChanged = 0;
+      SendRegionChanges();
+      ComputerPlayersSeam().RunAIPlayers();
+      if (!ServerActive) return;
+    }
+  }
+  if (ServerActive && NoHumanLeft()) EndCore();
+}
+
+bool RunWeeklyStep() {
+  RotateRegionHistory();
+  UpdateSalesCoverage();
+  Cards().TickEffects();
+  if (!ServerActive) return false;
+  if (GameCalendar.year >= 1) RollWorldEvent();
+  if (!ServerActive) return false;
+  UpdatePriceRatings();
+  DriftProductQuality([](u32 slot) { SendProduct(slot); });
+  ComputeCampaignFactors();
+  UpdateDemand();
+  ComputeSales();
+  UpdateRegionLeaders();
+  AdvanceResearch(
+      [](u32 slot) { return OfficeOutput(static_cast<u16>(slot), StaffKind::kEngineers); },
+      [](u32 slot) { SendResearchProgress(slot); });
+  RunProduction();
+  AdvanceSurveys();
+  AdvanceCampaigns();
+  PayUpkeep();
+  AdvanceConstruction();
+  ApplyCashMoraleModifier();
+  UpdateOfficeMorale();
+  PaySalaries();
+  CheckBankruptcies();
+  if (!ServerActive || NoHumanLeft()) return false;
+  if (LastPlayerCheck) CheckLastPlayer();
+  if (!ServerActive || NoHumanLeft()) return false;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    SendProductFigures(slot);
+    if (!Computer(slot)) SendRegionSales(slot);
+  }
+  SendScores();
+  if (GameCalendar.newMonth) {
+    GameCalendar.newMonth = 0;
+    if (!RunMonthlyStep()) return false;
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (Companies[slot]) SendCash(slot, Companies[slot]->cash);
+  WeekOfYear = (WeekOfYear + 1) % kWeeksPerYear;
+  return ServerActive != 0;
+}
+
+bool RunMonthlyStep() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    YearlyScores[slot] += MonthlyRevenue[slot] / 1000;
+    MonthlyRevenue[slot] = 0;
+  }
+  if (GameCalendar.month == 6 && GameCalendar.year > 30) ProductStandardEvent();
+  if (GameCalendar.month != 0) return true;
+  if (GameCalendar.year > 50) ++Difficulty;
+  SendNewYear();
+  if (GameCalendar.year > 4) CheckVictory();
+  if (!ServerActive) return false;
+  GrantYearlyUnits();
+  DealCardsToAll();
+  GrantCentreResources();
+  SendScores();
+  if (!ServerActive) return false;
+  for (u32& score : YearlyScores) score = 1;
+  if (GameMode == GameModeKind::kSinglePlayer && AutoSaveEnabled) AutoSaveRequest = 1;
+  return true;
+}
+
+void CheckLastPlayer() {
+  LastPlayerCheck = 0;
+  if (ActiveCount() != 1) return;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (Active(slot) && YearlyScores[slot] == 0) YearlyScores[slot] = 1;
+  CheckVictory();
+}
+
+void CheckVictory() {
+  u32 n = ActiveCount();
+  u32 total = 0;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (Active(slot)) total += YearlyScores[slot];
+  if (total == 0) return;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!Active(slot)) continue;
+    u32 share = YearlyScores[slot] * 100 / total;
+    if (share < kVictoryShare[n]) continue;
+    WinnerSlot = static_cast<u8>(slot);
+    CorePaused = 1;
+    ComputeResults();
+    SendVictory(static_cast<u16>(slot));
+    EndCore();
+    return;
+  }
+}
+
+void CheckBankruptcies() {
+  if (GameCalendar.month == 0) return;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!Companies[slot] || !IsBankrupt(static_cast<u8>(slot))) continue;
+    char text[120];
+    std::snprintf(text, sizeof text, "%s %s", PlayerSlots[slot].companyName,
+                  "ist völlig Pleite gegangen. Was für ein Loser!");
+    CoreUserMessage(text, 255, 40, 0, 0, 0);
+    RemovePlayer(static_cast<u16>(slot));
+  }
+}
+
+bool IsBankrupt(u8 slot) {
+  const Company* c = slot < kCompanySlots ? Companies[slot] : nullptr;
+  if (!c || c->cash > 0) return false;
+  if (!c->offices) return true;
+  for (const Office* o = c->offices; o; o = o->nextInCompany)
+    if (o->morale > 0) return false;
+  return true;
+}
+
+void ComputeResults() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    PlayerResults& r = Results[slot];
+    if (!Active(slot)) {
+      r.yearlyScore = 0;
+      continue;
+    }
+    const PlayerSlot& s = PlayerSlots[slot];
+    std::memset(r.companyName, 0, sizeof r.companyName);
+    std::memcpy(r.companyName, s.companyName, kNameSize);
+    r.companyName[kNameSize - 1] = '\0';
+    const Company* c = Companies[slot];
+    r.cash = c && c->cash > 0 ? c->cash : 0;
+    r.unitsSold = c ? c->unitsSold : 0;
+    r.grossIncome = c ? c->grossIncome : 0;
+    r.yearlyScore = YearlyScores[slot];
+    r.paletteColour = s.colour < 8 ? CompanyColours[s.colour] : 0;
+    r.strength = static_cast<u8>(Computer(slot) ? StartDifficulty + 1 : 4);
+    u32 units = 0;
+    u32 offices = 0;
+    if (c) {
+      for (const Unit* u = c->units; u; u = u->nextInCompany) ++units;
+      for (const Office* o = c->offices; o; o = o->nextInCompany) ++offices;
+    }
+    r.units = static_cast<u8>(units);
+    r.offices = static_cast<u8>(offices);
+  }
+  u32 divisor = static_cast<u32>(std::pow(static_cast<double>(GameCalendar.year) + 1.0, 1.5));
+  if (divisor == 0) divisor = 1;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!Active(slot) || Computer(slot)) continue;
+    u32 others = 0;
+    for (u32 o = 0; o < kCompanySlots; ++o)
+      if (o != slot) others += Results[o].strength;
+    u32 score = Results[slot].grossIncome / divisor * others * 6;
+    if (slot == WinnerSlot) score *= 5;
+    Results[slot].finalScore = score;
+  }
+}
+
+void RemovePlayer(u16 slot) {
+  if (slot >= kCompanySlots) return;
+  if (Company* c = Companies[slot]) {
+    LastPlayerCheck = 1;
+    ComputeResults();
+    if (!Computer(slot)) {
+      HighScoreEntry entry;
+      std::memcpy(entry.companyName, Results[slot].companyName, kNameSize);
+      entry.companyName[kNameSize - 1] = '\0';
+      entry.score = Results[slot].finalScore;
+      entry.difficulty = StartDifficulty;
+      entry.year = GameCalendar.year;
+      if (LobbyLink)
+        FrontEnd().SendHighScore(entry);
+      else
+        FrontEnd().InsertHighScore(entry);
+    }
+    u8 bankrupt = IsBankrupt(static_cast<u8>(slot)) ? 1 : 0;
+    while (Unit* u = c->units) {
+      c->units = u->nextInCompany;
+      Region* r = RegionAt(u->region);
+      // A travelling unit is not in its destination's list but in the travel list.
+      if (!r || !UnlinkUnit(u->id, &r->units)) UnlinkUnit(u->id, &TravelList);
+      SendUnitRemoved(u->region, u->id);
+      DeferDelete(u);
+    }
+    while (Office* o = c->offices) {
+      c->offices = o->nextInCompany;
+      if (Region* r = RegionAt(o->region)) {
+        for (Office** p = &r->offices; *p; p = &(*p)->nextInRegion) {
+          if (*p == o) {
+            *p = o->nextInRegion;
+            break;
+          }
+        }
+        r->flags = (r->flags & ~(RegionFlag::kOfficeOfPlayer0 << slot)) | RegionFlag::kChanged;
+      }
+      DeferDelete(o);
+    }
+    c->officesBuilt = 0;
+    SendPlayerRemoved(slot, bankrupt);
+    for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+      Region& r = Regions[i];
+      r.coverage[slot] = 0;
+      r.awareness[slot] = 0;
+      r.revenue52[slot] = 0;
+      for (u32& week : r.weeklyRevenue[slot]) week = 0;
+    }
+    UpdateRegionLeaders();
+    Companies[slot] = nullptr;
+    DeferDelete(c);
+  }
+  if (ComputerPlayers[slot]) {
+    DeferDestroyMirror(ComputerPlayers[slot]);
+    ComputerPlayers[slot] = nullptr;
+  }
+  CloseLink(slot);
+  ClearPlayerSlot(&PlayerSlots[slot]);
+  SendSlots();
+  if (CoreState == kCoreStateSetup) {
+    RefreshSetupLists();
+    CheckAllReady();
+  }
+}
+
+u32 NoHumanLeft() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (Active(slot) && !Computer(slot)) return 0;
+  return 1;
+}
+
+void DealCardsToAll() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) DealCard(slot);
+}
+
+void DealCard(u32 slot) {
+  Company* c = slot < kCompanySlots ? Companies[slot] : nullptr;
+  if (!c) return;
+  for (u32 h = 0; h < kHandSlots; ++h) {
+    if (c->hand[h]) continue;
+    Card* card = Cards().DrawCard(slot);
+    if (!card) return;
+    c->hand[h] = card;
+    SendCardDealt(1, slot, h, Cards().GetCardId(card));
+    return;
+  }
+}
+
+void GrantCentreResources() {
+  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+    const Region& r = Regions[i];
+    u8 kind = RegionCentreType(r.flags);
+    if (kind >= kResourceTypes || r.leader >= kCompanySlots || !Companies[r.leader]) continue;
+    Companies[r.leader]->resources[kind] =
+        static_cast<u8>(Companies[r.leader]->resources[kind] + 1);
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    Company* c = Companies[slot];
+    if (!c) continue;
+    for (u8& v : c->resources)
+      if (v > 99) v = 99;
+    SendResources(slot);
+  }
+}

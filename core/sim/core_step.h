@@ -1,0 +1,33 @@
+// The Core step: polling the links, removing players whose link failed, the
+// setup phase's start of a game, and in a running game the calendar with the
+// weekly, monthly and yearly steps of the world. Also the end of a game:
+// victory, bankruptcy, a player's removal with the results, and the yearly
+// card deal and resource income.
+#pragma once
+
+#include "base/types.h"
+
+// Called by the frame of the process that runs the Core on every frame; does
+// real work only when CoreTickEvent was posted.
+void CoreProcess();
+
+// The weekly step (the monthly and yearly ones inside it). False when the
+// step stopped because the game ended or no human is left.
+bool RunWeeklyStep();
+bool RunMonthlyStep();
+
+void CheckLastPlayer();
+void CheckVictory();
+void CheckBankruptcies();
+bool IsBankrupt(u8 slot);
+void ComputeResults();
+// Takes a player out of the game (also for an empty slot: links and slot).
+void RemovePlayer(u16 slot);
+// 1 when no slot is both active and human.
+u32 NoHumanLeft();
+void DealCardsToAll();
+void DealCard(u32 slot);
+void GrantCentreResources();
+
+// Palette colour of each slot colour 0..7.
+extern const u8 CompanyColours[8];

@@ -1,0 +1,302 @@
+#include "sim/economy.h"
+
+#include <algorithm>
+
+#include "base/numeric.h"
+#include "market/market.h"
+#include "sim/calendar.h"
+#include "sim/campaigns.h"
+#include "sim/core_map.h"
+#include "sim/offices.h"
+#include "world/company.h"
+#include "world/region.h"
+
+namespace {
+
+constexpr u32 kWealthAllowance[kWealthClasses] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+
+bool Known(const Region& r, u32 c) {
+  return r.awareness[c] != 0;
+}
+
+u32 QualityPercentChange(u32 a, u32 b) {
+  return (a + b) * 100 / (a + 1) - 100;
+}
+
+u8 Steps(u32 a, u32 b) {
+  if (!CoreWorldMap || a > 0xFF || b > 0xFF) return 255;
+  return CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
+}
+
+}  // namespace
+
+void PriceRating(u32 region, u32 company) {
+  Region* r = RegionAt(region);
+  const Company* c = company < kCompanySlots ? Companies[company] : nullptr;
+  if (!r || !c) return;
+  u32 base = Market ? Market->marketBaseValue : kDefaultMarketBaseValue;
+  // A base value of 0 would divide by zero: such a market rates every price 0.
+  i64 excess = base ? (c->product.price * 100u / base) / 4 : 1000;
+  u32 wealth = r->wealthClass < kWealthClasses ? r->wealthClass : kWealthClasses - 1;
+  i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - excess + 100;
+  r->priceRating[company] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
+}
+
+void UpdatePriceRatings() {
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!Companies[p]) continue;
+    for (u32 i = 1; i <= RegionCount; ++i)
+      if (Known(Regions[i], p)) PriceRating(i, p);
+  }
+}
+
+void ComputeCampaignFactors() {
+  for (u32 i = 0; i <= RegionCount; ++i)
+    for (auto& company : Regions[i].campaignFactor)
+      for (float& f : company) f = 1.0f;
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    const Company* c = Companies[p];
+    if (!c) continue;
+    for (const Unit* u = c->units; u; u = u->nextInCompany) {
+      if (!(u->flags & UnitFlag::kCampaign)) continue;
+      u32 kind = CampaignKindOf(u);
+      if (kind >= kCampaignKinds) continue;
+      bool positive = (u->flags & UnitFlag::kPositive) != 0;
+      u32 focus = UnitFocus(u);
+      u32 target = UnitTargetCompany(u);
+      if (positive ? focus >= kDemandComponents : target >= kCompanySlots) continue;
+      for (u32 i = 1; i <= RegionCount; ++i) {
+        u32 d = Steps(i, u->region);
+        if (d >= 2) continue;
+        float* factors = Regions[i].campaignFactor[positive ? p : target];
+        if (positive) {
+          u32 s = CampaignEffect[kind] - 100;
+          float gain = static_cast<float>(s / (d + 1) + 100) * 0.01f - 1.0f;
+          factors[focus] += gain;
+        } else {
+          float weaker = static_cast<float>(CampaignEffect[kind]) - 100.0f;
+          float scale = (weaker / static_cast<float>(d + 1) + 100.0f) * 0.01f;
+          for (u32 k = 0; k < kDemandComponents; ++k) factors[k] *= scale;
+        }
+      }
+    }
+  }
+  for (u32 i = 1; i <= RegionCount; ++i)
+    for (u32 p = 0; p < kCompanySlots; ++p) {
+      if (!Companies[p]) continue;
+      for (float& f : Regions[i].campaignFactor[p])
+        if (f < 0.0f) f = 0.0f;
+    }
+}
+
+u32 AttributeRank(u16 attribute, u8 company) {
+  if (attribute >= kAttributes || company >= kCompanySlots || !Companies[company]) return 0;
+  i32 max = 0;
+  i32 min = 50000;
+  u32 avg = 0;
+  u32 n = 0;
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!Companies[p]) continue;
+    i32 v = static_cast<i32>(Companies[p]->product.attribute[attribute] & 0xFFFF);
+    if (v == 0) continue;
+    max = std::max(max, v);
+    min = std::min(min, v);
+    avg = ((n * avg + static_cast<u32>(v)) % 65536) / (n + 1);
+    ++n;
+  }
+  i32 avg1 = static_cast<i32>(avg) + 1;
+  i32 x = static_cast<i32>(Companies[company]->product.attribute[attribute] & 0xFFFF);
+  if (x >= max) {
+    i32 q = x * 100 / avg1;
+    return q > 200 ? 12 : q > 150 ? 11 : q > 120 ? 10 : q > 105 ? 9 : 8;
+  }
+  i32 q = max * 100 / (x + 1);
+  if (x == min) return q > 300 ? 0 : q > 250 ? 1 : q > 200 ? 2 : q > 150 ? 3 : q > 120 ? 4 : 5;
+  if (x < avg1) {
+    return q > 300   ? 1
+           : q > 250 ? 2
+           : q > 200 ? 2
+           : q > 180 ? 3
+           : q > 150 ? 4
+           : q > 130 ? 5
+           : q > 120 ? 6
+                     : 7;
+  }
+  return q > 300   ? 2
+         : q > 250 ? 3
+         : q > 200 ? 4
+         : q > 180 ? 5
+         : q > 150 ? 6
+         : q > 130 ? 7
+         : q > 120 ? 8
+                   : 9;
+}
+
+void ComputeDemand(u32 region, u32 company) {
+  Region* r = RegionAt(region);
+  if (!r || company >= kCompanySlots || !Companies[company]) return;
+  const Company* c = Companies[company];
+  const float* factor = r->campaignFactor[company];
+  u32 terms = 0;
+  for (u32 k = 0; k < 4; ++k) {
+    u32 product =
+        AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company)) * r->wishes[k] * 144;
+    float t = static_cast<float>(product) * factor[k];
+    terms += t > 0.0f ? SaturatingCast<u32>(t) : 0;
+  }
+  u32 maxQuality = Market ? Market->maximumQuality : 0;
+  i32 q = static_cast<i32>(QualityPercentChange(c->product.quality, maxQuality));
+  i32 m = q / 100 + 1;
+  // Quality 0 of a maximum of 0 leaves m at 0: every quality is full then.
+  i32 t = m != 0 ? 12 / m : 12;
+  float quality = static_cast<float>(static_cast<i32>(r->wishes[4]) * t * 144) * factor[4];
+  terms += quality > 0.0f ? SaturatingCast<u32>(quality) : 0;
+  u32 w = terms * 15;
+  i32 demand = SaturatingCast<i32>(static_cast<float>(w) * r->desireFactor[company]) / 100;
+  if (demand < 1) demand = 1;
+  u32 weight = static_cast<u32>(demand);
+  if (r->standardSetter == company) weight *= 500;
+  r->demandWeight[company] = weight;
+}
+
+void UpdateDemand() {
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!Companies[p]) continue;
+    for (u32 i = 1; i <= RegionCount; ++i)
+      if (Known(Regions[i], p)) ComputeDemand(i, p);
+  }
+}
+
+void RotateRegionHistory() {
+  HistorySlot = (HistorySlot + 1) % kHistoryWeeks;
+  for (u32 i = 0; i <= RegionCount; ++i) {
+    Region& r = Regions[i];
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      r.unitsWantedCopy[c] = 0;
+      r.revenue13[c][HistorySlot] = 0;
+      r.units13[c][HistorySlot] = 0;
+    }
+  }
+}
+
+namespace {
+
+// Inserts v into a descending list of distinct values.
+void InsertSalesLevel(std::vector<u32>& levels, u32 v) {
+  auto it = std::lower_bound(levels.begin(), levels.end(), v, std::greater<u32>());
+  if (it != levels.end() && *it == v) return;
+  levels.insert(it, v);
+}
+
+void SellInRegion(u32 region, const u32 supply[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
+  Region& r = Regions[region];
+  u32 offer[kCompanySlots] = {};
+  u32 buyers[kCompanySlots] = {};
+  bool known[kCompanySlots] = {};
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    Company* company = Companies[c];
+    known[c] = company && Known(r, c);
+    bool sells = known[c] && (r.researchedBy & (1u << c)) && !(r.salesBlock & (1u << c));
+    if (!sells) {
+      if (r.reach[c] != 0) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+      r.reach[c] = 0;
+      continue;
+    }
+    u32 share = static_cast<u32>(r.leadershipShare[c]);
+    u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
+    if (r.reach[c] != reach) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+    r.reach[c] = static_cast<u8>(reach);
+    u32 price = company->product.price;
+    // A price of 0 finds no buyers (the formula divides by the price).
+    buyers[c] = price ? r.coverage[c] * reach / 10000 * r.population / price / 100 : 0;
+    offer[c] = std::min(company->product.stock, supply[c] * buyers[c] / 100);
+  }
+  std::vector<u32> levels{0};
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    if (!known[c]) continue;
+    InsertSalesLevel(levels, offer[c]);
+    InsertSalesLevel(levels, buyers[c]);
+  }
+  u64 sold[kCompanySlots] = {};
+  u64 wanted[kCompanySlots] = {};
+  for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
+  // Bands from the lowest up. Products are taken in 64 bits: large demand
+  // weights would wrap a 32-bit product and share out nonsense.
+  for (std::size_t j = levels.size() - 1; j >= 1; --j) {
+    u64 hi = levels[j - 1];
+    u64 lo = levels[j];
+    u64 total = 0;
+    for (u32 c = 0; c < kCompanySlots; ++c)
+      if (known[c] && offer[c] >= hi)
+        total += static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      if (!known[c]) continue;
+      u64 weight = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+      if (offer[c] >= hi) {
+        sold[c] += (total == 0 ? 0 : (hi - lo) * weight / total) * 100;
+      } else if (hi <= buyers[c]) {
+        u64 w = weight / 100;
+        if (w + total > 0) wanted[c] += (hi - lo) * w * 100 / (w + total);
+      }
+    }
+  }
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    Company* company = Companies[c];
+    if (!company || !known[c]) continue;
+    u32 units = static_cast<u32>(std::min<u64>(sold[c] / 100, company->product.stock));
+    company->unitsSold += units;
+    r.unitsWanted[c] = static_cast<u32>(wanted[c] / 100) + units;
+    u32 revenue = company->product.price * units;
+    company->grossIncome += revenue / 100;
+    r.units13[c][HistorySlot] = static_cast<u16>(units);
+    MonthlyRevenue[c] += revenue;
+    weekRevenue[c] += revenue;
+    r.weeklyRevenue[c][WeekOfYear % kWeeksPerYear] += revenue;
+    r.revenue52[c] += revenue;
+    r.revenue13[c][HistorySlot] += revenue;
+    company->product.stock -= units;
+    r.unitsWantedCopy[c] = static_cast<u16>(r.unitsWanted[c]);
+    company->product.demand += r.unitsWanted[c];
+  }
+}
+
+}  // namespace
+
+void ComputeSales() {
+  u32 supply[kCompanySlots] = {};
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    Company* company = Companies[c];
+    if (!company || !(company->product.flags & kDesignOnSale)) continue;
+    ProductDesign& p = company->product;
+    supply[c] = p.demand == 0 ? 100 : std::min<u32>(100, p.stock * 100 / p.demand);
+    p.demand = 0;
+  }
+  u32 week = WeekOfYear % kWeeksPerYear;
+  for (u32 i = 0; i <= RegionCount; ++i) {
+    Region& r = Regions[i];
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      r.revenue52[c] -= r.weeklyRevenue[c][week];
+      r.weeklyRevenue[c][week] = 0;
+    }
+  }
+  u32 weekRevenue[kCompanySlots] = {};
+  for (u32 i = 1; i <= RegionCount; ++i) SellInRegion(i, supply, weekRevenue);
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    if (Companies[c]) Companies[c]->cash += static_cast<i32>(weekRevenue[c] / 100);
+}
+
+void RunProduction() {
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    Company* c = Companies[p];
+    if (!c) continue;
+    u32 points = c->productionRemainder + OfficeOutput(static_cast<u16>(p), StaffKind::kWorkers);
+    u32 per = c->product.attribute[1];
+    if (per < 1) per = 1;
+    u32 units = points / per;
+    c->productionRemainder = points % per;
+    i32 cost = static_cast<i32>(c->product.attribute[2] * units);
+    c->cash += -(cost / 100);
+    c->product.weeklyProduction = units;
+    c->product.stock += units;
+  }
+}

@@ -1,0 +1,24 @@
+// The weekly economy: price ratings, campaign factors, attribute ranks and
+// demand weights per region and company, the sales step that shares each
+// region's buyers among the companies by bands, the revenue histories, and
+// production. Cash is in $100, prices and revenue in dollars.
+#pragma once
+
+#include "base/types.h"
+
+constexpr u32 kWealthClasses = 10;
+// The market attribute rated by demand components 0..3 (4 is quality).
+constexpr u16 DesireTraitAttribute[4] = {3, 5, 4, 6};
+
+void PriceRating(u32 region, u32 company);
+void ComputeDemand(u32 region, u32 company);
+// 0..12: the company's attribute against every existing company's.
+u32 AttributeRank(u16 attribute, u8 company);
+
+// Weekly steps, in the order the week runs them.
+void RotateRegionHistory();
+void UpdatePriceRatings();
+void ComputeCampaignFactors();
+void UpdateDemand();
+void ComputeSales();
+void RunProduction();

@@ -14,6 +14,7 @@
 
 #include "base/bytes.h"
 #include "files/disk_data.h"
+#include "memory/debug_log.h"
 #include "memory/mem_manager.h"
 #include "platform/audio.h"
 #include "platform/file.h"
@@ -322,7 +323,16 @@ TEST_F(SoundMixerTest, IdsGrowTheTableAndFailuresNeverLookLikeIds) {
   DiskData disk(&memory_);
   EXPECT_EQ(mixer_->LoadWAVE(&disk, "x.wav", &h, 0), kOk);
   Init();
+  // A buffer the device refuses is reported and leaves no sound behind.
+  static std::vector<std::string> texts;
+  texts.clear();
+  SetDebugObserver([](const char* text) { texts.push_back(text); });
   EXPECT_EQ(mixer_->CreateSound(data, 0, 0, nullptr, nullptr), Zivozuv::kNoSound);
+  SetDebugObserver(nullptr);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Error with CreateSoundBuffer: Error Code 3",
+                                             "DSERR_INVALIDPARAM"}));
+  EXPECT_EQ(mixer_->CreateSound(data, 4, 0, nullptr, nullptr), 0u);
+  mixer_->DeleteSound(0);
   EXPECT_EQ(mixer_->table_size(), 100u);
   u32 last = 0;
   for (int i = 0; i < 101; ++i) last = mixer_->CreateSound(data, 4, 0, nullptr, nullptr);

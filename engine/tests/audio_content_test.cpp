@@ -1,12 +1,15 @@
-// The built sound effects and music, read from the data folder by their game
-// names through the engine's file access and wave reader: every file the game
-// loads is there, in the mixer's own form, of a fitting length, unclipped, at
-// one loudness, and every music track wraps around without a jump.
+// The built sound effects and music, loaded from the data folder by their
+// game names as the game loads them: effects whole and music as a header
+// through the mixer's LoadWAVE, music played through the mixer's streaming
+// fill. Every file the game loads is there, in the mixer's own form, of a
+// fitting length, unclipped, the effects at one loudness, and every track
+// wraps around from its end to its start without a jump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "files/disk_data.h"
 #include "memory/mem_manager.h"
 #include "platform/path.h"
+#include "platform/time.h"
 #include "sound/wave.h"
+#include "sound/zivozuv.h"
 
 namespace {
 
@@ -31,45 +36,71 @@ const char* const kEffects[] = {
 const char* const kTracks[] = {"mainmus", "resmus",  "prodmus",  "marktmus", "sitemus",  "titlmus",
                                "winmus",  "losemus", "bnkrpmus", "wningmus", "lsingmus", "tense"};
 
+std::vector<i16> Decode(const u8* bytes, u32 size) {
+  ByteReader r(bytes, size);
+  std::vector<i16> out(size / 2);
+  for (i16& s : out) s = r.I16();
+  return out;
+}
+
 struct Sound {
-  WaveInfo info;
+  WaveInfo info;       // the whole "fmt " chunk, which the mixer does not report
+  _SOUNDHDR header{};  // what the mixer's loader reports
   std::vector<i16> samples;
 };
 
 class AudioContentTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetDataFolder(VENDARIA_DATA_DIR); }
+  void SetUp() override {
+    platform::UseDrivenClock(true);
+    platform::SetDataFolder(VENDARIA_DATA_DIR);
+    mixer_ = std::make_unique<Zivozuv>(&memory_);
+    ASSERT_EQ(mixer_->InitSoundCard(nullptr, kRate, 1, 16), kOk);
+  }
   void TearDown() override {
+    mixer_.reset();
     disk_.CloseAllFiles();
     platform::SetDataFolder("");
   }
 
-  // Reads a whole file by its game name and parses it as the game does.
-  ::testing::AssertionResult Load(const std::string& name, Sound* out) {
+  // Loads a file as the game does (whole, or only its header), and its
+  // samples and format fields for the checks.
+  ::testing::AssertionResult Load(const std::string& name, int header_only, Sound* out) {
+    if (mixer_->LoadWAVE(&disk_, name.c_str(), &out->header, header_only) != kOk)
+      return ::testing::AssertionFailure()
+             << name << ": the mixer cannot load it, status " << mixer_->status();
     u8* data = nullptr;
     u32 size = 0;
     if (disk_.RequestBlock(name.c_str(), 0, &size, &data) != kOk)
       return ::testing::AssertionFailure() << name << ": cannot read, status " << disk_.status();
     std::span<const u8> samples;
     StatusCode status = ParseWave({data, size}, &out->info, &samples);
-    if (status == 0) {
-      ByteReader r(samples);
-      out->samples.resize(samples.size() / 2);
-      for (i16& s : out->samples) s = r.I16();
-    }
+    if (status == 0) out->samples = Decode(samples.data(), static_cast<u32>(samples.size()));
     disk_.ReleaseBlock(&data);
     if (status != 0)
       return ::testing::AssertionFailure() << name << ": not a wave file, status " << status;
+    if (!header_only) {
+      const bool same = out->header.samples &&
+                        Decode(out->header.samples, out->header.data_bytes) == out->samples;
+      mixer_->FreeSound(&out->header);
+      if (!same) return ::testing::AssertionFailure() << name << ": the mixer loaded other samples";
+    }
     return ::testing::AssertionSuccess();
   }
 
   MemManager memory_{"AudioContentTest"};
   DiskData disk_{&memory_};
+  std::unique_ptr<Zivozuv> mixer_;
 };
 
 // 16-bit PCM, one channel, 22,050 Hz, and nothing between the header and the
 // samples (so "fmt " is the first chunk and the data starts at byte 44).
-void ExpectMixerForm(const std::string& name, const WaveInfo& info) {
+void ExpectMixerForm(const std::string& name, const Sound& sound) {
+  EXPECT_EQ(sound.header.channels, 1) << name;
+  EXPECT_EQ(sound.header.samples_per_second, kRate) << name;
+  EXPECT_EQ(sound.header.file_offset, kWaveHeaderBytes) << name;
+  EXPECT_EQ(sound.header.data_bytes, sound.samples.size() * 2) << name;
+  const WaveInfo& info = sound.info;
   EXPECT_EQ(info.format_tag, 1) << name;
   EXPECT_EQ(info.channels, 1) << name;
   EXPECT_EQ(info.samples_per_second, kRate) << name;
@@ -107,8 +138,8 @@ TEST_F(AudioContentTest, EveryEffectIsAShortCleanSoundAtOneLoudness) {
   for (const char* effect : kEffects) {
     const std::string name = std::string("sfx\\") + effect + ".sfx";
     Sound sound;
-    ASSERT_TRUE(Load(name, &sound));
-    ExpectMixerForm(name, sound.info);
+    ASSERT_TRUE(Load(name, 0, &sound));
+    ExpectMixerForm(name, sound);
     const std::vector<i16>& s = sound.samples;
     ASSERT_FALSE(s.empty()) << name;
     const double seconds = double(s.size()) / kRate;
@@ -136,23 +167,32 @@ TEST_F(AudioContentTest, EveryTrackRunsOneToTwoMinutesAndLoopsWithoutAJump) {
   for (const char* track : kTracks) {
     const std::string name = std::string("music\\") + track + ".wav";
     Sound sound;
-    ASSERT_TRUE(Load(name, &sound));
-    ExpectMixerForm(name, sound.info);
+    ASSERT_TRUE(Load(name, 1, &sound));
+    ExpectMixerForm(name, sound);
     const std::vector<i16>& s = sound.samples;
     const double seconds = double(s.size()) / kRate;
     EXPECT_GE(seconds, 60.0) << name;
     EXPECT_LE(seconds, 120.0) << name;
-    ASSERT_GT(s.size(), 256u) << name;
     EXPECT_LT(Peak(s), 32767) << name << " clips";
     EXPECT_GT(Rms(s, 0, s.size()), 1000.0) << name << " is nearly silent";
-    // The stream wraps from the last sample to the first: that step must look
-    // like any other step of the music around it, not like a click.
-    const std::size_t n = s.size();
+
+    // Stream the last 64 samples and the first 64 as the mixer does when
+    // the track wraps: the step across the joint must look like the steps
+    // of the music around it, not like a click.
+    constexpr u32 kSide = 64;
+    ASSERT_GT(sound.header.data_bytes, 4 * kSide) << name;
+    _DMStreamingInfo stream{name.c_str(), sound.header.file_offset,
+                            sound.header.data_bytes - 2 * kSide, sound.header.data_bytes,
+                            kStreamFile};
+    u8 bytes[4 * kSide];
+    DefaultStreamingCallback(bytes, sizeof bytes, 16, &stream);
+    const std::vector<i16> w = Decode(bytes, sizeof bytes);
+    ASSERT_EQ(w.front(), s[s.size() - kSide]) << name << ": the stream did not start where asked";
+    ASSERT_EQ(w.back(), s[kSide - 1]) << name << ": the stream did not wrap to the start";
     int around = 0;
-    for (std::size_t i = n - 64; i + 1 < n; ++i)
-      around = std::max(around, std::abs(s[i + 1] - s[i]));
-    for (std::size_t i = 0; i < 64; ++i) around = std::max(around, std::abs(s[i + 1] - s[i]));
-    const int joint = std::abs(s[0] - s[n - 1]);
+    for (u32 i = 0; i + 1 < w.size(); ++i)
+      if (i != kSide - 1) around = std::max(around, std::abs(w[i + 1] - w[i]));
+    const int joint = std::abs(w[kSide] - w[kSide - 1]);
     EXPECT_LE(joint, around * 3 / 2 + 64) << name << ": the loop point jumps by " << joint
                                           << ", the music around it by at most " << around;
   }

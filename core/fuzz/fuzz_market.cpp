@@ -1,0 +1,22 @@
+// The market, card and technology readers over arbitrary text.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "market/market.h"
+#include "product/product_type.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::span<const u8> text(data, size);
+  MarketDescription market;
+  Market = &market;
+  market.ReadMarketText(text);
+  market.ReadCardText(text);
+  market.ReadTechnologyText(text);
+  Market = nullptr;
+  for (ProductType*& t : ProductTypes) {
+    delete t;
+    t = nullptr;
+  }
+  return 0;
+}

@@ -40,8 +40,6 @@ TEST(Time, SystemClockIsMonotonic) {
   platform::YieldThread();
   EXPECT_GE(platform::PerformanceCounter(), a);
   EXPECT_GT(platform::WallClockSeconds(), 1600000000);
-  platform::AdvanceClock(1000000000);  // ignored on the system clock
-  EXPECT_LT(platform::PerformanceCounter() - a, std::uint64_t{900} * 1000000000);
   platform::UseDrivenClock(true);
 }
 

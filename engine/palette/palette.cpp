@@ -366,7 +366,7 @@ void Palette::SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set) {
   p[2] = blue;
 }
 
-void Palette::CopyPaletteColors(Palette* source) {
+void Palette::CopyPaletteColors(const Palette* source) {
   if (!source || source == this) return;
   PaletteFormat keep = format_;
   SetNumSets(source->setCount_);

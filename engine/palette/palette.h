@@ -97,7 +97,7 @@ class Palette {
   void QueryRGB(u32 index, u8* red, u8* green, u8* blue, u32 set);
   void SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set);
   // The source's sets, name and flag, arriving in this palette's own format.
-  void CopyPaletteColors(Palette* source);
+  void CopyPaletteColors(const Palette* source);
 
   void SetMemManager(MemManager* memory) { memory_ = memory; }
   void SetLibManager(Library* library) { library_ = library; }

@@ -22,7 +22,6 @@ class Canvas;
 
 constexpr StatusCode kSpriteNoMemory = 1276;
 constexpr StatusCode kSpriteBadBlock = 1278;
-constexpr u32 kSpriteEmpty = 0xFFFFFFFF;
 constexpr std::size_t kSpriteBookHeaderBytes = 24;
 constexpr u16 kNoSprite = 0xFFFF;
 constexpr u16 kUnsetSprite = 0xCCCC;

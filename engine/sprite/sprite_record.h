@@ -44,6 +44,8 @@ constexpr BookFlags kBookTranslucent = 0x40;
 constexpr BookFlags kBookTileName = 0x80;
 constexpr BookFlags kBookTrailing = 0x10000000;
 
+// The offset of an empty sprite in a book.
+constexpr u32 kSpriteEmpty = 0xFFFFFFFF;
 constexpr std::size_t kSpriteHeaderBytes = 10;
 constexpr std::size_t kSpriteLongHeaderBytes = 22;
 constexpr u16 kSpriteLongHeader = 0x1000;

@@ -23,7 +23,7 @@ void LzCodec::AllocBuffers() {
     return;
   }
   // The window must hold the history plus room to slide it in useful steps.
-  for (u32 size = 32000; size >= 17426 && size >= 20000; size -= 4000) {
+  for (u32 size = 32000; size >= 20000; size -= 4000) {
     if (memory_->Allocate(reinterpret_cast<void**>(&chain_), size * sizeof(u16)) != kOk) {
       chain_ = nullptr;
       continue;

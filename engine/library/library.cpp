@@ -334,8 +334,11 @@ ERRORSTATUS Library::FindBlockInFile(const char* file, const char* name, u32* of
   return kOk;
 }
 
-ERRORSTATUS Library::AddLibrary(const char* file, const char* name, u32 type, const u8* data,
+ERRORSTATUS Library::AddLibrary(const char* file, const char* block_name, u32 type, const u8* data,
                                 u32 size, u32* stored_size, u32 flags) {
+  // The name as it will be stored, so a longer one still finds its block.
+  char name[kLibNameSize];
+  CopyName(name, block_name);
   MemManager& memory = LibraryMemory();
   u8* packed = nullptr;
   auto fail = [&](StatusCode code) {

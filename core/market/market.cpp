@@ -23,7 +23,10 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "files/disk_data.h"
 #include "market/text_lines.h"
+#include "memory/debug_log.h"
+#include "memory/mem_manager.h"
 #include "platform/file.h"
 #include "product/product_type.h"
 #include "seams/cards.h"
@@ -62,21 +65,47 @@ class MarketScope {
   MarketDescription* saved_;
 };
 
+DiskData* fileAccess = nullptr;
+
+DiskData& Disk() {
+  if (fileAccess) return *fileAccess;
+  static MemManager memory("Market");
+  static DiskData own(&memory);
+  return own;
+}
+
 // Loads a whole file; false when it cannot be opened or read.
 bool LoadWholeFile(const char* path, std::vector<u8>* out) {
-  if (!path) return false;
-  platform::File file;
-  if (!file.Open(path, platform::FileMode::kRead)) return false;
-  std::int64_t length = file.Length();
-  if (length <= 0 || length > (std::int64_t{1} << 30)) return false;
+  DiskData& disk = Disk();
+  platform::File* file = nullptr;
+  if (!path || disk.OpenFileR(path, &file) != kOk) {
+    DebugMessage("ReadMarket file does not exist");
+    return false;
+  }
+  DebugMessage("ReadMarket file exists");
+  u8 first = 0;
+  std::int64_t length = file->Length();
+  if (file->Read(&first, 1) != 1 || length <= 0 || length > (std::int64_t{1} << 30)) {
+    DebugMessage(FormatDebugText("File Access check: fread error %d", 0));
+    disk.CloseFile(&file);
+    return false;
+  }
   out->resize(static_cast<std::size_t>(length));
-  return file.Read(out->data(), out->size()) == out->size();
+  (*out)[0] = first;
+  bool whole = file->Read(out->data() + 1, out->size() - 1) == out->size() - 1;
+  disk.CloseFile(&file);
+  if (!whole) DebugMessage("File read error in ReadMarket");
+  return whole;
 }
 
 }  // namespace
 
 u32 NextResearchId() {
   return 0x80000000u + ResearchIdCounter++;
+}
+
+void SetMarketFileAccess(DiskData* disk) {
+  fileAccess = disk;
 }
 
 void SetTechBookLoader(TechBookLoader loader) {
@@ -387,6 +416,11 @@ u32 MarketDescription::ReadTechnologyText(std::span<const u8> text) {
     if (!line) break;
     if (!(line = lines.ReadNextValueLine())) break;
     t.researchCost = static_cast<u32>(LeadingNumber(line));
+  }
+  for (u32 j = 0; j < 6; ++j) {
+    u32 sum = 0;
+    for (const TechRecord& t : TechnologyTable) sum += t.ratingChange[j];
+    DebugMessage(FormatDebugText("Rating %u changes %u", j + 1, sum));
   }
   if (techBookLoader) TechBookIndex = techBookLoader(name);
   return 0;

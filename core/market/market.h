@@ -96,6 +96,11 @@ extern u8 TechLevelIds[kTechLevelIdCount];
 extern u8 TechBookIndex;
 extern char MarketIntroText[kMarketIntroSize];
 
+// The file access the path readers open files through; null (the default)
+// uses one of the market module's own.
+class DiskData;
+void SetMarketFileAccess(DiskData* disk);
+
 // Reloads the market's picture library and its "techs" book after the
 // technology file was read, returning the book's index (TechBookIndex). The
 // default (none installed) leaves TechBookIndex as it is.

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "memory/debug_log.h"
+
 namespace {
 
 void DefaultOutOfBuffers() {
-  // The debug log discards its texts in this build, so the text has no sink.
   std::exit(1);
 }
 
@@ -51,6 +52,7 @@ u32 MsgBuffers::RequestIndex() {
     write[i] = buffer[i] ? buffer[i] + kMsgLengthField : nullptr;
     return i;
   }
+  DebugMessage("*** FATAL ERROR: Out of buffers!");
   outOfBuffers();
   // A handler that returns leaves nothing to give; the caller's index is
   // outside the pool, so every later use of it is refused.

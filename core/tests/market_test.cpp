@@ -7,6 +7,7 @@
 #include "market/market.h"
 #include "market/text_lines.h"
 #include "market_fixtures.h"
+#include "memory/debug_log.h"
 #include "product/product_type.h"
 #include "seams/cards.h"
 
@@ -232,6 +233,24 @@ TEST(MarketTechnologies, RecordsPrerequisitesAndTheLastLine) {
   ASSERT_EQ(m.ReadTechnologyText(Bytes(many)), 0u);
   EXPECT_STREQ(TechnologyTable[99].name, "Tech 99");
   EXPECT_EQ(TechnologyTable[0].name[0], '\0');  // record 0 is never written
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> debugSeen;
+
+TEST(MarketFiles, MissingFilesAreNotRead) {
+  SetDebugObserver([](const char* text) { debugSeen.emplace_back(text); });
+  MarketDescription m;
+  EXPECT_EQ(m.ReadMarket("no_such_market.qmr"), 1u);
+  EXPECT_EQ(m.ReadCardFile("no_such_cards.dim"), 1u);
+  EXPECT_EQ(m.ReadTechnologies(nullptr), 1u);
+  SetDebugObserver(nullptr);
+  EXPECT_EQ(m.marketBaseValue, kDefaultMarketBaseValue);
+  ASSERT_FALSE(debugSeen.empty());
+  EXPECT_EQ(debugSeen[0], "ReadMarket file does not exist");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <new>
 
+#include "memory/debug_log.h"
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "world/region.h"
@@ -106,6 +107,7 @@ void Company::Save(ByteWriter& w) const {
   for (u32 v : reservedPoints) w.U32(v);
   w.U16(salesExecsGranted);
   for (const Unit* u = units; u; u = u->nextInCompany) {
+    DebugMessage(FormatDebugText("COMPANY SAVING UNITS - REGION IS %d", u->region));
     w.U8(1);
     u->Write(w);
   }
@@ -177,6 +179,7 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
       delete unit;
       return r.Fail();
     }
+    DebugMessage(FormatDebugText("COMPANY LOADING UNITS - REGION IS %d", unit->region));
     // A unit that was travelling stands in its destination at once.
     unit->nextInCompany = units;
     units = unit;

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "sim/economy.h"
+#include "sim/offices.h"
+#include "sim_world.h"
+
+namespace {
+
+class EconomyTest : public ::testing::Test {
+ protected:
+  EconomyTest() : world(GraphMap::Chain(3)) {}
+
+  // A company that may sell everything in region 1: researched, full
+  // coverage, reach 100, share 100 and the given demand weight.
+  Company* Seller(u32 slot, u32 stock, u32 price, u32 weight) {
+    Company* c = world.AddCompany(slot);
+    c->product.stock = stock;
+    c->product.price = price;
+    Region& r = Regions[1];
+    r.researchedBy |= static_cast<u8>(1u << slot);
+    r.awareness[slot] = 100;
+    r.coverage[slot] = 10000;
+    r.priceRating[slot] = 100;
+    r.demandWeight[slot] = weight;
+    return c;
+  }
+
+  SimWorld world;
+};
+
+TEST_F(EconomyTest, OneSellerFillsTheLowBandAndCountsTheRestAsWanted) {
+  Company* c = Seller(0, 300, 200, 2);  // buyers = 100,000 / 200 = 500
+  ComputeSales();
+  EXPECT_EQ(c->unitsSold, 300u);
+  EXPECT_EQ(Regions[1].unitsWanted[0], 500u);
+  EXPECT_EQ(Regions[1].unitsWantedCopy[0], 500u);
+  EXPECT_EQ(c->product.stock, 0u);
+  EXPECT_EQ(c->product.demand, 500u);
+  EXPECT_EQ(Regions[1].reach[0], 100);
+  // 300 units at $200: revenue in dollars, cash and gross income in $100.
+  EXPECT_EQ(Regions[1].weeklyRevenue[0][0], 60000u);
+  EXPECT_EQ(Regions[1].revenue52[0], 60000u);
+  EXPECT_EQ(MonthlyRevenue[0], 60000u);
+  EXPECT_EQ(c->grossIncome, 600u);
+  EXPECT_EQ(c->cash, 600);
+}
+
+TEST_F(EconomyTest, BandsShareBuyersAmongTheCompaniesThatCanStillDeliver) {
+  Company* a = Seller(0, 100, 1000, 2);  // buyers 100
+  Company* b = Seller(1, 60, 1666, 2);   // buyers 60
+  ComputeSales();
+  EXPECT_EQ(a->unitsSold, 70u);
+  EXPECT_EQ(b->unitsSold, 30u);
+}
+
+TEST_F(EconomyTest, NoSalesWithoutResearchBuyersOrPrice) {
+  Company* c = Seller(0, 300, 200, 2);
+  Regions[1].researchedBy = 0;  // known, but not researched
+  ComputeSales();
+  EXPECT_EQ(c->unitsSold, 0u);
+  EXPECT_EQ(Regions[1].reach[0], 0);
+  EXPECT_EQ(Regions[1].unitsWanted[0], 0u);
+
+  Regions[1].researchedBy = 1;
+  Regions[1].population = 100;  // buyers 0 for everyone
+  ComputeSales();
+  EXPECT_EQ(c->unitsSold, 0u);
+  EXPECT_EQ(Regions[1].unitsWanted[0], 0u);
+
+  Regions[1].population = 100000;
+  c->product.price = 0;  // no division by zero: nothing is bought
+  ComputeSales();
+  EXPECT_EQ(c->unitsSold, 0u);
+  Regions[1].salesBlock = 1;
+  c->product.price = 200;
+  ComputeSales();
+  EXPECT_EQ(c->unitsSold, 0u);
+}
+
+TEST_F(EconomyTest, LastWeeksEntryExpiresFromTheYearsRevenue) {
+  Seller(0, 1000, 200, 2);
+  Regions[1].weeklyRevenue[0][0] = 5000;
+  Regions[1].revenue52[0] = 7000;
+  Regions[1].awareness[0] = 0;  // unknown: no sale this week
+  ComputeSales();
+  EXPECT_EQ(Regions[1].weeklyRevenue[0][0], 0u);
+  EXPECT_EQ(Regions[1].revenue52[0], 2000u);
+}
+
+TEST_F(EconomyTest, PriceRatingByWealthClass) {
+  world.AddCompany(0);
+  struct Case {
+    u16 wealth;
+    u32 price;  // against the base value 2000
+    u32 rating;
+  };
+  const Case cases[] = {
+      {9, 8079, 100}, {9, 8080, 99}, {0, 879, 100},  {0, 880, 99},
+      {0, 8800, 0},   {0, 8799, 1},  {5, 2000, 100}, {0, 2000, 85},
+  };
+  for (const Case& k : cases) {
+    Regions[1].wealthClass = k.wealth;
+    Companies[0]->product.price = k.price;
+    PriceRating(1, 0);
+    EXPECT_EQ(Regions[1].priceRating[0], k.rating) << k.wealth << " " << k.price;
+  }
+}
+
+TEST_F(EconomyTest, CampaignFactorsAddForPositiveAndMultiplyForNegative) {
+  world.AddCompany(0);
+  world.AddCompany(1);
+  auto campaign = [](u32 owner, u32 region, u32 medium, bool negative, u32 focusOrTarget) {
+    Unit u;
+    SetUnitMedium(&u, medium);
+    SetUnitSign(&u, negative ? UnitFlag::kNegative : UnitFlag::kPositive);
+    if (negative)
+      SetUnitTargetCompany(&u, focusOrTarget);
+    else
+      SetUnitFocus(&u, focusOrTarget);
+    RegionAddUnit(&Regions[region], NextUnitId++, UnitFlag::kCampaign, static_cast<u16>(owner),
+                  u.flags);
+  };
+  campaign(0, 2, 2, false, 1);  // positive television, component 1
+  ComputeCampaignFactors();
+  EXPECT_NEAR(Regions[2].campaignFactor[0][1], 4.0f, 1e-5);
+  EXPECT_NEAR(Regions[1].campaignFactor[0][1], 2.5f, 1e-5);
+  EXPECT_EQ(Regions[1].campaignFactor[0][0], 1.0f);
+  campaign(0, 1, 2, true, 1);  // negative television on company 1 next to region 2
+  ComputeCampaignFactors();
+  EXPECT_FLOAT_EQ(Regions[2].campaignFactor[1][3], 0.65f);
+  EXPECT_FLOAT_EQ(Regions[1].campaignFactor[1][3], 0.3f);
+  campaign(0, 3, 2, true, 1);
+  ComputeCampaignFactors();
+  EXPECT_FLOAT_EQ(Regions[2].campaignFactor[1][0], 0.65f * 0.65f);
+  EXPECT_NEAR(Regions[3].campaignFactor[0][1], 2.5f, 1e-5);
+  // Region 3 is two steps from region 1's campaign: only its own counts.
+  EXPECT_FLOAT_EQ(Regions[3].campaignFactor[1][3], 0.3f);
+}
+
+TEST_F(EconomyTest, AttributeRanksAgainstTheOtherProducts) {
+  for (u32 slot = 0; slot < 3; ++slot) world.AddCompany(slot);
+  const u32 values[3] = {100, 200, 0};
+  for (u32 slot = 0; slot < 3; ++slot) Companies[slot]->product.attribute[3] = values[slot];
+  EXPECT_EQ(AttributeRank(3, 1), 10u);  // the best: 200 x 100 / 151
+  EXPECT_EQ(AttributeRank(3, 0), 3u);   // the lowest: 200 x 100 / 101
+  EXPECT_EQ(AttributeRank(3, 2), 1u);   // none, below the average: 200 x 100 / 1
+  EXPECT_EQ(AttributeRank(4, 0), 8u);   // nobody has it
+}
+
+TEST_F(EconomyTest, DemandWeightIsAtLeastOneAndFiveHundredFoldForTheStandard) {
+  Company* c = world.AddCompany(0);
+  for (u32& w : Regions[1].wishes) w = 0;
+  for (auto& f : Regions[1].campaignFactor[0]) f = 1.0f;
+  c->product.quality = 0;
+  ComputeDemand(1, 0);
+  EXPECT_EQ(Regions[1].demandWeight[0], 1u);
+  Regions[1].standardSetter = 0;
+  ComputeDemand(1, 0);
+  EXPECT_EQ(Regions[1].demandWeight[0], 500u);
+  // Rank 8 (no rivals) x wish 10 x 144 per attribute component.
+  Regions[1].standardSetter = 255;
+  Regions[1].wishes[0] = 10;
+  ComputeDemand(1, 0);
+  EXPECT_EQ(Regions[1].demandWeight[0], 8u * 10 * 144 * 15 / 100);
+}
+
+TEST_F(EconomyTest, ProductionCarriesTheRemainderAndPaysTheUnitCost) {
+  Company* c = world.AddCompany(0);
+  Office* o = world.AddOffice(0, 1);
+  o->level[BuildingKind::kProduction] = 1;
+  o->staff.Hire(StaffKind::kWorkers, 50, 1);
+  o->morale = 100;
+  PlayerSlots[0].specialisation = 1;
+  c->reservedPoints[0] = 3;  // 10 points less 3: 7
+  c->productionRemainder = 2;
+  c->product.attribute[1] = 3;
+  c->product.attribute[2] = 150;
+  c->cash = 100;
+  RunProduction();
+  EXPECT_EQ(c->product.weeklyProduction, 3u);
+  EXPECT_EQ(c->product.stock, 3u);
+  EXPECT_EQ(c->productionRemainder, 0u);
+  EXPECT_EQ(c->cash, 100 - 4);
+}
+
+}  // namespace

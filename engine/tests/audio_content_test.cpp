@@ -147,7 +147,7 @@ TEST_F(AudioContentTest, EveryEffectIsAShortCleanSoundAtOneLoudness) {
     EXPECT_LE(seconds, 4.0) << name;
     const int peak = Peak(s);
     EXPECT_LT(peak, 32767) << name << " clips";
-    EXPECT_GT(peak, 8000) << name << " is nearly silent";
+    EXPECT_GT(peak, 4096) << name << " is nearly silent";
     // A sample far from zero at either end clicks when the sound starts or stops.
     EXPECT_LT(std::abs(int{s.front()}), 256) << name;
     EXPECT_LT(std::abs(int{s.back()}), 256) << name;

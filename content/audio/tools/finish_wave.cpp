@@ -22,10 +22,14 @@
 namespace {
 
 constexpr u32 kRate = 22050;
-constexpr double kCeiling = 0.89;  // peak limit, about -1 dBFS
-// Effects: loudest 50 ms window at this RMS; music: whole track.
-constexpr double kEffectRms = 0.25;
-constexpr double kMusicRms = 0.12;
+// Levels leave room for the mixer, which adds music and overlapping effects
+// and clamps the sum: effects peak at about -5 dBFS with their loudest 50 ms
+// at kEffectRms, music peaks at about -6 dBFS with the whole track at
+// kMusicRms.
+constexpr double kEffectCeiling = 0.56;
+constexpr double kEffectRms = 0.16;
+constexpr double kMusicCeiling = 0.5;
+constexpr double kMusicRms = 0.08;
 constexpr double kTailFadeSeconds = 0.05;
 
 bool ReadFile(const char* path, std::vector<u8>& out) {
@@ -160,10 +164,10 @@ double LoudestWindowRms(const std::vector<double>& s) {
   return best;
 }
 
-void Scale(std::vector<double>& s, double loudness, double target) {
+void Scale(std::vector<double>& s, double loudness, double target, double ceiling) {
   double peak = Peak(s);
   if (peak <= 0 || loudness <= 0) return;
-  double gain = std::min(target / loudness, kCeiling / peak);
+  double gain = std::min(target / loudness, ceiling / peak);
   for (double& v : s) v *= gain;
 }
 
@@ -199,7 +203,7 @@ int Effect(const char* in, const char* out) {
   if (!ReadFloats(in, s)) return Fail(std::string("cannot read ") + in);
   if (s.size() < kRate / 100) return Fail(std::string("too short: ") + in);
   Fade(s, kRate * 3 / 1000, kRate * 15 / 1000);
-  Scale(s, LoudestWindowRms(s), kEffectRms);
+  Scale(s, LoudestWindowRms(s), kEffectRms, kEffectCeiling);
   return SaveWave(out, s) ? 0 : Fail(std::string("cannot write ") + out);
 }
 
@@ -224,7 +228,7 @@ int Music(const char* in, const char* out, const char* score, const char* beats_
   // The render may stop inside a reverb tail: let it die out smoothly.
   Fade(tail, 0, static_cast<std::size_t>(kTailFadeSeconds * kRate));
   for (std::size_t i = 0; i < tail.size(); ++i) s[i % loop] += tail[i];
-  Scale(s, Rms(s, 0, s.size()), kMusicRms);
+  Scale(s, Rms(s, 0, s.size()), kMusicRms, kMusicCeiling);
   return SaveWave(out, s) ? 0 : Fail(std::string("cannot write ") + out);
 }
 

@@ -4,12 +4,13 @@
 //   kvltool list LIB
 //   kvltool extract LIB NAME OUT
 //   kvltool add LIB NAME TYPE IN [-z] [-r]     (-z compress, -r replace)
-//   kvltool pack LIB MANIFEST
+//   kvltool pack LIB MANIFEST [BASE]
 //
 // A manifest has one block a line, "NAME TYPE stored|compressed FILE", FILE
-// relative to the manifest's folder; blank lines and lines starting with '#'
-// are skipped. pack builds the whole library afresh in manifest order and
-// replaces LIB only when every block went in, so a build is reproducible.
+// relative to BASE (default: the manifest's folder; generated inputs live in
+// the build tree); blank lines and lines starting with '#' are skipped. pack builds the whole
+// library afresh in manifest order and replaces LIB only when every block went in, so a build is
+// reproducible.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +31,7 @@ int Usage() {
                "usage: kvltool list LIB\n"
                "       kvltool extract LIB NAME OUT\n"
                "       kvltool add LIB NAME TYPE IN [-z] [-r]\n"
-               "       kvltool pack LIB MANIFEST\n");
+               "       kvltool pack LIB MANIFEST [BASE]\n");
   return 2;
 }
 
@@ -150,8 +151,9 @@ int AddCommand(int argc, char** argv) {
   return Add(library, name, argv[3], argv[4], in, flags);
 }
 
-int Pack(const std::string& lib, const std::string& manifest) {
+int Pack(const std::string& lib, const std::string& manifest, const std::string& base_dir) {
   fs::path manifest_path = fs::absolute(manifest);
+  fs::path base = base_dir.empty() ? manifest_path.parent_path() : fs::absolute(base_dir);
   std::ifstream in(manifest_path);
   if (!in) return Fail("cannot read", manifest, 0);
   fs::path lib_path = fs::absolute(lib);
@@ -179,7 +181,7 @@ int Pack(const std::string& lib, const std::string& manifest) {
       return Fail("bad manifest line", manifest + ":" + std::to_string(line_no), 0);
     }
     u32 flags = mode == "compressed" ? static_cast<u32>(kAddLibraryCompress) : 0u;
-    if (Add(library, temp, block, type, manifest_path.parent_path() / file, flags) != 0) {
+    if (Add(library, temp, block, type, base / file, flags) != 0) {
       fs::remove(temp_path);
       return 1;
     }
@@ -207,6 +209,8 @@ int main(int argc, char** argv) {
   if (cmd == "list" && argc == 3) return List(argv[2]);
   if (cmd == "extract" && argc == 5) return Extract(argv[2], argv[3], argv[4]);
   if (cmd == "add" && argc >= 6) return AddCommand(argc, argv);
-  if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+  if (cmd == "pack" && (argc == 4 || argc == 5)) {
+    return Pack(argv[2], argv[3], argc == 5 ? argv[4] : "");
+  }
   return Usage();
 }

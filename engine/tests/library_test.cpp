@@ -244,6 +244,12 @@ TEST_F(LibraryTest, ReplaceRemoveAndRenameKeepFileAndRegistryInLine) {
   ASSERT_EQ(lib.AddLibrary("m.kvl", "Three", kSpr, three.data(), 100, &stored, 0), kOk);
   EXPECT_EQ(lib.AddLibrary("n.kvl", "One", kSpr, one.data(), 300, &stored, 0), kFailed);
   EXPECT_EQ(lib.status(), libstatus::kNoSuchFile);
+  // A name longer than its field is stored cut, and found again under the cut name.
+  const char* longer = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  ASSERT_EQ(lib.AddLibrary("m.kvl", longer, kSpr, one.data(), 1, &stored, 0), kOk);
+  EXPECT_EQ(lib.AddLibrary("m.kvl", longer, kSpr, one.data(), 1, &stored, 0), kFailed);
+  EXPECT_EQ(lib.status(), libstatus::kExists);
+  ASSERT_EQ(lib.RemoveLibrary("m.kvl", "ABCDEFGHIJKLMNOPQRS"), kOk);
 
   const std::vector<u8> before = ReadFile("m.kvl");
   EXPECT_EQ(lib.AddLibrary("m.kvl", "One", kSpr, two.data(), 200, &stored, 0), kFailed);

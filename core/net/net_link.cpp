@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "memory/debug_log.h"
 #include "net/transport_modules.h"
 
 NetLink::NetLink(u32 linkFlags) : flags(linkFlags) {}
@@ -204,6 +205,7 @@ NetLink* GetNetLinkInstance(u32 linkFlags) {
 
 ERRORSTATUS InitNetLink(u32 linkFlags) {
   ERRORSTATUS result = kOk;
+  DebugMessage("Starting InitNetLink.");
   std::memset(gameList, 0, sizeof gameList);
   struct {
     const char* name;
@@ -212,9 +214,13 @@ ERRORSTATUS InitNetLink(u32 linkFlags) {
   for (const auto& m : kModules) {
     if (!(linkFlags & m.flag)) continue;
     void* handle = loader.load(m.name);
-    if (!handle) continue;
+    if (!handle) {
+      DebugMessage(FormatDebugText("NETLINK: Error Loading %s.DLL", m.name));
+      continue;
+    }
     TransportModuleNode* node = new (std::nothrow) TransportModuleNode();
     if (!node) {
+      DebugMessage("Error allocating memory for NetLinkList.");
       loader.unload(handle);
       result = kFailed;
       continue;
@@ -224,7 +230,13 @@ ERRORSTATUS InitNetLink(u32 linkFlags) {
     node->getInstance = reinterpret_cast<GetInstanceDLLFn>(loader.symbol(handle, "GetInstanceDLL"));
     node->accept =
         reinterpret_cast<AcceptConnectionsFn>(loader.symbol(handle, "AcceptConnections"));
-    if (!node->init || !node->uninit || !node->getInstance || !node->accept) {
+    const char* missing = !node->init          ? "InitNetLink"
+                          : !node->uninit      ? "UninitNetLink"
+                          : !node->getInstance ? "GetInstance"
+                          : !node->accept      ? "AcceptConnections"
+                                               : nullptr;
+    if (missing) {
+      DebugMessage(FormatDebugText("Could not find %s address in DLL.", missing));
       delete node;
       loader.unload(handle);
       continue;

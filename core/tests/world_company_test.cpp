@@ -203,11 +203,24 @@ TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
   c.Save(w);
   std::vector<u8> saved = w.Take();
   for (Region& r : Regions) r.offices = nullptr;
-  saved[5 + 53] = 9;  // the office's region field: no region 9 in this world
 
-  Company back(1);
-  ByteReader r(saved);
-  EXPECT_FALSE(back.Load(r));
+  // Offsets in the stream: u32 slot, u8 1, then the office record.
+  const struct {
+    const char* what;
+    std::size_t offset;
+    u8 value;
+  } corrupt[] = {{"region 9", 5 + 53, 9},
+                 {"owner 8", 5 + 49, 8},
+                 {"level 8", 5 + 65, 8},
+                 {"kind 9", 5 + 74, 9}};
+  for (const auto& c : corrupt) {
+    std::vector<u8> bad = saved;
+    bad[c.offset] = c.value;
+    Company back(1);
+    ByteReader r(bad);
+    EXPECT_FALSE(back.Load(r)) << c.what;
+    for (Region& reg : Regions) reg.offices = nullptr;
+  }
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, saved.size() / 2, saved.size() - 1}) {
     Company partial(1);
     ByteReader shortStream(saved.data(), cut);
@@ -234,6 +247,13 @@ TEST_F(WorldTest, RegionTableRoundTripAndMismatch) {
   ByteReader bad(saved);
   EXPECT_FALSE(LoadRegions(bad));
   EXPECT_EQ(RegionCount, 4u);
+
+  // A leader that is no company slot is read as none.
+  saved[0] = 4;
+  saved[4 + kRegionSavedSize * 2 + 93] = 200;
+  ByteReader odd(saved);
+  ASSERT_TRUE(LoadRegions(odd));
+  EXPECT_EQ(Regions[2].leader, kNoCompany);
   EXPECT_FALSE(AllocateRegions(100));
 }
 

@@ -25,6 +25,18 @@
 
 Company* Companies[kCompanySlots] = {};
 
+namespace {
+
+// Fields of a loaded office that index the world's tables.
+bool OfficeIndexesValid(const Office& o) {
+  if (o.owner >= kCompanySlots) return false;
+  for (u8 level : o.level)
+    if (level > kMaxBuildingLevel) return false;
+  return o.underConstruction < kBuildingKinds || o.underConstruction == BuildingKind::kNone;
+}
+
+}  // namespace
+
 Company::Company(u32 companySlot) : slot(companySlot) {}
 
 Company::~Company() {
@@ -129,7 +141,7 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
     Office* office = new (std::nothrow) Office();
     if (!office) return r.Fail();
     Region* region = office->Read(r) ? RegionAt(office->region) : nullptr;
-    if (!region) {
+    if (!region || !OfficeIndexesValid(*office)) {
       delete office;
       return r.Fail();
     }
@@ -175,7 +187,7 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
     Unit* unit = new (std::nothrow) Unit();
     if (!unit) return r.Fail();
     Region* region = unit->Read(r) ? RegionAt(unit->region) : nullptr;
-    if (!region) {
+    if (!region || unit->owner >= kCompanySlots) {
       delete unit;
       return r.Fail();
     }

@@ -82,7 +82,8 @@ class Company {
 
   void Save(ByteWriter& w) const;
   // Reads the saved stream into a freshly constructed company. Fails on a
-  // short stream or an office or unit whose region is not in the table; what
+  // short stream, an office or unit whose region is not in the table, or an
+  // owner, building level or building kind outside its range; what
   // was read before the fault stays linked and is freed with the company.
   bool Load(ByteReader& r, const CompanyLoadEvents& events = {});
 };

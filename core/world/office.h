@@ -25,6 +25,7 @@ constexpr u8 kEconomicCentre = 10;  // region purchase, not an office building
 constexpr u8 kNone = 255;
 }  // namespace BuildingKind
 constexpr u32 kBuildingKinds = 9;
+constexpr u8 kMaxBuildingLevel = 7;
 
 // StaffKind, and OutputKind by the same numbers.
 namespace StaffKind {

@@ -167,7 +167,12 @@ bool LoadRegions(ByteReader& r) {
   if (!r.ok() || count > kMaxRegions || count + 1 != Regions.size()) return r.Fail();
   if (r.remaining() < kRegionSavedSize * (count + 1)) return r.Fail();
   RegionCount = count;
-  for (u32 i = 0; i <= count; ++i)
-    if (!Regions[i].Read(r)) return false;
+  for (u32 i = 0; i <= count; ++i) {
+    Region& region = Regions[i];
+    if (!region.Read(r)) return false;
+    // Company numbers index the company table: anything else is no company.
+    if (region.leader > kNoCompany) region.leader = kNoCompany;
+    if (region.standardSetter >= kCompanySlots) region.standardSetter = 255;
+  }
   return true;
 }

@@ -112,5 +112,6 @@ Region* RegionAt(u32 index);
 void SaveRegions(ByteWriter& w);
 // Reads the count and the records into the existing table. Fails, changing
 // nothing, when the count does not match the allocated table or the stream is
-// short. The office and unit lists of every record are left empty.
+// short. The office and unit lists of every record are left empty; a leader
+// or standard setter that names no company slot becomes none.
 bool LoadRegions(ByteReader& r);

@@ -163,7 +163,13 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
   if (index >= books_.size()) return;
   Book& book = books_[index];
   const RgbFormat& f = DisplayRgb();
+  // Records may share bytes: each colour is converted once, and a record
+  // that another's conversion changed is checked again before it is walked.
+  std::vector<bool> done(book.data.size());
   auto convert = [&](u8* p) {
+    const std::size_t at = static_cast<std::size_t>(p - book.data.data());
+    if (done[at]) return;
+    done[at] = done[at + 1] = true;
     u16 v = LoadU16(p), out;
     if (toDisplay) {
       out = PackFive(v >> 11, (v >> 6) & 31, (v >> 1) & 31);
@@ -177,8 +183,14 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
     p[1] = static_cast<u8>(out >> 8);
   };
   const int unit = (book.flags & kBookByteRecords) ? 1 : 2;
-  for (u32 off : book.offsets) {
-    if (off == kSpriteEmpty) continue;
+  auto stillValid = [&](u32& off) {
+    if (off != kSpriteEmpty &&
+        !ValidateSprite(book.data.data() + off, book.data.size() - off, book.flags))
+      off = kSpriteEmpty;
+    return off != kSpriteEmpty;
+  };
+  for (u32& off : book.offsets) {
+    if (!stillValid(off)) continue;
     SpriteView s = ReadSpriteHeader(book.data.data() + off);
     if (s.kind != kSpriteDirect && s.kind != kSpriteDirectRows) continue;
     u8* p = book.data.data() + (s.rows - book.data.data());
@@ -210,6 +222,7 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
       if (next) p = next;
     }
   }
+  for (u32& off : book.offsets) stillValid(off);
 }
 
 void SpriteManager::ConvertDirectColorBook(u16 index) {

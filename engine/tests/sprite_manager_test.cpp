@@ -80,6 +80,18 @@ TEST_F(SpriteManagerTest, OldFormTakesKindFromFirstSpriteAndConvertsColours) {
   EXPECT_EQ(LoadU16(rec + 12), 0xF800);
 }
 
+TEST_F(SpriteManagerTest, SharedRecordsAreConvertedOnce) {
+  std::vector<u8> sprite = Kind8(0xF800);
+  ByteWriter b;
+  b.U16(2), b.U32(0), b.U32(0);  // both sprites name one record
+  b.Bytes(sprite.data(), sprite.size());
+  std::vector<u8> block = b.Take();
+  Canvas::SetRGBFormat(0x7C00, 0x03E0, 0x001F);
+  u16 book = Load(block);
+  EXPECT_EQ(LoadU16(sm.SpriteRecord(book, 0) + 12), 31 << 10);
+  EXPECT_EQ(sm.SpriteRecord(book, 1), sm.SpriteRecord(book, 0));
+}
+
 TEST_F(SpriteManagerTest, NewFormFlagsPaletteTagAndUnload) {
   const u32 before = sm.loaded_bytes();
   std::vector<u8> tail(512, 0);

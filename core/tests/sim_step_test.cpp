@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "platform/time.h"
+#include "sim/core_clock.h"
+#include "sim/core_step.h"
+#include "sim_world.h"
+
+namespace {
+
+u32 ReadU32(const std::vector<u8>& bytes, std::size_t at) {
+  ByteReader r(bytes.data() + at, bytes.size() - at);
+  return r.U32();
+}
+
+class StepTest : public ::testing::Test {
+ protected:
+  StepTest() : world(GraphMap::Chain(4)) { platform::UseDrivenClock(true); }
+
+  void AdvanceMs(u32 ms) { platform::AdvanceClock(u64{ms} * 1000); }
+
+  SimWorld world;
+};
+
+TEST_F(StepTest, AWeekPassesPerIntervalAndAStallCatchesNothingUp) {
+  GameSpeed = 6;
+  GameCalendar.nextStepTime = CoreQueryTick() + 500;
+  u32 weeks = 0;
+  for (int frame = 0; frame < 40; ++frame) {  // 4 s of 100 ms frames
+    AdvanceMs(100);
+    GameCalendar.newWeek = 0;
+    AdvanceDate();
+    weeks += GameCalendar.newWeek;
+  }
+  EXPECT_EQ(weeks, 8u);
+  AdvanceMs(5000);
+  GameCalendar.newWeek = 0;
+  AdvanceDate();
+  EXPECT_EQ(GameCalendar.newWeek, 1u);
+  GameCalendar.newWeek = 0;
+  AdvanceDate();
+  EXPECT_EQ(GameCalendar.newWeek, 0u);
+  CorePaused = 1;
+  AdvanceMs(5000);
+  AdvanceDate();
+  EXPECT_EQ(GameCalendar.newWeek, 0u);
+}
+
+TEST_F(StepTest, FifthWeekCrossesIntoFebruary) {
+  const u16 days[5] = {8, 15, 22, 29, 5};
+  for (int step = 0; step < 5; ++step) {
+    GameCalendar.nextStepTime = 0;
+    GameCalendar.newMonth = 0;
+    AdvanceDate();
+    EXPECT_EQ(GameCalendar.day, days[step]);
+    EXPECT_EQ(GameCalendar.newMonth, step == 4 ? 1u : 0u);
+  }
+  EXPECT_EQ(GameCalendar.month, 1);
+  EXPECT_EQ(GameCalendar.dayCounter, 35);
+  GameCalendar.month = 11;
+  GameCalendar.day = 30;
+  GameCalendar.nextStepTime = 0;
+  AdvanceDate();
+  EXPECT_EQ(GameCalendar.month, 0);
+  EXPECT_EQ(GameCalendar.year, 1);
+  EXPECT_EQ(GameCalendar.day, 6);
+}
+
+TEST(VictoryTest, ShareThresholdsByActiveCompanies) {
+  struct Case {
+    u32 companies;
+    u32 first;  // the first company's share; the rest share the remainder
+    bool wins;
+  };
+  const Case cases[] = {{2, 70, true},  {2, 69, false}, {3, 65, true},
+                        {3, 64, false}, {4, 60, true},  {4, 59, false},
+                        {5, 55, true},  {8, 55, true},  {8, 54, false}};
+  for (const Case& k : cases) {
+    SimWorld world(GraphMap::Chain(2));
+    world.AddCompany(0);
+    world.Link(0);
+    u32 rest = 100 - k.first;
+    YearlyScores[0] = k.first;
+    for (u32 s = 1; s < k.companies; ++s) {
+      world.AddCompany(s, true);
+      YearlyScores[s] = rest / (k.companies - 1) + (s <= rest % (k.companies - 1) ? 1 : 0);
+    }
+    CheckVictory();
+    EXPECT_EQ(WinnerSlot, k.wins ? 0 : kNoCompany) << k.companies << " " << k.first;
+    EXPECT_EQ(ServerActive, k.wins ? 0u : 1u);
+    EXPECT_EQ(MessagesWithId(45, 0).size(), k.wins ? 1u : 0u);
+  }
+}
+
+TEST_F(StepTest, EqualCompaniesNeverWinUntilOnlyOneIsLeft) {
+  world.AddCompany(0);
+  world.Link(0);
+  world.AddCompany(1, true);
+  world.AddCompany(2, true);
+  for (u32 s = 0; s < 3; ++s) YearlyScores[s] = 10;
+  GameCalendar.year = 6;
+  CheckVictory();
+  EXPECT_EQ(WinnerSlot, kNoCompany);
+  RemovePlayer(1);
+  RemovePlayer(2);
+  EXPECT_EQ(WinnerSlot, kNoCompany);
+  EXPECT_EQ(MessagesWithId(62, 0).size(), 2u);
+  PostCoreTick();
+  CoreProcess();
+  EXPECT_EQ(WinnerSlot, 0);
+  EXPECT_EQ(ServerActive, 0u);
+  EXPECT_EQ(Companies[0], nullptr);  // the world was freed
+}
+
+TEST_F(StepTest, BankruptcyNeedsDebtAndNoMoraleAndNeverComesInJanuary) {
+  Company* c = world.AddCompany(0);
+  world.AddCompany(1, true);
+  world.Link(0);
+  Office* o = world.AddOffice(1, 2);
+  c->cash = 0;
+  EXPECT_TRUE(IsBankrupt(0));  // no office
+  world.AddOffice(0, 1)->morale = 5;
+  EXPECT_FALSE(IsBankrupt(0));
+  Companies[1]->cash = -1;
+  o->morale = 0;
+  EXPECT_TRUE(IsBankrupt(1));
+  Companies[1]->cash = 1;
+  EXPECT_FALSE(IsBankrupt(1));
+  Companies[1]->cash = -1;
+  GameCalendar.month = 0;
+  CheckBankruptcies();
+  EXPECT_NE(Companies[1], nullptr);
+  GameCalendar.month = 1;
+  CheckBankruptcies();
+  EXPECT_EQ(Companies[1], nullptr);
+  EXPECT_NE(Companies[0], nullptr);
+  auto removed = MessagesWithId(62, 0);
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].fields.size(), 2u + kResultsBlockSize + 1);
+  EXPECT_EQ(removed[0].fields.back(), 1);  // bankrupt
+  EXPECT_EQ(Regions[2].offices, nullptr);
+  EXPECT_FALSE(Regions[2].flags & (RegionFlag::kOfficeOfPlayer0 << 1));
+  EXPECT_EQ(PlayerSlots[1].flags, 0);
+}
+
+TEST_F(StepTest, FinalScoreOfAWinnerAgainstThreeComputers) {
+  Company* c = world.AddCompany(0);
+  for (u32 s = 1; s <= 3; ++s) world.AddCompany(s, true);
+  StartDifficulty = 2;
+  GameCalendar.year = 5;
+  c->grossIncome = 1400;
+  WinnerSlot = 0;
+  ComputeResults();
+  EXPECT_EQ(Results[0].finalScore, 27000u);
+  EXPECT_EQ(Results[1].strength, 3);
+  EXPECT_EQ(Results[0].strength, 4);
+  EXPECT_EQ(Results[2].paletteColour, 162);
+  WinnerSlot = kNoCompany;
+  GameCalendar.year = 4;  // divisor 11
+  ComputeResults();
+  EXPECT_EQ(Results[0].finalScore, 1400u / 11 * 9 * 6);
+}
+
+TEST_F(StepTest, NewYearAddsDecemberBeforeTheTestAndResetsAfterTheGrants) {
+  world.AddCompany(0);
+  world.Link(0);
+  world.AddCompany(1, true);
+  GameCalendar.year = 5;
+  GameCalendar.month = 0;
+  YearlyScores[0] = YearlyScores[1] = 1;
+  MonthlyRevenue[0] = MonthlyRevenue[1] = 10000;
+  EXPECT_TRUE(RunMonthlyStep());
+  auto scores = MessagesWithId(37, 0);
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(ReadU32(scores[0].fields, 0), 11u);
+  EXPECT_EQ(YearlyScores[0], 1u);
+  EXPECT_EQ(MessagesWithId(57, 0).size(), 1u);
+
+  MonthlyRevenue[0] = 80000;  // 81 against 1: December decides it
+  EXPECT_FALSE(RunMonthlyStep());
+  EXPECT_EQ(WinnerSlot, 0);
+}
+
+TEST_F(StepTest, YearlyResourcesFromLedCentresAreCappedAt99) {
+  Company* c = world.AddCompany(0);
+  Regions[1].flags |= RegionFlag::kResourceCentre0 << 3;
+  Regions[1].leader = 0;
+  Regions[2].flags |= (RegionFlag::kResourceCentre0 << 3) | (RegionFlag::kResourceCentre0 << 1);
+  Regions[2].leader = 0;  // two centre bits: no centre
+  c->resources[3] = 99;
+  c->resources[0] = 4;
+  GrantCentreResources();
+  EXPECT_EQ(c->resources[3], 99);
+  EXPECT_EQ(c->resources[1], 0);
+  EXPECT_EQ(c->resources[0], 4);
+}
+
+}  // namespace

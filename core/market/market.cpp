@@ -380,6 +380,13 @@ u32 MarketDescription::ReadCardText(std::span<const u8> text) {
   return 0;
 }
 
+// A technology id read from the technology file: ids index the technology
+// table, so one past it becomes 99 (the unset prerequisite).
+static u8 TechId(const char* line) {
+  i32 id = LeadingNumber(line);
+  return static_cast<u8>(id >= 0 && id < static_cast<i32>(kTechRecords) ? id : kTechRecords - 1);
+}
+
 u32 MarketDescription::ReadTechnologies(const char* path) {
   std::vector<u8> text;
   if (!LoadWholeFile(path, &text)) return 1;
@@ -391,7 +398,7 @@ u32 MarketDescription::ReadTechnologyText(std::span<const u8> text) {
   char* line = lines.ReadNextValueLine();
   if (line) CopyName(MarketIntroText, sizeof MarketIntroText, line);
   for (u32 i = 0; line && i < kTechLevelIdCount; ++i)
-    if ((line = lines.ReadNextValueLine())) TechLevelIds[i] = static_cast<u8>(LeadingNumber(line));
+    if ((line = lines.ReadNextValueLine())) TechLevelIds[i] = TechId(line);
   if (line) {
     for (u32 id = 1; id < kTechRecords; ++id) {
       TechnologyTable[id].prerequisite1 = 99;
@@ -405,9 +412,9 @@ u32 MarketDescription::ReadTechnologyText(std::span<const u8> text) {
     if (!(line = lines.ReadNextValueLine())) break;
     CopyName(t.description, sizeof t.description, line);
     if (!(line = lines.ReadNextValueLine())) break;
-    t.prerequisite1 = static_cast<u8>(LeadingNumber(line));
+    t.prerequisite1 = TechId(line);
     if (!(line = lines.ReadNextValueLine())) break;
-    t.prerequisite2 = static_cast<u8>(LeadingNumber(line));
+    t.prerequisite2 = TechId(line);
     if (!(line = lines.ReadNextValueLine())) break;
     t.thirdValue = static_cast<u8>(LeadingNumber(line));
     for (u32 j = 0; line && j < 6; ++j)

@@ -229,6 +229,14 @@ TEST(MarketTechnologies, RecordsPrerequisitesAndTheLastLine) {
   EXPECT_EQ(TechnologyTable[50].prerequisite1, 99);  // reset before the records
   EXPECT_STREQ(TechnologyTable[50].name, "Old");     // otherwise kept
 
+  // Ids past the table are read as 99, the unset prerequisite.
+  std::string wide = SampleTechnologies(1);
+  wide.replace(wide.find("\n14\n"), 4, "\n250\n");
+  wide.replace(wide.find("About tech 1\n0\n"), 15, "About tech 1\n100\n");
+  ASSERT_EQ(m.ReadTechnologyText(Bytes(wide)), 0u);
+  EXPECT_EQ(TechLevelIds[13], 99);
+  EXPECT_EQ(TechnologyTable[1].prerequisite1, 99);
+
   std::string many = SampleTechnologies(120);
   ASSERT_EQ(m.ReadTechnologyText(Bytes(many)), 0u);
   EXPECT_STREQ(TechnologyTable[99].name, "Tech 99");

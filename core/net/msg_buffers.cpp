@@ -74,7 +74,7 @@ void MsgBuffers::ReleaseIndex(u32 index) {
 }
 
 u8* MsgBuffers::AddElement(u32 index, const void* data, u32 n) {
-  if (index >= kMsgBufferCount || !buffer[index]) return nullptr;
+  if (index >= kMsgBufferCount || !buffer[index] || (n && !data)) return nullptr;
   if (n > kMsgBufferSize - size[index]) {
     flags[index] |= kMsgBufferOverflowed;
     return nullptr;

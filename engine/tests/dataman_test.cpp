@@ -166,6 +166,19 @@ TEST_F(DataManTest, CapacityChangesKeepTheSlots) {
   EXPECT_EQ(books_.ReleaseBook("Alpha"), kOk);
 }
 
+TEST_F(DataManTest, AFailedGrowthKeepsTheOldTables) {
+  u16 a = 0;
+  ASSERT_EQ(books_.RequestBook("Alpha", &a), kOk);
+  SimulateHeapFailure(3);  // four of the eight tables fail
+  books_.SetCapacity(16);
+  SimulateHeapFailure(-1);
+  EXPECT_EQ(books_.capacity(), 4u);
+  char name[kBookNameSize];
+  ASSERT_EQ(books_.QueryBookName(a, name), kOk);
+  EXPECT_EQ(std::string(name, 5), "Alpha");
+  EXPECT_EQ(books_.ReleaseBook("Alpha"), kOk);
+}
+
 TEST_F(DataManTest, PalettesAreCopiedOrTakenAndConverted) {
   u16 a = 0;
   ASSERT_EQ(books_.RequestBook("Alpha", &a), kOk);

@@ -143,6 +143,25 @@ TEST_F(DiskDataTest, RemoveDataBlockCutsARangeAndNeverLosesTheFile) {
   EXPECT_EQ(memory_.first_record(), nullptr);
 }
 
+TEST_F(DiskDataTest, OutOfMemoryLeavesNothingBehind) {
+  Write("a.kvl", "1");
+  Write("b.kvl", "2");
+  Write("c.kvl", "3");
+  _FILESTATS* list = nullptr;
+  SimulateHeapFailure(2);  // the third record fails
+  EXPECT_EQ(disk_.QueryStatList("*.kvl", &list), kFailed);
+  SimulateHeapFailure(-1);
+  EXPECT_EQ(disk_.status(), DiskData::kNoMemory);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(memory_.first_record(), nullptr);
+
+  SimulateHeapFailure(0);
+  EXPECT_EQ(disk_.RemoveDataBlock("a.kvl", 0, 1), kFailed);
+  SimulateHeapFailure(-1);
+  EXPECT_EQ(disk_.status(), DiskData::kNoMemory);
+  EXPECT_EQ(Read("a.kvl"), "1");
+}
+
 TEST(DosNames, LegalPaths) {
   struct Case {
     const char* path;

@@ -1,0 +1,206 @@
+// Sprite drawing throughput on a 16-bit 800 x 600 canvas, in sprite pixels
+// per second, for every kind, clipped and unclipped; beside memcpy of the
+// same bytes and SDL2's RLE colour-key blit of the same sprites; and a full
+// 800 x 600 redraw built from sprites.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "palette/palette.h"
+#include "sprite/sprite_draw.h"
+#include "sprite/sprite_manager.h"
+#include "sprite/sprite_writer.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600, kSize = 64, kSprites = 16;
+
+// A kind-8 record in the kind-9 layout: a u16 row length before each row,
+// and solid runs (data records in kind 9) written out as colours.
+std::vector<u8> ToKind9(const std::vector<u8>& kind8) {
+  std::vector<u8> out(kind8.begin(), kind8.begin() + 10);
+  out[0] = 9;
+  SpriteView s = ReadSpriteHeader(kind8.data());
+  const u8* p = s.rows;
+  for (int r = 0; r < s.height; ++r) {
+    std::vector<u8> row;
+    const int runs = *p++;
+    row.push_back(static_cast<u8>(runs));
+    for (int k = 0; k < runs; ++k) {
+      const u8 code = *p++;
+      const int n = code & 0x3F;
+      if ((code >> 6) == 2) {
+        row.push_back(static_cast<u8>(n));
+        for (int i = 0; i < n; ++i) row.insert(row.end(), p, p + 2);
+        p += 2;
+      } else {
+        row.push_back(code);
+        if ((code >> 6) == 0) row.insert(row.end(), p, p + 2 * n), p += 2 * n;
+      }
+    }
+    const std::size_t len = row.size() + 2;
+    out.push_back(static_cast<u8>(len));
+    out.push_back(static_cast<u8>(len >> 8));
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+// Blobs with a transparent border, solid runs and detail, the shape of game art.
+SpriteSource Blob(std::mt19937& rng, bool translucent) {
+  SpriteSource s;
+  s.width = s.height = kSize;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = x - kSize / 2, dy = y - kSize / 2;
+      const bool in = dx * dx + dy * dy < (kSize / 2 - 2) * (kSize / 2 - 2);
+      const bool detail = (x / 5 + y / 7) % 3 == 0;
+      const u8 v = static_cast<u8>(detail ? rng() : 40 + y);
+      s.indexes.push_back(v);
+      s.colours.push_back(StoredColour(v, static_cast<u8>(x * 8), static_cast<u8>(y * 4)));
+      s.alpha.push_back(!in ? 0 : translucent && (x + y) % 9 == 0 ? 128 : 255);
+    }
+  return s;
+}
+
+const char* const kKindNames[5] = {"kind6", "kind7", "kind8", "kind9", "kind10"};
+
+struct Scene {
+  Canvas canvas{kW, kH, 1, kCanvasMemory | kCanvasDepth16};
+  SpriteManager sm;
+  u16 books[5] = {};
+  Scene() {
+    Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+    Palette pal;
+    pal.SetGradient(0, 0, 256, 0, 20, 40, 255, 240, 200);
+    std::mt19937 rng(5);
+    std::vector<std::vector<u8>> k6, k7, k8, k9, k10;
+    for (int i = 0; i < kSprites; ++i) {
+      SpriteSource s = Blob(rng, false);
+      k6.push_back(EncodeSprite(kSpriteIndexed, s));
+      k7.push_back(k6.back());
+      k7.back()[0] = 7;
+      k8.push_back(EncodeSprite(kSpriteDirect, s));
+      k9.push_back(ToKind9(k8.back()));
+      k10.push_back(EncodeSprite(kSpriteRows, Blob(rng, true)));
+    }
+    const std::vector<u8> blocks[5] = {BuildSpriteBook(6, kBookIndexed, k6, &pal),
+                                       BuildSpriteBook(6, kBookIndexed, k7, &pal),
+                                       BuildSpriteBook(8, kBookDirectColour, k8, nullptr),
+                                       BuildSpriteBook(9, kBookDirectColour, k9, nullptr),
+                                       BuildSpriteBook(10, kBookTranslucent, k10, &pal)};
+    for (int b = 0; b < 5; ++b)
+      sm.ProcessBookBlock(kKindNames[b], blocks[b].data(), static_cast<u32>(blocks[b].size()),
+                          &books[b]);
+    sm.SetCanvas(&canvas);
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_PutSprite(benchmark::State& state) {
+  Scene& sc = TheScene();
+  const int b = static_cast<int>(state.range(0));
+  const bool clipped = state.range(1);
+  std::mt19937 rng(1);
+  std::vector<std::pair<i16, i16>> at;
+  for (int i = 0; i < 256; ++i) {
+    if (clipped)  // straddling an edge
+      at.push_back({static_cast<i16>(i % 2 ? -kSize / 2 : kW - kSize / 2),
+                    static_cast<i16>(rng() % (kH - kSize))});
+    else
+      at.push_back(
+          {static_cast<i16>(rng() % (kW - kSize)), static_cast<i16>(rng() % (kH - kSize))});
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto [x, y] = at[i % at.size()];
+    benchmark::DoNotOptimize(
+        sc.sm.PutSprite(x, y, sc.books[b], static_cast<u16>(i % kSprites), 0, 0, nullptr));
+    ++i;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize /
+                          (clipped ? 2 : 1));
+  state.SetLabel(std::string(kKindNames[b]) + (clipped ? " clipped" : " unclipped"));
+}
+BENCHMARK(BM_PutSprite)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+
+// The same bytes as a 64 x 64 16-bit sprite, row by row.
+void BM_MemcpyRows(benchmark::State& state) {
+  Scene& sc = TheScene();
+  std::vector<u16> src(kSize * kSize, 0x1234);
+  std::mt19937 rng(1);
+  for (auto _ : state) {
+    const int x = static_cast<int>(rng() % (kW - kSize)),
+              y = static_cast<int>(rng() % (kH - kSize));
+    for (int r = 0; r < kSize; ++r)
+      std::memcpy(sc.canvas.Row(y + r) + x * 2, src.data() + r * kSize, kSize * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize);
+}
+BENCHMARK(BM_MemcpyRows);
+
+// SDL2's RLE colour-key blit of the same sprites, drawn from the canvas
+// pictures of the kind-6 book.
+void BM_SdlBlitSurface(benchmark::State& state) {
+  Scene& sc = TheScene();
+  const bool clipped = state.range(0);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
+  std::vector<SDL_Surface*> sprites;
+  const u16 key = 0xF81F;
+  for (int i = 0; i < kSprites; ++i) {
+    Canvas pic(kSize, kSize, 1, kCanvasMemory | kCanvasDepth16);
+    pic.FillPacked16(key);
+    Canvas* old = sc.sm.SetCanvas(&pic);
+    sc.sm.PutSprite(0, 0, sc.books[0], static_cast<u16>(i), 0, 0, nullptr);
+    sc.sm.SetCanvas(old);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 16, SDL_PIXELFORMAT_RGB565);
+    for (int r = 0; r < kSize; ++r)
+      std::memcpy(static_cast<u8*>(s->pixels) + r * s->pitch, pic.Row(r), kSize * 2);
+    SDL_SetColorKey(s, SDL_TRUE, key);
+    SDL_SetSurfaceRLE(s, 1);
+    sprites.push_back(s);
+  }
+  std::mt19937 rng(1);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    SDL_Rect r{
+        clipped ? (i % 2 ? -kSize / 2 : kW - kSize / 2) : static_cast<int>(rng() % (kW - kSize)),
+        static_cast<int>(rng() % (kH - kSize)), kSize, kSize};
+    SDL_BlitSurface(sprites[i % kSprites], nullptr, dst, &r);
+    ++i;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize /
+                          (clipped ? 2 : 1));
+  for (SDL_Surface* s : sprites) SDL_FreeSurface(s);
+  SDL_FreeSurface(dst);
+}
+BENCHMARK(BM_SdlBlitSurface)->Arg(0)->Arg(1);
+
+// A whole 800 x 600 frame: a background tiled with kind-6 sprites (the last
+// column and row clipped), then a layer of 40 kind-8 and kind-10 sprites.
+void BM_FullScreenRedraw(benchmark::State& state) {
+  Scene& sc = TheScene();
+  for (auto _ : state) {
+    for (int y = 0; y < kH; y += kSize)
+      for (int x = 0; x < kW; x += kSize)
+        sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[0],
+                        static_cast<u16>((x + y) % kSprites), 0, 0, nullptr);
+    for (int i = 0; i < 40; ++i)
+      sc.sm.PutSprite(static_cast<i16>((i * 97) % kW), static_cast<i16>((i * 53) % kH),
+                      sc.books[i % 2 ? 2 : 4], static_cast<u16>(i % kSprites), 0, 0, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_FullScreenRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

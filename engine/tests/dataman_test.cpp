@@ -54,7 +54,9 @@ class TestBooks : public DataMan {
 class DataManTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "vendaria_dataman";
+    dir_ = fs::temp_directory_path() /
+           ("vendaria_dataman_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     platform::SetDataFolder(dir_.string());

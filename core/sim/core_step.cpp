@@ -90,7 +90,12 @@ void CoreProcess() {
     }
     if (GameCalendar.newWeek) {
       GameCalendar.newWeek = 0;
-      if (!RunWeeklyStep() || !ServerActive) return;
+      if (!RunWeeklyStep() || !ServerActive) {
+        // With the last human gone the Core ends now: waiting for a call
+        // without a new week could wait for ever when every call brings one.
+        if (ServerActive && NoHumanLeft()) EndCore();
+        return;
+      }
     }
     if (GameCalendar.dateChanged) {
       GameCalendar.dateChanged = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game_fixture.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "sim_world.h"
@@ -261,6 +262,34 @@ TEST(PlayerResultsTest, LayoutAndRoundTrip) {
   EXPECT_STREQ(back.companyName, "Aurelwerk");
   EXPECT_EQ(back.grossIncome, p.grossIncome);
   EXPECT_EQ(back.strength, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, MarketBlockCarriesTheTypeInFileOrder) {
+  MarketDescription market;
+  market.ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)});
+  Market = &market;
+  world.AddCompany(0);
+  world.Link(0);
+  SendMarketData();
+  Market = nullptr;
+  auto sent = MessagesWithId(52, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  const std::vector<u8>& b = sent[0].fields;
+  ASSERT_EQ(b.size(), 702u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(b.data()), "Teekessel");
+  EXPECT_EQ(At<u16>(b, 32), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(b.data() + 34), "Wasserkessel");
+  EXPECT_STREQ(reinterpret_cast<const char*>(b.data() + 74 + 3 * 32), "Fassung");
+  EXPECT_STREQ(reinterpret_cast<const char*>(b.data() + 330 + 15), "Std");
+  EXPECT_EQ(At<u16>(b, 450), 5);  // attribute count
+  EXPECT_EQ(At<u32>(b, 458), 2000u);
+  for (u16 i = 0; i < 4; ++i) EXPECT_EQ(At<u16>(b, 462 + 2 * i), i + 1);  // "1 2 3 4"
+  EXPECT_EQ(At<u16>(b, 490 + 16 + 2 * 3), 500);                           // maximum of attribute 3
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 698), 4), "Grun");
 }
 
 }  // namespace

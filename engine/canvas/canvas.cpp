@@ -3,6 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "memory/debug_log.h"
+#include "memory/systems.h"
+
 u16 DisplayBitsPerPixel = 16;
 u32 DisplayPageCount = 1;
 
@@ -27,7 +30,10 @@ void Canvas::SetRGBFormat(u32 redMask, u32 greenMask, u32 blueMask) {
   SetRgbFormat(redMask, greenMask, blueMask);
 }
 
-Canvas::Canvas(u16 width, u16 height, u32 topDown, u32 flags) {
+Canvas::Canvas()
+    : rows_(&EngineMemory(EngineSystem::kCanvas)), buffer_(&EngineMemory(EngineSystem::kCanvas)) {}
+
+Canvas::Canvas(u16 width, u16 height, u32 topDown, u32 flags) : Canvas() {
   Create(width, height, topDown, flags);
 }
 
@@ -39,7 +45,7 @@ void Canvas::Reset() {
   status_ = width_ = height_ = bits_ = 0;
   pixelCount_ = 0;
   pixelBase_ = nullptr;
-  rows_.reset();
+  rows_.Reset();
   rowCount_ = 0;
   pitch_ = 0;
   rowBytes_ = 0;
@@ -48,14 +54,14 @@ void Canvas::Reset() {
   parent_ = nullptr;
   x_ = y_ = 0;
   colourPalette_ = nullptr;
-  buffer_.reset();
+  buffer_.Reset();
 }
 
 void Canvas::Destroy() {
   if (flags_ & kCanvasLocked) Unlock();
-  rows_.reset();
+  rows_.Reset();
   rowCount_ = 0;
-  buffer_.reset();
+  buffer_.Reset();
   pixelBase_ = nullptr;
 }
 
@@ -89,10 +95,9 @@ void Canvas::Create(u16 width, u16 height, u32 topDown, u32 flags) {
     return;
   }
   if (flags_ & kCanvasMemory) {
-    buffer_.reset(new (std::nothrow) u8[byteSize_ ? byteSize_ : 1]());
-    if (!buffer_) {
+    if (!buffer_.Allocate(byteSize_)) {
       status_ = kCanvasNoMemory;
-      rows_.reset();
+      rows_.Reset();
       rowCount_ = 0;
       return;
     }
@@ -114,7 +119,8 @@ void Canvas::CreateSubCanvas(u16 x, u16 y, u16 width, u16 height, Canvas* parent
            flags | kCanvasView;
   parent_ = parent;
   if (x >= parent->width_ || y >= parent->height_) {
-    status_ = kCanvasNoMemory;  // "Tried to create a sub-canvas out of bounds."
+    DebugMessage("Tried to create a sub-canvas out of bounds.");
+    status_ = kCanvasNoMemory;
     return;
   }
   if (width > parent->width_ - x) width = static_cast<u16>(parent->width_ - x);
@@ -136,7 +142,7 @@ void Canvas::SetDimensions(u16 width, u16 height, int keepRows) {
     pixelBase_ = nullptr;
     width_ = height_ = bits_ = 0;
     byteSize_ = 0;
-    rows_.reset();
+    rows_.Reset();
     rowCount_ = 0;
     status_ = kCanvasNoMemory;
     return;
@@ -155,8 +161,7 @@ void Canvas::SetDimensions(u16 width, u16 height, int keepRows) {
   }
   if (keepRows == 1 && view) return;
   u32 count = view && parent_ ? parent_->height_ : height;
-  rows_.reset(new (std::nothrow) u32[count ? count : 1]());
-  rowCount_ = rows_ ? count : 0;
+  rowCount_ = rows_.Allocate(count) ? count : 0;
   if (!rows_) {
     pixelBase_ = nullptr;
     width_ = height_ = bits_ = 0;
@@ -188,10 +193,9 @@ void Canvas::Resize(u16 width, u16 height) {
     pitch_ = 0;
     return;
   }
-  buffer_.reset(new (std::nothrow) u8[byteSize_ ? byteSize_ : 1]());
-  if (!buffer_) {
+  if (!buffer_.Allocate(byteSize_)) {
     pixelBase_ = nullptr;
-    rows_.reset();
+    rows_.Reset();
     rowCount_ = 0;
     status_ = kCanvasNoMemory;
     return;
@@ -203,7 +207,8 @@ void Canvas::Resize(u16 width, u16 height) {
 void Canvas::MoveSubCanvas(u16 x, u16 y, u16 width, u16 height) {
   if (!(flags_ & kCanvasView) || !parent_) return;
   if (x >= parent_->width_ || y >= parent_->height_) {
-    status_ = kCanvasMovedOut;  // "Tried to move a sub-canvas out of bounds."
+    DebugMessage("Tried to move a sub-canvas out of bounds.");
+    status_ = kCanvasMovedOut;
     return;
   }
   if (width > parent_->width_ - x) width = static_cast<u16>(parent_->width_ - x);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "base/types.h"
+#include "canvas/mem_block.h"
 #include "canvas/rgb_format.h"
 
 class Palette;
@@ -56,7 +57,7 @@ Palette* DisplayPalette();
 
 class Canvas {
  public:
-  Canvas() = default;
+  Canvas();
   Canvas(u16 width, u16 height, u32 topDown, u32 flags);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -149,7 +150,7 @@ class Canvas {
   u32 pixelCount_ = 0;
   u8* pixelBase_ = nullptr;
   u32 byteSize_ = 0;
-  std::unique_ptr<u32[]> rows_;
+  MemBlock<u32> rows_;  // from the memory system "Canvas"
   u32 rowCount_ = 0;
   i32 pitch_ = 0;
   u32 rowBytes_ = 0;
@@ -159,7 +160,7 @@ class Canvas {
   u16 x_ = 0;
   u16 y_ = 0;
   Palette* colourPalette_ = nullptr;
-  std::unique_ptr<u8[]> buffer_;  // memory and off-screen canvases
+  MemBlock<u8> buffer_;  // memory and off-screen canvases
   u32 colour_ = 0;
   u16 packed_ = 0;
 };

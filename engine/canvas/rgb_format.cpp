@@ -1,5 +1,7 @@
 #include "canvas/rgb_format.h"
 
+#include "memory/debug_log.h"
+
 namespace {
 
 RgbFormat g_format;
@@ -12,6 +14,10 @@ u32 TrailingZeros(u32 mask) {
     ++n;
   }
   return n;
+}
+
+u32 ChannelBits(u32 mask) {
+  return (mask >> TrailingZeros(mask)) & 0x20u ? 6 : 5;
 }
 
 // The shift of the channel's five high bits.
@@ -39,4 +45,7 @@ void SetRgbFormat(u32 redMask, u32 greenMask, u32 blueMask) {
   f.packCounts = ((24 - f.redShift) & 0xFF) | (((8 - f.blueShift) & 15) << 8) |
                  (((8 - f.greenShift) & 15) << 16);
   g_format = f;
+  DebugMessage(FormatDebugText("RGB in format %u:%u:%u, Masks reported as %x:%x:%x",
+                               ChannelBits(redMask), ChannelBits(greenMask), ChannelBits(blueMask),
+                               redMask, greenMask, blueMask));
 }

@@ -7,6 +7,7 @@
 
 #include "canvas/canvas.h"
 #include "display/video.h"
+#include "memory/debug_log.h"
 #include "palette/palette.h"
 #include "platform/display.h"
 
@@ -39,6 +40,7 @@ ERRORSTATUS Canvas::InitVideo(u32 videoFlags, u16 width, u16 height, u16 bitsPer
   }
   g_fullScreen = videoFlags & 4;
   if (!g_display->Init(width, height, bitsPerPixel, g_fullScreen)) {
+    DebugMessage(FormatDebugText("Set video mode failed: %s", g_display->error().c_str()));
     g_display.reset();
     if (status) *status = kCanvasNoMode;
     return kFailed;
@@ -64,15 +66,14 @@ void Canvas::CreateSurface() {
     if (!g_display || bits_ != 16 || width_ != g_display->Width() ||
         height_ != g_display->Height()) {
       status_ = kCanvasNoMemory;
-      rows_.reset();
+      rows_.Reset();
       rowCount_ = 0;
     }
     return;
   }
-  buffer_.reset(new (std::nothrow) u8[byteSize_ ? byteSize_ : 1]());
-  if (!buffer_) {
+  if (!buffer_.Allocate(byteSize_)) {
     status_ = kCanvasNoMemory;
-    rows_.reset();
+    rows_.Reset();
     rowCount_ = 0;
   }
 }

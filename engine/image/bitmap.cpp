@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "canvas/pixels.h"
 #include "memory/debug_log.h"
+#include "memory/systems.h"
 #include "platform/file.h"
 
 namespace {
@@ -51,9 +52,23 @@ bool TargetReady(const Canvas* t) {
 
 }  // namespace
 
+BitmapCodec::BitmapCodec(BitmapPainter* owner, u32 tag)
+    : image_(&EngineMemory(EngineSystem::kBitmap)), owner_(owner), tag_(tag) {}
+
+bool BitmapCodec::Attach(const u8* file, u32 size) {
+  if (!image_.Allocate(size)) {
+    DebugMessage("Unable to allocate memory for Bitmap file");
+    size_ = 0;
+    return false;
+  }
+  std::memcpy(image_.get(), file, size);
+  size_ = size;
+  return true;
+}
+
 void BitmapCodec::ReleaseImageData() {
-  image_.clear();
-  image_.shrink_to_fit();
+  image_.Reset();
+  size_ = 0;
   pos_ = 0;
 }
 
@@ -61,8 +76,7 @@ void BitmapCodec::ReleaseImageData() {
 
 PcxCodec::PcxCodec(BitmapPainter* owner, const u8* file, u32 size)
     : BitmapCodec(owner, Tag("PCX_")) {
-  if (!CheckHeader(file, size)) return;
-  image_.assign(file, file + size);
+  if (!CheckHeader(file, size) || !Attach(file, size)) return;
   ByteReader r(file, size);
   r.Seek(4);
   u16 xMin = r.U16(), yMin = r.U16(), xMax = r.U16(), yMax = r.U16();
@@ -91,21 +105,20 @@ bool PcxCodec::CheckHeader(const u8* file, u32 size) {
 }
 
 bool PcxCodec::HasPaletteMarker() const {
-  return image_.size() >= 769 && image_[3] == 8 && image_[image_.size() - 769] == 12;
+  return size_ >= 769 && image_[3] == 8 && image_[size_ - 769] == 12;
 }
 
 ERRORSTATUS PcxCodec::ReadPalette() {
-  if (image_.empty() || !CheckHeader(image_.data(), static_cast<u32>(image_.size())))
-    return kFailed;
+  if (!HasImage() || !CheckHeader(image_.get(), static_cast<u32>(size_))) return kFailed;
   if (HasPaletteMarker()) {
-    std::memcpy(owner_->rawPalette, image_.data() + image_.size() - 768, 768);
+    std::memcpy(owner_->rawPalette, image_.get() + size_ - 768, 768);
     owner_->palette.SetValuesFromRaw8(owner_->rawPalette, 0, 256);
   }
   return kOk;
 }
 
 ERRORSTATUS PcxCodec::QueryInfo(BitmapInfo* info) {
-  if (image_.empty()) return kFailed;
+  if (!HasImage()) return kFailed;
   info->width = owner_->width;
   info->height = owner_->height;
   info->bitsPerPixel = image_[3];
@@ -113,7 +126,7 @@ ERRORSTATUS PcxCodec::QueryInfo(BitmapInfo* info) {
 }
 
 ERRORSTATUS PcxCodec::Decode(Canvas* target, int loadPalette, int mode) {
-  if (image_.empty() || !target) {
+  if (!HasImage() || !target) {
     owner_->status = kBitmapNoImage;
     return kFailed;
   }
@@ -123,10 +136,9 @@ ERRORSTATUS PcxCodec::Decode(Canvas* target, int loadPalette, int mode) {
   }
   const int bits = target->QueryBits();
   const bool oneBit = image_[3] == 1;
-  const u8* data = image_.data();
+  const u8* data = image_.get();
   // Pixels end where the palette begins, so its bytes are never read as runs.
-  const u32 end =
-      HasPaletteMarker() ? static_cast<u32>(image_.size() - 769) : static_cast<u32>(image_.size());
+  const u32 end = HasPaletteMarker() ? static_cast<u32>(size_ - 769) : static_cast<u32>(size_);
   const int tw = target->QueryWidth(), th = target->QueryHeight();
   const int x0 = owner_->x;
   // Mode 1 and 16-bit targets place row 0 at y; the plain 8-bit mode starts at row max(y, 0).
@@ -182,7 +194,7 @@ ERRORSTATUS PcxCodec::Decode(Canvas* target, int loadPalette, int mode) {
   }
   pos_ = pos;
   if (loadPalette == 1 && HasPaletteMarker())
-    std::memcpy(owner_->rawPalette, image_.data() + image_.size() - 768, 768);
+    std::memcpy(owner_->rawPalette, image_.get() + size_ - 768, 768);
   return kOk;
 }
 
@@ -219,7 +231,7 @@ TgaCodec::TgaCodec(BitmapPainter* owner, const u8* file, u32 size)
     owner_->status = kBitmapUnsupported;
     return;
   }
-  image_.assign(file, file + size);
+  if (!Attach(file, size)) return;
   rle_ = type == 10;
   dataOffset_ = kTgaHeaderBytes + idLength + u32{mapLength} * ((entryBits + 7u) / 8u);
   owner_->width = w;
@@ -227,7 +239,7 @@ TgaCodec::TgaCodec(BitmapPainter* owner, const u8* file, u32 size)
 }
 
 ERRORSTATUS TgaCodec::QueryInfo(BitmapInfo* info) {
-  if (image_.empty()) return kFailed;
+  if (!HasImage()) return kFailed;
   info->width = owner_->width;
   info->height = owner_->height;
   info->bitsPerPixel = image_[16];
@@ -235,7 +247,7 @@ ERRORSTATUS TgaCodec::QueryInfo(BitmapInfo* info) {
 }
 
 ERRORSTATUS TgaCodec::Decode(Canvas* target, int, int mode) {
-  if (image_.empty() || !target) {
+  if (!HasImage() || !target) {
     owner_->status = kBitmapNoImage;
     return kFailed;
   }
@@ -249,8 +261,8 @@ ERRORSTATUS TgaCodec::Decode(Canvas* target, int, int mode) {
   u16 unused = 0;
   u32 skipFlag = 0;
   owner_->QueryDecodeParams16(&unused, &skipFlag);
-  const u8* data = image_.data();
-  const u32 size = static_cast<u32>(image_.size());
+  const u8* data = image_.get();
+  const u32 size = static_cast<u32>(size_);
   const int tw = target->QueryWidth(), th = target->QueryHeight();
   const int w = owner_->width;
   const int bottom = std::max<int>(owner_->y, 0) + owner_->height - 1;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "canvas/mem_block.h"
 #include "palette/palette.h"
 
 class Canvas;
@@ -40,7 +41,7 @@ struct BitmapInfo {
 
 class BitmapCodec {
  public:
-  BitmapCodec(BitmapPainter* owner, u32 tag) : owner_(owner), tag_(tag) {}
+  BitmapCodec(BitmapPainter* owner, u32 tag);
   virtual ~BitmapCodec() = default;
   // kFailed with the owner's status 1256/1257 without an image or a locked target.
   virtual ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) = 0;
@@ -50,10 +51,13 @@ class BitmapCodec {
   // Forgets the file image; later decodes fail with 1256.
   void ReleaseImageData();
   u32 QueryTag() const { return tag_; }
-  bool HasImage() const { return !image_.empty(); }
+  bool HasImage() const { return size_ != 0; }
 
  protected:
-  std::vector<u8> image_;  // the file image (the codec owns a copy)
+  // Keeps a copy of the file image; false without memory.
+  bool Attach(const u8* file, u32 size);
+  MemBlock<u8> image_;  // the file image, from the memory system "Bitmap"
+  u32 size_ = 0;
   u32 pos_ = 0;
   BitmapPainter* owner_;
   u32 tag_;

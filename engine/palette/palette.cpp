@@ -6,6 +6,8 @@
 
 #include "base/bytes.h"
 #include "canvas/rgb_format.h"
+#include "memory/debug_log.h"
+#include "memory/systems.h"
 
 namespace {
 
@@ -24,12 +26,18 @@ void Put16(u8* p, u16 v) {
 
 }  // namespace
 
-Palette::Palette() {
+Palette::Palette() : data_(&EngineMemory(EngineSystem::kPalette)) {
   SetNumSets(1);
 }
 
-Palette::Palette(MemManager* memory) : memory_(memory) {
+Palette::Palette(MemManager* memory)
+    : memory_(memory), data_(&EngineMemory(EngineSystem::kPalette)) {
   SetNumSets(1);
+}
+
+// Save blocks come from the palette's memory system, else from "Palette".
+MemManager* Palette::BlockSystem() const {
+  return memory_ ? memory_ : &EngineMemory(EngineSystem::kPalette);
 }
 
 Palette::~Palette() {
@@ -37,10 +45,10 @@ Palette::~Palette() {
 }
 
 void Palette::SetNumSets(u32 count) {
-  std::vector<u8> fresh;
-  if (count) fresh.assign(static_cast<std::size_t>(count) * kPaletteSetBytes, 0);
+  MemBlock<u8> fresh(&EngineMemory(EngineSystem::kPalette));
+  if (count && (count > 0x100000 || !fresh.Allocate(std::size_t{count} * kPaletteSetBytes))) return;
   std::size_t keep = std::min(setCount_, count) * kPaletteSetBytes;
-  if (keep) std::memcpy(fresh.data(), data_.data(), keep);
+  if (keep) std::memcpy(fresh.get(), data_.get(), keep);
   data_ = std::move(fresh);
   setCount_ = count;
   currentSet_ = 0;
@@ -89,7 +97,7 @@ ERRORSTATUS Palette::Load() {
   }
   SetNumSets(1);
   Black(0);
-  if (!colours.empty()) std::memcpy(data_.data(), colours.data(), colours.size());
+  if (!colours.empty()) std::memcpy(data_.get(), colours.data(), colours.size());
   if (kind != 0) {
     format_ = kPaletteInvalid;
     return kFailed;
@@ -108,7 +116,7 @@ std::vector<u8> Palette::SaveImage() {
   w.U8(0xFF);
   w.U32(768);
   if (setCount_)
-    w.Bytes(data_.data(), 768);
+    w.Bytes(data_.get(), 768);
   else
     w.Zeros(768);
   return image;
@@ -140,7 +148,7 @@ ERRORSTATUS Palette::PaletteFromBlock(const char*, const u8* block, u32 size) {
   if (format >= 3) flag_ = flag;
   SetNumSets(1);
   Black(0);
-  if (!colours.empty()) std::memcpy(data_.data(), colours.data(), colours.size());
+  if (!colours.empty()) std::memcpy(data_.get(), colours.data(), colours.size());
   if (format <= 2) {
     format_ = format;
   } else {
@@ -167,8 +175,8 @@ ERRORSTATUS Palette::RequestSaveBlock(u8** block, u32* size) {
   } else {
     w.Bytes(SetData(0), 768);
   }
-  u8* out = new (std::nothrow) u8[bytes.size()];
-  if (!out) {
+  u8* out = nullptr;
+  if (BlockSystem()->Allocate(&out, static_cast<u32>(bytes.size())) != kOk) {
     status_ = kPalNoMemory;
     return kFailed;
   }
@@ -179,8 +187,7 @@ ERRORSTATUS Palette::RequestSaveBlock(u8** block, u32* size) {
 }
 
 ERRORSTATUS Palette::ReleaseSaveBlock(u8** block) {
-  delete[] * block;
-  *block = nullptr;
+  if (block) BlockSystem()->Free(block);
   return kOk;
 }
 
@@ -232,7 +239,10 @@ void Palette::ToRgb8() {
 
 void Palette::Convert(u32 format) {
   if (format < 1 || format > 6) return;
-  if (format_ < 1 || format_ > 6) return;  // an invalid palette has nothing to convert
+  if (format_ < 1 || format_ > 6) {
+    DebugMessage("Unknown Palette Format!!");
+    return;
+  }
   switch (format) {
     case kPaletteRgb8:
       ToRgb8();
@@ -371,7 +381,8 @@ void Palette::CopyPaletteColors(const Palette* source) {
   PaletteFormat keep = format_;
   SetNumSets(source->setCount_);
   std::memcpy(name_, source->name_, sizeof name_);
-  if (!data_.empty()) std::memcpy(data_.data(), source->data_.data(), data_.size());
+  if (setCount_ != source->setCount_) return;  // no memory for the sets
+  if (setCount_) std::memcpy(data_.get(), source->data_.get(), setCount_ * kPaletteSetBytes);
   flag_ = source->flag_;
   format_ = source->format_;
   if (keep != kPaletteInvalid) Convert(keep);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "canvas/mem_block.h"
 
 class MemManager;
 class Library;
@@ -58,7 +59,8 @@ class Palette {
   Palette(const Palette&) = delete;
   Palette& operator=(const Palette&) = delete;
 
-  // Reallocates for count sets, keeping the first min(old, count); current set 0.
+  // Reallocates for count sets, keeping the first min(old, count); current
+  // set 0. Without memory the palette keeps its old sets.
   void SetNumSets(u32 count);
   u32 QueryNumSets() const { return setCount_; }
   u32 QueryCurrentSet() const { return currentSet_; }
@@ -109,18 +111,19 @@ class Palette {
   PaletteFormat QueryFormat() const { return format_; }
   u16 QueryStatus() const { return status_; }
   // The bytes of a set (1024), or null when the set does not exist.
-  u8* SetData(u32 set) { return set < setCount_ ? data_.data() + set * kPaletteSetBytes : nullptr; }
+  u8* SetData(u32 set) { return set < setCount_ ? data_.get() + set * kPaletteSetBytes : nullptr; }
   const u8* SetData(u32 set) const {
-    return set < setCount_ ? data_.data() + set * kPaletteSetBytes : nullptr;
+    return set < setCount_ ? data_.get() + set * kPaletteSetBytes : nullptr;
   }
   // Entry i of the current set as a 16-bit value (formats 5 and 6).
   u16 Entry16(u32 index) const {
-    const u8* p = data_.data() + currentSet_ * kPaletteSetBytes + index * 2;
+    const u8* p = data_.get() + currentSet_ * kPaletteSetBytes + index * 2;
     return static_cast<u16>(p[0] | (p[1] << 8));
   }
 
  private:
   void ToRgb8();
+  MemManager* BlockSystem() const;
 
   const u8* buffer_ = nullptr;
   u32 bufferSize_ = 0;
@@ -130,7 +133,7 @@ class Palette {
   Library* library_ = nullptr;
   u32 setCount_ = 0;
   u32 currentSet_ = 0;
-  std::vector<u8> data_;
+  MemBlock<u8> data_;  // set count x 1024 bytes from the memory system "Palette"
   PaletteFormat format_ = kPaletteRgb8;
   char name_[20] = {};
 };

@@ -76,9 +76,11 @@ ERRORSTATUS SpriteManager::ProcessBookBlock(const char* name, const u8* block, u
     Fail(kSpriteBadBlock);
     return kFailed;
   }
-  book.data.assign(data.begin(), data.end());
-  book.extra.assign(extra.begin(), extra.end());
-  book.offsets.resize(count);
+  if (!book.data.Assign(data.data(), data.size()) ||
+      !book.extra.Assign(extra.data(), extra.size()) || !book.offsets.Assign(nullptr, count)) {
+    Fail(kSpriteNoMemory);
+    return kFailed;
+  }
   ByteReader offsetReader(offsets);
   for (u32 i = 0; i < count; ++i) {
     u32 offset = offsetReader.U32();

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "canvas/mem_block.h"
 #include "dataman/dataman.h"
 #include "sprite/sprite_draw.h"
 
@@ -63,10 +64,11 @@ class SpriteManager : public DataMan {
   const u8* SpriteRecord(u16 book, u16 sprite) const;
 
  private:
+  // Every table of a book comes from the memory system "DataMan".
   struct Book {
-    std::vector<u8> data;
-    std::vector<u32> offsets;  // into data; kSpriteEmpty for an empty sprite
-    std::vector<u8> extra;
+    MemTable<u8> data{&DataManMemory()};
+    MemTable<u32> offsets{&DataManMemory()};  // into data; kSpriteEmpty for an empty sprite
+    MemTable<u8> extra{&DataManMemory()};
     u32 headerValue = 0;
     u16 shadeIndex = 0xFFFF;
     u32 kind = 0;

@@ -320,3 +320,138 @@ void SpriteManager::PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 or
   TextureSprite(Target(book), s, px, py, originX, originY, textureX, textureY, periodX, periodY,
                 texture, !inside);
 }
+
+ERRORSTATUS SpriteManager::RequestSaveBlock(u16 index, u8** block, u32* size) {
+  if (index >= high_water() || index >= books_.size() || book_state(index) == kBookFree) {
+    Fail(kBadBookIndex);
+    return kFailed;
+  }
+  const Book& book = books_[index];
+  const bool direct = book.flags & kBookDirectColour;
+  if (direct) RevertDirectColorBook(index);
+  const char* tag = QueryBookTag(index);
+  const Palette* palette = book_palette(index);
+  u32 flags = book.flags & ~(kBookPalette | kBookTileName | kBookTrailing);
+  if (palette) flags |= kBookPalette;
+  if (tag) flags |= kBookTileName;
+  const u32 count = static_cast<u32>(book.offsets.size());
+  const u32 dataSize = static_cast<u32>(book.data.size());
+  const u32 extraSize = static_cast<u32>(book.extra.size());
+  const u64 total =
+      u64{24} + 4 * u64{count} + dataSize + extraSize + (palette ? 512 : 0) + (tag ? 20 : 0);
+  u8* out = nullptr;
+  if (total > 0xFFFFFFF0u || DataManMemory().Allocate(&out, static_cast<u32>(total)) != kOk) {
+    if (direct) ConvertDirectColorBook(index);
+    Fail(kSpriteNoMemory);
+    return kFailed;
+  }
+  u8* w = out;
+  auto put = [&w](u32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) *w++ = static_cast<u8>(v >> (8 * i));
+  };
+  auto copy = [&w](const void* p, std::size_t n) {
+    if (n) std::memcpy(w, p, n);
+    w += n;
+  };
+  put(0, 2);
+  put(book.kind, 4);
+  put(count, 2);
+  put(flags, 4);
+  put(extraSize, 4);
+  put(book.headerValue, 4);
+  put(dataSize, 4);
+  for (u32 off : book.offsets) put(off, 4);
+  copy(book.data.data(), dataSize);
+  copy(book.extra.data(), extraSize);
+  if (palette) {
+    Palette stored;
+    stored.CopyPaletteColors(palette);
+    stored.Convert(kPaletteStored16);
+    copy(stored.SetData(stored.QueryCurrentSet()), 512);
+  }
+  if (tag) {
+    char name[20] = {};
+    std::strncpy(name, tag, 19);
+    copy(name, 20);
+  }
+  if (direct) ConvertDirectColorBook(index);
+  *block = out;
+  *size = static_cast<u32>(total);
+  return kOk;
+}
+
+void SpriteManager::RequestExtraData(const u8* block, u32 size, u8** out, u32* outSize) {
+  DataMan::RequestExtraData(block, size, out, outSize);
+  ByteReader r(block, size);
+  if (r.U16() != 0) return;  // the old form has none
+  r.Skip(4);
+  const u32 count = r.U16();
+  const u32 flags = r.U32();
+  const u32 extraSize = r.U32();
+  r.Skip(4);
+  const u32 dataSize = r.U32();
+  if (!(flags & kBookTrailing)) return;
+  r.Skip(u64{4} * count + dataSize + extraSize > 0xFFFFFFFFu ? 0xFFFFFFFFu
+                                                             : 4 * count + dataSize + extraSize);
+  if (flags & kBookPalette) r.Skip(512);
+  if (flags & kBookTileName) r.Skip(20);
+  const u32 trailing = r.U32();
+  std::span<const u8> bytes = r.View(trailing);
+  if (!r.ok()) return;
+  u8* copy = nullptr;
+  if (DataManMemory().Allocate(&copy, trailing ? trailing : 1) != kOk) {
+    Fail(kSpriteNoMemory);
+    return;
+  }
+  if (trailing) std::memcpy(copy, bytes.data(), trailing);
+  if (out) *out = copy;
+  if (outSize) *outSize = trailing;
+}
+
+void SpriteManager::SetRemapTable(const u8 table[256]) {
+  std::memcpy(remap_, table, 256);
+}
+
+void SpriteManager::RemapBook(u16 index) {
+  if (index >= books_.size() || book_state(index) == kBookFree) return;
+  Book& book = books_[index];
+  // Records may share bytes: each index is remapped once.
+  std::vector<bool> done(book.data.size());
+  auto remap = [&](u8* p) {
+    const std::size_t at = static_cast<std::size_t>(p - book.data.data());
+    if (done[at]) return;
+    done[at] = true;
+    *p = remap_[*p];
+  };
+  for (u32& off : book.offsets) {
+    if (off == kSpriteEmpty ||
+        !ValidateSprite(book.data.data() + off, book.data.size() - off, book.flags)) {
+      off = kSpriteEmpty;
+      continue;
+    }
+    SpriteView s = ReadSpriteHeader(book.data.data() + off);
+    if (s.kind != kSpriteIndexed && s.kind != kSpriteIndexedAlt) continue;
+    u8* p = book.data.data() + (s.rows - book.data.data());
+    for (int r = 0; r < s.height; ++r) {
+      for (int runs = *p++; runs > 0; --runs) {
+        const u8 code = *p++;
+        const int n = code & 0x3F;
+        switch (code >> 6) {
+          case 2:
+            remap(p++);
+            break;
+          case 1:
+            remap(p++);
+            remap(p++);
+            break;
+          case 0:
+            for (int i = 0; i < n; ++i) remap(p++);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  set_book_flag(index, 1);
+}

@@ -41,6 +41,16 @@ class SpriteManager : public DataMan {
   ERRORSTATUS ProcessBookBlock(const char* name, const u8* block, u32 size, u16* index) override;
   void UnloadBook(u16 index) override;
 
+  // Rebuilds a new-form block from a loaded book (stored colour format);
+  // freed with ReleaseSaveBlock. 1276 without memory, 1298 for a bad index.
+  ERRORSTATUS RequestSaveBlock(u16 index, u8** block, u32* size) override;
+  // Copies the trailing block of a new-form block; out null when there is none.
+  void RequestExtraData(const u8* block, u32 size, u8** out, u32* outSize) override;
+  // Replaces every palette index of the book's kind-6 and kind-7 sprites by
+  // its entry in the remap table.
+  void RemapBook(u16 index);
+  void SetRemapTable(const u8 table[256]);
+
   void ConvertDirectColorBook(u16 index);
   void RevertDirectColorBook(u16 index);
 
@@ -84,6 +94,7 @@ class SpriteManager : public DataMan {
   i16 canvasWidth_ = 0;
   i16 canvasHeight_ = 0;
   i32 canvasPitch_ = 0;
+  u8 remap_[256] = {};
   u8 shadowIndex_ = 0;
   u16 shadowColour_ = 0;
   std::vector<Book> books_;

@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "palette/palette.h"
 #include "sprite/sprite_manager.h"
+#include "sprite/sprite_writer.h"
 
 namespace {
 
@@ -113,6 +114,59 @@ TEST_F(SpriteManagerTest, NewFormFlagsPaletteTagAndUnload) {
   EXPECT_EQ(sm.QueryBookName(book, name), kFailed);
   EXPECT_EQ(sm.QueryBookTag(book), nullptr);
   EXPECT_EQ(sm.loaded_bytes(), before);
+}
+
+TEST_F(SpriteManagerTest, RebuiltBlocksMatchTheLoadedOnes) {
+  Palette pal;
+  pal.SetGradient(0, 0, 256, 0, 8, 16, 248, 240, 232);
+  std::vector<u8> block =
+      BuildSpriteBook(8, kBookDirectColour, {Kind8(0xF800), {}, Kind8(0x003E)}, &pal, "Water", 99);
+  u16 book = Load(block);
+  u8* saved = nullptr;
+  u32 size = 0;
+  ASSERT_EQ(sm.RequestSaveBlock(book, &saved, &size), kOk);
+  EXPECT_EQ(std::vector<u8>(saved, saved + size), block);
+  sm.ReleaseSaveBlock(&saved);
+  EXPECT_EQ(saved, nullptr);
+  // The book's colours are in the display format again.
+  EXPECT_EQ(LoadU16(sm.SpriteRecord(book, 0) + 12), 0xF800);
+  EXPECT_EQ(LoadU16(sm.SpriteRecord(book, 2) + 12), 0x001F);
+  EXPECT_EQ(sm.RequestSaveBlock(200, &saved, &size), kFailed);
+
+  std::vector<u8> trailing = NewBook(6, kBookTrailing, {Solid6(2, 1, 1)}, {3, 0, 0, 0, 7, 8, 9});
+  u8* extra = nullptr;
+  u32 extraSize = 0;
+  sm.RequestExtraData(trailing.data(), static_cast<u32>(trailing.size()), &extra, &extraSize);
+  ASSERT_EQ(extraSize, 3u);
+  EXPECT_EQ(extra[2], 9);
+  sm.ReleaseSaveBlock(&extra);
+  sm.RequestExtraData(block.data(), static_cast<u32>(block.size()), &extra, &extraSize);
+  EXPECT_EQ(extra, nullptr);
+}
+
+TEST_F(SpriteManagerTest, RemapReplacesEveryIndexOnce) {
+  ByteWriter s;
+  s.U16(6), s.U16(9), s.U16(1), s.I16(0), s.I16(0);
+  s.U8(4), s.U8(0xC1), s.U8(0x82), s.U8(10), s.U8(0x41), s.U8(20), s.U8(21), s.U8(0x02), s.U8(30),
+      s.U8(31);
+  std::vector<u8> rec = s.Take();
+  ByteWriter b;
+  b.U16(2), b.U32(0), b.U32(0);  // one record named twice
+  b.Bytes(rec.data(), rec.size());
+  std::vector<u8> block = b.Take();
+  u16 book = Load(block);
+  u8 table[256];
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<u8>(255 - i);
+  sm.SetRemapTable(table);
+  sm.RemapBook(book);
+  const u8* r = sm.SpriteRecord(book, 0);
+  EXPECT_EQ(r[13], 245);
+  EXPECT_EQ(r[15], 235);
+  EXPECT_EQ(r[16], 234);
+  EXPECT_EQ(r[18], 225);
+  EXPECT_EQ(r[19], 224);
+  EXPECT_EQ(r[11], 0xC1);  // codes are left alone
+  EXPECT_EQ(sm.book_flag(book), 1);
 }
 
 TEST_F(SpriteManagerTest, BadBlocksRefusedBadSpritesEmpty) {

@@ -2,14 +2,16 @@
 // whose messages are recorded, a small market, a test map and region names
 // in a data folder of their own, the shared generator fixed and the clock
 // driven. A request handler of the test stands in for the Core's request
-// handling and answers only the ready request.
+// handling.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "market/market.h"
+#include "messages/core_messages.h"
 #include "net/net_link.h"
 #include "platform/path.h"
 #include "platform/time.h"
@@ -59,12 +61,47 @@ class RecordingClient : public ClientServices {
   LinkCallback MessageCallback() override { return RecordClientMessage; }
 };
 
-// Handles MSG_STARTGAME_READY (23, u16 player) only.
-inline void ReadyOnlyHandler(u32 slot, u16 id, const u8* fields, u32 size) {
-  if (id != 23 || size < 2 || slot >= kCompanySlots) return;
-  if (static_cast<u32>(fields[0] | fields[1] << 8) != slot) return;
-  PlayerSlots[slot].flags |= 0x02;
-  CheckAllReady();
+// Stands in for the Core's request handling in these tests, for the few
+// requests a test player sends: ready (23, u16 player), staff (10, u16
+// player, u8 region, u16 kind, u16 count), slot type from the host (35, u8
+// slot, u32 type: 0x40 closes the slot) and speed (60, u8 mode 2, u8 value).
+inline void StandInRequests(u32 slot, u16 id, const u8* fields, u32 size) {
+  if (slot >= kCompanySlots) return;
+  ByteReader r(fields, size);
+  switch (id) {
+    case 23:
+      if (r.U16() != slot || !r.ok()) return;
+      PlayerSlots[slot].flags |= 0x02;
+      CheckAllReady();
+      return;
+    case 10: {
+      u16 player = r.U16();
+      u8 region = r.U8();
+      u16 kind = r.U16();
+      u16 count = r.U16();
+      Region* at = RegionAt(region);
+      Office* office = at ? at->FindOffice(player) : nullptr;
+      if (!r.ok() || player != slot || kind > 2 || !office) return;
+      u8 building = kStaffBuilding[kind];
+      office->staff.Hire(
+          kind, BuildingTable.staffCapacity[BuildingEntry(building, office->level[building])],
+          count);
+      SendOffice(player, office);
+      return;
+    }
+    case 35: {
+      u8 target = r.U8();
+      u32 type = r.U32();
+      if (!r.ok() || slot != 0 || target >= kCompanySlots || !(type & 0x40)) return;
+      PlayerSlots[target].flags = 0x40;
+      std::memset(PlayerSlots[target].companyName, 0, kNameSize);
+      SendSlot(target);
+      return;
+    }
+    case 60:
+      if (r.U8() == 2) GameSpeed = std::min<u16>(r.U8(), kMaxGameSpeed);
+      return;
+  }
 }
 
 class CoreGame {
@@ -94,7 +131,7 @@ class CoreGame {
     CopyName(ChosenWorldName, sizeof ChosenWorldName, worldName);
     CopyName(ChosenMarketName, sizeof ChosenMarketName, "nomarketfile");
     RegisterClientServices(&client_);
-    SetCoreRequestHandler(ReadyOnlyHandler);
+    SetCoreRequestHandler(StandInRequests);
     clientLink_ = GetNetLinkInstance(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
     clientLink_->AssociateMsgBuffers(&ClientSendBuffers, &ClientReceiveBuffers);
     StartServer(clientLink_);

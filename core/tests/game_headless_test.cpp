@@ -2,7 +2,8 @@
 // test map, slot 0 a human side that only readies itself, computer slots
 // whose routines do nothing, the fastest speed on a driven clock, until the
 // Core ends the game or the year limit. Its log of dates, cash, scores and
-// results is compared with the golden file beside this test; set
+// results is compared with the golden file beside this test (regenerate it
+// only in a commit that says why); set
 // VENDARIA_UPDATE_GOLDEN=1 to rewrite it.
 #include <gtest/gtest.h>
 
@@ -16,14 +17,23 @@ namespace {
 constexpr u32 kYearLimit = 30;
 const char* kGoldenPath = VENDARIA_SOURCE_DIR "/core/tests/game_golden.txt";
 
-std::string PlayGame(u32 seed) {
+// Two games: in the first nobody hires anyone; in the second the host plays
+// against one computer company and staffs its home office's production.
+enum class Plan { kIdle, kStaffedAgainstOne };
+
+std::string PlayGame(u32 seed, Plan plan) {
   const u8 islands[2] = {14, 10};
   CoreGame game(GraphMap::Islands(islands), seed);
+  if (plan == Plan::kStaffedAgainstOne)
+    for (u8 slot = 2; slot <= 4; ++slot) game.Send(35, {slot, 0x40, 0, 0, 0});
   game.Start();
   std::ostringstream log;
   if (CoreState != kCoreStateRunning) return "the game did not start\n";
-  // The speed the client would ask for.
-  GameSpeed = kMaxGameSpeed;
+  game.Send(60, {2, static_cast<u8>(kMaxGameSpeed)});
+  if (plan == Plan::kStaffedAgainstOne) {
+    u8 home = static_cast<u8>(Companies[0]->offices->region);
+    game.Send(10, {0, 0, home, 0, 0, 50, 0});
+  }
   u16 month = GameCalendar.month;
   std::size_t seen = SentMessages().size();
   auto line = [&] {
@@ -63,11 +73,16 @@ std::string PlayGame(u32 seed) {
   return log.str();
 }
 
+std::string PlayBoth(u32 seed) {
+  return PlayGame(seed, Plan::kIdle) + "----\n" + PlayGame(seed, Plan::kStaffedAgainstOne);
+}
+
 TEST(GameHeadlessTest, AGameFromASeedRunsToItsEndTheSameWayTwice) {
-  std::string first = PlayGame(2026);
-  std::string second = PlayGame(2026);
+  std::string first = PlayBoth(2026);
+  std::string second = PlayBoth(2026);
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("game over"), std::string::npos) << first;
+  EXPECT_NE(first.find("victory 0"), std::string::npos) << first;
   if (std::getenv("VENDARIA_UPDATE_GOLDEN")) {
     std::ofstream(kGoldenPath) << first;
     return;

@@ -108,7 +108,7 @@ class QuittingComputers : public ComputerPlayerServices {
 };
 
 void QuitHandler(u32 slot, u16 id, const u8* fields, u32 size) {
-  ReadyOnlyHandler(slot, id, fields, size);
+  StandInRequests(slot, id, fields, size);
   if (id != 2) return;
   RemovePlayer(static_cast<u16>(slot));
   ShutdownServer(0);

@@ -3,6 +3,7 @@
 //   imagetool pcx <in.png> <palette.pal> <out.pcx>
 //   imagetool tga <in.png> <out.tga> [rle]
 //   imagetool book <6|8|10> <palette.pal|-> <out.spr> <sprite.png[@hotx,hoty]>...
+//   imagetool sheet <book.spr> <out.png> [palette.pal]
 // A sprite book is written only after every sprite drew back its picture.
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ bool LoadPaletteFile(const std::string& path, Palette* palette, std::string* err
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    return Fail("usage: imagetool palette|pcx|tga|book ...");
+    return Fail("usage: imagetool palette|pcx|tga|book|sheet ...");
   }
   const std::string command = argv[1];
   std::string error;
@@ -88,6 +89,16 @@ int main(int argc, char** argv) {
     std::vector<u8> block;
     if (!writer.Finish(&block, &error)) return Fail(error);
     return imagetools::WriteBytes(argv[4], block, &error) ? 0 : Fail(error);
+  }
+  if (command == "sheet" && argc >= 4) {
+    std::vector<u8> block;
+    Palette palette;
+    if (!imagetools::ReadBytes(argv[2], &block, &error) ||
+        (argc >= 5 && !LoadPaletteFile(argv[4], &palette, &error)) ||
+        !imagetools::ContactSheet(block, argc >= 5 ? &palette : nullptr, &picture, &error) ||
+        !imagetools::SavePicture(argv[3], picture, &error))
+      return Fail(error);
+    return 0;
   }
   return Fail("unknown command or missing arguments: " + command);
 }

@@ -1,5 +1,6 @@
 #include "imagetools/imagetools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -127,6 +128,60 @@ std::vector<u8> TgaFromPicture(const Picture& picture, bool rle) {
   if (picture.width <= 0 || picture.height <= 0) return {};
   return EncodeTga32(static_cast<u32>(picture.width), static_cast<u32>(picture.height),
                      picture.rgba.data(), rle);
+}
+
+bool ContactSheet(const std::vector<u8>& block, const Palette* defaultPalette, Picture* out,
+                  std::string* error) {
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  SpriteManager sm;
+  if (defaultPalette) {
+    Palette copy;
+    copy.CopyPaletteColors(defaultPalette);
+    sm.SetDefaultPalette(&copy);
+  }
+  u16 book = 0;
+  if (sm.ProcessBookBlock("sheet", block.data(), static_cast<u32>(block.size()), &book) != kOk) {
+    *error = "the sprite book does not load";
+    return false;
+  }
+  const u16 count = sm.book_entries(book);
+  int cell = 8;
+  for (u16 i = 0; i < count; ++i) {
+    u16 w = 0, h = 0;
+    sm.QuerySpriteInfo(book, i, &w, &h, nullptr, nullptr);
+    cell = std::max(cell, std::max<int>(w, h) + 4);
+  }
+  cell = std::min(cell, 256);
+  const int columns = std::max(1, std::min<int>(count, 1024 / cell));
+  const int rows = std::max(1, (count + columns - 1) / columns);
+  Canvas c(static_cast<u16>(columns * cell), static_cast<u16>(rows * cell), 1,
+           kCanvasMemory | kCanvasDepth16);
+  if (c.QueryStatus()) {
+    *error = "the sheet is too large";
+    return false;
+  }
+  // A checkerboard shows what is transparent.
+  for (int y = 0; y < c.QueryHeight(); ++y)
+    for (int x = 0; x < c.QueryWidth(); ++x)
+      reinterpret_cast<u16*>(c.Row(y))[x] = ((x / 4 + y / 4) % 2) ? 0x8410 : 0xC618;
+  sm.SetCanvas(&c);
+  for (u16 i = 0; i < count; ++i)
+    sm.PutSprite(static_cast<i16>((i % columns) * cell + 2),
+                 static_cast<i16>((i / columns) * cell + 2), book, i, 0, 0, nullptr);
+  sm.SetCanvas(nullptr);
+  out->width = c.QueryWidth();
+  out->height = c.QueryHeight();
+  out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
+  for (int y = 0; y < out->height; ++y)
+    for (int x = 0; x < out->width; ++x) {
+      const u32 v = c.GetPixel(static_cast<i16>(x), static_cast<i16>(y));
+      u8* p = &out->rgba[(static_cast<std::size_t>(y) * out->width + x) * 4];
+      p[0] = static_cast<u8>(v >> 24);
+      p[1] = static_cast<u8>(v >> 16);
+      p[2] = static_cast<u8>(v >> 8);
+      p[3] = 255;
+    }
+  return true;
 }
 
 SpriteBookWriter::SpriteBookWriter(u16 kind, const Palette* palette) : kind_(kind) {

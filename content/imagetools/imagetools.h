@@ -41,6 +41,12 @@ std::vector<u8> PcxFromIndexes(int width, int height, const std::vector<u8>& ind
 std::vector<u8> PcxFromPicture(const Picture& picture, const Palette& palette);
 std::vector<u8> TgaFromPicture(const Picture& picture, bool rle);
 
+// Every sprite of a "SPR1" block drawn on a grid (a contact sheet), with
+// the default palette for indexed books without their own. False when the
+// block does not load.
+bool ContactSheet(const std::vector<u8>& block, const Palette* defaultPalette, Picture* out,
+                  std::string* error);
+
 class SpriteBookWriter {
  public:
   // kind 6 (indexed), 8 (direct colour) or 10 (indexed with translucency).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "market/market.h"
+#include "memory/debug_log.h"
 #include "messages/core_records.h"
 #include "net/msg_buffers.h"
 #include "product/product_type.h"
@@ -431,6 +432,8 @@ void SendProduct(u32 company) {
 u32 CoreUserMessage(const char* text, u8 recipientMask, u8 kind, u32 linkValue, u8 popupMask,
                     u8 gotoKind) {
   if (!text) text = "";
+  DebugMessage("CORE USER MESSAGE:");
+  DebugMessage(text);
   u32 length = static_cast<u32>(std::strlen(text)) + 1;
   ByteWriter w = Begin(CoreMsgId::kUserMessage);
   w.U8(kind);

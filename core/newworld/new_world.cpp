@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/debug_log.h"
 #include "platform/file.h"
 #include "server/server.h"
 #include "sim/core_map.h"
@@ -273,6 +274,7 @@ void CountRegionsInRange() {
 }
 
 void BuildHomeOffices() {
+  DebugMessage("Start buildhomeoffice");
   for (u32 i = 1; i <= RegionCount; ++i) {
     Region& region = Regions[i];
     if (region.researchedBy == 0) continue;
@@ -280,6 +282,7 @@ void BuildHomeOffices() {
     while (!(region.researchedBy & (1u << c))) ++c;
     Company* company = Companies[c];
     if (!company) continue;
+    DebugMessage("Created Office");
     Office* office = company->AddOffice("Home Office", &region);
     if (!office) continue;
     region.flags |= (RegionFlag::kOfficeOfPlayer0 << c) | RegionFlag::kChanged;
@@ -294,4 +297,5 @@ void BuildHomeOffices() {
     office->flags = kOfficeAwarenessApplied;
     OfficeAddAwareness(office);
   }
+  DebugMessage("end buildhomeoffice");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "market/market.h"
+#include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
@@ -56,6 +57,7 @@ std::vector<Unit*> deadUnits;
 std::vector<Player*> deadMirrors;
 
 void ShutdownNow() {
+  DebugMessage("ShutdownServer: Entered Function");
   CloseComputerLinks();
   for (u16 slot = 0; slot < kCompanySlots; ++slot) CloseLink(slot);
   receiveScratch.reset();
@@ -64,9 +66,11 @@ void ShutdownNow() {
     FrontEnd().SendGameClosed();
   else if (LobbyGameNumber)
     FrontEnd().AnnounceExternalEnd(LobbyGameNumber);
+  DebugMessage("ShutdownServer: Server is now Inactive");
 }
 
 void UninitializeNow() {
+  DebugMessage("UninitializeCore start");
   FreeAllUnits();
   for (u16 slot = 0; slot < kCompanySlots; ++slot)
     if (Companies[slot]) RemovePlayer(slot);
@@ -233,6 +237,7 @@ void AssignComputerColours() {
 }
 
 void CoreStartGame() {
+  DebugMessage("In CoreStartGame ...");
   std::string market(ChosenMarketName, strnlen(ChosenMarketName, kMarketNameSize));
   if (Market) {
     Market->ReadMarket((market + ".qmr").c_str());
@@ -269,6 +274,7 @@ void CoreStartGame() {
 }
 
 u32 InitializeCore() {
+  DebugMessage("Calling InitializeCore");
   CoreSeedRandomFromClock();
   for (Company*& c : Companies) {
     DeferDelete(c);
@@ -285,7 +291,10 @@ u32 InitializeCore() {
   LastPlayerCheck = 0;
   WinnerSlot = kNoCompany;
   GameSpeed = kDefaultGameSpeed;
-  if (LoadRegionFile() != kWorldBuilt) return 1;
+  if (LoadRegionFile() != kWorldBuilt) {
+    DebugMessage("Error with loading regions.");
+    return 1;
+  }
   for (PlayerResults& r : Results) r = PlayerResults{};
   return 0;
 }
@@ -304,6 +313,7 @@ void DealStartCards() {
 }
 
 void InitializeNewGame() {
+  DebugMessage("Beginning Core Initialization.");
   if (InitializeCore() != 0) {
     // No world could be built: the game cannot start, so the Core ends it
     // rather than running on without companies.
@@ -318,6 +328,7 @@ void InitializeNewGame() {
   }
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kActive)) continue;
+    DebugMessage(FormatDebugText("Starting up player %u", slot));
     Company* c = new (std::nothrow) Company(slot);
     if (!c) continue;
     Companies[slot] = c;
@@ -357,6 +368,7 @@ void InitializeNewGame() {
     SendProduct(slot);
   }
   DealStartCards();
+  DebugMessage("Leaving InitializeNewGame");
 }
 
 void BeginGameMode(u16 state) {
@@ -365,15 +377,22 @@ void BeginGameMode(u16 state) {
 }
 
 void RunStartSequence() {
+  DebugMessage("- StartGameReady - CoreStartGame");
   CoreStartGame();
+  DebugMessage("- StartGameReady - SendMarketData");
   SendMarketData();
+  DebugMessage("- StartGameReady - InitializeNewGame");
   InitializeNewGame();
   if (!ServerActive) return;
+  DebugMessage("- StartGameReady - SendOfficeInfo");
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (PlayerSlots[slot].flags & PlayerSlotFlag::kActive) SendOfficeInfo(slot);
+  DebugMessage("- StartGameReady - AIInitialize");
   ComputerPlayersSeam().AIInitialize();
   if (!ServerActive) return;
+  DebugMessage("- StartGameReady - BeginGameMode");
   BeginGameMode(kCoreStateRunning);
+  DebugMessage("- StartGameReady - Done.");
   GameCalendar.nextStepTime = GameCalendar.lastStepTime = CoreQueryTick();
 }
 
@@ -460,6 +479,7 @@ u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
   CoreCallScope scope;
   u16 id = static_cast<u16>(message[0] | (message[1] << 8));
   if (id == 1) {
+    DebugMessage("Core Exit Message Received.");
     SendCoreExit();
     ShutdownServer(1);
     UninitializeCore();
@@ -480,8 +500,10 @@ void RefreshSetupLists() {
 
 void CheckAllReady() {
   for (const PlayerSlot& s : PlayerSlots)
-    if ((s.flags & PlayerSlotFlag::kActive) && !(s.flags & (0x02 | PlayerSlotFlag::kComputer)))
+    if ((s.flags & PlayerSlotFlag::kActive) && !(s.flags & (0x02 | PlayerSlotFlag::kComputer))) {
+      DebugMessage("Received Start game message, but someone is not ready.");
       return;
+    }
   if (LobbyLink)
     FrontEnd().SendGameStarted();
   else if (LobbyGameNumber)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "product/quality.h"
@@ -48,6 +49,7 @@ void EndCore() {
 void RemoveFailedPlayers(bool* allGone) {
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (FailedLinks[slot] != 1) continue;
+    DebugMessage(FormatDebugText("Killing player %u", slot));
     char text[120];
     std::snprintf(text, sizeof text, "%s's connection has failed (they were losing anyway) ...",
                   PlayerSlots[slot].companyName);
@@ -70,6 +72,7 @@ void CoreProcess() {
   bool allGone = false;
   RemoveFailedPlayers(&allGone);
   if (allGone) {
+    DebugMessage("All Players Gone...");
     EndCore();
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "base/numeric.h"
 #include "market/market.h"
+#include "memory/debug_log.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
@@ -152,6 +153,8 @@ void ComputeDemand(u32 region, u32 company) {
   float quality = static_cast<float>(static_cast<i32>(r->wishes[4]) * t * 144) * factor[4];
   terms += quality > 0.0f ? SaturatingCast<u32>(quality) : 0;
   u32 w = terms * 15;
+  float desire = r->desireFactor[company];
+  if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");
   i32 demand = SaturatingCast<i32>(static_cast<float>(w) * r->desireFactor[company]) / 100;
   if (demand < 1) demand = 1;
   u32 weight = static_cast<u32>(demand);

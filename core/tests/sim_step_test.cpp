@@ -142,6 +142,35 @@ TEST_F(StepTest, BankruptcyNeedsDebtAndNoMoraleAndNeverComesInJanuary) {
   EXPECT_EQ(PlayerSlots[1].flags, 0);
 }
 
+TEST_F(StepTest, RemovingAPlayerTakesItsUnitsFromRegionsAndTheTravelList) {
+  world.AddCompany(0);
+  world.Link(0);
+  Company* c = world.AddCompany(1, true);
+  RegionAddUnit(&Regions[1], 1, UnitFlag::kSalesExec, 1, 0);
+  RegionAddUnit(&Regions[2], 2, UnitFlag::kSalesExec, 1, 0);
+  RegionAddUnit(&Regions[2], 3, UnitFlag::kSalesExec, 0, 0);
+  SendUnitTravelling(2, 4, 2, 50);
+  Regions[3].awareness[1] = 66;
+  Regions[3].coverage[1] = 500;
+  Regions[3].revenue52[1] = 900;
+  Regions[3].weeklyRevenue[1][7] = 900;
+  Regions[3].leader = 1;
+  ASSERT_NE(c, nullptr);
+  RemovePlayer(1);
+  EXPECT_EQ(Companies[1], nullptr);
+  EXPECT_EQ(Regions[1].units, nullptr);
+  EXPECT_EQ(TravelList, nullptr);
+  ASSERT_NE(Regions[2].units, nullptr);
+  EXPECT_EQ(Regions[2].units->owner, 0);  // the other company's unit stays
+  EXPECT_EQ(MessagesWithId(49, 0).size(), 2u);
+  EXPECT_EQ(Regions[3].awareness[1], 0);
+  EXPECT_EQ(Regions[3].coverage[1], 0);
+  EXPECT_EQ(Regions[3].revenue52[1], 0u);
+  EXPECT_EQ(Regions[3].weeklyRevenue[1][7], 0u);
+  EXPECT_EQ(Regions[3].leader, kNoCompany);
+  EXPECT_EQ(LastPlayerCheck, 1);
+}
+
 TEST_F(StepTest, FinalScoreOfAWinnerAgainstThreeComputers) {
   Company* c = world.AddCompany(0);
   for (u32 s = 1; s <= 3; ++s) world.AddCompany(s, true);

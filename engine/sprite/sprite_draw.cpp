@@ -211,8 +211,10 @@ void Walk(const SpriteView& s, BookFlags flags, int x, int y, bool clipped, cons
     WalkSprite<false>(s, flags, x, y, box, paint);
 }
 
-const Pixel16* DisplayPixels(const Palette* palette) {
-  if (!palette || palette->QueryFormat() != kPaletteDisplay) return nullptr;
+const Pixel16* DisplayPixels(Palette* palette) {
+  if (!palette) return nullptr;
+  palette->Convert(kPaletteDisplay);
+  if (palette->QueryFormat() != kPaletteDisplay) return nullptr;
   return As16(palette->SetData(palette->QueryCurrentSet()));
 }
 

@@ -21,8 +21,8 @@ struct SpriteTarget {
   Canvas* canvas = nullptr;
   BookFlags bookFlags = 0;
   u32 bookKind = 0;
-  // Display pixels of the book's palette (format 5), or null when it has none.
-  const Palette* palette = nullptr;
+  // The book's palette (converted to display pixels when drawn), or null.
+  Palette* palette = nullptr;
   u8 shadowIndex = 0;
   u16 shadowColour = 0;
 };

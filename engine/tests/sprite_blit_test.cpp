@@ -309,7 +309,7 @@ TEST_F(SpriteBlitTest, ClippedDrawMatchesUnclippedInsideTheRectangle) {
                         {kSpriteDirectRows, 9, kBookDirectColour | kBookByteRecords},
                         {kSpriteRows, 10, kBookTranslucent},
                         {kSpriteRows, 10, kBookByteRecords}};
-  int compared = 0;
+  int compared = 0, drawn = 0;
   for (int iter = 0; iter < 600; ++iter) {
     const Kind& k = kinds[iter % 6];
     const bool depth16 = k.kind != kSpriteIndexed ? true : (iter / 6) % 2 == 0;
@@ -344,20 +344,23 @@ TEST_F(SpriteBlitTest, ClippedDrawMatchesUnclippedInsideTheRectangle) {
     for (int py = 0; py < kH; ++py)
       for (int px = 0; px < kW; ++px) {
         const bool inside = px >= clip[0] && px < clip[2] && py >= clip[1] && py < clip[3];
+        const u32 bg = static_cast<u32>(px * 7 + py * 13);
+        const u32 expectBg =
+            depth16 ? static_cast<u16>(bg * 2654435761u >> 8) : static_cast<u8>(bg);
         if (!inside) {
           // Outside the rectangle the background stays.
-          u32 bg = static_cast<u32>(px * 7 + py * 13);
-          u32 expectBg = depth16 ? static_cast<u16>(bg * 2654435761u >> 8) : static_cast<u8>(bg);
           ASSERT_EQ(PixelAt(small, px, py), expectBg)
               << "iter " << iter << " at " << px << "," << py;
         } else {
           ASSERT_EQ(PixelAt(small, px, py), PixelAt(big, px + kMargin, py + kMargin))
               << "iter " << iter << " at " << px << "," << py;
           ++compared;
+          drawn += PixelAt(small, px, py) != expectBg;
         }
       }
   }
   EXPECT_GT(compared, 10000);
+  EXPECT_GT(drawn, 3000);  // the sprites did draw
 }
 
 TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {

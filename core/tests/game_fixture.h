@@ -15,6 +15,7 @@
 #include "net/net_link.h"
 #include "platform/path.h"
 #include "platform/time.h"
+#include "product/product_type.h"
 #include "random/random.h"
 #include "seams/client.h"
 #include "server/server.h"
@@ -147,6 +148,9 @@ class CoreGame {
     RegisterClientServices(nullptr);
     Market = nullptr;
     delete market_;
+    // The market's product type is a global of its own.
+    delete ProductTypes[0];
+    ProductTypes[0] = nullptr;
     CoreWorldMap = nullptr;
     FixSharedRandomSeed(std::nullopt);
     platform::SetDataFolder(savedFolder_);

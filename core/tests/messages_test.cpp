@@ -276,6 +276,8 @@ TEST_F(MessagesTest, MarketBlockCarriesTheTypeInFileOrder) {
   world.Link(0);
   SendMarketData();
   Market = nullptr;
+  delete ProductTypes[0];
+  ProductTypes[0] = nullptr;
   auto sent = MessagesWithId(52, 0);
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<u8>& b = sent[0].fields;

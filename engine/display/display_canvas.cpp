@@ -16,8 +16,13 @@ namespace {
 std::unique_ptr<platform::Display> g_display;
 Palette* g_displayPalette = nullptr;
 bool g_fullScreen = false;
+const char* g_backend = nullptr;
 
 }  // namespace
+
+void SetDisplayBackend(const char* name) {
+  g_backend = name;
+}
 
 platform::Display* ActiveDisplay() {
   return g_display.get();
@@ -33,7 +38,7 @@ ERRORSTATUS Canvas::InitVideo(u32 videoFlags, u16 width, u16 height, u16 bitsPer
   g_display.reset();
   DisplayPageCount = 1;
   if (bitsPerPixel != 16) return kFailed;  // this engine draws only 16-bit displays
-  g_display = platform::CreateDisplay();
+  g_display = platform::CreateDisplay(g_backend);
   if (!g_display) {
     if (status) *status = kCanvasNoDisplay;
     return kFailed;

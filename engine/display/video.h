@@ -8,3 +8,7 @@ class Display;
 
 // The open platform display, or null before InitVideo and after UninitVideo.
 platform::Display* ActiveDisplay();
+
+// Chooses the display backend by name ("headless", "sdl2") for the next
+// InitVideo (a name that stays valid); null goes back to the setting.
+void SetDisplayBackend(const char* name);

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas.h"
 #include "display/video.h"
+#include "memory/debug_log.h"
 #include "palette/palette.h"
 #include "platform/display.h"
 #include "platform/png.h"
@@ -37,7 +38,7 @@ class DisplayTest : public ::testing::Test {
 };
 
 TEST_F(DisplayTest, HeadlessFramesLockFlipAndLose) {
-  setenv("VENDARIA_BACKEND", "headless", 1);
+  SetDisplayBackend("headless");
   u16 status = 1;
   EXPECT_EQ(Canvas::InitVideo(0x2000, 800, 600, 24, &status), kFailed);
   EXPECT_EQ(status, 0);
@@ -99,7 +100,7 @@ TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
   const std::string expect = std::string(dir) + "/headless_frame.png";
   std::vector<u16> headless;
   {
-    setenv("VENDARIA_BACKEND", "headless", 1);
+    SetDisplayBackend("headless");
     u16 status = 0;
     ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk);
     Canvas screen(800, 600, 1, kCanvasDisplay);
@@ -114,7 +115,7 @@ TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
     screen.Destroy();
     Canvas::UninitVideo();
   }
-  setenv("VENDARIA_BACKEND", "sdl2", 1);
+  SetDisplayBackend("sdl2");
   u16 status = 0;
   ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk) << status;
   Canvas screen(800, 600, 1, kCanvasDisplay);
@@ -138,6 +139,26 @@ TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
     for (int ch = 0; ch < 3; ++ch)
       if (std::abs(int{rgba[i + ch]} - int{want[i + ch]}) > 8) ++off;
   EXPECT_EQ(off, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_lastDebug;
+
+TEST(DisplayNoScreenTest, Sdl2WithoutADisplayFailsClearly) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+    GTEST_SKIP() << "a display is there";
+  SetDisplayBackend("sdl2");
+  SetDebugObserver([](const char* text) { g_lastDebug = text; });
+  u16 status = 0;
+  EXPECT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kFailed);
+  SetDebugObserver(nullptr);
+  EXPECT_EQ(status, kCanvasNoMode);
+  EXPECT_NE(g_lastDebug.find("no display available"), std::string::npos) << g_lastDebug;
+  EXPECT_EQ(ActiveDisplay(), nullptr);
+  SetDisplayBackend(nullptr);
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ class Display {
   std::string error_;
 };
 
-// The backend named by VENDARIA_BACKEND ("sdl2" when unset and built, else
-// "headless"); null for an unknown name.
-std::unique_ptr<Display> CreateDisplay();
+// The backend of that name, or when name is null or empty the one named by
+// VENDARIA_BACKEND ("sdl2" when unset and built, else "headless"); null for
+// an unknown name.
+std::unique_ptr<Display> CreateDisplay(const char* name = nullptr);
 std::unique_ptr<Display> CreateHeadlessDisplay();
 // Null when the SDL2 backend was not built.
 std::unique_ptr<Display> CreateSdl2Display();

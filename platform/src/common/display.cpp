@@ -11,8 +11,8 @@ std::unique_ptr<Display> CreateSdl2Display() {
 }
 #endif
 
-std::unique_ptr<Display> CreateDisplay() {
-  const char* name = std::getenv("VENDARIA_BACKEND");
+std::unique_ptr<Display> CreateDisplay(const char* name) {
+  if (!name || !*name) name = std::getenv("VENDARIA_BACKEND");
   if (!name || !*name) {
     std::unique_ptr<Display> sdl = CreateSdl2Display();
     return sdl ? std::move(sdl) : CreateHeadlessDisplay();

@@ -45,6 +45,14 @@ class Sdl2Display final : public Display {
       return false;
     }
     initialised_ = true;
+    // Without a screen SDL falls back to drivers that show nothing; a player
+    // would see no window, so that counts as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+      error_ =
+          std::string("no display available (SDL video driver ") + (driver ? driver : "none") + ")";
+      return false;
+    }
     const char* quality = std::getenv("VENDARIA_SCALE_QUALITY");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality && *quality ? quality : "nearest");
     const char* fs = std::getenv("VENDARIA_FULLSCREEN");

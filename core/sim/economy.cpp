@@ -7,6 +7,7 @@
 #include "memory/debug_log.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
+#include "sim/cash.h"
 #include "sim/core_map.h"
 #include "sim/offices.h"
 #include "world/company.h"
@@ -285,7 +286,8 @@ void ComputeSales() {
   u32 weekRevenue[kCompanySlots] = {};
   for (u32 i = 1; i <= RegionCount; ++i) SellInRegion(i, supply, weekRevenue);
   for (u32 c = 0; c < kCompanySlots; ++c)
-    if (Companies[c]) Companies[c]->cash += static_cast<i32>(weekRevenue[c] / 100);
+    if (Companies[c])
+      Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(weekRevenue[c] / 100));
 }
 
 void RunProduction() {
@@ -298,7 +300,7 @@ void RunProduction() {
     u32 units = points / per;
     c->productionRemainder = points % per;
     i32 cost = static_cast<i32>(c->product.attribute[2] * units);
-    c->cash += -(cost / 100);
+    c->cash = WrappedCash(c->cash, -(cost / 100));
     c->product.weeklyProduction = units;
     c->product.stock += units;
   }

@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "messages/core_messages.h"
 #include "sim/buildings.h"
+#include "sim/cash.h"
 #include "sim/presence.h"
 #include "world/company.h"
 #include "world/player_slot.h"
@@ -131,7 +132,7 @@ void PayUpkeep() {
     if (!c) continue;
     for (Office* o = c->offices; o; o = o->nextInCompany) {
       u32 upkeep = OfficeWeeklyUpkeep(o);
-      c->cash -= static_cast<i32>(upkeep / 100);
+      c->cash = WrappedCash(c->cash, -static_cast<i32>(upkeep / 100));
       if (upkeep != o->weeklyUpkeep) {
         o->weeklyUpkeep = upkeep;
         SendOffice(p, o);

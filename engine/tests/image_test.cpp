@@ -76,6 +76,23 @@ TEST_F(ImageTest, PcxRunsClippingAndTransparency) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(c.Row(0)[i], expect[i]) << i;
 }
 
+TEST_F(ImageTest, OneBitPcxWritesTheTwoColours) {
+  std::vector<u8> file = Pcx(16, 1, {0xA5, 0xC1, 0xF0}, false);
+  file[3] = 1;   // one bit per pixel
+  file[66] = 2;  // two bytes per line
+  Canvas c(16, 1, 1, kCanvasMemory | kCanvasDepth8);
+  BitmapPainter p;
+  p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx");
+  p.oneColour = 9;
+  p.zeroColour = 2;
+  p.target = &c;
+  p.x = -1;
+  ASSERT_EQ(p.Decode(0, 1), kOk);
+  // 0xA5 0xF0 from column -1: 0 1 0 0 1 0 1 | 1 1 1 1 0 0 0 0, the first cut off.
+  const u8 expect[] = {2, 9, 2, 2, 9, 2, 9, 9, 9, 9, 9, 2, 2, 2, 2};
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(c.Row(0)[i], expect[i]) << i;
+}
+
 TEST_F(ImageTest, PcxOntoSixteenBitsClipsColumnsAndRows) {
   // 100 x 20 picture of index k on row k, each row one run pair.
   std::vector<u8> rows;

@@ -143,3 +143,74 @@ TEST(ServerTest, AWorldThatCannotHoldThePlayersEndsTheStartCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transport link that hands out queued frames when polled.
+class QueuedLink : public NetLink {
+ public:
+  explicit QueuedLink(u32* polls) : NetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost), polls_(polls) {
+    AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
+  }
+  void Queue(std::vector<u8> message) {
+    u16 length = static_cast<u16>(message.size() + 2);
+    message.insert(message.begin(), {static_cast<u8>(length), static_cast<u8>(length >> 8)});
+    frames_.push_back(std::move(message));
+  }
+  u32 Send(u8*, u32, u32* sent) override {
+    if (sent) *sent = 0;
+    return 0;
+  }
+  u32 Receive(u8* buffer, u32 capacity, u32* received) override {
+    ++*polls_;
+    *received = 0;
+    if (frames_.empty() || frames_.front().size() > capacity) return 0;
+    std::memcpy(buffer, frames_.front().data(), frames_.front().size());
+    *received = static_cast<u32>(frames_.front().size());
+    frames_.erase(frames_.begin());
+    return 0;
+  }
+
+ private:
+  u32* polls_;
+  std::vector<std::vector<u8>> frames_;
+};
+
+std::vector<u16> handled;
+void RecordRequest(u32, u16 id, const u8*, u32) {
+  handled.push_back(id);
+}
+
+TEST(ServerTest, PollingHandsEveryWaitingRequestOnAndStopsAtTheExitRequest) {
+  CoreGame game(GraphMap::Chain(10), 1);
+  SetCoreRequestHandler(RecordRequest);
+  handled.clear();
+  u32 polls0 = 0;
+  u32 polls1 = 0;
+  auto* first = new QueuedLink(&polls0);
+  auto* second = new QueuedLink(&polls1);
+  first->Queue({41, 0, 0, 0});
+  first->Queue({61, 0});
+  second->Queue({60, 0, 2, 6});
+  CoreLinks[5] = first;
+  CoreLinks[6] = second;
+  CorePollLinks(CoreReceiveScratch());
+  EXPECT_EQ(handled, (std::vector<u16>{41, 60, 61}));  // slot by slot, pass by pass
+  EXPECT_EQ(polls0, 3u);
+  EXPECT_EQ(polls1, 3u);
+
+  first->Queue({1, 0});  // the exit request ends the polling at once
+  second->Queue({60, 0, 2, 1});
+  {
+    CoreCallScope scope;
+    CorePollLinks(CoreReceiveScratch());
+    EXPECT_EQ(polls1, 3u);  // slot 6 was not polled again
+    EXPECT_EQ(ServerActive, 0u);
+  }
+  EXPECT_EQ(handled.size(), 3u);
+  EXPECT_EQ(CoreLinks[5], nullptr);  // the shutdown closed and freed them
+  EXPECT_EQ(CoreLinks[6], nullptr);
+  for (u32 i = 0; i < kMsgBufferCount; ++i) EXPECT_FALSE(CoreReceiveBuffers.QueryClaimed(i));
+}
+
+}  // namespace

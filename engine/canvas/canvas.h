@@ -140,6 +140,8 @@ class Canvas {
  private:
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   void FillRows(u32 pixel);
+  // The copy of Blit once the rectangle is clipped and both canvases hold pixels.
+  void CopyRect(int sx, int sy, int dx, int dy, int w, int h, Canvas* destination);
   ERRORSTATUS LockSurface(u32* surfaceLost);
   void CreateSurface();
 

@@ -280,6 +280,23 @@ void Canvas::Blit(i16 srcX, i16 srcY, i16 dstX, i16 dstY, i16 width, i16 height,
     clip(dy, sy, h, destination->height_);
   }
   if (w <= 0 || h <= 0) return;
+  // Surfaces are copied unlocked, as a hardware blit would: lock them for the copy.
+  auto surface = [](const Canvas* c) {
+    return (c->flags_ & (kCanvasDisplay | kCanvasOffscreen)) && !(c->flags_ & kCanvasLocked);
+  };
+  const bool lockSource = surface(this);
+  const bool lockDest = destination != this && surface(destination);
+  if (lockSource && Lock(nullptr) != kOk) return;
+  if (lockDest && destination->Lock(nullptr) != kOk) {
+    if (lockSource) Unlock();
+    return;
+  }
+  CopyRect(sx, sy, dx, dy, w, h, destination);
+  if (lockDest) destination->Unlock();
+  if (lockSource) Unlock();
+}
+
+void Canvas::CopyRect(int sx, int sy, int dx, int dy, int w, int h, Canvas* destination) {
   if (!rows_ || !pixelBase_ || !destination->rows_ || !destination->pixelBase_) return;
   assert(Inside(sx, sy) && Inside(sx + w - 1, sy + h - 1));
   assert(destination->Inside(dx, dy) && destination->Inside(dx + w - 1, dy + h - 1));

@@ -87,6 +87,13 @@ TEST_F(DisplayTest, HeadlessFramesLockFlipAndLose) {
   ASSERT_EQ(off.Lock(nullptr), kOk);
   off.Fill(0xFF000000);
   off.Unlock();
+  // Surfaces are copied while unlocked, as the intro's pictures are.
+  off.Blit(0, 0, 5, 7, 64, 32, &screen, kBlitClipSource | kBlitClipDest);
+  ASSERT_EQ(screen.Flip(&lost), kOk);
+  ASSERT_TRUE(ActiveDisplay()->ReadFront(&front));
+  EXPECT_EQ(front[7 * 800 + 5], 0xF800);
+  EXPECT_EQ(front[38 * 800 + 68], 0xF800);
+  EXPECT_FALSE(screen.IsLocked());
 }
 
 // With VENDARIA_SCREENSHOT_DIR set and a display (run under xvfb-run), the

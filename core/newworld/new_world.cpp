@@ -18,6 +18,7 @@
 namespace {
 
 RegionMapFactory mapFactory = nullptr;
+RegionMapRelease mapRelease = nullptr;
 
 constexpr u32 kNameLineLimit = 99;
 // Attempts in which a home region must keep its distance from the others.
@@ -76,6 +77,10 @@ void SetRegionMapFactory(RegionMapFactory factory) {
   mapFactory = factory;
 }
 
+void SetRegionMapRelease(RegionMapRelease release) {
+  mapRelease = release;
+}
+
 void CreateRegionMap() {
   if (mapFactory) CoreWorldMap = mapFactory(ChosenWorldName);
   u32 count = CoreWorldMap ? CoreWorldMap->RegionCount() : 0;
@@ -83,6 +88,7 @@ void CreateRegionMap() {
 }
 
 void ReleaseRegionMap() {
+  if (mapRelease) mapRelease();
   CoreWorldMap = nullptr;
 }
 

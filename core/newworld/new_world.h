@@ -15,6 +15,10 @@ class CoreMap;
 // own. Without a factory the map already in CoreWorldMap is kept.
 using RegionMapFactory = CoreMap* (*)(const char* worldName);
 void SetRegionMapFactory(RegionMapFactory factory);
+// Deletes the map object when the Core frees the world (UninitializeCore);
+// without one only CoreWorldMap is cleared.
+using RegionMapRelease = void (*)();
+void SetRegionMapRelease(RegionMapRelease release);
 // Sets CoreWorldMap and RegionCount from the chosen world.
 void CreateRegionMap();
 void ReleaseRegionMap();

@@ -1,0 +1,433 @@
+#include "window/mwin.h"
+
+#include "canvas/canvas.h"
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "sprite/sprite_manager.h"
+
+namespace {
+
+MWin* g_focus = nullptr;
+MWin* g_lockHolder = nullptr;
+MWin* g_live = nullptr;  // every window, for clearing pointers to a deleted one
+u32 g_screenDirty = 1;
+Zivozuv* g_buttonMixer = nullptr;
+u16 g_pointerBook = 0xFFFF;
+u16 g_mouseX = 0, g_mouseY = 0;
+
+u8 PageFrames() {
+  return static_cast<u8>(DisplayPageCount ? DisplayPageCount : 1);
+}
+
+bool IsMouseType(u16 type) {
+  return type >= kFirstMouseType && type <= kLastMouseType;
+}
+
+}  // namespace
+
+MWin RootWindow(nullptr);
+
+u32 QueryScreenDirty() {
+  return g_screenDirty;
+}
+void SetScreenDirty(u32 dirty) {
+  g_screenDirty = dirty;
+}
+MWin* QueryKeyboardFocus() {
+  return g_focus;
+}
+MWin* QueryMouseLockHolder() {
+  return g_lockHolder;
+}
+void StoreMousePosition(u16 x, u16 y) {
+  g_mouseX = x;
+  g_mouseY = y;
+}
+void QueryStoredMousePosition(u16* x, u16* y) {
+  *x = g_mouseX;
+  *y = g_mouseY;
+}
+u16 QueryPointerSpriteBook() {
+  return g_pointerBook;
+}
+void DrawPointerSprite() {
+  // Nothing ever sets a pointer sprite.
+}
+void SetButtonMixer(Zivozuv* mixer) {
+  g_buttonMixer = mixer;
+}
+Zivozuv* QueryButtonMixer() {
+  return g_buttonMixer;
+}
+
+void ResetFocus() {
+  if (g_lockHolder) g_lockHolder->UnlockMouseFocus();
+  MWin::ClearKeyboardFocus();
+}
+
+MWin::MWin(MWin* parentWindow) {
+  hotSpot.userData = this;
+  nextLive_ = g_live;
+  if (g_live) g_live->prevLive_ = this;
+  g_live = this;
+  SetSize(2, 2);
+  Invalidate();
+  if (parentWindow) parentWindow->AddChild(this, 0);
+}
+
+MWin::~MWin() {
+  if (g_lockHolder == this) UnlockMouseFocus();
+  // The derived part is gone already, so the callback is not told.
+  if (g_focus == this) g_focus = nullptr;
+  if (parent) parent->RemoveChild(this);
+  if (firstChild) {
+    DebugMessage(
+        FormatDebugText("Not all child windows deleted for window ID: %d, pos %d, %d, size %d, %d.",
+                        hotSpot.id, x, y, width, height));
+    while (MWin* child = firstChild) {
+      DebugMessage(FormatDebugText("Child with ID: %d, pos %d, %d, size %d, %d.", child->hotSpot.id,
+                                   child->x, child->y, child->width, child->height));
+      RemoveChild(child);
+      child->parent = nullptr;
+    }
+  }
+  FreeHitMask();
+  if (prevLive_)
+    prevLive_->nextLive_ = nextLive_;
+  else
+    g_live = nextLive_;
+  if (nextLive_) nextLive_->prevLive_ = prevLive_;
+  for (MWin* w = g_live; w; w = w->nextLive_) {
+    if (w->owner == this) w->owner = nullptr;
+    if (w->parent == this) w->parent = nullptr;
+    w->Forget(this);
+  }
+}
+
+void MWin::DeleteChildren() {
+  while (firstChild) {
+    MWin* child = firstChild;
+    delete child;
+    // A child that could not unlink itself must not loop forever.
+    if (firstChild == child) RemoveChild(child);
+  }
+}
+
+void MWin::AddChild(MWin* child, u8 where) {
+  if (!child) return;
+  child->parent = this;
+  child->owner = this;
+  child->nextSibling = nullptr;
+  if ((where & 1) && firstChild) {
+    MWin* last = firstChild;
+    while (last->nextSibling) last = last->nextSibling;
+    last->nextSibling = child;
+    child->hotSpot.previous = &last->hotSpot;
+    child->hotSpot.next = nullptr;
+    last->hotSpot.next = &child->hotSpot;
+  } else {
+    child->nextSibling = firstChild;
+    child->hotSpot.previous = nullptr;
+    child->hotSpot.next = firstChild ? &firstChild->hotSpot : nullptr;
+    if (firstChild) firstChild->hotSpot.previous = &child->hotSpot;
+    firstChild = child;
+  }
+  childList.ActivateList(&firstChild->hotSpot, this, &MWin::DispatchMouse);
+  child->SetCanvas(canvas);
+}
+
+void MWin::RemoveChild(MWin* child) {
+  if (!child) return;
+  MWin* prev = nullptr;
+  MWin* c = firstChild;
+  while (c && c != child) prev = c, c = c->nextSibling;
+  if (!c) return;
+  if (prev)
+    prev->nextSibling = child->nextSibling;
+  else
+    firstChild = child->nextSibling;
+  child->nextSibling = nullptr;
+  _HotSpot* hs = &child->hotSpot;
+  if (hs->previous) hs->previous->next = hs->next;
+  if (hs->next) hs->next->previous = hs->previous;
+  if (childList.first == hs) childList.first = hs->next;
+  hs->next = hs->previous = nullptr;
+  if (childList.current == hs) childList.current = nullptr;
+}
+
+void MWin::SetZOrder(int top) {
+  if (!parent) return;
+  MWin* p = parent;
+  p->RemoveChild(this);
+  p->AddChild(this, top == 1 ? 1 : 0);
+}
+
+void MWin::SetCanvas(Canvas* c) {
+  canvas = c;
+  for (MWin* child = firstChild; child; child = child->nextSibling) child->SetCanvas(c);
+}
+
+void MWin::SetPosition(i16 nx, i16 ny) {
+  x = nx;
+  y = ny;
+  hotSpot.left = x;
+  hotSpot.right = static_cast<i16>(x + width - 1);
+  hotSpot.top = y;
+  hotSpot.bottom = static_cast<i16>(y + height - 1);
+}
+
+void MWin::SetSize(i16 w, i16 h) {
+  width = w;
+  height = h;
+  hotSpot.left = x;
+  hotSpot.right = static_cast<i16>(x + width - 1);
+  hotSpot.top = y;
+  hotSpot.bottom = static_cast<i16>(y + height - 1);
+  if (hotSpot.mask && w > 0 && h > 0)
+    hotSpot.mask->Resize(static_cast<u16>(w), static_cast<u16>(h));
+}
+
+void MWin::SetTiledBackground(u16 book, u16 sprite) {
+  backgroundMode |= kBackTile;
+  tiledBook = book;
+  tiledSprite = sprite;
+}
+
+void MWin::FreeHitMask() {
+  delete hotSpot.mask;
+  hotSpot.mask = nullptr;
+}
+
+void MWin::LocalToScreen(u16 lx, u16 ly, u16* sx, u16* sy) const {
+  u16 ax = lx, ay = ly;
+  for (const MWin* p = parent; p; p = p->parent) {
+    ax = static_cast<u16>(ax + p->x);
+    ay = static_cast<u16>(ay + p->y);
+  }
+  *sx = ax;
+  *sy = ay;
+}
+
+void MWin::ScreenToLocal(const MWin* window, u16 sx, u16 sy, u16* lx, u16* ly) {
+  u16 ax = sx, ay = sy;
+  for (const MWin* w = window; w; w = w->parent) {
+    ax = static_cast<u16>(ax - w->x);
+    ay = static_cast<u16>(ay - w->y);
+  }
+  *lx = ax;
+  *ly = ay;
+}
+
+void MWin::Show() {
+  if (!(flags & kWinHidden)) return;
+  flags &= ~kWinHidden;
+  hotSpot.flags &= ~kHotSpotDisabled;
+  InvalidateTree(0);
+}
+
+void MWin::Hide(int invalidateParent) {
+  if (flags & kWinHidden) return;
+  for (MWin* w = g_lockHolder; w; w = w->parent) {
+    if (w == this) {
+      g_lockHolder->UnlockMouseFocus();
+      break;
+    }
+  }
+  {
+    WatchScope self(this);
+    DispatchMouse(this, 0x80020000u, 0, 0);
+    if (self.dead()) return;
+  }
+  if (parent && parent->childList.current == &hotSpot) parent->childList.current = nullptr;
+  flags |= kWinHidden;
+  InvalidateTree(0);
+  hotSpot.flags |= kHotSpotDisabled;
+  if (invalidateParent == 1 && parent) parent->InvalidateTree(0);
+  DispatchMouse(&RootWindow, MakeMessage(MWM_MOUSE_MOVE, RootWindow.hotSpot.id),
+                reinterpret_cast<WinParam>(&RootWindow.hotSpot), PackPoint(g_mouseX, g_mouseY));
+}
+
+void MWin::Invalidate() {
+  flags |= kWinRepaint;
+  redrawFrames = PageFrames();
+  if (!(flags & kWinHidden)) g_screenDirty = 1;
+  if (backgroundMode == 0 && !(flags & kWinKeepParent) && parent) parent->InvalidateTree(0);
+}
+
+void MWin::InvalidateTree(int childrenOnly) {
+  if (childrenOnly == 0) Invalidate();
+  if (firstChild) {
+    flags |= kWinRepaintChildren;
+    childRedrawFrames = PageFrames();
+    if (!(flags & kWinHidden)) g_screenDirty = 1;
+  }
+}
+
+void MWin::RedrawTree(int force) {
+  if (flags & kWinHidden) return;
+  int childForce = force;
+  if (flags & kWinRepaintChildren) childForce |= 1;
+  const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
+  if (painted) {
+    if (flags & kWinAlwaysPaint) g_screenDirty = 1;
+    if (force & 0x40)
+      flags |= kWinForcedPass;
+    else
+      flags &= ~kWinForcedPass;
+    if (paint) paint(this);
+    flags &= ~kWinForcedPass;
+    if (flags & kWinBackgroundDrawn) {
+      flags &= ~kWinBackgroundDrawn;
+      childForce |= 1;
+    }
+  }
+  if (redrawFrames && --redrawFrames == 0) flags &= ~kWinRepaint;
+  if (childRedrawFrames && --childRedrawFrames == 0) flags &= ~kWinRepaintChildren;
+  for (MWin* child = firstChild; child; child = child->nextSibling) child->RedrawTree(childForce);
+  if (painted && postPaint) postPaint(this);
+}
+
+void MWin::DefaultPaint(MWin* w) {
+  u16 sx = 0, sy = 0;
+  w->LocalToScreen(static_cast<u16>(w->x), static_cast<u16>(w->y), &sx, &sy);
+  const i16 x0 = static_cast<i16>(sx), y0 = static_cast<i16>(sy);
+  if (w->backgroundMode & kBackFill) {
+    w->flags |= kWinBackgroundDrawn;
+    if (w->canvas) {
+      w->canvas->SetColor(w->backgroundColor & 0xFF);
+      // Clipped, so a window reaching past the screen cannot write outside it.
+      w->canvas->FillRect(x0, y0, static_cast<i16>(x0 + w->width - 1),
+                          static_cast<i16>(y0 + w->height - 1));
+    }
+  }
+  if (w->backgroundMode & kBackTile) {
+    w->flags |= kWinBackgroundDrawn;
+    if (w->tiledSprite != 0xFFFF && w->spriteManager)
+      w->spriteManager->TileSprite(x0, y0, w->width, w->height, w->tiledBook, w->tiledSprite, 0);
+  }
+  if (w->backgroundMode & kBackBitmap) {
+    w->flags |= kWinBackgroundDrawn;
+    if (w->bitmapPainter) {
+      w->bitmapPainter->target = w->canvas;
+      w->bitmapPainter->x = x0;
+      w->bitmapPainter->y = y0;
+      w->bitmapPainter->Decode(0, 0);
+    }
+  }
+  if (w->backgroundMode & kBackSprite) {
+    w->flags |= kWinBackgroundDrawn;
+    if (w->backgroundSprite != 0xFFFF && w->spriteManager)
+      w->spriteManager->PutSprite(x0, y0, w->backgroundBook, w->backgroundSprite, 0, 0, nullptr);
+  }
+  if (w->flags & kWinAlwaysPaint) w->flags |= kWinBackgroundDrawn;
+}
+
+u32 MWin::DispatchMouse(void* windowPtr, u32 message, WinParam spot, WinParam point) {
+  MWin* w = static_cast<MWin*>(windowPtr);
+  const u16 type = MessageType(message);
+  if (IsMouseType(type) && !w->parent && g_lockHolder) {
+    MWin* holder = g_lockHolder;
+    u16 lx = 0, ly = 0;
+    ScreenToLocal(holder, static_cast<u16>(PointX(point)), static_cast<u16>(PointY(point)), &lx,
+                  &ly);
+    point = PackPoint(static_cast<i16>(lx), static_cast<i16>(ly));
+    message = MakeMessage(type, holder->hotSpot.id);
+    spot = reinterpret_cast<WinParam>(&holder->hotSpot);
+    w = holder;
+  }
+  if (w->flags & kWinHidden) return 0;
+  if (w->firstChild) {
+    u32 result = 0;
+    WatchScope self(w);
+    if (IsMouseType(type)) {
+      result = w->childList.ProcessMouseInput(PointX(point), PointY(point), type);
+    } else if (type == MWM_MOUSE_LEAVE && w->childList.current) {
+      _HotSpot* cur = w->childList.current;
+      if (w->childList.callback)
+        result = w->childList.callback(cur->userData, 0x80020000u | cur->id,
+                                       reinterpret_cast<WinParam>(cur), 0);
+      if (!self.dead()) w->childList.current = nullptr;
+    }
+    if (result || self.dead()) return result;
+  }
+  if (w->callback) return w->callback(w, message, spot, point);
+  return 0;
+}
+
+MWin* MWin::SetKeyboardFocus() {
+  if (g_focus == this) return this;
+  MWin* old = g_focus;
+  WatchScope self(this);
+  if (old && old->callback) {
+    WatchScope oldWatch(old);
+    old->callback(old, MakeMessage(MWM_FOCUS_LOST, old->hotSpot.id), 0, 0);
+    if (!oldWatch.dead()) {
+      old->flags &= ~kWinFocus;
+      old->Invalidate();
+    } else {
+      old = nullptr;
+    }
+    if (self.dead()) {
+      if (g_focus == old) g_focus = nullptr;
+      return old;
+    }
+  } else if (old) {
+    old->flags &= ~kWinFocus;
+  }
+  g_focus = this;
+  if (callback) {
+    callback(this, MakeMessage(MWM_FOCUS_GAINED, hotSpot.id), 0, 0);
+    if (self.dead()) return old;
+    flags |= kWinFocus;
+    Invalidate();
+  }
+  return old;
+}
+
+void MWin::ClearKeyboardFocus() {
+  MWin* old = g_focus;
+  if (old && old->callback) {
+    WatchScope oldWatch(old);
+    old->callback(old, MakeMessage(MWM_FOCUS_LOST, old->hotSpot.id), 0, 0);
+    if (!oldWatch.dead()) {
+      old->flags &= ~kWinFocus;
+      old->Invalidate();
+    }
+  } else if (old) {
+    old->flags &= ~kWinFocus;
+  }
+  g_focus = nullptr;
+}
+
+MWin* MWin::LockMouseFocus() {
+  if (flags & kWinHidden) {
+    DebugMessage("Unable to lock focus for hidden windows.");
+    return nullptr;
+  }
+  MWin* previous = g_lockHolder;
+  if (previous) previous->UnlockMouseFocus();
+  g_lockHolder = this;
+  LockFocusChain();
+  return previous;
+}
+
+void MWin::LockFocusChain() {
+  for (MWin* w = this; w && w->parent; w = w->parent) {
+    w->parent->childList.current = &w->hotSpot;
+    w->parent->childList.LockFocus();
+  }
+}
+
+void MWin::UnlockMouseFocus() {
+  if (g_lockHolder != this) {
+    DebugMessage("Cannot unlock mouse focus if you don't have focus.");
+    return;
+  }
+  g_lockHolder = nullptr;
+  for (MWin* w = this; w; w = w->parent) w->childList.UnlockFocus();
+}
+
+u32 MWin::NotifyOwner(u32 message, WinParam p1, WinParam p2) {
+  if (!owner || !owner->callback) return 0;
+  return owner->callback(owner, message, p1, p2);
+}

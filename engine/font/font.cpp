@@ -1,0 +1,138 @@
+#include "font/font.h"
+
+#include <cstring>
+
+#include "canvas/canvas.h"
+#include "sprite/sprite_manager.h"
+
+namespace {
+
+bool SameDef(const _FontDef& a, const _FontDef& b) {
+  return a.book == b.book && a.spaceWidth == b.spaceWidth && a.reserved == b.reserved &&
+         a.spacing == b.spacing && a.yOffset == b.yOffset &&
+         (a.style & ~kFontActive) == (b.style & ~kFontActive);
+}
+
+}  // namespace
+
+void Font::AssociateCanvas(Canvas* canvas) {
+  if (sprites_) sprites_->SetCanvas(canvas);
+  canvas_ = canvas;
+}
+
+void Font::ActivateFont(const _FontDef* def, int loadMetrics) {
+  if (!sprites_ || !def) return;
+  if (active() && SameDef(def_, *def)) return;
+  def_ = *def;
+  def_.style |= kFontActive;
+  if (loadMetrics) LoadCharMetrics();
+}
+
+void Font::LoadCharMetrics() {
+  for (u32 c = 0; c < 256; ++c) {
+    u16 w = 0, h = 0;
+    if (sprites_)
+      sprites_->QuerySpriteInfo(def_.book, static_cast<u16>(c), &w, &h, nullptr, nullptr);
+    widths_[c] = w;
+    heights_[c] = h;
+  }
+}
+
+void Font::QueryFont(_FontDef* out) const {
+  *out = def_;
+  out->style &= ~kFontActive;
+}
+
+i16 Font::QueryCharWidth(u16 c) const {
+  c &= 0xFF;
+  if (c == 0x20 || c == 0) return static_cast<i16>(def_.spaceWidth);
+  if (def_.style & kFontFixed) return static_cast<i16>(def_.spaceWidth);
+  if (def_.style & kFontProportional) return static_cast<i16>(widths_[c]);
+  return 0;
+}
+
+i16 Font::QueryCharHeight(u16 c) const {
+  c &= 0xFF;
+  if (c == 0x20 || c == 0) return static_cast<i16>(heights_[127]);
+  return static_cast<i16>(heights_[c]);
+}
+
+u16 Font::QueryCharHeightCalc(u16 c) const {
+  const u16 glyph = (c == 0x20 || c == 0) ? 127 : c;
+  u16 w = 0, h = 0xFFFF;
+  if (sprites_) sprites_->QuerySpriteInfo(def_.book, glyph, &w, &h, nullptr, nullptr);
+  return h == 0xFFFF ? c : h;
+}
+
+u16 Font::QueryStringWidth(const char* text, u16 count) const {
+  u32 sum = 0;
+  for (u16 i = 0; i < count; ++i)
+    sum += static_cast<u16>(QueryCharWidth(static_cast<u8>(text[i]))) + def_.spacing;
+  return static_cast<u16>(sum);
+}
+
+void Font::PutCharacter(i16 x, i16 y, u16 c, i16* width) {
+  c &= 0xFF;
+  if (width) *width = QueryCharWidth(c);
+  if (c == 0x20 || !sprites_) return;
+  const i16 gy = static_cast<i16>(y + def_.yOffset);
+  if (def_.style & kFontColored)
+    sprites_->PutSpriteColored(x, gy, def_.book, c, 0, 0, nullptr);
+  else
+    sprites_->PutSprite(x, gy, def_.book, c, 1, 0, nullptr);
+  if (def_.style & kFontTwoLayers)
+    sprites_->PutSprite(x, gy, def_.book, static_cast<u16>(c + 256), 0, 0, nullptr);
+}
+
+void Font::PutString(i16 x, i16 y, const char* text, u32 tab) {
+  if (!active() || !text) return;
+  if (tab == 0) tab = 1;
+  i32 pen = x;
+  for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p) {
+    if (*p == 0x01) {
+      pen = x + ((pen - x) / static_cast<i32>(tab) + 1) * static_cast<i32>(tab);
+      continue;
+    }
+    i16 w = 0;
+    PutCharacter(static_cast<i16>(pen), y, *p, &w);
+    pen += w + def_.spacing;
+  }
+}
+
+void Font::PutClippedString(i16 x, i16 y, i16 maxWidth, const char* text) {
+  if (!active() || !text) return;
+  i32 offset = 0;
+  for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p) {
+    const i16 w = QueryCharWidth(*p);
+    if (offset + w >= maxWidth) break;
+    PutCharacter(static_cast<i16>(x + offset), y, *p, nullptr);
+    offset += w + def_.spacing;
+  }
+}
+
+void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow, Canvas* canvas,
+                           u32 tab) {
+  if (canvas) canvas->SetColor(shadow);
+  PutString(static_cast<i16>(x + 1), static_cast<i16>(y + 1), text, tab);
+  if (canvas) canvas->SetColor(colour);
+  PutString(x, y, text, tab);
+}
+
+void Font::PutClippedShadowString(i16 x, i16 y, i16 maxWidth, const char* text, u8 colour,
+                                  u8 shadow, Canvas* canvas) {
+  if (canvas) canvas->SetColor(shadow);
+  PutClippedString(static_cast<i16>(x + 1), static_cast<i16>(y + 1), maxWidth, text);
+  if (canvas) canvas->SetColor(colour);
+  PutClippedString(x, y, maxWidth, text);
+}
+
+_FontDef MakeFontDef(SpriteManager* sprites, u16 book, u16 spacing) {
+  _FontDef def;
+  def.book = book;
+  u16 w = 0;
+  if (sprites) sprites->QuerySpriteInfo(book, 0x20, &w, nullptr, nullptr, nullptr);
+  def.spaceWidth = w;
+  def.spacing = spacing;
+  def.style = kFontProportional | kFontColored;
+  return def;
+}

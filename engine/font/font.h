@@ -1,0 +1,75 @@
+// Bitmap fonts: the glyph of character code c (an unsigned byte) is sprite c
+// of a sprite book, and a _FontDef names the book and a few metrics. Font
+// measures and draws characters, strings, clipped and shadowed strings on the
+// canvas bound to its sprite manager. Glyph 127 stands as tall as a line: its
+// height is the height of a line of text.
+//
+// Fonts fail silently: an inactive font or a book that is not loaded draws
+// nothing and measures 0 (except the space width).
+#pragma once
+
+#include "base/types.h"
+
+class Canvas;
+class SpriteManager;
+
+using FontStyle = u32;
+constexpr FontStyle kFontProportional = 0x01;
+constexpr FontStyle kFontFixed = 0x02;
+constexpr FontStyle kFontColored = 0x04;
+constexpr FontStyle kFontTwoLayers = 0x10;
+constexpr FontStyle kFontActive = 0x8000;
+
+// The 14-byte font definition.
+struct _FontDef {
+  u16 book = 0xFFFF;
+  u16 spaceWidth = 0;
+  u16 reserved = 0;  // copied and compared, never used for drawing
+  u16 spacing = 0;   // pixels after every character
+  i16 yOffset = 0;
+  FontStyle style = 0;
+};
+constexpr u32 kFontDefBytes = 14;
+
+class Font {
+ public:
+  Font() = default;
+  explicit Font(SpriteManager* sprites) : sprites_(sprites) {}
+
+  void AssociateSpriteManager(SpriteManager* sprites) { sprites_ = sprites; }
+  // Retargets the (usually shared) sprite manager too.
+  void AssociateCanvas(Canvas* canvas);
+  void DissociateCanvas() { canvas_ = nullptr; }
+  void ActivateFont(const _FontDef* def, int loadMetrics);
+  void LoadCharMetrics();
+  void QueryFont(_FontDef* out) const;
+  bool active() const { return def_.style & kFontActive; }
+
+  i16 QueryCharWidth(u16 c) const;
+  i16 QueryCharHeight(u16 c) const;
+  u16 QueryCharHeightCalc(u16 c) const;
+  u16 QueryStringWidth(const char* text, u16 count) const;
+
+  void PutCharacter(i16 x, i16 y, u16 c, i16* width);
+  void PutString(i16 x, i16 y, const char* text, u32 tab);
+  void PutClippedString(i16 x, i16 y, i16 maxWidth, const char* text);
+  void PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow, Canvas* canvas,
+                       u32 tab);
+  void PutClippedShadowString(i16 x, i16 y, i16 maxWidth, const char* text, u8 colour, u8 shadow,
+                              Canvas* canvas);
+
+  const _FontDef& definition() const { return def_; }
+  Canvas* canvas() const { return canvas_; }
+  SpriteManager* sprites() const { return sprites_; }
+
+ private:
+  Canvas* canvas_ = nullptr;
+  SpriteManager* sprites_ = nullptr;
+  _FontDef def_{0, 0, 0, 0, 0, 0};
+  u16 widths_[256] = {};
+  u16 heights_[256] = {};
+};
+
+// A definition for a book of glyphs drawn in the canvas colour, with the
+// space as wide as glyph 32 of the book (0 when the book has none).
+_FontDef MakeFontDef(SpriteManager* sprites, u16 book, u16 spacing);

@@ -1,0 +1,407 @@
+#include "map/region_manager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/bytes.h"
+#include "canvas/canvas.h"
+#include "library/library.h"
+#include "memory/debug_log.h"
+#include "memory/mem_manager.h"
+#include "newworld/new_world.h"
+#include "palette/palette.h"
+#include "platform/file.h"
+#include "sprite/sprite_manager.h"
+#include "world/world.h"
+
+RegionManager* RegionMap = nullptr;
+Palette* ColourShadePalettes[kShadePaletteCount] = {};
+u32 ColourShadeIndex[256] = {};
+
+const char* const kMapDatasetNames[kMapDatasetCount] = {
+    "MapRegions",     "MapHighlights", "MapShadows",   "MiniMapRegions", "MiniMapHighlights",
+    "MiniMapShadows", "MapWater",      "MiniMapWater", "MapShore",
+};
+
+namespace {
+
+constexpr u32 kRequiredDatasets = 6;
+constexpr u8 kUnsetBook = 255;
+
+// Colours with a shade palette, in the order of ColourShadePalettes.
+constexpr u8 kShadeColours[kShadePaletteCount] = {
+    160, 161, 162, 163, 167, 22,  166, 169, 138, 24,  128, 129, 130, 131, 132,
+    133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 48,  49,  50,  51,
+    52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  80,  81,  82,
+    83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95};
+
+struct ColourPair {
+  u8 colour, light, dark;
+};
+constexpr ColourPair kColourPairs[] = {
+    {22, 26, 18},  {24, 28, 21},    {25, 29, 22},   {39, 45, 36},   {138, 134, 140}, {160, 30, 23},
+    {161, 43, 36}, {162, 205, 101}, {163, 189, 84}, {166, 231, 51}, {167, 155, 175}, {169, 24, 16},
+};
+
+void Log(const char* text) {
+  DebugMessage(text);
+}
+
+}  // namespace
+
+RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySystem,
+                             DiskData* /*disk*/, Library* lib, const char* worldName)
+    : sprites(spriteManager), memory(memorySystem), library(lib) {
+  std::string file = std::string(worldName ? worldName : "") + ".QMP";
+  Log("In Region Manager constructor");
+  Log("Loading map library");
+  ClearTables();
+  std::memset(markerWord, 0, sizeof markerWord);
+  std::memset(selectedMask, 0, sizeof selectedMask);
+  std::memset(datasetBook, kUnsetBook, sizeof datasetBook);
+  std::memset(regionColour, 138, sizeof regionColour);
+  std::memset(lightColourOf, 142, sizeof lightColourOf);
+  std::memset(darkColourOf, 133, sizeof darkColourOf);
+  for (const ColourPair& p : kColourPairs) {
+    lightColourOf[p.colour] = p.light;
+    darkColourOf[p.colour] = p.dark;
+  }
+  if (!LoadMapLib(file.c_str())) {
+    ClearTables();
+    Log("ERROR *** MAP FAILED TO LOAD");
+  }
+  Log("Map loaded successfully");
+  BuildShadePalettes();
+  waterFrame = 0;
+}
+
+RegionManager::~RegionManager() {
+  if (adjacencyData && memory) memory->Free(&adjacencyData);
+  if (sprites)
+    for (u32 d = 0; d < kRequiredDatasets; ++d)
+      if (datasetBook[d] != kUnsetBook) sprites->ReleaseBook(kMapDatasetNames[d]);
+  delete waterTile;
+}
+
+void RegionManager::ClearTables() {
+  if (adjacencyData && memory) memory->Free(&adjacencyData);
+  adjacencyData = nullptr;
+  adjacencySize = 0;
+  regionCount = 0;
+  packWord1 = packWord2 = 0;
+  std::memset(neighbourListStart, 0, sizeof neighbourListStart);
+  std::memset(neighbourCount, 0, sizeof neighbourCount);
+  std::memset(adjacency, 0, sizeof adjacency);
+  std::memset(regionExists, 0, sizeof regionExists);
+  std::memset(markerX, 0, sizeof markerX);
+  std::memset(markerY, 0, sizeof markerY);
+}
+
+bool RegionManager::LoadMapLib(const char* fileName) {
+  if (!platform::FileExists(fileName)) {
+    Log(FormatDebugText("File %s does not exist!!!", fileName));
+    return false;
+  }
+  if (!sprites || !library || !memory) return false;
+  for (u32 d = 0; d < kMapDatasetCount; ++d) {
+    sprites->ReleaseBook(kMapDatasetNames[d]);
+    datasetBook[d] = kUnsetBook;
+  }
+  sprites->UnloadReleased();
+  if (library->RegisterBlocks(fileName, LibraryBlockTypeAll) != kOk) {
+    Log(FormatDebugText("Error with trying to register library %s", fileName));
+    // A scan that failed part-way may have registered some blocks.
+    library->UnregisterBlocks(fileName, LibraryBlockTypeAll);
+    return false;
+  }
+  bool ok = true;
+  for (u32 d = 0; d < kMapDatasetCount && ok; ++d) {
+    u16 index = 0;
+    if (sprites->RequestBook(kMapDatasetNames[d], &index) != kOk || index >= kUnsetBook) {
+      if (index >= kUnsetBook) sprites->ReleaseBook(kMapDatasetNames[d]);
+      Log(FormatDebugText("Error with trying to load sprite library %s", kMapDatasetNames[d]));
+      if (d < kRequiredDatasets) ok = false;
+      continue;
+    }
+    datasetBook[d] = static_cast<u8>(index);
+  }
+  if (ok && datasetBook[kMapShore] != kUnsetBook) {
+    Palette shore;
+    shore.Black(0);
+    shore.SetGradient(0, 244, 8, 67, 146, 255, 14, 89, 192);
+    shore.Convert(kPaletteDisplay);
+    sprites->SetBookPalette(datasetBook[kMapShore], &shore, 0, "MapShorePal");
+  }
+  if (ok) ok = ReadDataBlocks();
+  // Withdrawn on every path, so a failed map leaves nothing registered that
+  // could shadow the next world's blocks.
+  if (library->UnregisterBlocks(fileName, LibraryBlockTypeAll) != kOk && ok) {
+    Log(FormatDebugText("Error with trying to withdraw library %s", fileName));
+    ok = false;
+  }
+  if (!ok) {
+    for (u32 d = 0; d < kMapDatasetCount; ++d) {
+      if (datasetBook[d] == kUnsetBook) continue;
+      sprites->ReleaseBook(kMapDatasetNames[d]);
+      datasetBook[d] = kUnsetBook;
+    }
+  }
+  return ok;
+}
+
+bool RegionManager::ReadDataBlocks() {
+  u8* data = nullptr;
+  u32 size = 0;
+  auto request = [&](const char* name) {
+    data = nullptr;
+    size = 0;
+    return library->RequestLibrary(name, &data, &size) == kOk;
+  };
+  auto fail = [&](const char* text) {
+    if (data) library->ReleaseLibrary(&data);
+    Log(text);
+    return false;
+  };
+
+  if (!request("RegExists") || size == 0 || size > 100)
+    return fail("Error with reading Region Exists");
+  std::memset(regionExists, 0, sizeof regionExists);
+  std::memcpy(regionExists, data, size);
+  library->ReleaseLibrary(&data);
+
+  if (!request("GridPack") || size != kGridPackSize) return fail("Error with reading Grid Pack");
+  {
+    ByteReader r(data, size);
+    for (u16& x : markerX) x = r.U16();
+    for (u16& y : markerY) y = r.U16();
+  }
+  library->ReleaseLibrary(&data);
+
+  if (!request("AdjacencyPack") || size != kAdjacencyPackSize)
+    return fail("Error with reading Adjacency Pack");
+  {
+    ByteReader r(data, size);
+    r.U32();  // the pointer word of the stored record
+    packWord1 = r.U32();
+    packWord2 = r.U32();
+    for (u32& s : neighbourListStart) s = r.U32();
+    for (u32& c : neighbourCount) c = r.U32();
+    r.Bytes(adjacency, sizeof adjacency);
+  }
+  library->ReleaseLibrary(&data);
+
+  if (!request("Adjacency")) return fail("Error with reading Adjacency");
+  if (adjacencyData) memory->Free(&adjacencyData);
+  adjacencySize = 0;
+  if (size > 0) {
+    if (memory->Allocate(&adjacencyData, size) != kOk || !adjacencyData) {
+      adjacencyData = nullptr;
+      return fail("Memory allocation error in LoadMapLib");
+    }
+    std::memcpy(adjacencyData, data, size);
+    adjacencySize = size;
+  }
+  library->ReleaseLibrary(&data);
+
+  if (!request("NumOfRegions") || size != 1) return fail("Error with reading Number of Regions");
+  u8 count = data[0];
+  library->ReleaseLibrary(&data);
+  if (count > kMaxRegions) {
+    Log("Error with reading Number of Regions");
+    return false;
+  }
+  // Every neighbour list must lie inside its block and name real indexes;
+  // the Core walks them without further checks.
+  for (u32 r = 0; r < 100; ++r) {
+    u64 end = static_cast<u64>(neighbourListStart[r]) + neighbourCount[r];
+    if (neighbourCount[r] != 0 && end > adjacencySize) {
+      Log("Error with reading Adjacency");
+      return false;
+    }
+    for (u32 i = 0; i < neighbourCount[r]; ++i)
+      if (adjacencyData[neighbourListStart[r] + i] >= 100) {
+        Log("Error with reading Adjacency");
+        return false;
+      }
+  }
+  regionCount = count;
+  return true;
+}
+
+void RegionManager::BuildShadePalettes() {
+  std::memset(ColourShadeIndex, 0, sizeof ColourShadeIndex);
+  Palette* game = sprites ? sprites->default_palette() : nullptr;
+  for (u32 i = 0; i < kShadePaletteCount; ++i) {
+    u8 c = kShadeColours[i];
+    ColourShadeIndex[c] = i;
+    if (!ColourShadePalettes[i]) ColourShadePalettes[i] = new (std::nothrow) Palette;
+    Palette* p = ColourShadePalettes[i];
+    if (!p) continue;
+    u8 red = 0, green = 0, blue = 0;
+    if (game) {
+      game->QueryRGB(c, &red, &green, &blue, 0);
+    }
+    p->Black(0);
+    for (u32 j = 0; j < 32; ++j) {
+      auto scale = [j](u8 v) { return static_cast<u8>(std::min<u32>(255, (v * (16 + j)) >> 5)); };
+      p->SetRGB(255 - j, scale(red), scale(green), scale(blue), 0);
+    }
+    p->Convert(kPaletteDisplay);
+  }
+}
+
+u8 RegionManager::Adjacency(u8 a, u8 b) const {
+  if (a >= 100 || b >= 100) return 255;
+  return adjacency[a][b];
+}
+
+std::span<const u8> RegionManager::Neighbours(u8 r) const {
+  if (r >= 100 || !adjacencyData || neighbourCount[r] == 0) return {};
+  return {adjacencyData + neighbourListStart[r], neighbourCount[r]};
+}
+
+u8 RegionManager::CountNeighbours(u8 r, u32 n) const {
+  if (n < 2) return 0;
+  u32 count = 0;
+  for (u32 k = 1; k < n && k < 100; ++k)
+    if (Adjacency(static_cast<u8>(k), r) == 1) ++count;
+  return static_cast<u8>(count);
+}
+
+u8 RegionManager::CountReachable(u8 r, u32 n) const {
+  if (n < 2) return 0;
+  u32 count = 0;
+  for (u32 k = 1; k < n && k < 100; ++k)
+    if (IsReachable(r, static_cast<u8>(k))) ++count;
+  return static_cast<u8>(count);
+}
+
+u32 RegionManager::RegionDistance(u16 a, u16 b, u32 divisor) const {
+  if (a >= 100 || b >= 100 || divisor == 0 || !sprites) return 0;
+  u8 book = datasetBook[kMapRegions];
+  if (book == kUnsetBook) return 0;
+  auto centre = [&](u16 r, i32* cx, i32* cy) {
+    u16 w = 0, h = 0;
+    i16 hx = 0, hy = 0;
+    sprites->QuerySpriteInfo(book, r, &w, &h, &hx, &hy);
+    *cx = hx + w / 2;
+    *cy = hy + h / 2;
+  };
+  i32 ax, ay, bx, by;
+  centre(a, &ax, &ay);
+  centre(b, &bx, &by);
+  i32 dx = std::abs(ax - bx), dy = std::abs(ay - by);
+  return static_cast<u32>(std::max(dx, dy)) / divisor;
+}
+
+u8 RegionManager::RegionResearchWeeks(u8 d) {
+  float weeks = static_cast<float>(d) * static_cast<float>(d) * 0.5f + 1.0f;
+  if (weeks >= 10.0f) return 10;
+  return static_cast<u8>(weeks);
+}
+
+u32 RegionManager::GetMarkerPosition(u8 region, u8 slot, u16* x, u16* y) const {
+  u32 i = static_cast<u32>(region) * 10 + slot;
+  if (region >= 100 || slot >= 10 || markerX[i] == 0 || markerY[i] == 0) {
+    *x = 0;
+    *y = 0;
+    return 1;
+  }
+  *x = markerX[i];
+  *y = markerY[i];
+  return 0;
+}
+
+u32 RegionManager::GetUnitMarker(u8 region, u8 slot) const {
+  if (region >= 100 || slot >= 10) return 0;
+  return markerWord[region * 10 + slot];
+}
+
+void RegionManager::SetUnitMarker(u8 region, u8 slot, u32 word) {
+  if (region >= 100 || slot >= 10) return;
+  markerWord[region * 10 + slot] = word;
+}
+
+void RegionManager::MaskUnitMarker(u8 region, u8 slot, u32 bits, u32 keep) {
+  if (region >= 100 || slot >= 10) return;
+  u32& w = markerWord[region * 10 + slot];
+  w = (w & keep) | bits;
+}
+
+u8 RegionManager::UnitMarkerSlot(u16 owner, u16 localPlayer, u16 unitFlags) {
+  if (owner > 7) return 0;
+  if (owner == localPlayer) {
+    if (unitFlags & 16) return 1;
+    if (unitFlags & 32) return 2;
+    return 0;
+  }
+  return static_cast<u8>(3 + (owner < localPlayer ? owner : owner - 1));
+}
+
+u16 RegionManager::UnitMarkerOwner(u16 slot, u16 localPlayer) {
+  if (slot < 3 || slot > 9) return 8;
+  u16 i = static_cast<u16>(slot - 3);
+  return i < localPlayer ? i : static_cast<u16>(i + 1);
+}
+
+void RegionManager::SetWaterStrip(Canvas* strip) {
+  waterStrip = strip;
+  delete waterTile;
+  waterTile = nullptr;
+  if (!strip) return;
+  waterTile = new (std::nothrow) Canvas;
+  if (!waterTile) return;
+  waterTile->CreateSubCanvas(static_cast<u16>(waterFrame * kWaterTileSize), 0, kWaterTileSize,
+                             kWaterTileSize, strip, 0);
+  u32 lost = 0;
+  waterTile->Lock(&lost);
+}
+
+void RegionManager::AnimateWater() {
+  if (++waterTicks < 3) return;
+  waterTicks = 0;
+  waterFrame = static_cast<i16>((waterFrame + 1) % kWaterFrames);
+  if (waterTile && waterStrip) {
+    waterTile->Unlock();
+    waterTile->MoveSubCanvas(static_cast<u16>(waterFrame * kWaterTileSize), 0, kWaterTileSize,
+                             kWaterTileSize);
+    u32 lost = 0;
+    waterTile->Lock(&lost);
+  }
+}
+
+namespace {
+
+CoreMap* MakeRegionManager(const char* worldName);
+
+struct Resources {
+  SpriteManager* sprites = nullptr;
+  MemManager* memory = nullptr;
+  DiskData* disk = nullptr;
+  Library* library = nullptr;
+} resources;
+
+CoreMap* MakeRegionManager(const char* worldName) {
+  // The old map goes first: its books are released before the new load.
+  delete RegionMap;
+  RegionMap = new (std::nothrow) RegionManager(resources.sprites, resources.memory, resources.disk,
+                                               resources.library, worldName);
+  return RegionMap;
+}
+
+}  // namespace
+
+void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk,
+                      Library* library) {
+  resources = {sprites, memory, disk, library};
+  SetRegionMapFactory(MakeRegionManager);
+}
+
+void DeleteRegionMap() {
+  if (CoreWorldMap == RegionMap) CoreWorldMap = nullptr;
+  delete RegionMap;
+  RegionMap = nullptr;
+}

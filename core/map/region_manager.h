@@ -1,0 +1,198 @@
+// The map object of the chosen world: region adjacency, marker points and
+// marker words, and the drawing of the world map and the mini map.
+//
+// Built from the map library "<world>.QMP": nine sprite books and five data
+// blocks. The library is outside input: every block is size-checked, the
+// neighbour lists must lie inside their block and name regions below 100,
+// and a world of more than 99 regions is refused. Any failure leaves a valid
+// object with no regions (RegionCount() 0) and cleared tables; the library's
+// blocks are withdrawn on every path.
+//
+// Data blocks (little-endian):
+//   "RegExists"     1..100 bytes, non-zero for each region index that exists
+//   "GridPack"      4000 bytes: u16 x[1000], u16 y[1000]; index region*10+slot
+//   "AdjacencyPack" 10812 bytes: u32 (unused), u32, u32, u32 start[100],
+//                   u32 count[100], u8 steps[100][100] (row = from)
+//   "Adjacency"     the neighbour lists, one region index per byte
+//   "NumOfRegions"  1 byte
+#pragma once
+
+#include <span>
+
+#include "base/types.h"
+#include "sim/core_map.h"
+
+class Canvas;
+class DiskData;
+class Library;
+class MemManager;
+class Palette;
+class SpriteManager;
+struct Unit;
+
+constexpr u32 kMapWidth = 3510;
+constexpr u32 kMapHeight = 2196;
+constexpr u32 kMiniMapScale = 18;
+constexpr u32 kMapTileSize = 128;
+constexpr u32 kMapTileColumns = 28;
+constexpr u32 kMapTileRows = 18;
+constexpr u32 kMarkerSlots = 10;
+constexpr u32 kMapRegionSlots = 100;
+constexpr std::size_t kAdjacencyPackSize = 4 + 4 + 4 + 4 * 100 + 4 * 100 + 100 * 100;
+static_assert(kAdjacencyPackSize == 10812);
+constexpr std::size_t kGridPackSize = 2 * 2 * 1000;
+static_assert(kGridPackSize == 4000);
+constexpr u32 kWaterFrames = 15;
+constexpr u32 kWaterTileSize = 64;
+
+// The nine map datasets in load order; the first six are required.
+enum MapDataset : u32 {
+  kMapRegions,
+  kMapHighlights,
+  kMapShadows,
+  kMiniMapRegions,
+  kMiniMapHighlights,
+  kMiniMapShadows,
+  kMapWater,
+  kMiniMapWater,
+  kMapShore,
+  kMapDatasetCount
+};
+extern const char* const kMapDatasetNames[kMapDatasetCount];
+
+// Slot-0 marker word bits.
+namespace MarkerBit {
+constexpr u32 kRivalOffices = 0x7F;  // bit i: the i-th other player
+constexpr u32 kOwnOffice = 0xF80;    // bits 7..11
+constexpr u32 kSalesCentre = 0x1000;
+constexpr u32 kEconomicCentre = 0x2000;
+}  // namespace MarkerBit
+
+// What the map drawing needs of the client for one region.
+struct MapRegionView {
+  u32 flags = 0;                // RegionFlags
+  u8 revealed = 0;              // bit p: revealed to player p
+  u8 ownOfficeLevel = 0;        // highest building level of the local office
+  const Unit* units = nullptr;  // the client's units standing in the region
+};
+
+// A travelling icon (flags: 1 raised, 4 hidden).
+struct MapTravelIcon {
+  i16 x = 0, y = 0;
+  u16 frame = 22;
+  u16 flags = 0;
+  i16 height = 0;
+};
+
+struct MapDrawInput {
+  std::span<const MapRegionView> regions;  // index by region, 0..RegionCount
+  u16 localPlayer = 0;
+  const u8* rivalColours = nullptr;  // 7 entries
+  u8 ownColour = 160;
+  const u8* slotColour = nullptr;  // PlayerSlot colour byte of each player, 8 entries
+  std::span<const MapTravelIcon> travel;
+};
+
+class RegionManager : public CoreMap {
+ public:
+  // Loads "<worldName>.QMP"; never fails (a failed load leaves no regions).
+  RegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library,
+                const char* worldName);
+  ~RegionManager() override;
+  RegionManager(const RegionManager&) = delete;
+  RegionManager& operator=(const RegionManager&) = delete;
+
+  // CoreMap
+  u8 RegionCount() const override { return regionCount; }
+  u8 Adjacency(u8 a, u8 b) const override;
+  std::span<const u8> Neighbours(u8 r) const override;
+  u32 RegionDistance(u16 a, u16 b, u32 divisor) const override;
+
+  bool Loaded() const { return regionCount != 0; }
+  bool RegionExists(u32 r) const { return r < kMapRegionSlots && regionExists[r] != 0; }
+  u8 CountNeighbours(u8 r, u32 n) const;
+  u8 CountReachable(u8 r, u32 n) const;
+  static u8 RegionResearchWeeks(u8 d);
+
+  u32 GetMarkerPosition(u8 region, u8 slot, u16* x, u16* y) const;
+  u32 GetUnitMarker(u8 region, u8 slot) const;
+  void SetUnitMarker(u8 region, u8 slot, u32 word);
+  void MaskUnitMarker(u8 region, u8 slot, u32 bits, u32 keep);
+  static u8 UnitMarkerSlot(u16 owner, u16 localPlayer, u16 unitFlags);
+  static u16 UnitMarkerOwner(u16 slot, u16 localPlayer);
+  void RecountUnitMarkers(u8 region, u16 localPlayer, const Unit* first);
+  u16 SelectedMask(u8 region) const { return region < 100 ? selectedMask[region] : 0; }
+
+  // 1 with the marker's region and slot, else 0 with the region (0 water).
+  u32 HitTest(i16 scrollX, i16 scrollY, i16 x, i16 y, u8* region, u32* reserved, u32* slot,
+              u8* rightHalf);
+
+  void DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
+               const MapDrawInput& input);
+  void DrawMiniMap(Canvas* target, const u8 highlight[256]);
+  // The 1024 x 64 16-bit water strip decoded from "ocean.tga" (not owned;
+  // null draws no water).
+  void SetWaterStrip(Canvas* strip);
+  void AnimateWater();
+  // The game's "Icons" and "Icons20" books (kNoSprite: markers not drawn).
+  void SetIconBooks(u16 icons, u16 icons20) {
+    iconBook = icons;
+    icons20Book = icons20;
+  }
+
+  u8 DatasetBook(MapDataset d) const { return datasetBook[d]; }
+  i16 WaterFrame() const { return waterFrame; }
+
+  // Public like the record it stands for: the overlays write regionColour.
+  u8 regionColour[256];
+  u8 lightColourOf[256];
+  u8 darkColourOf[256];
+
+ private:
+  bool LoadMapLib(const char* fileName);
+  bool ReadDataBlocks();
+  void ClearTables();
+  void BuildShadePalettes();
+  void SetShade(u16 book, u8 colour);
+  void RestoreGamePalette(u16 book);
+  u8 FillColour(u32 r) const { return regionColour[r] ? regionColour[r] : 138; }
+  void DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH, const MapDrawInput& input);
+
+  SpriteManager* sprites;
+  MemManager* memory;
+  Library* library;
+  u8 regionCount = 0;
+  u8* adjacencyData = nullptr;
+  u32 adjacencySize = 0;
+  u32 packWord1 = 0, packWord2 = 0;
+  u32 neighbourListStart[100];
+  u32 neighbourCount[100];
+  u8 adjacency[100][100];
+  u8 datasetBook[kMapDatasetCount];
+  u8 regionExists[100];
+  u16 markerX[1000];
+  u16 markerY[1000];
+  u32 markerWord[1000];
+  u16 selectedMask[100];
+  i16 waterFrame = 0;
+  u32 waterTicks = 0;
+  u32 blink = 0;
+  Canvas* waterStrip = nullptr;
+  Canvas* waterTile = nullptr;  // a 64 x 64 view of the strip
+  u16 iconBook = 0xFFFF;
+  u16 icons20Book = 0xFFFF;
+};
+
+// The one map object of the current world (null when none).
+extern RegionManager* RegionMap;
+
+// Shade palettes of the map drawing, built by every construction.
+constexpr u32 kShadePaletteCount = 58;
+extern Palette* ColourShadePalettes[kShadePaletteCount];
+extern u32 ColourShadeIndex[256];
+
+// Replaces RegionMap with the chosen world's map and hands it to the Core
+// (CreateRegionMap) from now on. The resources are the game's; not owned.
+void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library);
+// Deletes RegionMap (program end).
+void DeleteRegionMap();

@@ -1,0 +1,66 @@
+// Non-blocking IPv4 sockets for the transport modules: TCP streams with
+// TCP_NODELAY, a TCP listener, UDP datagrams with broadcast, and the network
+// settings read from the environment.
+//
+// Handles are small non-negative integers; kNoSocket marks none. No call
+// waits, except TcpConnect (up to its timeout) and the two Wait calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+using SocketHandle = int;
+constexpr SocketHandle kNoSocket = -1;
+
+struct SocketAddress {
+  std::uint32_t ip = 0;  // host byte order; 0x7F000001 is 127.0.0.1
+  std::uint16_t port = 0;
+};
+
+enum class IoResult {
+  kDone,        // some bytes moved (see the count)
+  kWouldBlock,  // nothing can move now
+  kClosed,      // the peer closed the stream (receive only)
+  kFailed,      // the socket has failed
+};
+
+// A dotted address or a host name (IPv4 only). False when it does not
+// resolve. A name lookup may wait on the system's resolver.
+bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out);
+
+// A listening TCP socket bound to the address, or kNoSocket; *inUse tells
+// whether the address was already taken.
+SocketHandle TcpListen(const SocketAddress& address, bool* inUse);
+// A newly connected peer of the listener, or kNoSocket when none waits.
+SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer);
+// Connects within timeoutMs; the connected socket, or kNoSocket.
+SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs);
+IoResult SocketSend(SocketHandle s, const void* data, std::size_t n, std::size_t* sent);
+IoResult SocketReceive(SocketHandle s, void* out, std::size_t capacity, std::size_t* received);
+// Waits until the socket can take more bytes, or has bytes or a datagram to
+// read; false on timeout or failure.
+bool WaitWritable(SocketHandle s, std::uint32_t timeoutMs);
+bool WaitReadable(SocketHandle s, std::uint32_t timeoutMs);
+// Sends what is queued in the system, then no more (the peer sees the end).
+void SocketShutdownSend(SocketHandle s);
+void CloseSocket(SocketHandle s);
+// The local address a socket is bound to (port 0 when unknown).
+SocketAddress LocalAddress(SocketHandle s);
+
+// A UDP socket bound to the address (port 0: any); broadcast allows sending to
+// a broadcast address. kNoSocket on failure.
+SocketHandle UdpOpen(const SocketAddress& address, bool broadcast);
+bool UdpSendTo(SocketHandle s, const SocketAddress& to, const void* data, std::size_t n);
+// One waiting datagram (cut to capacity), or kWouldBlock.
+IoResult UdpReceiveFrom(SocketHandle s, void* out, std::size_t capacity, std::size_t* received,
+                        SocketAddress* from);
+
+// Network settings (ports and addresses), from the environment; null when
+// unset. SetNetSetting overrides one for this process and the modules it
+// loads (null removes it).
+const char* NetSetting(const char* name);
+void SetNetSetting(const char* name, const char* value);
+
+}  // namespace platform

@@ -1,0 +1,255 @@
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+sockaddr_in ToSockaddr(const SocketAddress& a) {
+  sockaddr_in sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(a.ip);
+  sa.sin_port = htons(a.port);
+  return sa;
+}
+
+SocketAddress FromSockaddr(const sockaddr_in& sa) {
+  SocketAddress a;
+  a.ip = ntohl(sa.sin_addr.s_addr);
+  a.port = ntohs(sa.sin_port);
+  return a;
+}
+
+bool MakeNonBlocking(int s) {
+  int fl = fcntl(s, F_GETFL, 0);
+  return fl >= 0 && fcntl(s, F_SETFL, fl | O_NONBLOCK) == 0;
+}
+
+void SetNoDelay(int s) {
+  int one = 1;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+int NewSocket(int type) {
+  int s = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  if (s < 0) return kNoSocket;
+  if (!MakeNonBlocking(s)) {
+    close(s);
+    return kNoSocket;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out) {
+  if (!host || !*host || !out) return false;
+  in_addr dotted;
+  if (inet_pton(AF_INET, host, &dotted) == 1) {
+    out->ip = ntohl(dotted.s_addr);
+    out->port = port;
+    return true;
+  }
+  addrinfo hints;
+  std::memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return false;
+  bool ok = false;
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    if (a->ai_family != AF_INET || a->ai_addrlen < sizeof(sockaddr_in)) continue;
+    sockaddr_in sa;
+    std::memcpy(&sa, a->ai_addr, sizeof sa);
+    out->ip = ntohl(sa.sin_addr.s_addr);
+    out->port = port;
+    ok = true;
+    break;
+  }
+  freeaddrinfo(found);
+  return ok;
+}
+
+SocketHandle TcpListen(const SocketAddress& address, bool* inUse) {
+  if (inUse) *inUse = false;
+  int s = NewSocket(SOCK_STREAM);
+  if (s == kNoSocket) return kNoSocket;
+  int one = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in sa = ToSockaddr(address);
+  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 8) != 0) {
+    if (inUse) *inUse = errno == EADDRINUSE;
+    close(s);
+    return kNoSocket;
+  }
+  return s;
+}
+
+SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer) {
+  if (listener < 0) return kNoSocket;
+  sockaddr_in sa;
+  socklen_t len = sizeof sa;
+  int s = accept4(listener, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (s < 0) return kNoSocket;
+  SetNoDelay(s);
+  if (peer) *peer = FromSockaddr(sa);
+  return s;
+}
+
+SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs) {
+  int s = NewSocket(SOCK_STREAM);
+  if (s == kNoSocket) return kNoSocket;
+  SetNoDelay(s);
+  sockaddr_in sa = ToSockaddr(address);
+  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return s;
+  if (errno != EINPROGRESS) {
+    close(s);
+    return kNoSocket;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left < 0) left = 0;
+    pollfd p{s, POLLOUT, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (r == 1 && getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) return s;
+    close(s);
+    return kNoSocket;
+  }
+}
+
+IoResult SocketSend(SocketHandle s, const void* data, std::size_t n, std::size_t* sent) {
+  *sent = 0;
+  if (s < 0) return IoResult::kFailed;
+  for (;;) {
+    ssize_t r = send(s, data, n, MSG_NOSIGNAL);
+    if (r >= 0) {
+      *sent = static_cast<std::size_t>(r);
+      return IoResult::kDone;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::kWouldBlock;
+    return IoResult::kFailed;
+  }
+}
+
+IoResult SocketReceive(SocketHandle s, void* out, std::size_t capacity, std::size_t* received) {
+  *received = 0;
+  if (s < 0) return IoResult::kFailed;
+  for (;;) {
+    ssize_t r = recv(s, out, capacity, 0);
+    if (r > 0) {
+      *received = static_cast<std::size_t>(r);
+      return IoResult::kDone;
+    }
+    if (r == 0) return capacity ? IoResult::kClosed : IoResult::kDone;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::kWouldBlock;
+    return IoResult::kFailed;
+  }
+}
+
+bool WaitWritable(SocketHandle s, std::uint32_t timeoutMs) {
+  if (s < 0) return false;
+  pollfd p{s, POLLOUT, 0};
+  int r = poll(&p, 1, static_cast<int>(timeoutMs));
+  return r == 1 && (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+}
+
+bool WaitReadable(SocketHandle s, std::uint32_t timeoutMs) {
+  if (s < 0) return false;
+  pollfd p{s, POLLIN, 0};
+  int r = poll(&p, 1, static_cast<int>(timeoutMs));
+  return r == 1 && (p.revents & (POLLIN | POLLHUP));
+}
+
+void SocketShutdownSend(SocketHandle s) {
+  if (s >= 0) shutdown(s, SHUT_WR);
+}
+
+void CloseSocket(SocketHandle s) {
+  if (s >= 0) close(s);
+}
+
+SocketAddress LocalAddress(SocketHandle s) {
+  sockaddr_in sa;
+  socklen_t len = sizeof sa;
+  if (s < 0 || getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  return FromSockaddr(sa);
+}
+
+SocketHandle UdpOpen(const SocketAddress& address, bool broadcast) {
+  int s = NewSocket(SOCK_DGRAM);
+  if (s == kNoSocket) return kNoSocket;
+  int one = 1;
+  // Several joining programs on one machine may listen for announcements.
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (broadcast) setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+  sockaddr_in sa = ToSockaddr(address);
+  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    close(s);
+    return kNoSocket;
+  }
+  return s;
+}
+
+bool UdpSendTo(SocketHandle s, const SocketAddress& to, const void* data, std::size_t n) {
+  if (s < 0) return false;
+  sockaddr_in sa = ToSockaddr(to);
+  return sendto(s, data, n, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa) ==
+         static_cast<ssize_t>(n);
+}
+
+IoResult UdpReceiveFrom(SocketHandle s, void* out, std::size_t capacity, std::size_t* received,
+                        SocketAddress* from) {
+  *received = 0;
+  if (s < 0) return IoResult::kFailed;
+  for (;;) {
+    sockaddr_in sa;
+    socklen_t len = sizeof sa;
+    ssize_t r = recvfrom(s, out, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sa), &len);
+    if (r >= 0) {
+      std::size_t got = static_cast<std::size_t>(r);
+      *received = got < capacity ? got : capacity;
+      if (from) *from = FromSockaddr(sa);
+      return IoResult::kDone;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::kWouldBlock;
+    return IoResult::kFailed;
+  }
+}
+
+const char* NetSetting(const char* name) {
+  if (!name) return nullptr;
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+void SetNetSetting(const char* name, const char* value) {
+  if (!name) return;
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+}  // namespace platform

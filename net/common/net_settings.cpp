@@ -1,0 +1,25 @@
+#include "common/net_settings.h"
+
+namespace netstream {
+
+u32 SettingNumber(const char* name, u32 fallback, u32 max) {
+  const char* text = platform::NetSetting(name);
+  if (!text) return fallback;
+  u64 value = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return fallback;
+    value = value * 10 + static_cast<u64>(*c - '0');
+    if (value > max) return fallback;
+  }
+  return static_cast<u32>(value);
+}
+
+platform::SocketAddress SettingAddress(const char* name, const char* fallback, u16 port) {
+  platform::SocketAddress a;
+  const char* text = platform::NetSetting(name);
+  if (text && platform::ResolveAddress(text, port, &a)) return a;
+  if (!platform::ResolveAddress(fallback, port, &a)) a = {0, port};
+  return a;
+}
+
+}  // namespace netstream

@@ -1,0 +1,150 @@
+#include "common/stream_link.h"
+
+#include <cstring>
+
+namespace netstream {
+
+StreamLink::StreamLink(u32 linkFlags, AddressResolver resolver)
+    : NetLink(linkFlags & ~NetLinkFlag::kConnected), resolver_(resolver) {}
+
+StreamLink::StreamLink(u32 linkFlags, platform::SocketHandle socket)
+    : NetLink(linkFlags | NetLinkFlag::kConnected), socket_(socket) {
+  if (socket_ == platform::kNoSocket) Fail();
+}
+
+StreamLink::~StreamLink() {
+  Close(true);
+}
+
+u32 StreamLink::Connect(void* address, u16 port) {
+  if (socket_ != platform::kNoSocket || failed_ || !address || !resolver_) return 1;
+  char text[256];
+  const char* in = static_cast<const char*>(address);
+  std::size_t n = 0;
+  while (n + 1 < sizeof text && in[n]) {
+    text[n] = in[n];
+    ++n;
+  }
+  text[n] = 0;
+  platform::SocketAddress to;
+  if (!resolver_(text, port, &to)) return 1;
+  socket_ = platform::TcpConnect(to, kConnectTimeoutMs);
+  if (socket_ == platform::kNoSocket) return 1;
+  flags |= NetLinkFlag::kConnected;
+  return 0;
+}
+
+u32 StreamLink::Disconnect() {
+  Close(true);
+  return 1;
+}
+
+void StreamLink::Close(bool flush) {
+  flags &= ~NetLinkFlag::kConnected;
+  if (socket_ == platform::kNoSocket) return;
+  if (flush) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseFlushMs);
+    while (Flush() && !out_.Empty() && std::chrono::steady_clock::now() < deadline)
+      platform::WaitWritable(socket_, 10);
+    platform::SocketShutdownSend(socket_);
+    // Unread bytes at close would reset the stream and could cost the peer
+    // the last frames we sent; read them away first.
+    u8 sink[4096];
+    for (int i = 0; i < 16; ++i) {
+      std::size_t got = 0;
+      if (platform::SocketReceive(socket_, sink, sizeof sink, &got) != platform::IoResult::kDone ||
+          got == 0)
+        break;
+    }
+  }
+  platform::CloseSocket(socket_);
+  socket_ = platform::kNoSocket;
+}
+
+void StreamLink::Fail() {
+  failed_ = true;
+  Close(false);
+}
+
+bool StreamLink::Flush() {
+  while (!out_.Empty()) {
+    std::span<const u8> front = out_.Front();
+    std::size_t sent = 0;
+    platform::IoResult r = platform::SocketSend(socket_, front.data(), front.size(), &sent);
+    if (r == platform::IoResult::kWouldBlock) return true;
+    if (r != platform::IoResult::kDone) return false;
+    out_.Pop(static_cast<u32>(sent));
+  }
+  return true;
+}
+
+u32 StreamLink::Send(u8* data, u32 length, u32* sent) {
+  if (sent) *sent = 0;
+  if (failed_ || socket_ == platform::kNoSocket || !data) return 1;
+  u32 framed = length >= 2 ? u32{data[0]} | (u32{data[1]} << 8) : 0;
+  // Only whole frames go on the stream, or the peer would lose its place.
+  if (length < kMinFrame || length > kMaxFrame || framed != length) return 1;
+  if (!out_.Push(data, length)) {
+    Fail();
+    return 1;
+  }
+  if (!Flush()) {
+    Fail();
+    return 1;
+  }
+  if (sent) *sent = length;
+  return 0;
+}
+
+bool StreamLink::BudgetLeft() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - windowStart_ >= std::chrono::milliseconds(kWindowMs)) {
+    windowStart_ = now;
+    windowFrames_ = 0;
+  }
+  return windowFrames_ < kFramesPerWindow;
+}
+
+u32 StreamLink::Receive(u8* buffer, u32 capacity, u32* received) {
+  if (received) *received = 0;
+  if (failed_ || socket_ == platform::kNoSocket || !buffer || !received) return 1;
+  if (!Flush()) {
+    Fail();
+    return 1;
+  }
+  if (!BudgetLeft()) return 0;
+  // Each turn either hands out a frame, ends, or reads more bytes into a
+  // bounded buffer that always has room for one whole frame.
+  for (;;) {
+    u32 n = 0;
+    FrameAssembler::Result r = in_.Next(buffer, capacity, &n);
+    if (r == FrameAssembler::Result::kBad) {
+      Fail();
+      return 1;
+    }
+    if (r == FrameAssembler::Result::kFrame) {
+      ++windowFrames_;
+      *received = n;
+      return 0;
+    }
+    if (peerClosed_) {  // the stream ended, possibly inside a frame
+      Fail();
+      return 1;
+    }
+    std::span<u8> room = in_.Space();
+    std::size_t got = 0;
+    platform::IoResult io = platform::SocketReceive(socket_, room.data(), room.size(), &got);
+    if (io == platform::IoResult::kWouldBlock) return 0;
+    if (io == platform::IoResult::kClosed) {
+      peerClosed_ = true;
+      continue;
+    }
+    if (io != platform::IoResult::kDone || got == 0) {
+      Fail();
+      return 1;
+    }
+    in_.Commit(static_cast<u32>(got));
+  }
+}
+
+}  // namespace netstream

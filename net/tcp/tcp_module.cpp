@@ -1,0 +1,72 @@
+// The TCP/IP transport: joiners connect to a host name or dotted address; a
+// host listens once accepting begins, on the game port.
+#include <chrono>
+#include <new>
+
+#include "common/module_exports.h"
+#include "common/net_settings.h"
+#include "common/stream_link.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool hosting = false;
+platform::SocketHandle listener = platform::kNoSocket;
+bool triedListen = false;
+Clock::time_point lastListenTry{};
+// A port in use may come free; try again now and then, not every step.
+constexpr auto kListenRetry = std::chrono::milliseconds(1000);
+
+u16 GamePort(u16 fallback) {
+  return static_cast<u16>(netstream::SettingNumber("VENDARIA_TCP_PORT", fallback, 65535));
+}
+
+bool ResolveHost(const char* text, u16 port, platform::SocketAddress* out) {
+  return platform::ResolveAddress(text, GamePort(port), out);
+}
+
+void OpenListener() {
+  auto now = Clock::now();
+  if (triedListen && now - lastListenTry < kListenRetry) return;
+  triedListen = true;
+  lastListenTry = now;
+  platform::SocketAddress at =
+      netstream::SettingAddress("VENDARIA_TCP_LISTEN", "0.0.0.0", GamePort(kCorePort));
+  listener = platform::TcpListen(at, nullptr);
+}
+
+}  // namespace
+
+u32 InitNetLinkDLL(u32* flags, char*, char*) {
+  hosting = flags && (*flags & NetLinkFlag::kHost);
+  return 0;
+}
+
+u32 UninitNetLinkDLL() {
+  platform::CloseSocket(listener);
+  listener = platform::kNoSocket;
+  triedListen = false;
+  hosting = false;
+  return 0;
+}
+
+u32 GetInstanceDLL(NetLink** out, u32 flags) {
+  if (!out) return 1;
+  *out = new (std::nothrow) netstream::StreamLink(flags, ResolveHost);
+  return *out ? 0 : 1;
+}
+
+u32 AcceptConnections(NetLink** out) {
+  if (!out) return 0;
+  *out = nullptr;
+  if (!hosting) return 0;
+  if (listener == platform::kNoSocket) OpenListener();
+  platform::SocketHandle s = platform::TcpAccept(listener, nullptr);
+  if (s == platform::kNoSocket) return 0;
+  NetLink* link =
+      new (std::nothrow) netstream::StreamLink(NetLinkFlag::kTcp | NetLinkFlag::kHost, s);
+  if (!link) platform::CloseSocket(s);
+  *out = link;
+  return 0;
+}

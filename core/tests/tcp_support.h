@@ -1,0 +1,130 @@
+// Helpers for the tests that run the transport modules on loopback: the real
+// module loader, free ports, bounded polling and raw peers.
+#pragma once
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/msg_buffers.h"
+#include "net/net_link.h"
+#include "net/transport_modules.h"
+#include "platform/module.h"
+#include "platform/socket.h"
+
+namespace nettest {
+
+constexpr u32 kLoopback = 0x7F000001;
+
+inline void InstallModuleLoader() {
+  SetTransportModuleLoader({platform::LoadModule, platform::ModuleSymbol, platform::UnloadModule});
+}
+
+inline u16 FreeTcpPort() {
+  platform::SocketHandle s = platform::TcpListen({kLoopback, 0}, nullptr);
+  u16 port = platform::LocalAddress(s).port;
+  platform::CloseSocket(s);
+  return port;
+}
+
+inline u16 FreeUdpPort() {
+  platform::SocketHandle s = platform::UdpOpen({kLoopback, 0}, false);
+  u16 port = platform::LocalAddress(s).port;
+  platform::CloseSocket(s);
+  return port;
+}
+
+// Calls f until it returns true or the time is up; true when it did.
+template <class F>
+bool PollUntil(F f, int ms = 3000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!f()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Sends one message (id and fields) on a link through its send pool.
+inline u32 SendMessage(NetLink* link, u16 id, const std::vector<u8>& fields = {}) {
+  MsgBuffers* pool = link->QuerySendBuffers();
+  u32 i = pool->RequestIndex();
+  u8 idBytes[2] = {static_cast<u8>(id), static_cast<u8>(id >> 8)};
+  pool->AddElement(i, idBytes, 2);
+  if (!fields.empty()) pool->AddElement(i, fields.data(), static_cast<u32>(fields.size()));
+  u32 r = link->SendBuffer(i);
+  pool->ReleaseIndex(i);
+  return r;
+}
+
+struct Received {
+  u32 result = 0;           // ReceiveBuffer's result of the last poll
+  std::vector<u8> message;  // id and fields
+};
+
+// Polls a link once; a message is copied out and its buffer released.
+inline Received PollOnce(NetLink* link, u8* scratch) {
+  Received got;
+  u32 index = 0, size = 0;
+  got.result = link->ReceiveBuffer(scratch, &index, &size);
+  if (got.result == 0 && size > 0) {
+    const u8* p = link->receive->QueryPointer(index);
+    got.message.assign(p, p + size);
+    link->receive->ReleaseIndex(index);
+  }
+  return got;
+}
+
+// Waits for the next message or the link's failure.
+inline Received NextMessage(NetLink* link, u8* scratch, int ms = 3000) {
+  Received got;
+  PollUntil(
+      [&] {
+        got = PollOnce(link, scratch);
+        return got.result != 0 || !got.message.empty();
+      },
+      ms);
+  return got;
+}
+
+// A peer speaking raw bytes to a module's listener.
+struct RawPeer {
+  platform::SocketHandle s = platform::kNoSocket;
+  explicit RawPeer(u16 port) { s = platform::TcpConnect({kLoopback, port}, 2000); }
+  ~RawPeer() { Close(); }
+  void Close() {
+    platform::CloseSocket(s);
+    s = platform::kNoSocket;
+  }
+  bool Write(const std::vector<u8>& bytes) {
+    std::size_t done = 0;
+    return PollUntil([&] {
+             std::size_t sent = 0;
+             platform::IoResult r =
+                 platform::SocketSend(s, bytes.data() + done, bytes.size() - done, &sent);
+             if (r == platform::IoResult::kFailed) return true;
+             done += sent;
+             return done == bytes.size();
+           }) &&
+           done == bytes.size();
+  }
+};
+
+inline std::vector<u8> Frame(u16 id, const std::vector<u8>& fields = {}) {
+  u32 length = 4 + static_cast<u32>(fields.size());
+  std::vector<u8> f(length);
+  f[0] = static_cast<u8>(length);
+  f[1] = static_cast<u8>(length >> 8);
+  f[2] = static_cast<u8>(id);
+  f[3] = static_cast<u8>(id >> 8);
+  for (std::size_t i = 0; i < fields.size(); ++i) f[4 + i] = fields[i];
+  return f;
+}
+
+inline void SetPortSetting(const char* name, u16 port) {
+  platform::SetNetSetting(name, std::to_string(port).c_str());
+}
+
+}  // namespace nettest

@@ -1,0 +1,389 @@
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "display/video.h"
+#include "library/library.h"
+#include "memory/debug_log.h"
+#include "memory/mem_manager.h"
+#include "palette/palette.h"
+#include "platform/display.h"
+#include "platform/png.h"
+#include "platform/time.h"
+#include "shell/shell_internal.h"
+#include "sprite/sprite_manager.h"
+#include "window/keys.h"
+#include "window/mwin.h"
+
+namespace {
+
+ShellGame g_game;
+char g_commandLine[256] = {};
+u32 g_active = 0;
+u32 g_fullScreen = 0;
+Canvas* g_primary = nullptr;
+MemManager* g_memory = nullptr;
+Library* g_library = nullptr;
+SpriteManager* g_sprites = nullptr;
+Palette g_palette;  // kept to program end: the game's screens use it
+std::unique_ptr<platform::Window> g_window;
+u16 g_mouseX = 0, g_mouseY = 0;
+i32 g_capture = 0;
+bool g_closeRequested = false;
+bool g_open = false;
+
+TickCounter& Ticks() {
+  static TickCounter counter(1);
+  return counter;
+}
+
+void Log(const char* text) {
+  DebugMessage(text);
+}
+
+void DestroyWindow() {
+  g_window.reset();
+  g_open = false;
+}
+
+void TakeCapture() {
+  if (g_capture == 0 && g_window) g_window->SetCapture(true);
+  ++g_capture;
+}
+
+void DropCapture() {
+  --g_capture;
+  if (g_capture == 0 && g_window) g_window->SetCapture(false);
+}
+
+void MouseMessages(const platform::InputEvent& e, std::initializer_list<u16> types) {
+  const i32 w = ShellScreenWidth(), h = ShellScreenHeight();
+  const u16 mx = static_cast<u16>(e.x < 0 ? 0 : e.x >= w ? w - 1 : e.x);
+  const u16 my = static_cast<u16>(e.y < 0 ? 0 : e.y >= h ? h - 1 : e.y);
+  StoreMousePosition(mx, my);
+  g_mouseX = mx;
+  g_mouseY = my;
+  for (u16 type : types)
+    MWin::DispatchMouse(&RootWindow, static_cast<u32>(type) << 16,
+                        reinterpret_cast<WinParam>(&RootWindow.hotSpot), PackPoint(mx, my));
+}
+
+u16 Modifiers(const platform::InputEvent& e) {
+  return static_cast<u16>((e.ctrl ? kKeyCtrl : 0) | (e.shift ? kKeyShift : 0));
+}
+
+void SendKey(u16 type, u16 code, u16 mods) {
+  if (RootWindow.callback)
+    RootWindow.callback(&RootWindow, static_cast<u32>(type) << 16, KeyParam(code, mods), 0);
+}
+
+void Close() {
+  if (!g_open) return;
+  if (g_game.uninitialize) g_game.uninitialize();
+  ShellShutdown();
+  DestroyWindow();
+}
+
+void SaveFrame(const std::string& path) {
+  ShellRunFrame();
+  platform::Display* d = ActiveDisplay();
+  std::vector<u16> front;
+  if (!d || !d->ReadFront(&front)) {
+    Log("Frame not saved: the display cannot be read back");
+    return;
+  }
+  if (!platform::SavePng16(path, front.data(), d->Width(), d->Height(), d->Width() * 2,
+                           d->RedMask(), d->GreenMask(), d->BlueMask()))
+    Log("Frame not saved");
+}
+
+}  // namespace
+
+platform::Window* ShellWindowInput() {
+  return g_window.get();
+}
+
+void ShellSetGame(const ShellGame& game) {
+  g_game = game;
+}
+
+u16 ShellScreenWidth() {
+  return 800;
+}
+u16 ShellScreenHeight() {
+  return 600;
+}
+u16 ShellColorDepth() {
+  return 16;
+}
+u32 ShellCanvasFlags() {
+  return 0x2000;
+}
+const char* ShellWindowClassName() {
+  return "KVLShell";
+}
+const char* ShellWindowTitle() {
+  static char title[64];
+  std::snprintf(title, sizeof title, "%s v.%.2f ", "Vendaria", 1.00);
+  return title;
+}
+
+char* GetCommandLineBuffer() {
+  return g_commandLine;
+}
+
+void SetCommandLineBuffer(const char* line) {
+  std::strncpy(g_commandLine, line ? line : "", sizeof g_commandLine - 1);
+  g_commandLine[sizeof g_commandLine - 1] = 0;
+}
+
+void GetMousePosition(u16* x, u16* y) {
+  *x = g_mouseX;
+  *y = g_mouseY;
+}
+
+void PostShellClose() {
+  g_closeRequested = true;
+}
+
+TickCounter& ShellTickCounter() {
+  return Ticks();
+}
+Canvas* ShellPrimaryCanvas() {
+  return g_primary;
+}
+Palette* ShellPalette() {
+  return &g_palette;
+}
+SpriteManager* ShellSprites() {
+  return g_sprites;
+}
+u32 ShellIsActive() {
+  return g_active;
+}
+i32 ShellCaptureCount() {
+  return g_capture;
+}
+u32 IsWindowed() {
+  return g_fullScreen ? 0 : 1;
+}
+
+int SetFullScreen(int on) {
+  if (static_cast<u32>(on) == g_fullScreen && g_primary) return 0;
+  if (!g_primary) g_primary = new Canvas(320, 200, 1, kCanvasMemory | kCanvasDepth8);
+  g_fullScreen = static_cast<u32>(on);
+  g_primary->Destroy();
+  Canvas::UninitVideo();
+  u16 status = 0;
+  const u32 videoFlags = (ShellCanvasFlags() & 0xFFFF) | (on ? 4u : 0u);
+  if (Canvas::InitVideo(videoFlags, ShellScreenWidth(), ShellScreenHeight(), ShellColorDepth(),
+                        &status) != kOk) {
+    Log("Canvas Initialization failed.");
+    DestroyWindow();
+    return 1;
+  }
+  g_primary->Create(ShellScreenWidth(), ShellScreenHeight(), 1,
+                    on ? (kCanvasDisplay | kCanvasFullScreen) : kCanvasDisplay);
+  CreateCursorSaveCanvases();
+  if (g_primary->QueryStatus() != 0) {
+    Log("Canvas Creation failed.");
+    Canvas::UninitVideo();
+    DestroyWindow();
+    return 1;
+  }
+  g_primary->SetPalette(&g_palette, on ? 0 : 1);
+  SetCursorSavePalette();
+  if (g_primary->Lock(nullptr) == kOk) {
+    g_primary->Fill(0);
+    g_primary->Unlock();
+  }
+  return 0;
+}
+
+int ShellInit() {
+  InitCursorTable();
+  g_memory = new MemManager("Cursor");
+  g_library = new Library();
+  g_sprites = new SpriteManager(g_library, nullptr);
+  g_sprites->RegisterBooks("Cursors.kvl");
+  g_fullScreen = 0;
+  Log("Going Fullscreen");
+  if (SetFullScreen(1) != 0) return 1;
+  Log("Now Fullscreen");
+  // The display opens the program's window; its input comes after it.
+  g_window = platform::CreateWindowInput();
+  if (!g_window) {
+    Log("Failed to create window");
+    return 1;
+  }
+  g_open = true;
+  g_closeRequested = false;
+  g_window->SetTitle(ShellWindowTitle());
+  if (ShellSoftwareCursor()) g_window->ShowSystemCursor(false);
+  u16 book = 0xFFFF;
+  if (g_sprites->RequestBook(ShellColorDepth() == 16 ? "DefaultCursors16" : "DefaultCursors8",
+                             &book) != kOk)
+    book = 0xFFFF;
+  RegisterCursor(kCursorArrow, book, 0);
+  ParseShellCommandLine(g_commandLine);
+  HotSpotSetMouseSet(&ShellSetCursor);
+  RootWindow.SetCanvas(g_primary);
+  RootWindow.SetPosition(0, 0);
+  RootWindow.SetSize(static_cast<i16>(ShellScreenWidth()), static_cast<i16>(ShellScreenHeight()));
+  Log("Shell initialization complete");
+  return 0;
+}
+
+void ShellShutdown() {
+  if (g_primary) {
+    g_primary->ReleasePalette();
+    g_primary->Destroy();
+    delete g_primary;
+    g_primary = nullptr;
+  }
+  FreeCursorSaveCanvases();
+  RootWindow.SetCanvas(nullptr);
+  HotSpotSetMouseSet(nullptr);
+  if (g_sprites) {
+    g_sprites->ReleaseAllBooks();
+    delete g_sprites;
+    g_sprites = nullptr;
+  }
+  Canvas::UninitVideo();
+  delete g_library;
+  g_library = nullptr;
+  delete g_memory;
+  g_memory = nullptr;
+  g_active = 0;
+  g_capture = 0;
+}
+
+bool ShellHandleEvent(const platform::InputEvent& e) {
+  using platform::InputKind;
+  using platform::MouseButton;
+  const bool left = e.button == MouseButton::kLeft;
+  switch (e.kind) {
+    case InputKind::kQuit:
+      Close();
+      return false;
+    case InputKind::kActivate:
+      g_active = 1;
+      if (g_primary) {
+        g_primary->SetPalette(&g_palette, 1);
+        RootWindow.InvalidateTree(0);
+      }
+      break;
+    case InputKind::kDeactivate:
+      g_active = 0;
+      break;
+    case InputKind::kMouseMove:
+      MouseMessages(e, {MWM_MOUSE_MOVE});
+      ShellSetCursor(ShellCurrentCursor());
+      break;
+    case InputKind::kButtonDown:
+      TakeCapture();
+      MouseMessages(e, {left ? MWM_LBUTTON_DOWN : MWM_RBUTTON_DOWN, MWM_MOUSE_MOVE});
+      break;
+    case InputKind::kButtonUp:
+      if (g_capture > 0) DropCapture();
+      if (left)
+        MouseMessages(e, {MWM_LBUTTON_CLICK, MWM_LBUTTON_UP, MWM_MOUSE_MOVE});
+      else
+        MouseMessages(e, {MWM_RBUTTON_CLICK, MWM_RBUTTON_UP, MWM_MOUSE_MOVE});
+      break;
+    case InputKind::kDoubleClick:
+      TakeCapture();
+      if (left)
+        MouseMessages(e, {MWM_LBUTTON_DBLCLK, MWM_LBUTTON_CLICK, MWM_MOUSE_MOVE});
+      else
+        MouseMessages(e, {MWM_RBUTTON_DBLCLK, MWM_MOUSE_MOVE});
+      break;
+    case InputKind::kKeyDown: {
+      if (!RootWindow.callback) break;
+      const u16 k = TranslateVirtualKey(e.key);
+      SendKey(MWM_KEY_DOWN, k == KEY_NONE ? e.key : k, Modifiers(e));
+      if (k != 0x20 && k != KEY_NONE) SendKey(MWM_CHAR, k, Modifiers(e));
+      break;
+    }
+    case InputKind::kKeyUp: {
+      if (!RootWindow.callback) break;
+      const u16 k = TranslateVirtualKey(e.key);
+      SendKey(MWM_KEY_UP, k == KEY_NONE ? e.key : k, Modifiers(e));
+      break;
+    }
+    case InputKind::kChar:
+      // The byte taken as signed: 0x80 to 0xFF arrive as 0xFF80 to 0xFFFF.
+      SendKey(MWM_CHAR, static_cast<u16>(static_cast<i16>(static_cast<i8>(e.character))),
+              Modifiers(e));
+      break;
+    case InputKind::kSaveFrame:
+      SaveFrame(e.path);
+      break;
+    case InputKind::kNone:
+      break;
+  }
+  if (g_closeRequested) {
+    g_closeRequested = false;
+    Close();
+    return false;
+  }
+  return g_open;
+}
+
+void ShellDefaultFrame() {
+  if (!g_primary || !QueryScreenDirty()) {
+    platform::YieldThread();
+    return;
+  }
+  SetScreenDirty(0);
+  u32 lost = 0;
+  if (g_primary->Lock(&lost) != kOk) return;
+  if (lost) RootWindow.InvalidateTree(0);
+  RestoreCursorBackground();
+  RootWindow.RedrawTree(lost ? 0x41 : 0x40);
+  DrawSoftwareCursor();
+  g_primary->Unlock();
+  g_primary->Flip(&lost);
+  if (lost) SetScreenDirty(1);
+}
+
+void ShellRunFrame() {
+  Ticks().Update();
+  if (g_game.frame)
+    g_game.frame();
+  else
+    ShellDefaultFrame();
+}
+
+int ShellMain(const char* commandLine) {
+  SetCommandLineBuffer(commandLine);
+  DeleteDebugLog();
+  if (g_game.parseCommandLine) g_game.parseCommandLine();
+  if (ShellInit() != 0) {
+    // Whatever ShellInit built goes again; the exit code stays 0.
+    ShellShutdown();
+    DestroyWindow();
+    return 0;
+  }
+  platform::InputEvent event;
+  while (g_open) {
+    if (g_window->Poll(&event)) {
+      if (!ShellHandleEvent(event)) break;
+      continue;
+    }
+    if (g_closeRequested) {
+      g_closeRequested = false;
+      Close();
+      break;
+    }
+    if (g_active)
+      ShellRunFrame();
+    else
+      g_window->Wait(100);
+  }
+  return 0;
+}

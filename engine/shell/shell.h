@@ -1,0 +1,95 @@
+// The program shell: the entry point, the window and its idle loop, the
+// display mode through the primary canvas, the mouse cursor (the system's, or
+// a sprite drawn by the shell), the translation of keys into KeyCode values
+// and of mouse input into window-tree messages for the RootWindow.
+//
+// The game supplies its command-line parser, its frame function and its
+// clean-up through ShellSetGame; until it does, the idle loop redraws the
+// RootWindow's tree and nothing else. Everything runs on one thread.
+#pragma once
+
+#include <string>
+
+#include "base/types.h"
+#include "timing/tick_counter.h"
+
+class Canvas;
+class Palette;
+class SpriteManager;
+namespace platform {
+struct InputEvent;
+}
+
+struct ShellGame {
+  void (*parseCommandLine)() = nullptr;  // before ShellInit; reads GetCommandLineBuffer
+  void (*frame)() = nullptr;             // once per idle pass while active
+  void (*uninitialize)() = nullptr;      // at close, before ShellShutdown
+};
+void ShellSetGame(const ShellGame& game);
+
+// What the command line asks for at start (written by the shell's parse):
+// 0 nothing, 1 host a network game ("SERVER"), 2 join ServerAddress ("CONNECT").
+extern u32 CommandLineMode;
+extern char ServerAddress[256];
+extern u16 LobbyGameId;
+
+// The game's settings the shell reads.
+u16 ShellScreenWidth();
+u16 ShellScreenHeight();
+u16 ShellColorDepth();
+u32 ShellCanvasFlags();
+const char* ShellWindowClassName();
+const char* ShellWindowTitle();
+
+// The program: copies the command line (cut to 255 characters), deletes the
+// debug log, runs the game's parser, ShellInit and the idle loop until the
+// window closes. Always 0.
+int ShellMain(const char* commandLine);
+// 0 success, 1 failure.
+int ShellInit();
+void ShellShutdown();
+// 0 success or no change; 1 failure (the window is then gone).
+int SetFullScreen(int on);
+u32 IsWindowed();
+char* GetCommandLineBuffer();
+void SetCommandLineBuffer(const char* line);
+void GetMousePosition(u16* x, u16* y);
+void PostShellClose();
+// Runs the window procedure on one event (the idle loop's step); false when
+// the window has closed.
+bool ShellHandleEvent(const platform::InputEvent& event);
+// One idle pass of the active program: the tick counter, then the frame.
+void ShellRunFrame();
+// The idle frame used until the game supplies one: redraws the tree when dirty.
+void ShellDefaultFrame();
+
+TickCounter& ShellTickCounter();
+Canvas* ShellPrimaryCanvas();
+Palette* ShellPalette();
+SpriteManager* ShellSprites();
+u32 ShellIsActive();
+i32 ShellCaptureCount();
+
+// Cursors.
+void SetSoftwareCursor(u32 on);
+void HideSystemCursor();
+u32 ShellSystemCursorHidden();
+u32 LoadAppCursor(u16 resourceId);
+u32 LoadSystemCursor(u32 id);
+void ShellSetCursor(u32 cursor);
+u32 ShellCurrentCursor();
+void InitCursorTable();
+// 0, or 1 when all 20 entries are taken.
+int RegisterCursor(u32 id, u16 book, u16 sprite);
+void QueryCursorSize(u16* width, u16* height);
+void RestoreCursorBackground();
+void DrawSoftwareCursor();
+void CreateCursorSaveCanvases();
+void FreeCursorSaveCanvases();
+void RotateCursorSaves();
+void SetCursorSavePalette();
+constexpr u32 kCursorArrow = 0x7F00;
+
+// Keys and the command line.
+u16 TranslateVirtualKey(u16 virtualKey);
+void ParseShellCommandLine(const char* line);

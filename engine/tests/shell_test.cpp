@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "library/library.h"
+#include "platform/path.h"
+#include "platform/window.h"
+#include "shell/shell.h"
+#include "sprite/sprite_writer.h"
+#include "window/keys.h"
+#include "window_test_support.h"
+
+using wintest::Log;
+
+namespace {
+
+u32 KeyLog(void* window, u32 message, WinParam p1, WinParam p2) {
+  Log().push_back({window, message, p1, p2});
+  return 1;
+}
+
+platform::InputEvent Event(platform::InputKind kind, int x = 0, int y = 0) {
+  platform::InputEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+TEST(ShellCommandLine, WordsAreComparedWholeWithOrWithoutSlash) {
+  struct Case {
+    const char* line;
+    u32 mode;
+    const char* address;
+    u16 game;
+    u32 hidden;
+  } cases[] = {
+      {"mouse", 0, "", 7, 1},
+      {"  /MOUSE   connect   host.example  ", 2, "host.example", 7, 1},
+      {"CONNECT", 0, "", 7, 0},
+      {"SERVER", 1, "", 7, 0},
+      {"server 42", 1, "", 42, 0},
+      {"SERVER /MOUSE", 1, "", 0, 0},
+      {"MOUSEX -MOUSE", 0, "", 7, 0},
+      {"connect server", 2, "server", 7, 0},
+  };
+  for (const Case& c : cases) {
+    CommandLineMode = 0;
+    ServerAddress[0] = 0;
+    LobbyGameId = 7;
+    InitCursorTable();
+    ParseShellCommandLine(c.line);
+    EXPECT_EQ(CommandLineMode, c.mode) << c.line;
+    EXPECT_STREQ(ServerAddress, c.address) << c.line;
+    EXPECT_EQ(LobbyGameId, c.game) << c.line;
+    EXPECT_EQ(ShellSystemCursorHidden(), c.hidden) << c.line;
+  }
+  const std::string longLine(300, 'x');
+  SetCommandLineBuffer(longLine.c_str());
+  EXPECT_EQ(std::strlen(GetCommandLineBuffer()), 255u);
+  // A long address is kept whole up to the field's size.
+  const std::string address(255, 'a');
+  ParseShellCommandLine(("connect " + address + "bbbb").c_str());
+  EXPECT_EQ(std::string(ServerAddress), address);
+  CommandLineMode = 0;
+  ServerAddress[0] = 0;
+  LobbyGameId = 0;
+}
+
+TEST(ShellKeys, TranslationTable) {
+  const std::pair<u16, u16> table[] = {
+      {0x1B, KEY_ESCAPE}, {0x08, KEY_BACKSPACE}, {0x0D, KEY_ENTER}, {0x70, KEY_F1},
+      {0x7B, KEY_F12},    {0x20, 0x20},          {0x41, KEY_NONE},  {0x2E, KEY_DELETE},
+  };
+  for (auto [vk, code] : table) EXPECT_EQ(TranslateVirtualKey(vk), code) << vk;
+}
+
+class ShellEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log().clear();
+    RootWindow.SetSize(800, 600);
+    RootWindow.callback = &KeyLog;
+  }
+  void TearDown() override {
+    RootWindow.callback = nullptr;
+    RootWindow.DeleteChildren();
+  }
+  void Key(u16 vk, bool ctrl) {
+    platform::InputEvent e = Event(platform::InputKind::kKeyDown);
+    e.key = vk;
+    e.ctrl = ctrl;
+    ShellHandleEvent(e);
+    e.kind = platform::InputKind::kKeyUp;
+    ShellHandleEvent(e);
+  }
+  void Char(u8 c) {
+    platform::InputEvent e = Event(platform::InputKind::kChar);
+    e.character = c;
+    ShellHandleEvent(e);
+  }
+  std::vector<std::pair<u16, WinParam>> Keys() {
+    std::vector<std::pair<u16, WinParam>> k;
+    for (const auto& l : Log()) k.push_back({MessageType(l.message), l.p1});
+    return k;
+  }
+};
+
+TEST_F(ShellEventsTest, KeyParameters) {
+  using K = std::vector<std::pair<u16, WinParam>>;
+  Key(0x0D, true);  // Ctrl+Enter
+  EXPECT_EQ(Keys(),
+            (K{{MWM_KEY_DOWN, 0x4000410F}, {MWM_CHAR, 0x4000410F}, {MWM_KEY_UP, 0x4000410F}}));
+  Log().clear();
+  Key(0x41, false);  // 'A': the raw key, no character of its own
+  Char('A');
+  EXPECT_EQ(Keys(), (K{{MWM_KEY_DOWN, 0x41}, {MWM_KEY_UP, 0x41}, {MWM_CHAR, 0x41}}));
+  Log().clear();
+  Char(0xE4);  // a byte above 0x7F arrives sign-extended
+  Key(0x20, false);
+  EXPECT_EQ(Keys(), (K{{MWM_CHAR, 0xFFE4}, {MWM_KEY_DOWN, 0x20}, {MWM_KEY_UP, 0x20}}));
+  // Without a callback keys go nowhere.
+  RootWindow.callback = nullptr;
+  Log().clear();
+  Key(0x0D, false);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ShellEventsTest, DoubleClickOrderAndCapture) {
+  MWin* target = new MWin(&RootWindow);
+  target->SetSize(100, 100);
+  target->callback = &wintest::Recorder;
+  using platform::InputKind;
+  for (InputKind k : {InputKind::kButtonDown, InputKind::kButtonUp, InputKind::kDoubleClick,
+                      InputKind::kButtonUp})
+    ShellHandleEvent(Event(k, 10, 20));
+  const std::vector<u16> expected = {MWM_LBUTTON_DOWN,  MWM_MOUSE_MOVE, MWM_LBUTTON_CLICK,
+                                     MWM_LBUTTON_UP,    MWM_MOUSE_MOVE, MWM_LBUTTON_DBLCLK,
+                                     MWM_LBUTTON_CLICK, MWM_MOUSE_MOVE, MWM_LBUTTON_CLICK,
+                                     MWM_LBUTTON_UP,    MWM_MOUSE_MOVE};
+  std::vector<u16> got;
+  for (const auto& l : Log())
+    if (MessageType(l.message) != MWM_MOUSE_ENTER) got.push_back(MessageType(l.message));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(ShellCaptureCount(), 0);
+  ShellHandleEvent(Event(InputKind::kButtonDown, 10, 20));
+  EXPECT_EQ(ShellCaptureCount(), 1);
+  ShellHandleEvent(Event(InputKind::kButtonUp, 10, 20));
+  u16 x = 0, y = 0;
+  GetMousePosition(&x, &y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+}
+
+// A data folder of its own with a cursor library made by the writers.
+class ShellInitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
+          ("vendaria_shell_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    oldFolder = platform::DataFolder();
+    platform::SetDataFolder(dir.string());
+  }
+  void TearDown() override {
+    platform::SetDataFolder(oldFolder);
+    std::filesystem::remove_all(dir);
+    SetSoftwareCursor(0);
+  }
+  void WriteCursors() {
+    SpriteSource s;
+    s.width = 12;
+    s.height = 20;
+    s.hotX = 1;
+    s.hotY = 2;
+    s.colours.assign(12 * 20, StoredColour(255, 255, 255));
+    std::vector<std::vector<u8>> records = {EncodeSprite(kSpriteDirect, s)};
+    const std::vector<u8> book =
+        BuildSpriteBook(kSpriteDirect, kBookDirectColour, records, nullptr);
+    Library lib;
+    u32 stored = 0;
+    ASSERT_EQ(lib.AddLibrary("Cursors.kvl", "DefaultCursors16", LibBlockType("SPR1"), book.data(),
+                             static_cast<u32>(book.size()), &stored, kAddLibraryCreate),
+              kOk);
+  }
+  std::filesystem::path dir;
+  std::string oldFolder;
+};
+
+TEST_F(ShellInitTest, SoftwareCursorFromTheCursorLibrary) {
+  WriteCursors();
+  SetSoftwareCursor(1);
+  setenv("VENDARIA_INPUT_SCRIPT", "", 1);
+  ASSERT_EQ(ShellInit(), 0);
+  EXPECT_EQ(RootWindow.width, 800);
+  EXPECT_EQ(RootWindow.canvas, ShellPrimaryCanvas());
+  ShellSetCursor(kCursorArrow);
+  u16 w = 0, h = 0;
+  QueryCursorSize(&w, &h);
+  EXPECT_EQ(w, 12);
+  EXPECT_EQ(h, 20);
+  ShellSetCursor(0x1234);  // not registered: nothing changes
+  EXPECT_EQ(ShellCurrentCursor(), kCursorArrow);
+  EXPECT_EQ(SetFullScreen(1), 0);
+  // The cursor is drawn over the frame and its background put back.
+  SetScreenDirty(1);
+  StoreMousePosition(100, 100);
+  platform::InputEvent move = Event(platform::InputKind::kMouseMove, 100, 100);
+  ShellHandleEvent(move);
+  ShellDefaultFrame();
+  Canvas* c = ShellPrimaryCanvas();
+  ASSERT_EQ(c->Lock(nullptr), kOk);
+  EXPECT_NE(c->GetPixel(99, 98), 0u);
+  RestoreCursorBackground();
+  EXPECT_EQ(c->GetPixel(99, 98), 0u);
+  c->Unlock();
+  ShellShutdown();
+  EXPECT_EQ(ShellPrimaryCanvas(), nullptr);
+}
+
+TEST_F(ShellInitTest, MissingCursorLibraryLeavesTheCursorWithoutASprite) {
+  SetSoftwareCursor(1);
+  ASSERT_EQ(ShellInit(), 0);
+  ShellSetCursor(kCursorArrow);
+  u16 w = 1, h = 1;
+  QueryCursorSize(&w, &h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  ShellDefaultFrame();  // draws no cursor and does not fail
+  ShellShutdown();
+}
+
+TEST(ShellScript, HeadlessScriptBecomesEvents) {
+  const char* tmp = std::getenv("TEST_TMPDIR");
+  const std::string path = std::string(tmp ? tmp : "/tmp") + "/vendaria_script_test.txt";
+  {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "# comment\nmove 10 20\npress\nrelease\npress\nrelease\nwait 9\npress\n"
+        "key enter ctrl\nchar Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\nsave out.png\n",
+        f);
+    std::fclose(f);
+  }
+  std::unique_ptr<platform::Window> w = platform::CreateHeadlessWindow(path);
+  using platform::InputKind;
+  std::vector<platform::InputEvent> events;
+  platform::InputEvent e;
+  for (int pass = 0; pass < 100; ++pass) {
+    if (w->Poll(&e)) events.push_back(e);
+    if (!events.empty() && events.back().kind == InputKind::kQuit) break;
+  }
+  std::vector<InputKind> kinds;
+  for (const auto& ev : events) kinds.push_back(ev.kind);
+  const std::vector<InputKind> expected = {
+      InputKind::kActivate,    InputKind::kMouseMove, InputKind::kButtonDown, InputKind::kButtonUp,
+      InputKind::kDoubleClick, InputKind::kButtonUp,  InputKind::kButtonDown,  // after the wait
+      InputKind::kKeyDown,     InputKind::kChar,      InputKind::kKeyUp,      InputKind::kChar,
+      InputKind::kChar,        InputKind::kChar,      InputKind::kChar,       InputKind::kChar,
+      InputKind::kChar,        InputKind::kSaveFrame, InputKind::kQuit};
+  ASSERT_EQ(kinds, expected);
+  EXPECT_EQ(events[1].x, 10);
+  EXPECT_EQ(events[1].y, 20);
+  EXPECT_TRUE(events[7].ctrl);
+  EXPECT_EQ(events[7].key, 0x0D);
+  EXPECT_EQ(events[8].character, 13);
+  std::string typed;
+  for (int i = 10; i < 16; ++i) typed.push_back(static_cast<char>(events[i].character));
+  EXPECT_EQ(typed, "Gr\xFC\xDF \x80");
+  EXPECT_EQ(events[16].path, "out.png");
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The program window's input as the engine sees it: mouse, keys, characters,
+// activation and quit, in the order they happened, plus the mouse capture,
+// the key state and the system cursor.
+//
+// Positions are in the display's logical pixels (a scaled window included).
+// Keys carry Windows-compatible virtual key codes (letters and digits as their
+// upper-case ASCII, F1 0x70 to F12 0x7B, the navigation and editing keys);
+// characters are Windows-1252 bytes. A key that yields a character comes as
+// key-down, character, key-up; Enter, Backspace, Tab and Escape also yield
+// their control character (13, 8, 9, 27). Keys pressed with Alt, and F10, are
+// not reported. A second press within the double-click interval arrives as a
+// double click in place of the press.
+//
+// Backends: "sdl2" reads the display's window; "headless" plays a script
+// named by VENDARIA_INPUT_SCRIPT, a text file of one command a line:
+//   move X Y               pointer to (X, Y)
+//   press [left|right]     button down at the pointer (a quick second press
+//                          of the same button is a double click)
+//   release [left|right]   button up
+//   click [left|right]     press and release
+//   key NAME [ctrl] [shift]  key down and up (NAME: a letter, a digit, a hex
+//                          code 0xNN, or enter, escape, backspace, tab, space,
+//                          left, right, up, down, home, end, pageup, pagedown,
+//                          insert, delete, pause, f1..f12)
+//   char TEXT              the characters of TEXT (UTF-8 in the file, sent as
+//                          Windows-1252 bytes; the rest of the line, spaces kept)
+//   wait N                 N idle passes with nothing to read, each moving the
+//                          driven clock by one eighteenth of a second
+//   save PATH              the program saves its next frame as a PNG
+//   quit                   close the program
+// '#' starts a comment line. At the end of the script the program is closed.
+// Without a script the headless window reports only its activation and then
+// waits for nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class InputKind {
+  kNone,
+  kMouseMove,
+  kButtonDown,
+  kButtonUp,
+  kDoubleClick,
+  kKeyDown,
+  kKeyUp,
+  kChar,
+  kActivate,    // the window can be used again (shown, restored)
+  kDeactivate,  // minimised or hidden; losing the focus alone does not count
+  kQuit,        // the user or the script closes the program
+  kSaveFrame,   // headless: save the next frame to `path`
+};
+
+enum class MouseButton { kLeft, kRight };
+
+struct InputEvent {
+  InputKind kind = InputKind::kNone;
+  int x = 0, y = 0;  // the pointer, for every event
+  MouseButton button = MouseButton::kLeft;
+  std::uint16_t key = 0;  // virtual key code
+  std::uint8_t character = 0;
+  bool ctrl = false, shift = false;  // modifier state at the event
+  std::string path;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  // Takes the next event; false when none is waiting.
+  virtual bool Poll(InputEvent* event) = 0;
+  // True when an event is waiting (it is not taken).
+  virtual bool Pending() = 0;
+  // Blocks until an event may be waiting, at most timeoutMs milliseconds.
+  virtual void Wait(int timeoutMs) = 0;
+  // Keeps mouse events coming while a button is held outside the window.
+  virtual void SetCapture(bool on) = 0;
+  virtual void ShowSystemCursor(bool on) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual bool CtrlDown() const = 0;
+  virtual bool ShiftDown() const = 0;
+  virtual int DoubleClickMs() const { return 500; }
+};
+
+// The backend named by VENDARIA_BACKEND, as for the display; null for an
+// unknown name. Open the display first: the sdl2 window is the display's.
+std::unique_ptr<Window> CreateWindowInput();
+std::unique_ptr<Window> CreateHeadlessWindow(const std::string& scriptPath);
+// Null when the SDL2 backend was not built.
+std::unique_ptr<Window> CreateSdl2Window();
+
+// Windows-1252 bytes from UTF-8; characters without a byte are dropped.
+std::string Utf8ToCp1252(const std::string& utf8);
+
+}  // namespace platform

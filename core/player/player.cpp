@@ -1,0 +1,547 @@
+#include "player/player.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "player/player_hooks.h"
+#include "seams/cards.h"
+#include "sim/buildings.h"
+#include "sim/core_map.h"
+#include "world/region.h"
+
+Player plrPlayer;
+
+namespace {
+
+// Message layouts from the Core (fields after the id).
+constexpr u32 kDateSize = 5 * 2;
+constexpr u32 kCashSize = 4;
+constexpr u32 kYourIndexSize = 2;
+constexpr u32 kProductFiguresSize = 3 * 4;
+constexpr u32 kProgressEntrySize = 4 + 4 + 4 + 2;
+constexpr u32 kConstructionSize = 4 + kBuildingKinds + 1 + 2;
+constexpr u32 kCampaignProgressSize = 2 * 4;
+constexpr u32 kMarketingSpendSize = kMirrorOutputKinds * 4;
+constexpr u32 kRegionRevealedSize = 1;
+constexpr u32 kRegionResearchSize = 1 + 4 + 4;
+constexpr u32 kUnitMovedSize = 2 + 2 + 2 + 4;
+constexpr u32 kUnitCreatedSize = 4 + kUnitSize;
+constexpr u32 kUnitRemovedSize = 2 + 4;
+constexpr u32 kCardDealtSize = 4 * 4;
+constexpr u32 kPlayerRemovedSize = 2 + kResultsBlockSize + 1;
+
+constexpr u32 kMinimumResearchSetting = 10000;
+
+Unit* TakeUnit(u32 id, Unit** list) {
+  for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
+    if ((*p)->id == id) {
+      Unit* u = *p;
+      *p = u->nextInRegion;
+      u->nextInRegion = nullptr;
+      return u;
+    }
+  }
+  return nullptr;
+}
+
+Unit* FindIn(Unit* list, u32 id) {
+  for (Unit* u = list; u; u = u->nextInRegion)
+    if (u->id == id) return u;
+  return nullptr;
+}
+
+bool UnlinkFromRegionList(Unit** list, const Unit* unit) {
+  for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
+    if (*p == unit) {
+      *p = unit->nextInRegion;
+      return true;
+    }
+  }
+  return false;
+}
+
+void UnlinkOwn(Unit** list, const Unit* unit) {
+  for (Unit** p = list; *p; p = &(*p)->nextInCompany) {
+    if (*p == unit) {
+      *p = unit->nextInCompany;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Player::Player() {
+  Reset();
+}
+
+Player::~Player() {
+  Clear();
+}
+
+void Player::Reset() {
+  siteCount = 0;
+  queueCount = 0;
+  running = nullptr;
+  researchList = nullptr;
+  aiCopy = 0;
+  researchRegion = 255;
+  researchDays = 0;
+  researchState = 0;
+  campaignTarget = campaignProgress = 0;
+  std::fill(std::begin(marketingSpend), std::end(marketingSpend), 0u);
+  std::fill(std::begin(hand), std::end(hand), nullptr);
+  std::fill(std::begin(resources), std::end(resources), u8{0});
+  std::fill(std::begin(queue), std::end(queue), nullptr);
+  touched.clear();
+  travelling = nullptr;
+  ownUnits = nullptr;
+  std::fill(std::begin(known), std::end(known), u8{0});
+  known[0] = 1;
+  researchSetting = 1;
+  std::fill(std::begin(offices), std::end(offices), nullptr);
+  std::fill(std::begin(regionFlags), std::end(regionFlags), u8{0});
+  std::fill(std::begin(units), std::end(units), nullptr);
+  std::memset(static_cast<void*>(&design), 0, sizeof design);
+  for (ProductDesign& d : rivalDesigns) d = ProductDesign();
+}
+
+void Player::Clear() {
+  FreeOffices();
+  auto freeList = [](Unit*& list) {
+    while (list) {
+      Unit* next = list->nextInRegion;
+      delete list;
+      list = next;
+    }
+  };
+  for (Unit*& list : units) freeList(list);
+  freeList(travelling);
+  design.installed = nullptr;
+  for (ProductDesign& d : rivalDesigns) d.installed = nullptr;
+  // Running and queued projects are on the research list too.
+  FreeResearchList(researchList);
+  Reset();
+}
+
+void Player::SetIndex(u16 slot) {
+  if (slot >= kCompanySlots) return;
+  index = slot;
+  mask = 1u << slot;
+}
+
+u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*) {
+  ByteReader r(fields, fields ? size : 0);
+  switch (id) {
+    case CoreMsgId::kDate: {
+      if (r.size() < kDateSize) return 1;
+      r.Skip(8);
+      ArriveDueUnits(r.U16());
+      return 1;
+    }
+    case CoreMsgId::kCash:
+      if (r.size() >= kCashSize) money = r.U32();
+      return 1;
+    case CoreMsgId::kOffices: {
+      u16 n = r.U16();
+      if (!r.ok() || n > r.remaining() / kOfficeRecordSize) return 1;
+      for (u16 i = 0; i < n; ++i) {
+        OfficeRecord record;
+        if (record.Read(r)) OnOffice(record);
+      }
+      return 1;
+    }
+    case CoreMsgId::kOffice: {
+      OfficeRecord record;
+      if (r.size() < kOfficeRecordSize || !record.Read(r)) return 1;
+      OnOffice(record);
+      flags |= PlayerFlag::kOfficeArrived;
+      return 1;
+    }
+    case CoreMsgId::kYourIndex:
+      if (r.size() >= kYourIndexSize) SetIndex(r.U16());
+      return 1;
+    case CoreMsgId::kProductFigures: {
+      if (r.size() < kProductFiguresSize) return 1;
+      u32 stock = r.U32();
+      u32 production = r.U32();
+      OnProductFigures(stock, production, r.U32());
+      return 1;
+    }
+    case CoreMsgId::kResearchProgress:
+      OnResearchProgress(r);
+      return 1;
+    case CoreMsgId::kConstruction: {
+      if (r.size() < kConstructionSize) return 1;
+      u32 region = r.U32();
+      u8 levels[kBuildingKinds];
+      r.Bytes(levels, kBuildingKinds);
+      u8 kind = r.U8();
+      OnConstruction(region, levels, kind, r.U16());
+      return 1;
+    }
+    case CoreMsgId::kResearchList:
+      OnResearchList(r);
+      return 1;
+    case CoreMsgId::kCampaignProgress:
+      if (r.size() < kCampaignProgressSize) return 1;
+      campaignTarget = r.U32();
+      campaignProgress = r.U32();
+      if (campaignProgress >= campaignTarget) campaignTarget = campaignProgress = 0;
+      return 1;
+    case CoreMsgId::kMarketingSpend:
+      if (r.size() < kMarketingSpendSize) return 1;
+      for (u32& v : marketingSpend) v = r.U32();
+      return 1;
+    case CoreMsgId::kRegionRevealed:
+      if (r.size() >= kRegionRevealedSize && r.U8() == researchRegion) {
+        researchRegion = 255;
+        researchState = 0;
+        researchDays = 0;
+      }
+      return 1;
+    case CoreMsgId::kRegionResearch:
+      if (r.size() < kRegionResearchSize) return 1;
+      researchRegion = r.U8();
+      money = r.U32();
+      researchDays = r.U32() * 7;
+      researchState = 2;
+      return 1;
+    case CoreMsgId::kUnitMoved: {
+      if (r.size() < kUnitMovedSize) return 1;
+      u16 from = r.U16();
+      u16 destination = r.U16();
+      u16 arrival = r.U16();
+      OnUnitMoved(from, destination, arrival, r.U32());
+      return 1;
+    }
+    case CoreMsgId::kUnitCreated: {
+      if (r.size() < kUnitCreatedSize) return 1;
+      u32 region = r.U32();
+      Unit unit;
+      if (unit.Read(r)) OnUnitCreated(region, unit);
+      return 1;
+    }
+    case CoreMsgId::kUnitRemoved: {
+      if (r.size() < kUnitRemovedSize) return 1;
+      u16 region = r.U16();
+      OnUnitRemoved(region, r.U32());
+      return 1;
+    }
+    case CoreMsgId::kUnitChanged: {
+      Unit unit;
+      if (r.size() >= kUnitSize && unit.Read(r)) OnUnitChanged(unit);
+      return 1;
+    }
+    case CoreMsgId::kProduct:
+      OnProduct(r);
+      return 1;
+    case CoreMsgId::kCardDealt: {
+      if (r.size() < kCardDealtSize) return 1;
+      r.Skip(8);
+      u32 handSlot = r.U32();
+      u32 cardId = r.U32();
+      if (handSlot < kHandSlots) hand[handSlot] = Cards().GetCard(cardId);
+      return 1;
+    }
+    case CoreMsgId::kResources:
+      if (r.size() >= kResourceTypes) r.Bytes(resources, kResourceTypes);
+      return 1;
+    case CoreMsgId::kPlayerRemoved:
+      if (r.size() >= kPlayerRemovedSize) OnPlayerRemoved(r.U16());
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void Player::OnOffice(const OfficeRecord& record) {
+  if (record.region >= kMirrorRegions) return;
+  OfficeRecord*& copy = offices[record.region];
+  if (!copy) {
+    copy = new (std::nothrow) OfficeRecord;
+    if (!copy) return;
+    regionFlags[record.region] |= 1;
+    ++siteCount;
+  }
+  *copy = record;
+}
+
+void Player::OnConstruction(u32 region, const u8* levels, u8 kind, u16 weeks) {
+  OfficeRecord* copy = region < kMirrorRegions ? offices[region] : nullptr;
+  if (!copy) return;
+  std::memcpy(copy->level, levels, kBuildingKinds);
+  if (copy->underConstruction == BuildingKind::kNone) {
+    if (kind == BuildingKind::kSalesOffice && copy->level[BuildingKind::kSalesOffice] == 1)
+      flags |= PlayerFlag::kSalesOfficeUpgrade;
+  } else if (kind == BuildingKind::kNone) {
+    flags |= PlayerFlag::kConstructionDone;
+    lastFinishedKind = copy->underConstruction;
+  }
+  copy->underConstruction = kind;
+  copy->weeksBuilt = weeks;
+}
+
+bool Player::OnResearchList(ByteReader& r) {
+  u16 n = r.U16();
+  if (!r.ok() || n > r.remaining() / kResearchProjectWireSize) return false;
+  for (u16 i = 0; i < n; ++i) {
+    ResearchProject* p = new (std::nothrow) ResearchProject;
+    if (!p) return false;
+    p->FromWire(r);
+    p->next = researchList;
+    researchList = p;
+  }
+  researchSetting = std::max(researchSetting, kMinimumResearchSetting);
+  return true;
+}
+
+void Player::OnResearchProgress(ByteReader& r) {
+  u16 n = r.U16();
+  if (!r.ok() || n > r.remaining() / kProgressEntrySize) return;
+  for (u16 i = 0; i < n; ++i) {
+    u32 id = r.U32();
+    u32 progress = r.U32();
+    u32 cost = r.U32();
+    u16 projectFlags = r.U16();
+    ResearchProject* p = FindResearchProject(id, researchList);
+    if (!p) return;
+    p->progress = progress;
+    p->cost = cost;
+    p->flags = projectFlags | ResearchFlag::kChanged;
+    if (p == running && p->IsDone()) {
+      if (id < kTechRecords) known[id] = 1;
+      running = nullptr;
+      PlayerClient().RefreshResearchPanel();
+      StartNextQueued();
+      InstallTechnology(p);
+    }
+  }
+}
+
+void Player::StartNextQueued() {
+  if (queueCount > 0) {
+    running = queue[0];
+    for (u32 i = 1; i < kResearchQueueSize; ++i) queue[i - 1] = queue[i];
+    queue[kResearchQueueSize - 1] = nullptr;
+    --queueCount;
+    SendResearchDesign(running);
+    return;
+  }
+  if (this == &plrPlayer) {
+    ResearchReminderCountdown = 30;
+    PlayerClient().PlayResearchReminder();
+  }
+}
+
+void Player::InstallTechnology(ResearchProject* project) {
+  if (!project) return;
+  design.installed = project;
+  design.installedId = project->id;
+  design.RecomputeTotals();
+  SendProductDesign(&design, 0);
+}
+
+void Player::OnProductFigures(u32 stock, u32 weeklyProduction, u32 demand) {
+  design.stock = stock;
+  design.weeklyProduction = weeklyProduction;
+  design.demand = demand;
+  DebugMessage(FormatDebugText("Player %u, Demand %u", index, demand));
+  if (aiCopy != 0 || StockWarningCountdown != 0) return;
+  if (demand * 0.8 > stock) {
+    PlayerClient().PlayLowStock();
+    StockWarningCountdown = 40;
+  } else if (stock > 8000 && stock > u64{demand} * 10 && weeklyProduction > demand * 1.1) {
+    PlayerClient().PlayOverproduction();
+    StockWarningCountdown = 50;
+  }
+}
+
+void Player::OnUnitCreated(u32 region, const Unit& unit) {
+  if (region >= kMirrorRegions) return;
+  Unit* copy = new (std::nothrow) Unit;
+  if (!copy) return;
+  copy->id = unit.id;
+  copy->flags = unit.flags;
+  copy->owner = unit.owner;
+  copy->region = static_cast<u16>(region);
+  copy->day = unit.day;
+  copy->nextInRegion = units[region];
+  units[region] = copy;
+  if (unit.owner == index) {
+    copy->nextInCompany = ownUnits;
+    ownUnits = copy;
+  }
+}
+
+void Player::OnUnitMoved(u16 from, u16 destination, u16 arrival, u32 id) {
+  if (from >= kMirrorRegions || destination >= kMirrorRegions) return;
+  Unit* u = TakeUnit(id, &units[from]);
+  if (!u) return;
+  u->region = destination;
+  u->day = arrival;
+  u->flags |= UnitFlag::kTravelling;
+  u->nextInRegion = travelling;
+  travelling = u;
+}
+
+void Player::ForgetTouched(const Unit* unit) {
+  touched.erase(std::remove(touched.begin(), touched.end(), unit), touched.end());
+}
+
+void Player::FreeUnit(Unit* unit) {
+  UnlinkOwn(&ownUnits, unit);
+  ForgetTouched(unit);
+  delete unit;
+}
+
+void Player::OnUnitRemoved(u16 region, u32 id) {
+  Unit* u = region < kMirrorRegions ? TakeUnit(id, &units[region]) : nullptr;
+  if (!u) u = TakeUnit(id, &travelling);
+  if (u) FreeUnit(u);
+}
+
+void Player::OnUnitChanged(const Unit& unit) {
+  Unit* u = unit.region < kMirrorRegions ? FindIn(units[unit.region], unit.id) : nullptr;
+  if (!u) u = FindIn(travelling, unit.id);
+  for (u32 r = 0; !u && r < kMirrorRegions; ++r) u = FindIn(units[r], unit.id);
+  if (!u) return;
+  u->flags =
+      static_cast<u16>((unit.flags & ~UnitFlag::kSelected) | (u->flags & UnitFlag::kSelected));
+  u->day = unit.day;
+}
+
+bool Player::OnProduct(ByteReader& r) {
+  u8 companies = r.U8();
+  if (!r.ok()) return false;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    if (!(companies & (1u << c))) continue;
+    ProductDesign d;
+    if (!d.FromWire(r, researchList)) return false;
+    rivalDesigns[c] = d;
+    if (c == index) design = d;
+  }
+  return true;
+}
+
+void Player::OnPlayerRemoved(u16 player) {
+  if (player == index) {
+    for (u32 region = 1; region < kMirrorRegions; ++region) {
+      if (!offices[region]) continue;
+      delete offices[region];
+      offices[region] = nullptr;
+      regionFlags[region] &= static_cast<u8>(~1u);
+      if (siteCount) --siteCount;
+    }
+    return;
+  }
+  // Recalling a campaign removes its copy through the Core's answer, so the
+  // list is read first.
+  struct Recall {
+    u16 region;
+    u32 id;
+  };
+  std::vector<Recall> recalls;
+  for (const Unit* u = ownUnits; u; u = u->nextInCompany)
+    if ((u->flags & UnitFlag::kNegative) && UnitTargetCompany(u) == player)
+      recalls.push_back({u->region, u->id});
+  for (const Recall& recall : recalls) SendRemoveUnit(recall.region, recall.id);
+}
+
+void Player::FreeOffices() {
+  for (OfficeRecord*& o : offices) {
+    delete o;
+    o = nullptr;
+  }
+}
+
+u8 Player::HomeOfficeRegion() const {
+  for (u32 r = 0; r < kMirrorRegions; ++r)
+    if (offices[r] && offices[r]->number == 1) return static_cast<u8>(r);
+  return 0;
+}
+
+u8 Player::MaxMarketingLevel() const {
+  u8 best = 0;
+  for (const OfficeRecord* o : offices)
+    if (o && o->level[BuildingKind::kMarketing] > best) best = o->level[BuildingKind::kMarketing];
+  return best;
+}
+
+u32 Player::CountSalesExecs(u8 region) const {
+  if (region >= kMirrorRegions) return 0;
+  u32 n = 0;
+  for (const Unit* u = units[region]; u; u = u->nextInRegion)
+    if (u->owner == index && (u->flags & UnitFlag::kSalesExec)) ++n;
+  return n;
+}
+
+i32 Player::CountOtherSalesExecs(u8 askingRegion, u8 region) const {
+  i32 n = static_cast<i32>(CountSalesExecs(region));
+  return askingRegion == region ? n - 1 : n;
+}
+
+u16 Player::CountSalesExecsNear(u32 region, u32 target, const CoreMap* map) const {
+  if (!map) return 0;
+  i32 sum = 0;
+  for (u32 r = 1; r < kMirrorRegions; ++r)
+    if (map->IsReachable(static_cast<u8>(r), static_cast<u8>(region)))
+      sum += CountOtherSalesExecs(static_cast<u8>(r), static_cast<u8>(target));
+  return static_cast<u16>(sum);
+}
+
+u32 Player::NextOfficePrice() const {
+  return NewOfficePrice(siteCount);
+}
+
+u32 Player::NextSalesCentrePrice() const {
+  return SalesCentrePrice(PlayerClient().CountRegionsWithFlag(RegionFlag::kSalesCentre));
+}
+
+u32 Player::NextEconomicCentrePrice() const {
+  return EconomicCentrePrice(PlayerClient().CountRegionsWithFlag(RegionFlag::kEconomicCentre));
+}
+
+Unit* Player::FindTravellingUnit(u32 id) const {
+  return FindIn(travelling, id);
+}
+
+Unit* Player::NthUnitByOwnerAndKind(u32 n, u16 owner, u32 kindMask) const {
+  for (Unit* u = ownUnits; u; u = u->nextInCompany)
+    if (u->owner == owner && (u->flags & kindMask) && --n == 0) return u;
+  return nullptr;
+}
+
+u32 UnitKind(const Unit* unit) {
+  if (unit->flags & UnitFlag::kTravelling) return UnitFlag::kTravelling;
+  if (unit->flags & UnitFlag::kSalesExec) return UnitFlag::kSalesExec;
+  return unit->flags & UnitFlag::kCampaign;
+}
+
+void Player::ArriveUnit(Unit* unit) {
+  if (!unit || unit->region >= kMirrorRegions || !UnlinkFromRegionList(&travelling, unit)) return;
+  unit->nextInRegion = units[unit->region];
+  units[unit->region] = unit;
+  unit->flags &= static_cast<u16>(~UnitFlag::kTravelling);
+  touched.push_back(unit);
+}
+
+void Player::ArriveDueUnits(u16 dayCounter) {
+  if (aiCopy == 0) return;
+  Unit* u = travelling;
+  while (u) {
+    Unit* next = u->nextInRegion;
+    if (u->day <= dayCounter) ArriveUnit(u);
+    u = next;
+  }
+}
+
+void Player::FlushUnitUpdates() {
+  std::vector<Unit*> arrived;
+  arrived.swap(touched);
+  for (const Unit* u : arrived)
+    if (u->region < kMirrorRegions)
+      PlayerClient().RecountUnitMarkers(static_cast<u8>(u->region), index, units[u->region]);
+}

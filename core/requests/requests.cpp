@@ -1,0 +1,732 @@
+#include "requests/requests.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "market/market.h"
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "requests/client_msg_ids.h"
+#include "seams/cards.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "setup/setup.h"
+#include "sim/buildings.h"
+#include "sim/calendar.h"
+#include "sim/campaigns.h"
+#include "sim/core_map.h"
+#include "sim/core_step.h"
+#include "sim/offices.h"
+#include "sim/presence.h"
+#include "sim/units.h"
+#include "world/company.h"
+#include "world/player_slot.h"
+#include "world/region.h"
+
+namespace {
+
+constexpr u32 kMaxStartCash = 25000000;
+constexpr u16 kMaxDifficulty = 4;
+constexpr u32 kMaxRegionResearchCost = 750000;
+constexpr u8 kReadyFlag = 0x02;
+constexpr u8 kClosedFlag = 0x40;
+
+bool InSetup() {
+  return CoreState == kCoreStateSetup;
+}
+
+bool IsActive(u32 slot) {
+  return (PlayerSlots[slot].flags & PlayerSlotFlag::kActive) != 0;
+}
+
+Company* CompanyOf(u32 slot) {
+  return slot < kCompanySlots ? Companies[slot] : nullptr;
+}
+
+// Regions a player can act in: 1..RegionCount (0 is the water).
+Region* LandRegion(u32 index) {
+  if (index == 0 || index > RegionCount) return nullptr;
+  return RegionAt(index);
+}
+
+// Reads the u16 player field and tests it against the sender.
+bool FromSender(ByteReader& r, u32 sender) {
+  return r.U16() == sender && r.ok();
+}
+
+void SendToLinked(void (*send)(u32 slot)) {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (CoreLinks[slot]) send(slot);
+}
+
+// The removal of a player by quit or retire; the host's own ends the game.
+void LeaveGame(u32 sender, bool retire) {
+  bool hostEnds = sender == 0 && (!LobbyLink || (!retire && InSetup()));
+  if (hostEnds) {
+    CorePaused = 1;
+    SendPauseState();
+    const char* text = retire ? "The server has retired. (Game is over)"
+                              : "The server has quit the game. (Game is over)";
+    RemovePlayer(0);
+    CoreUserMessage(text, 255, 40, 0, 0, 0);
+    SendServerQuit();
+    DebugMessage("Local player has left - shutting down server");
+    ShutdownServer(0);
+    UninitializeCore();
+    return;
+  }
+  char text[120];
+  std::snprintf(
+      text, sizeof text,
+      retire ? "%s couldn't take the pressure and thus retired." : "%s has left the game.  Wimp!",
+      PlayerSlots[sender].companyName);
+  RemovePlayer(static_cast<u16>(sender));
+  CoreUserMessage(text, 255, 40, 0, 0, 0);
+  if (ServerActive && NoHumanLeft()) {
+    DebugMessage("No human players left - shutting down server");
+    ShutdownServer(0);
+    UninitializeCore();
+  }
+}
+
+void OnPlayerQuit(u32 sender, ByteReader& r, bool retire) {
+  if (r.size() != RequestSize::kPlayerOnly || !FromSender(r, sender)) return;
+  if (!retire) CloseLink(static_cast<u16>(sender));
+  LeaveGame(sender, retire);
+}
+
+void OnStaff(u32 sender, u16 id, ByteReader& r) {
+  if (r.size() != RequestSize::kStaff || !FromSender(r, sender)) return;
+  u8 regionIndex = r.U8();
+  u16 kind = r.U16();
+  u16 count = r.U16();
+  Region* region = LandRegion(regionIndex);
+  if (!CompanyOf(sender) || !region || kind >= kStaffKinds) return;
+  Office* office = region->FindOffice(sender);
+  if (!office) {
+    DebugMessage("Cannot find requested office for hiring.");
+    return;
+  }
+  u8 level = office->level[kStaffBuilding[kind]];
+  if (level > kMaxBuildingLevel) return;
+  u32 cap = BuildingTable.staffCapacity[BuildingEntry(kStaffBuilding[kind], level)];
+  StaffBlock& staff = office->staff;
+  if (id == ClientMsgId::kSetStaff) {
+    if (count > staff.count[kind])
+      staff.Hire(kind, cap, count - staff.count[kind]);
+    else if (count < staff.count[kind])
+      staff.Fire(kind, staff.count[kind] - count);
+    SendOffice(sender, office);
+  } else if (id == ClientMsgId::kHireStaff) {
+    u32 changed = staff.Hire(kind, cap, count);
+    SendOffice(sender, office);
+    if (changed) SendOffice(sender, office);
+  } else {
+    staff.Fire(kind, count);
+    SendOffice(sender, office);
+  }
+}
+
+// The project is the Core's own copy of the technology named by the record's
+// id; nothing else of the record is taken.
+void OnStartResearch(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kStartResearch || !FromSender(r, sender)) return;
+  ResearchProject wanted;
+  if (!wanted.FromWire(r)) return;
+  Company* c = CompanyOf(sender);
+  const ResearchProject* technology = Market ? Market->FindTemplate(wanted.id) : nullptr;
+  if (!c || !technology) {
+    DebugMessage("Research request for an unknown technology.");
+    return;
+  }
+  ResearchProject* p = new (std::nothrow) ResearchProject;
+  if (!p) return;
+  p->CopyFrom(technology);
+  p->progress = 0;
+  p->flags = ResearchFlag::kNew;
+  u32 floor = Market->marketBaseValue / 20;
+  if (p->value[2] < floor) p->value[2] = floor;
+  p->next = c->research;
+  c->research = p;
+  c->currentProject = p;
+  DebugMessage("Core started a research project.");
+}
+
+void OnSetStartCash(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetStartCash || !FromSender(r, sender)) return;
+  u32 dollars = r.U32();
+  if (sender != 0 || !InSetup()) return;
+  Funding = dollars < kMaxStartCash ? dollars : kMaxStartCash;
+  SendToLinked(SendStartCash);
+}
+
+void OnSetDifficulty(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetDifficulty || !FromSender(r, sender)) return;
+  u16 value = r.U16();
+  if (sender != 0 || !InSetup() || value > kMaxDifficulty) return;
+  Difficulty = StartDifficulty = value;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (CoreLinks[slot]) SendDifficulty(slot, value);
+}
+
+// Only the name and the specialisation are the player's to choose; the
+// colour has its own request and the flags are the Core's.
+void OnSetSlot(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetSlot || !FromSender(r, sender) || !InSetup()) return;
+  PlayerSlot wanted;
+  if (!wanted.Read(r)) return;
+  if (wanted.specialisation > 2) return;
+  PlayerSlot& slot = PlayerSlots[sender];
+  std::memcpy(slot.companyName, wanted.companyName, kNameSize);
+  slot.companyName[kNameSize - 1] = '\0';
+  slot.specialisation = wanted.specialisation;
+  SendSlot(sender);
+}
+
+void OnStartGameReady(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kPlayerOnly || !FromSender(r, sender) || !InSetup()) return;
+  DebugMessage("Core recieved start game request");
+  PlayerSlot& slot = PlayerSlots[sender];
+  if (!slot.companyName[0]) std::snprintf(slot.companyName, kNameSize, "Player%u", sender + 1);
+  slot.flags |= kReadyFlag;
+  SendSlot(sender);
+  setup::CheckAllReady();
+}
+
+bool SameName(const char* a, const u8* b, std::size_t field) {
+  for (std::size_t i = 0; i < field; ++i) {
+    if (a[i] != static_cast<char>(b[i])) return false;
+    if (a[i] == '\0') return true;
+  }
+  return true;
+}
+
+// Marks the host's entries that a received list names.
+template <std::size_t HostField>
+void MarkAvailable(const char (*host)[HostField], std::span<const u8> names, u32 field,
+                   u8* availability, u32 player) {
+  u32 n = static_cast<u32>(names.size() / field);
+  if (n > kFileListEntries) n = kFileListEntries;
+  for (u32 e = 0; e < kFileListEntries; ++e) {
+    if (!host[e][0]) continue;
+    for (u32 i = 0; i < n; ++i) {
+      if (SameName(host[e], names.data() + i * field, field < HostField ? field : HostField)) {
+        availability[e] = static_cast<u8>(availability[e] | (1u << player));
+        break;
+      }
+    }
+  }
+}
+
+void OnAvailableFiles(u32 sender, ByteReader& r) {
+  if (r.size() < RequestSize::kAvailableFilesMinimum || !FromSender(r, sender) || !InSetup())
+    return;
+  u32 n = r.U32();
+  if (n > r.remaining() / kAvailableWorldNameSize) return;
+  std::span<const u8> worlds = r.View(std::size_t{n} * kAvailableWorldNameSize);
+  u32 m = r.U32();
+  if (!r.ok() || m > r.remaining() / kAvailableMarketNameSize) return;
+  std::span<const u8> markets = r.View(std::size_t{m} * kAvailableMarketNameSize);
+  if (!r.ok() || m == 0) return;
+  MarkAvailable(setup::HostWorldNames, worlds, kAvailableWorldNameSize, WorldAvailability, sender);
+  MarkAvailable(setup::HostMarketNames, markets, kAvailableMarketNameSize, MarketAvailability,
+                sender);
+  setup::RefreshSetupLists();
+}
+
+void OnSetColour(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetColour || !FromSender(r, sender) || !InSetup()) return;
+  u16 colour = r.U16();
+  if (colour > 7) return;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (slot != sender && IsActive(slot) && PlayerSlots[slot].colour == colour) return;
+  PlayerSlots[sender].colour = static_cast<u8>(colour);
+  SendSlot(sender);
+}
+
+u32 IntelligenceLevels(u32 player) {
+  u32 sum = 0;
+  for (const Office* o = Companies[player]->offices; o; o = o->nextInCompany)
+    sum += o->level[BuildingKind::kIntelligence];
+  return sum;
+}
+
+bool CanPay(const Company* c, u32 dollars) {
+  return i64{c->cash} >= i64{dollars / 100};
+}
+
+void OnBuild(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kBuild || !FromSender(r, sender)) return;
+  u16 regionIndex = r.U16();
+  u32 kind = r.U32();
+  Company* c = CompanyOf(sender);
+  Region* region = LandRegion(regionIndex);
+  if (!c || !region || kind > BuildingKind::kEconomicCentre) return;
+  if (kind == BuildingKind::kIntelligence && IntelligenceLevels(sender) > 5) {
+    for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+      Regions[i].researchedBy = static_cast<u8>(Regions[i].researchedBy | (1u << sender));
+      Regions[i].flags |= RegionFlag::kChanged | RegionFlag::kResearchedChanged;
+    }
+    SendRegionChanges();
+  }
+  if (kind == BuildingKind::kSalesCentre) {
+    u32 price = c->SalesCentrePrice();
+    if (!CanPay(c, price)) return;
+    c->Pay(price);
+    region->flags |= RegionFlag::kChanged | RegionFlag::kSalesCentre | RegionFlag::kLeaderChanged;
+    ChangeRegionLeader(regionIndex, kNoCompany, region->leader);
+    return;
+  }
+  if (kind == BuildingKind::kEconomicCentre) {
+    u32 price = c->EconomicCentrePrice();
+    if (!CanPay(c, price)) return;
+    c->Pay(price);
+    region->population = 250000;
+    region->wealthClass = 9;
+    region->flags |=
+        RegionFlag::kChanged | RegionFlag::kEconomicCentre | RegionFlag::kPopulationChanged;
+    return;
+  }
+  Office* office = region->FindOffice(sender);
+  if (!office) {
+    if (kind != BuildingKind::kSalesOffice) return;
+    u32 price = c->NewOfficePrice();
+    if (!CanPay(c, price)) return;
+    c->Pay(price);
+    ++c->officesBuilt;
+    // The office's name field cuts a long region name.
+    char name[kNameSize + 8];
+    std::snprintf(name, sizeof name, "%.*s Office", static_cast<int>(kNameSize - 1), region->name);
+    office = c->AddOffice(name, region);
+    if (!office) return;
+    OfficeRemoveAwareness(office);
+    OfficeAddAwareness(office);
+    office->underConstruction = BuildingKind::kSalesOffice;
+    office->weeksBuilt = 0;
+    office->clientWord = 0;
+    office->flags = kOfficeAwarenessApplied;
+    SendOffice(sender, office);
+    SendConstruction(sender, office);
+    region->flags |= (RegionFlag::kOfficeOfPlayer0 << sender) | RegionFlag::kChanged;
+    return;
+  }
+  if (office->underConstruction != BuildingKind::kNone) {
+    DebugMessage("Already Building Something!");
+    if (sender == 1)
+      DebugMessage("AIP1: Tried to construct something when things were being built.");
+    return;
+  }
+  u32 next = office->level[kind] + 1u;
+  if (next >= kBuildingLevels) return;
+  u32 cost = BuildingTable.cost[BuildingEntry(kind, next)];
+  if (cost == 0 || !CanPay(c, cost)) return;
+  c->Pay(cost);
+  office->underConstruction = static_cast<u8>(kind);
+  office->weeksBuilt = 0;
+  SendConstruction(sender, office);
+}
+
+// Slots that have a player on their link keep their type: turning one into
+// a computer player would leave its link behind when the game starts.
+void OnSetSlotType(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetSlotType) return;
+  u8 slot = r.U8();
+  u8 type = static_cast<u8>(r.U32());
+  if (sender != 0 || !InSetup() || slot >= kCompanySlots || CoreLinks[slot]) return;
+  PlayerSlot& s = PlayerSlots[slot];
+  if (type & PlayerSlotFlag::kComputer) {
+    MakeComputerCompany(slot);
+  } else {
+    u8 flags = static_cast<u8>(
+        s.flags & ~(PlayerSlotFlag::kActive | PlayerSlotFlag::kComputer | kClosedFlag));
+    if (type & kClosedFlag) flags |= kClosedFlag;
+    u8 lead = s.lead;
+    ClearPlayerSlot(&s);
+    s.lead = lead;
+    s.flags = flags;
+  }
+  SendSlot(slot);
+}
+
+void OnSetPrice(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetPrice || !FromSender(r, sender)) return;
+  u16 product = r.U16();
+  u32 price = r.U32();
+  Company* c = CompanyOf(sender);
+  if (!c || product != 0) {
+    DebugMessage("Invalid player number sent to core.");
+    return;
+  }
+  c->product.price = price;
+  SendProduct(sender);
+}
+
+void OnResearchRegion(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kResearchRegion || !FromSender(r, sender)) return;
+  u8 regionIndex = r.U8();
+  Company* c = CompanyOf(sender);
+  if (!c || !LandRegion(regionIndex)) return;
+  u32 weeks = 0;
+  u32 cost = RegionResearchCost(sender, regionIndex, &weeks);
+  if (weeks == 0 || !CanPay(c, cost)) return;
+  c->Pay(cost);
+  c->regionUnderResearch = regionIndex;
+  c->researchWeeks = static_cast<u8>(weeks);
+  c->weeksDone = 0;
+  SendRegionResearch(sender, regionIndex, static_cast<u32>(c->cash), weeks);
+}
+
+Unit* FindUnit(Unit* list, u32 id) {
+  for (Unit* u = list; u; u = u->nextInRegion)
+    if (u->id == id) return u;
+  return nullptr;
+}
+
+void OnMoveUnit(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kMoveUnit || !FromSender(r, sender)) return;
+  u16 from = r.U16();
+  Unit wanted;
+  if (!wanted.Read(r)) return;
+  u16 to = wanted.region;
+  Region* origin = LandRegion(from);
+  if (!CompanyOf(sender) || !origin || !LandRegion(to) || to == from) return;
+  Unit* unit = FindUnit(origin->units, wanted.id);
+  if (!unit || unit->owner != sender) return;
+  u32 distance = CoreWorldMap ? CoreWorldMap->RegionDistance(from, to, 20) : 0;
+  u32 arrival = u32{GameCalendar.dayCounter} + distance;
+  u16 day = static_cast<u16>(arrival > 0xFFFF ? 0xFFFF : arrival);
+  SendUnitTravelling(from, to, unit->id, day);
+  SendUnitMoved(from, to, day, wanted.id);
+}
+
+void OnRemoveUnit(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kRemoveUnit) return;
+  u16 regionIndex = r.U16();
+  u32 id = r.U32();
+  Region* region = LandRegion(regionIndex);
+  if (!region) return;
+  Unit* unit = FindUnit(region->units, id);
+  if (!unit || unit->owner != sender) return;
+  RegionRemoveUnit(region, id);
+}
+
+// Only the selection bit and, for a standing unit, the day are taken: the
+// kind, the campaign's shape and the travel state are the Core's.
+void OnChangeUnit(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kChangeUnit || !FromSender(r, sender)) return;
+  Unit wanted;
+  if (!wanted.Read(r)) return;
+  Region* region = RegionAt(wanted.region);
+  Unit* unit = region ? FindUnit(region->units, wanted.id) : nullptr;
+  if (!unit) unit = FindUnit(TravelList, wanted.id);
+  if (!unit || unit->owner != sender) return;
+  bool standing = !(unit->flags & UnitFlag::kTravelling);
+  bool salesExec = (unit->flags & UnitFlag::kSalesExec) != 0;
+  if (standing && salesExec) UnitRemoveAwareness(unit);
+  unit->flags =
+      static_cast<u16>((unit->flags & ~UnitFlag::kSelected) | (wanted.flags & UnitFlag::kSelected));
+  if (standing) unit->day = wanted.day;
+  if (standing && salesExec) UnitAddAwareness(unit);
+  SendUnitChanged(*unit);
+}
+
+void OnStartCampaign(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kStartCampaign) return;
+  Unit wanted;
+  if (!wanted.Read(r) || wanted.owner != sender) return;
+  Company* c = CompanyOf(sender);
+  if (!c || c->campaignTarget != 0) return;
+  u32 sign = wanted.flags & UnitFlag::kSignMask;
+  if (sign != UnitFlag::kPositive && sign != UnitFlag::kNegative) return;
+  if (UnitMedium(&wanted) > 2 || UnitFocus(&wanted) >= kDemandComponents) return;
+  if (sign == UnitFlag::kNegative) {
+    u32 target = UnitTargetCompany(&wanted);
+    if (target == sender || !CompanyOf(target)) return;
+  }
+  Region* region = LandRegion(wanted.region);
+  if (!region || !region->FindOffice(sender)) return;
+  u32 kind = CampaignKindOf(&wanted);
+  if (kind >= kCampaignKinds || !CanPay(c, CampaignCost[kind])) return;
+  c->Pay(CampaignCost[kind]);
+  Unit& t = c->campaignTemplate;
+  t = Unit{};
+  t.owner = static_cast<u16>(sender);
+  t.region = wanted.region;
+  t.flags = static_cast<u16>((wanted.flags & (UnitFlag::kSignMask | UnitFlag::kMediumMask |
+                                              UnitFlag::kFocusMask | UnitFlag::kTargetMask)) |
+                             UnitFlag::kCampaign);
+  c->campaignTarget = CampaignPreparationPoints[kind];
+  c->campaignProgress = 0;
+  SendCampaignProgress(sender);
+}
+
+ResearchProject* FindFinished(u32 id, ResearchProject* list) {
+  for (ResearchProject* p = list; p; p = p->next)
+    if (p->id == id && p->IsDone()) return p;
+  return nullptr;
+}
+
+// A design gives its name, the technology (one the company has finished)
+// and a price above 0; stock, quality, figures and totals stay the Core's.
+void OnProductDesign(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kProductDesign || !FromSender(r, sender)) return;
+  u16 index = r.U16();
+  Company* c = CompanyOf(sender);
+  if (!c || index != 0) return;
+  ProductDesign wanted;
+  if (!wanted.FromWire(r, nullptr)) return;
+  ProductDesign& product = c->product;
+  if (wanted.installedId != product.installedId) {
+    ResearchProject* technology = FindFinished(wanted.installedId, c->research);
+    if (!technology) return;
+    product.installed = technology;
+    product.installedId = technology->id;
+  }
+  product.SetName(wanted.name);
+  if (wanted.price > 0) product.price = wanted.price;
+  product.flags |= kDesignCompanyFlags;
+  u16 slot = static_cast<u16>(sender);
+  product.productionOutput = OfficeOutput(slot, StaffKind::kWorkers);
+  product.researchOutput = OfficeOutput(slot, StaffKind::kEngineers);
+  product.marketingOutput = OfficeOutput(slot, StaffKind::kMarketing);
+  product.outputFactorSum = AverageOutputFactor(slot, StaffKind::kWorkers) +
+                            AverageOutputFactor(slot, StaffKind::kMarketing) +
+                            AverageOutputFactor(slot, StaffKind::kEngineers);
+  product.RecomputeTotals();
+  SendProduct(sender);
+}
+
+// The line goes out under the sender's own name: a prefix naming the sender
+// is dropped, anything else is kept as part of the text.
+void OnUserMessage(u32 sender, ByteReader& r) {
+  if (r.size() < RequestSize::kUserMessageHead) return;
+  u8 mask = r.U8();
+  u8 kind = r.U8();
+  u32 length = r.U32();
+  if (!r.ok() || length == 0 || length > kMaxChatLength || length > r.remaining()) return;
+  std::span<const u8> text = r.View(length);
+  if (text[length - 1] != 0) return;
+  DebugMessage("Core Received User Message");
+  const char* body = reinterpret_cast<const char*>(text.data());
+  const char* name = PlayerSlots[sender].companyName;
+  std::size_t nameLength = strnlen(name, kNameSize);
+  if (std::strncmp(body, name, nameLength) == 0 && body[nameLength] == ':' &&
+      body[nameLength + 1] == ' ')
+    body += nameLength + 2;
+  char line[kMaxChatLength + kNameSize + 2];
+  std::snprintf(line, sizeof line, "%.*s: %s", static_cast<int>(nameLength), name, body);
+  if (GameMode == GameModeKind::kSinglePlayer && sender == 0 && CheckCheatCode(line)) return;
+  CoreUserMessage(line, mask, kind, 0, 0, 0);
+}
+
+void OnCardAction(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kCardAction) return;
+  u32 action = r.U32();
+  if (!FromSender(r, sender)) return;
+  u32 a = r.U32();
+  u32 b = r.U32();
+  u32 handSlot = r.U32();
+  Company* c = CompanyOf(sender);
+  if (!r.ok() || !c || handSlot >= kHandSlots || !c->hand[handSlot]) return;
+  if (action == kCardActionDiscard) {
+    c->hand[handSlot] = nullptr;
+    return;
+  }
+  if (action != kCardActionPlay) return;
+  Card* card = c->hand[handSlot];
+  // The card's cost is taken on trial: a resource that would go below 0
+  // shows as a wrapped count, and the play is refused.
+  u8 before[kResourceTypes];
+  std::memcpy(before, c->resources, sizeof before);
+  Cards().PayCost(card, sender);
+  for (u32 k = 0; k < kResourceTypes; ++k) {
+    if (c->resources[k] > before[k]) {
+      std::memcpy(c->resources, before, sizeof before);
+      return;
+    }
+  }
+  SendResources(sender);
+  if (CompanyOf(sender) != c) return;
+  c->hand[handSlot] = nullptr;
+  Cards().Play(card, sender, sender, a, b);
+}
+
+void OnSetSpeed(ByteReader& r) {
+  if (r.size() != RequestSize::kSetSpeed) return;
+  u8 mode = r.U8();
+  u8 value = r.U8();
+  u32 speed = GameSpeed;
+  if (mode == 0 && speed > 0) --speed;
+  if (mode == 1) ++speed;
+  if (mode == 2) speed = value;
+  if (speed > kMaxGameSpeed) speed = kMaxGameSpeed;
+  if (GameMode != GameModeKind::kSinglePlayer && speed > 4) speed = 4;
+  GameSpeed = static_cast<u16>(speed);
+  GameCalendar.nextStepTime = GameCalendar.lastStepTime + kSpeedChangeMilliseconds[speed];
+  SendSpeed();
+}
+
+void OnPause(ByteReader& r) {
+  if (r.size() != RequestSize::kPause) return;
+  CorePaused = CorePaused ? 0 : 1;
+  SendPauseState();
+}
+
+void OnVersionReport(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kVersionReport || !FromSender(r, sender)) return;
+  u8 version = r.U8();
+  DebugMessage(FormatDebugText("Client %u - Version Report: %u", sender, version));
+  ClientVersions[sender] = version;
+  if (version == kClientVersion) return;
+  const char* name = PlayerSlots[sender].companyName;
+  char text[120];
+  std::snprintf(text, sizeof text, "%s is running a different version of Vendaria", name);
+  CoreUserMessage(text, 255, 40, 0, 0, 0);
+  std::snprintf(text, sizeof text, "Server has version %u, %s has version %u", kClientVersion, name,
+                version);
+  CoreUserMessage(text, 255, 40, 0, 0, 0);
+  CoreUserMessage("There may be compatability problems", 255, 40, 0, 0, 0);
+}
+
+void HandleRequest(u32 slot, u16 id, const u8* fields, u32 size) {
+  CoreHandleMessage(slot, u32{id} << 16, fields, size);
+}
+
+// Only the host's own in-process end may end the Core: a joined peer's exit
+// would end everyone's game.
+bool MayEndCore(u32 slot) {
+  const NetLink* link = CoreLinks[0];
+  return slot == 0 && link && (link->flags & NetLinkFlag::kInProcess) &&
+         !(PlayerSlots[0].flags & PlayerSlotFlag::kComputer);
+}
+
+}  // namespace
+
+u32 requests::CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
+  if (slot >= kCompanySlots) return 1;
+  if (status != 0) {
+    FailedLinks[slot] = 1;
+    return 1;
+  }
+  if (!message || size < 2) return 1;
+  CoreCallScope scope;
+  u16 id = static_cast<u16>(message[0] | message[1] << 8);
+  if (id == ClientMsgId::kExit) {
+    if (!MayEndCore(slot)) return 0;
+    DebugMessage("Core Exit Message Received.");
+    SendCoreExit();
+    ShutdownServer(1);
+    UninitializeCore();
+    return 2;
+  }
+  CoreHandleMessage(slot, u32{id} << 16, message + 2, size - 2);
+  return 0;
+}
+
+u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
+  if (sender >= kCompanySlots) return 0;
+  u16 id = static_cast<u16>(message >> 16);
+  ByteReader r(fields, fields ? size : 0);
+  switch (id) {
+    case ClientMsgId::kQuit:
+      OnPlayerQuit(sender, r, false);
+      return 1;
+    case ClientMsgId::kRetire:
+      OnPlayerQuit(sender, r, true);
+      return 1;
+    case ClientMsgId::kSetStaff:
+    case ClientMsgId::kHireStaff:
+    case ClientMsgId::kFireStaff:
+      OnStaff(sender, id, r);
+      return 1;
+    case ClientMsgId::kStartResearch:
+      OnStartResearch(sender, r);
+      return 1;
+    case ClientMsgId::kSetStartCash:
+      OnSetStartCash(sender, r);
+      return 1;
+    case ClientMsgId::kSetDifficulty:
+      OnSetDifficulty(sender, r);
+      return 1;
+    case ClientMsgId::kSetSlot:
+      OnSetSlot(sender, r);
+      return 1;
+    case ClientMsgId::kStartGameReady:
+      OnStartGameReady(sender, r);
+      return 1;
+    case ClientMsgId::kAvailableFiles:
+      OnAvailableFiles(sender, r);
+      return 1;
+    case ClientMsgId::kSetColour:
+      OnSetColour(sender, r);
+      return 1;
+    case ClientMsgId::kBuild:
+      OnBuild(sender, r);
+      return 1;
+    case ClientMsgId::kSetSlotType:
+      OnSetSlotType(sender, r);
+      return 1;
+    case ClientMsgId::kSetPrice:
+      OnSetPrice(sender, r);
+      return 1;
+    case ClientMsgId::kResearchRegion:
+      OnResearchRegion(sender, r);
+      return 1;
+    case ClientMsgId::kMoveUnit:
+      OnMoveUnit(sender, r);
+      return 1;
+    case ClientMsgId::kRemoveUnit:
+      OnRemoveUnit(sender, r);
+      return 1;
+    case ClientMsgId::kChangeUnit:
+      OnChangeUnit(sender, r);
+      return 1;
+    case ClientMsgId::kStartCampaign:
+      OnStartCampaign(sender, r);
+      return 1;
+    case ClientMsgId::kProductDesign:
+      OnProductDesign(sender, r);
+      return 1;
+    case ClientMsgId::kUserMessage:
+      OnUserMessage(sender, r);
+      return 1;
+    case ClientMsgId::kCardAction:
+      OnCardAction(sender, r);
+      return 1;
+    case ClientMsgId::kSetSpeed:
+      OnSetSpeed(r);
+      return 1;
+    case ClientMsgId::kPause:
+      OnPause(r);
+      return 1;
+    case ClientMsgId::kVersionReport:
+      OnVersionReport(sender, r);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void InstallCoreRequests() {
+  SetCoreRequestHandler(HandleRequest);
+}
+
+u8 RegionResearchWeeks(u32 distance) {
+  double weeks = static_cast<double>(distance) * distance * 0.5 + 1.0;
+  return weeks >= 10.0 ? 10 : static_cast<u8>(weeks);
+}
+
+u32 RegionResearchCost(u32 slot, u8 region, u32* weeks) {
+  *weeks = 0;
+  const Company* c = CompanyOf(slot);
+  if (!c || !CoreWorldMap) return 0;
+  u32 nearest = 255;
+  for (const Office* o = c->offices; o; o = o->nextInCompany) {
+    u32 steps = CoreWorldMap->Adjacency(region, static_cast<u8>(o->region));
+    if (steps < nearest) nearest = steps;
+  }
+  u32 n = 1 + nearest;
+  u64 cost = u64{25000} * n * n;
+  *weeks = RegionResearchWeeks(n);
+  return cost > kMaxRegionResearchCost ? kMaxRegionResearchCost : static_cast<u32>(cost);
+}

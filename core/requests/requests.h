@@ -1,0 +1,40 @@
+// Requests to the Core: the receiving function of every player-side link,
+// the dispatcher and one handler per request.
+//
+// The sender of a request is the slot of the link it came on. Everything a
+// request claims is checked against that sender before anything changes: its
+// length against the layout (client_msg_ids.h), its player field against
+// the slot, host settings against slot 0, the indexes against their tables
+// and the units and cards against what the sender owns. A request that fails
+// any test changes nothing and gets no answer.
+#pragma once
+
+#include "base/types.h"
+
+namespace requests {
+
+// The LinkCallback of every player-side link end. Status non-zero marks the
+// slot's link failed (1); an empty message is nothing (1); MSG_EXIT from
+// slot 0's in-process end ends the Core (2); every other message goes to
+// CoreHandleMessage (0).
+u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
+
+}  // namespace requests
+
+// Dispatches one request: the id in the high 16 bits of message, the fields
+// after the id and their byte count. 1 for a known id (handled or refused),
+// 0 for an unknown one.
+u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size);
+
+// Makes the Core's link layer hand every request to CoreHandleMessage.
+void InstallCoreRequests();
+
+// Recognises a chat code in a "name: text" line and carries it out for slot
+// 0's company. Non-zero when it was a code.
+u8 CheckCheatCode(const char* text);
+
+// Region research as the Core prices it for a company: n = 1 + the fewest
+// steps from one of its offices; cost 25,000 x n^2 dollars (at most
+// 750,000), weeks RegionResearchWeeks(n).
+u32 RegionResearchCost(u32 slot, u8 region, u32* weeks);
+u8 RegionResearchWeeks(u32 distance);

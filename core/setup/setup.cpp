@@ -1,0 +1,167 @@
+#include "setup/setup.h"
+
+#include <cstring>
+
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "net/net_link.h"
+#include "requests/requests.h"
+#include "seams/front_end.h"
+#include "sim/calendar.h"
+#include "world/player_slot.h"
+
+namespace setup {
+
+char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
+char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
+
+namespace {
+
+constexpr u8 kReadyFlag = 0x02;
+constexpr u8 kClosedFlag = 0x40;
+constexpr u8 kColours = 8;
+
+bool Active(const PlayerSlot& s) {
+  return (s.flags & PlayerSlotFlag::kActive) != 0;
+}
+
+bool ColourHeld(u8 colour, u32 except) {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (slot != except && Active(PlayerSlots[slot]) && PlayerSlots[slot].colour == colour)
+      return true;
+  return false;
+}
+
+u8 LowestFreeColour(u32 except, u8 fallback) {
+  for (u8 colour = 0; colour < kColours; ++colour)
+    if (!ColourHeld(colour, except)) return colour;
+  return fallback;
+}
+
+template <std::size_t Field>
+u32 FirstCommon(const char (*names)[Field], const u8* common) {
+  for (u32 e = 0; e < kFileListEntries; ++e)
+    if (names[e][0] && common[e]) return e + 1;
+  return 0;
+}
+
+// The chosen name stays when it is a common entry; else the first common
+// entry's name (or nothing) is chosen.
+template <std::size_t Field>
+void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[Field],
+                      const u8* common) {
+  for (u32 e = 0; e < kFileListEntries; ++e)
+    if (names[e][0] && common[e] && strncmp(names[e], chosen, Field) == 0) return;
+  u32 first = FirstCommon(names, common);
+  std::memset(chosen, 0, chosenSize);
+  if (first) std::memcpy(chosen, names[first - 1], Field < chosenSize ? Field : chosenSize - 1);
+  chosen[chosenSize - 1] = '\0';
+}
+
+}  // namespace
+
+void AcceptNetworkPlayer() {
+  NetLink* link = nullptr;
+  NetLinkListen(&link);
+  if (!link) return;
+  u32 slot = 1;
+  for (; slot < kCompanySlots; ++slot) {
+    const PlayerSlot& s = PlayerSlots[slot];
+    if (!CoreLinks[slot] && !(s.flags & (PlayerSlotFlag::kComputer | kClosedFlag))) break;
+  }
+  if (slot == kCompanySlots) {
+    delete link;
+    return;
+  }
+  link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
+  link->context = slot;
+  CoreLinks[slot] = link;
+  PlayerSlot& s = PlayerSlots[slot];
+  CopyName(s.companyName, kNameSize, " ");
+  s.specialisation = 0;
+  s.flags = PlayerSlotFlag::kActive;
+  s.colour = LowestFreeColour(slot, 0);
+  SendPlayerIndex(slot);
+  SendSlots();
+  SendDifficulty(slot, Difficulty);
+  SendStartCash(slot);
+  SendWorldName();
+  SendMarketName();
+}
+
+void AssignComputerColours() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    PlayerSlot& s = PlayerSlots[slot];
+    if (!(s.flags & PlayerSlotFlag::kComputer)) continue;
+    // The slot's own colour counts as held, as a fresh computer slot has
+    // none; when all eight are held it keeps the one it has.
+    for (u8 colour = 0; colour < kColours; ++colour) {
+      if (!ColourHeld(colour, kCompanySlots)) {
+        s.colour = colour;
+        break;
+      }
+    }
+  }
+}
+
+u32 FirstCommonWorld() {
+  return FirstCommon(HostWorldNames, CommonWorld);
+}
+
+u32 FirstCommonMarket() {
+  return FirstCommon(HostMarketNames, CommonMarket);
+}
+
+void RefreshSetupLists() {
+  u8 mask = 0;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    const PlayerSlot& s = PlayerSlots[slot];
+    if (!Active(s) || (s.flags & PlayerSlotFlag::kComputer))
+      mask = static_cast<u8>(mask | (1u << slot));
+  }
+  for (u32 e = 0; e < kFileListEntries; ++e) {
+    CommonWorld[e] = (WorldAvailability[e] | mask) == 0xFF ? 1 : 0;
+    CommonMarket[e] = (MarketAvailability[e] | mask) == 0xFF ? 1 : 0;
+  }
+  FrontEnd().RefreshSetupLists();
+  KeepCommonChoice(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
+  KeepCommonChoice(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
+  SendWorldName();
+  SendMarketName();
+}
+
+void CheckAllReady() {
+  for (const PlayerSlot& s : PlayerSlots) {
+    if (Active(s) && !(s.flags & (kReadyFlag | PlayerSlotFlag::kComputer))) {
+      DebugMessage("Received Start game message, but someone is not ready.");
+      return;
+    }
+  }
+  if (LobbyLink)
+    FrontEnd().SendGameStarted();
+  else if (LobbyGameNumber)
+    FrontEnd().AnnounceExternalStart(LobbyGameNumber);
+  PostStartGameEvent();
+}
+
+void CorePollLinks(u8* scratch) {
+  if (!scratch) return;
+  bool received = true;
+  while (received) {
+    received = false;
+    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+      NetLink* link = CoreLinks[slot];
+      if (!link) continue;
+      u32 index = 0;
+      u32 size = 0;
+      u32 result = link->ReceiveBuffer(scratch, &index, &size);
+      u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
+      u32 answer = requests::CoreLinkReceive(slot, message, result, message ? size : 0);
+      if (message) CoreReceiveBuffers.ReleaseIndex(index);
+      if (answer == 2) return;
+      if (answer == 0) received = true;
+    }
+  }
+}
+
+}  // namespace setup

@@ -1,0 +1,40 @@
+// The setup phase of a hosted game: network players joining free slots, the
+// computer players' colours, the worlds and markets every human player has,
+// the start when everyone is ready, and the polling of the Core's links.
+//
+// The Core's step and the request handlers call these; the host's own world
+// and market lists are filled by the client before the setup window opens.
+#pragma once
+
+#include "base/types.h"
+#include "server/server.h"
+
+namespace setup {
+
+constexpr u32 kHostWorldNameSize = 10;
+constexpr u32 kHostMarketNameSize = 20;
+// The host's world and market lists; an entry's 1-based position is its key.
+// An empty name is no entry.
+extern char HostWorldNames[kFileListEntries][kHostWorldNameSize];
+extern char HostMarketNames[kFileListEntries][kHostMarketNameSize];
+
+// Takes one newly connected peer into the lowest free human slot 1..7, or
+// deletes its link when there is none.
+void AcceptNetworkPlayer();
+// Gives every computer slot the lowest colour 0..7 no other active slot
+// holds; a slot keeps its colour when all eight are taken.
+void AssignComputerColours();
+// Recomputes the common entries, lets the setup window refill its lists,
+// moves the chosen world and market to the first common entry when they are
+// not common, and sends both names to every link.
+void RefreshSetupLists();
+// 1-based position of the first common entry, 0 when there is none.
+u32 FirstCommonWorld();
+u32 FirstCommonMarket();
+// Posts the start when every active slot is ready or a computer player.
+void CheckAllReady();
+// Polls every Core link until a pass receives nothing; stops at once when a
+// message ends the Core.
+void CorePollLinks(u8* scratch);
+
+}  // namespace setup

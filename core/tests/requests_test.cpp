@@ -1,0 +1,540 @@
+// The Core's handling of requests: who may send what, requests that are cut
+// short or carry values outside their tables, and what the handlers change
+// and answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "memory/debug_log.h"
+#include "test_bytes.h"
+
+#include "requests_fixture.h"
+#include "seams/cards.h"
+#include "sim/core_map.h"
+#include "sim/core_step.h"
+
+namespace {
+
+using W = RequestWorld;
+
+struct SenderRule {
+  const char* rule;
+  u32 state;
+  u32 sender;  // refused from this slot ...
+  u32 owner;   // ... and carried out from this one
+  std::function<std::vector<u8>(u16 player)> message;
+};
+
+std::vector<SenderRule> SenderRules() {
+  const u32 run = kCoreStateRunning;
+  const u32 setupState = kCoreStateSetup;
+  return {
+      {"price as another player", run, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kSetPrice).U16(3).U16(0).U32(4321).bytes(); }},
+      {"build as another player", run, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kBuild).U16(3).U16(4).U32(0).bytes(); }},
+      {"staff as another player", run, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kSetStaff).U16(3).U8(4).U16(0).U16(0).bytes(); }},
+      {"region research as another player", run, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kResearchRegion).U16(3).U8(6).U32(1).U32(1).bytes(); }},
+      {"colour as another player", setupState, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kSetColour).U16(3).U16(6).bytes(); }},
+      {"ready as another player", setupState, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kStartGameReady).U16(3).bytes(); }},
+      {"start cash from slot 1", setupState, 1, 0,
+       [](u16 p) { return Msg(ClientMsgId::kSetStartCash).U16(p).U32(900000).bytes(); }},
+      {"difficulty from slot 1", setupState, 1, 0,
+       [](u16 p) { return Msg(ClientMsgId::kSetDifficulty).U16(p).U16(3).bytes(); }},
+      {"slot type from slot 1", setupState, 1, 0,
+       [](u16) { return Msg(ClientMsgId::kSetSlotType).U8(6).U32(0x40).bytes(); }},
+      {"moving a rival's unit", run, 2, 3,
+       [](u16 p) {
+         return Msg(ClientMsgId::kMoveUnit)
+             .U16(p)
+             .U16(4)
+             .Unit(WireUnit(W::kUnitOfSlot3, UnitFlag::kSalesExec, 3, 6))
+             .bytes();
+       }},
+      {"removing a rival's unit", run, 2, 3,
+       [](u16) { return Msg(ClientMsgId::kRemoveUnit).U16(4).U32(W::kUnitOfSlot3).bytes(); }},
+      {"changing a rival's unit", run, 2, 3,
+       [](u16 p) {
+         return Msg(ClientMsgId::kChangeUnit)
+             .U16(p)
+             .Unit(WireUnit(W::kUnitOfSlot3, UnitFlag::kSalesExec | UnitFlag::kSelected, 3, 4))
+             .bytes();
+       }},
+      {"a campaign in a rival's name", run, 2, 3,
+       [](u16) {
+         ::Unit u = WireUnit(0, UnitFlag::kCampaign | UnitFlag::kPositive, 3, 4);
+         return Msg(ClientMsgId::kStartCampaign).Unit(u).bytes();
+       }},
+  };
+}
+
+TEST(RequestSenders, ARequestOutsideItsSendersRightsChangesNothing) {
+  for (const SenderRule& row : SenderRules()) {
+    SCOPED_TRACE(row.rule);
+    W world;
+    CoreState = row.state;
+    std::vector<u8> before = WorldDigest();
+    W::Deliver(row.sender, row.message(static_cast<u16>(row.sender)));
+    EXPECT_EQ(WorldDigest(), before);
+    // The same request from the slot that may send it is carried out.
+    W::Deliver(row.owner, row.message(static_cast<u16>(row.owner)));
+    EXPECT_NE(WorldDigest(), before);
+  }
+}
+
+TEST(RequestSenders, OnlyTheHostsOwnEndMayEndTheCore) {
+  W world;
+  std::vector<u8> exit = Msg(ClientMsgId::kExit).bytes();
+  for (u32 peer : {1u, 2u, 3u}) {
+    EXPECT_EQ(W::Deliver(peer, exit), 0u);
+    EXPECT_EQ(ServerActive, 1u);
+    EXPECT_TRUE(MessagesWithId(CoreMsgId::kExit).empty());
+  }
+  EXPECT_EQ(W::Deliver(0, exit), 2u);
+  EXPECT_EQ(ServerActive, 0u);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kExit).size(), 4u);
+}
+
+struct Malformed {
+  const char* what;
+  u32 state;
+  u32 sender;
+  std::vector<u8> message;
+};
+
+std::vector<Malformed> MalformedRequests() {
+  const u32 run = kCoreStateRunning;
+  const u32 setupState = kCoreStateSetup;
+  std::vector<u8> noNul = Msg(ClientMsgId::kUserMessage).U8(255).U8(31).U32(3).bytes();
+  noNul.insert(noNul.end(), {'a', 'b', 'c'});
+  std::vector<u8> longText = Msg(ClientMsgId::kUserMessage).U8(255).U8(31).U32(400).bytes();
+  longText.resize(longText.size() + 400, 'x');
+  longText.back() = 0;
+  return {
+      {"a length past the chat text", run, 2,
+       Msg(ClientMsgId::kUserMessage).U8(255).U8(31).U32(50).Raw("hi", 3).bytes()},
+      {"a chat text without its end byte", run, 2, noNul},
+      {"a chat text of length 0", run, 2,
+       Msg(ClientMsgId::kUserMessage).U8(255).U8(31).U32(0).bytes()},
+      {"a chat text over the longest line", run, 2, longText},
+      {"more world names than sent", setupState, 2,
+       Msg(ClientMsgId::kAvailableFiles).U16(2).U32(0x40000000).Text("Welt", 10).U32(0).bytes()},
+      {"more market names than sent", setupState, 2,
+       Msg(ClientMsgId::kAvailableFiles).U16(2).U32(0).U32(7).Text("Markt", 20).bytes()},
+      {"no market count", setupState, 2,
+       Msg(ClientMsgId::kAvailableFiles).U16(2).U32(1).Text("Welt", 10).bytes()},
+      {"colour 8", setupState, 2, Msg(ClientMsgId::kSetColour).U16(2).U16(8).bytes()},
+      {"slot 8", setupState, 0, Msg(ClientMsgId::kSetSlotType).U8(8).U32(0x40).bytes()},
+      {"a linked slot's type", setupState, 0,
+       Msg(ClientMsgId::kSetSlotType).U8(2).U32(0x20).bytes()},
+      {"a slot edit in a running game", run, 2,
+       Msg(ClientMsgId::kSetSlot).U16(2).U8(0).Text("Neu", 32).U8(1).U8(2).U8(0).bytes()},
+      {"a specialisation of 3", setupState, 2,
+       Msg(ClientMsgId::kSetSlot).U16(2).U8(0).Text("Neu", 32).U8(3).U8(2).U8(0).bytes()},
+      {"difficulty 5", setupState, 0, Msg(ClientMsgId::kSetDifficulty).U16(0).U16(5).bytes()},
+      {"start cash in a running game", run, 0,
+       Msg(ClientMsgId::kSetStartCash).U16(0).U32(7).bytes()},
+      {"a build in the water", run, 2, Msg(ClientMsgId::kBuild).U16(2).U16(0).U32(3).bytes()},
+      {"a build past the regions", run, 2, Msg(ClientMsgId::kBuild).U16(2).U16(200).U32(3).bytes()},
+      {"building kind 11", run, 2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(11).bytes()},
+      {"staff kind 3", run, 2, Msg(ClientMsgId::kHireStaff).U16(2).U8(3).U16(3).U16(5).bytes()},
+      {"a player field of 9", run, 2, Msg(ClientMsgId::kSetPrice).U16(9).U16(0).U32(5).bytes()},
+      {"design index 1", run, 2,
+       [] {
+         ByteWriter d;
+         ProductDesign design;
+         design.installedId = 3;
+         design.Serialize(d);
+         return Msg(ClientMsgId::kProductDesign).U16(2).U16(1).Raw(d.data(), d.size()).bytes();
+       }()},
+      {"an unknown technology", run, 2,
+       [] {
+         ResearchProject p;
+         p.id = 77;
+         ByteWriter r;
+         p.Serialize(r);
+         return Msg(ClientMsgId::kStartResearch).U16(2).Raw(r.data(), r.size()).bytes();
+       }()},
+      {"hand slot 7", run, 2,
+       Msg(ClientMsgId::kCardAction).U32(3).U16(2).U32(0).U32(0).U32(7).U32(0).bytes()},
+      {"an empty hand slot", run, 2,
+       Msg(ClientMsgId::kCardAction).U32(2).U16(2).U32(0).U32(0).U32(1).U32(0).bytes()},
+      {"a move to the water", run, 2,
+       Msg(ClientMsgId::kMoveUnit).U16(2).U16(3).Unit(WireUnit(W::kUnitOfSlot2, 16, 2, 0)).bytes()},
+      {"a move to where it stands", run, 2,
+       Msg(ClientMsgId::kMoveUnit).U16(2).U16(3).Unit(WireUnit(W::kUnitOfSlot2, 16, 2, 3)).bytes()},
+      {"a move from the wrong region", run, 2,
+       Msg(ClientMsgId::kMoveUnit).U16(2).U16(5).Unit(WireUnit(W::kUnitOfSlot2, 16, 2, 6)).bytes()},
+      {"a campaign medium 3", run, 2,
+       Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20 | 0x100 | (3 << 10), 2, 3)).bytes()},
+      {"a campaign without a sign", run, 2,
+       Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20, 2, 3)).bytes()},
+      {"a campaign focus 5", run, 2,
+       Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20 | 0x100 | (5 << 12), 2, 3)).bytes()},
+      {"a negative campaign on itself", run, 2,
+       Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20 | 0x200 | 2, 2, 3)).bytes()},
+      {"a negative campaign on no company", run, 2,
+       Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20 | 0x200 | 6, 2, 3)).bytes()},
+      {"a campaign from a region without an office", run, 2,
+       Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20 | 0x100, 2, 7)).bytes()},
+      {"an unknown request", run, 2, Msg(99).U16(2).bytes()},
+  };
+}
+
+// Requests that are carried out when whole, cut short at every length.
+std::vector<std::vector<u8>> WholeRequests() {
+  ResearchProject p;
+  p.id = 3;
+  ByteWriter record;
+  p.Serialize(record);
+  ByteWriter design;
+  ProductDesign d;
+  d.installedId = 3;
+  d.price = 100;
+  d.Serialize(design);
+  return {
+      Msg(ClientMsgId::kSetPrice).U16(2).U16(0).U32(4321).bytes(),
+      Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(0).bytes(),
+      Msg(ClientMsgId::kHireStaff).U16(2).U8(3).U16(0).U16(5).bytes(),
+      Msg(ClientMsgId::kStartResearch).U16(2).Raw(record.data(), record.size()).bytes(),
+      Msg(ClientMsgId::kProductDesign).U16(2).U16(0).Raw(design.data(), design.size()).bytes(),
+      Msg(ClientMsgId::kResearchRegion).U16(2).U8(6).U32(1).U32(1).bytes(),
+      Msg(ClientMsgId::kMoveUnit).U16(2).U16(3).Unit(WireUnit(W::kUnitOfSlot2, 16, 2, 5)).bytes(),
+      Msg(ClientMsgId::kRemoveUnit).U16(3).U32(W::kUnitOfSlot2).bytes(),
+      Msg(ClientMsgId::kStartCampaign).Unit(WireUnit(0, 0x20 | 0x100, 2, 3)).bytes(),
+      Msg(ClientMsgId::kUserMessage).U8(255).U8(31).U32(3).Raw("hi", 3).bytes(),
+      Msg(ClientMsgId::kSetSpeed).U8(1).U8(0).bytes(),
+      Msg(ClientMsgId::kVersionReport).U16(2).U8(150).U8(0).bytes(),
+      Msg(ClientMsgId::kQuit).U16(2).bytes(),
+  };
+}
+
+TEST(RequestLengths, AShortOrMalformedRequestChangesNothing) {
+  for (const Malformed& row : MalformedRequests()) {
+    SCOPED_TRACE(row.what);
+    W world;
+    CoreState = row.state;
+    std::vector<u8> before = WorldDigest();
+    W::Deliver(row.sender, row.message);
+    EXPECT_EQ(WorldDigest(), before);
+  }
+  for (const std::vector<u8>& whole : WholeRequests()) {
+    W world;
+    std::vector<u8> before = WorldDigest();
+    for (std::size_t n = 2; n < whole.size(); ++n) {
+      std::vector<u8> cut(whole.begin(), whole.begin() + static_cast<long>(n));
+      W::Deliver(2, cut);
+      ASSERT_EQ(WorldDigest(), before) << "id " << (whole[0] | whole[1] << 8) << " cut to " << n;
+    }
+    std::vector<u8> longer = whole;
+    longer.push_back(0);
+    if (whole[0] != ClientMsgId::kUserMessage) {
+      W::Deliver(2, longer);
+      EXPECT_EQ(WorldDigest(), before) << "id " << whole[0] << " with a byte more";
+    }
+    W::Deliver(2, whole);
+    EXPECT_NE(WorldDigest(), before) << "id " << whole[0] << " whole";
+  }
+}
+
+TEST(RequestHandlers, HostSettingsAreBoundedAndReachEveryLinkedSlot) {
+  W world;
+  CoreState = kCoreStateSetup;
+  W::Deliver(0, Msg(ClientMsgId::kSetStartCash).U16(0).U32(30000000).bytes());
+  EXPECT_EQ(Funding, 25000000u);
+  auto cash = MessagesWithId(CoreMsgId::kStartCash);
+  ASSERT_EQ(cash.size(), 4u);
+  for (const SentMessage& m : cash) EXPECT_EQ(LeAt(m.fields, 0, 4), 25000000u);
+  W::Deliver(0, Msg(ClientMsgId::kSetDifficulty).U16(0).U16(4).bytes());
+  EXPECT_EQ(Difficulty, 4u);
+  EXPECT_EQ(StartDifficulty, 4u);
+}
+
+TEST(RequestHandlers, ColoursAreKeptApartAndSlotsTakeOnlyNameAndSpecialisation) {
+  W world;
+  CoreState = kCoreStateSetup;
+  W::Deliver(2, Msg(ClientMsgId::kSetColour).U16(2).U16(3).bytes());  // slot 3's
+  EXPECT_EQ(PlayerSlots[2].colour, 2u);
+  W::Deliver(2, Msg(ClientMsgId::kSetColour).U16(2).U16(2).bytes());  // its own
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kSlot, 2).size(), 1u);
+  W::Deliver(2, Msg(ClientMsgId::kSetColour).U16(2).U16(7).bytes());
+  EXPECT_EQ(PlayerSlots[2].colour, 7u);
+  // The sender's table would make it a ready computer player of colour 0.
+  W::Deliver(2, Msg(ClientMsgId::kSetSlot)
+                    .U16(2)
+                    .U8(9)
+                    .Raw("Zwiebel AG and more than thirty-one bytes", 32)
+                    .U8(1)
+                    .U8(0)
+                    .U8(0x23)
+                    .bytes());
+  EXPECT_STREQ(PlayerSlots[2].companyName, "Zwiebel AG and more than thirty");
+  EXPECT_EQ(PlayerSlots[2].specialisation, 1u);
+  EXPECT_EQ(PlayerSlots[2].colour, 7u);
+  EXPECT_EQ(PlayerSlots[2].flags, PlayerSlotFlag::kActive);
+}
+
+TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
+  W world;
+  Company* c = Companies[2];
+  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(3).bytes());  // has an office
+  Office* office = Regions[3].FindOffice(2);
+  EXPECT_EQ(office->underConstruction, BuildingKind::kSalesOffice);
+  EXPECT_EQ(c->offices->nextInCompany, nullptr);
+  i32 cash = c->cash;
+  EXPECT_EQ(cash, static_cast<i32>(W::kCash - 2000000 / 100));
+  std::vector<std::string> texts;
+  static std::vector<std::string>* seen = &texts;
+  SetDebugObserver([](const char* t) { seen->push_back(t); });
+  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(0).bytes());
+  SetDebugObserver(nullptr);
+  EXPECT_EQ(c->cash, cash);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Already Building Something!"), texts.end());
+  // A new office where there is none, named after its region.
+  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(6).U32(3).bytes());
+  Office* added = Regions[6].FindOffice(2);
+  ASSERT_NE(added, nullptr);
+  EXPECT_STREQ(added->name, "Region Office");
+  EXPECT_TRUE(Regions[6].flags & (RegionFlag::kOfficeOfPlayer0 << 2));
+  EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
+}
+
+TEST(RequestHandlers, StaffOrdersStayWithinCapacity) {
+  W world;
+  Office* office = Regions[3].FindOffice(2);
+  office->level[BuildingKind::kProduction] = 1;  // room for 50 workers
+  W::Deliver(2, Msg(ClientMsgId::kSetStaff).U16(2).U8(3).U16(0).U16(80).bytes());
+  EXPECT_EQ(office->staff.count[0], 50u);
+  W::Deliver(2, Msg(ClientMsgId::kSetStaff).U16(2).U8(3).U16(0).U16(50).bytes());
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kOffice, 2).size(), 2u);  // the same office back
+  W::Deliver(2, Msg(ClientMsgId::kFireStaff).U16(2).U8(3).U16(0).U16(70).bytes());
+  EXPECT_EQ(office->staff.count[0], 0u);
+}
+
+TEST(RequestHandlers, SpeedAndPause) {
+  W world;
+  GameSpeed = 6;
+  GameMode = GameModeKind::kSinglePlayer;
+  W::Deliver(2, Msg(ClientMsgId::kSetSpeed).U8(1).U8(0).bytes());
+  EXPECT_EQ(GameSpeed, 6u);
+  GameMode = GameModeKind::kHost;
+  W::Deliver(2, Msg(ClientMsgId::kSetSpeed).U8(2).U8(6).bytes());
+  EXPECT_EQ(GameSpeed, 4u);
+  u32 paused = CorePaused;
+  W::Deliver(3, Msg(ClientMsgId::kPause).bytes());
+  W::Deliver(3, Msg(ClientMsgId::kPause).bytes());
+  EXPECT_EQ(CorePaused, paused);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kPause, 0).size(), 2u);
+}
+
+std::vector<std::string> UserTexts(u32 slot) {
+  std::vector<std::string> out;
+  for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, static_cast<int>(slot)))
+    out.push_back(TextAt(m.fields, 11, m.fields.size() - 11));
+  return out;
+}
+
+std::vector<u8> Chat(const std::string& line, u8 mask = 255) {
+  return Msg(ClientMsgId::kUserMessage)
+      .U8(mask)
+      .U8(31)
+      .U32(static_cast<u32>(line.size() + 1))
+      .Raw(line.c_str(), line.size() + 1)
+      .bytes();
+}
+
+TEST(RequestHandlers, ChatCarriesTheSendersOwnName) {
+  W world;
+  W::Deliver(2, Chat("Company 2: hallo"));
+  W::Deliver(2, Chat("Company 3: ich bin es"));
+  W::Deliver(2, Chat("ohne Namen"));
+  EXPECT_EQ(UserTexts(3),
+            (std::vector<std::string>{"Company 2: hallo", "Company 2: Company 3: ich bin es",
+                                      "Company 2: ohne Namen"}));
+  EXPECT_TRUE(UserTexts(1).empty());  // a computer player gets no chat
+}
+
+TEST(RequestHandlers, ChatCodesWorkOnlyInSinglePlayerFromTheHost) {
+  W world;
+  W::Deliver(0, Chat("Company 0: freecashnow"));  // a network game: relayed
+  EXPECT_EQ(Companies[0]->cash, static_cast<i32>(W::kCash));
+  EXPECT_EQ(UserTexts(2).size(), 1u);
+  GameMode = GameModeKind::kSinglePlayer;
+  SentMessages().clear();
+  W::Deliver(0, Chat("Company 0: freecashnow"));
+  EXPECT_EQ(Companies[0]->cash, static_cast<i32>(W::kCash + 1000000));
+  EXPECT_TRUE(UserTexts(2).empty());
+  EXPECT_EQ(UserTexts(0), (std::vector<std::string>{"An interest free loan for you...."}));
+  W::Deliver(2, Chat("Company 2: freecashnow"));
+  EXPECT_EQ(Companies[0]->cash, static_cast<i32>(W::kCash + 1000000));
+  W::Deliver(0, Chat("Company 0: bozmu"));
+  for (u8 r : Companies[0]->resources) EXPECT_EQ(r, 99u);
+  W::Deliver(0, Chat("Company 0: surgeofluckarrives"));
+  for (u8 r : Companies[0]->resources) EXPECT_EQ(r, 99u);
+}
+
+TEST(RequestHandlers, VersionReports) {
+  W world;
+  W::Deliver(2, Msg(ClientMsgId::kVersionReport).U16(2).U8(200).U8(0).bytes());
+  EXPECT_TRUE(UserTexts(0).empty());
+  W::Deliver(2, Msg(ClientMsgId::kVersionReport).U16(2).U8(190).U8(0).bytes());
+  EXPECT_EQ(UserTexts(0),
+            (std::vector<std::string>{"Company 2 is running a different version of Vendaria",
+                                      "Server has version 200, Company 2 has version 190",
+                                      "There may be compatability problems"}));
+  SentMessages().clear();
+  SendRegions(2);
+  auto regions = MessagesWithId(CoreMsgId::kRegions, 2);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].fields.size(), 4 + (RegionCount + 1) * kOldRegionRecordSize);
+}
+
+TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {
+  W world;
+  GameCalendar.dayCounter = 40;
+  // The sender claims an arrival on day 1.
+  W::Deliver(2, Msg(ClientMsgId::kMoveUnit)
+                    .U16(2)
+                    .U16(3)
+                    .Unit(WireUnit(W::kUnitOfSlot2, 16, 2, 6, 1))
+                    .bytes());
+  ASSERT_NE(TravelList, nullptr);
+  u32 day = 40 + CoreWorldMap->RegionDistance(3, 6, 20);
+  EXPECT_EQ(TravelList->day, day);
+  auto moved = MessagesWithId(CoreMsgId::kUnitMoved, 0);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(LeAt(moved[0].fields, 4, 2), day);
+  // Region 7 is four steps from slot 2's office in 3: n = 5.
+  Company* c = Companies[2];
+  c->cash = 100;
+  W::Deliver(2, Msg(ClientMsgId::kResearchRegion).U16(2).U8(7).U32(0).U32(1).bytes());
+  EXPECT_EQ(c->regionUnderResearch, kNoRegion);  // 625,000 dollars are 6,250
+  c->cash = 6250;
+  W::Deliver(2, Msg(ClientMsgId::kResearchRegion).U16(2).U8(7).U32(0).U32(1).bytes());
+  EXPECT_EQ(c->regionUnderResearch, 7u);
+  EXPECT_EQ(c->researchWeeks, 10u);
+  EXPECT_EQ(c->cash, 0);
+  EXPECT_EQ(RegionResearchWeeks(1), 1u);
+  EXPECT_EQ(RegionResearchWeeks(4), 9u);
+}
+
+TEST(RequestHandlers, ResearchAndDesignsTakeOnlyWhatThePlayerMayChoose) {
+  W world;
+  Company* c = Companies[2];
+  ResearchProject claimed;
+  claimed.id = 5;
+  claimed.progress = 999999;
+  claimed.cost = 1;
+  claimed.value[0] = 12345;
+  claimed.flags = ResearchFlag::kDone;
+  ByteWriter record;
+  claimed.Serialize(record);
+  W::Deliver(2, Msg(ClientMsgId::kStartResearch).U16(2).Raw(record.data(), record.size()).bytes());
+  ResearchProject* p = c->currentProject;
+  ASSERT_NE(p, nullptr);
+  const ResearchProject* t = Market->FindTemplate(5);
+  EXPECT_EQ(p->progress, 0u);
+  EXPECT_EQ(p->cost, t->cost);
+  EXPECT_EQ(p->value[0], t->value[0]);
+  EXPECT_FALSE(p->IsDone());
+
+  ProductDesign wanted;
+  wanted.SetName("Teekessel 2");
+  wanted.installedId = 5;  // only just started
+  wanted.price = 777;
+  wanted.stock = 1000000;
+  wanted.quality = 100;
+  auto design = [&] {
+    ByteWriter d;
+    wanted.Serialize(d);
+    return Msg(ClientMsgId::kProductDesign).U16(2).U16(0).Raw(d.data(), d.size()).bytes();
+  };
+  c->product.installedId = 3;
+  c->product.stock = 40;
+  std::vector<u8> before = WorldDigest();
+  for (ResearchProject* q = c->research; q; q = q->next)
+    if (q->id == 5) q->flags &= ~ResearchFlag::kDone;
+  before = WorldDigest();
+  W::Deliver(2, design());
+  EXPECT_EQ(WorldDigest(), before);
+  p->progress = p->cost;
+  p->CheckDone();
+  W::Deliver(2, design());
+  EXPECT_STREQ(c->product.name, "Teekessel 2");
+  EXPECT_EQ(c->product.installedId, 5u);
+  EXPECT_EQ(c->product.installed, p);
+  EXPECT_EQ(c->product.price, 777u);
+  EXPECT_EQ(c->product.stock, 40u);
+  wanted.price = 0;
+  W::Deliver(2, design());
+  EXPECT_EQ(c->product.price, 777u);
+}
+
+TEST(RequestHandlers, CampaignsNeedTheirCash) {
+  W world;
+  Company* c = Companies[2];
+  ::Unit radio = WireUnit(0, 0x20 | UnitFlag::kNegative | (1 << 10) | (2 << 12) | 3, 2, 3);
+  c->cash = 6000000 / 100 - 1;
+  W::Deliver(2, Msg(ClientMsgId::kStartCampaign).Unit(radio).bytes());
+  EXPECT_EQ(c->campaignTarget, 0u);
+  c->cash = 6000000 / 100;
+  W::Deliver(2, Msg(ClientMsgId::kStartCampaign).Unit(radio).bytes());
+  EXPECT_EQ(c->cash, 0);
+  EXPECT_EQ(c->campaignTarget, CampaignPreparationPoints[4]);
+  EXPECT_EQ(UnitTargetCompany(&c->campaignTemplate), 3u);
+  EXPECT_EQ(c->campaignTemplate.region, 3u);
+}
+
+// Cards that cost one research point each and count their plays.
+class CountingCards : public CardServices {
+ public:
+  Card* GetCard(u32 id) override { return id < 3 ? reinterpret_cast<Card*>(&cards[id]) : nullptr; }
+  void PayCost(Card*, u32 company) override { --Companies[company]->resources[3]; }
+  void Play(Card*, u32 source, u32, u32 a, u32) override { plays.push_back(source * 100 + a); }
+  int cards[3] = {};
+  std::vector<u32> plays;
+};
+
+TEST(RequestHandlers, ACardIsPlayedFromItsHandSlotWhenItsCostCanBePaid) {
+  W world;
+  CountingCards cards;
+  RegisterCardServices(&cards);
+  Company* c = Companies[2];
+  c->hand[4] = cards.GetCard(1);
+  auto play = Msg(ClientMsgId::kCardAction).U32(2).U16(2).U32(7).U32(0).U32(4).U32(1).bytes();
+  W::Deliver(2, play);  // no research points
+  EXPECT_TRUE(cards.plays.empty());
+  EXPECT_EQ(c->resources[3], 0u);
+  EXPECT_EQ(c->hand[4], cards.GetCard(1));
+  c->resources[3] = 1;
+  W::Deliver(2, play);
+  EXPECT_EQ(cards.plays, (std::vector<u32>{207}));
+  EXPECT_EQ(c->resources[3], 0u);
+  EXPECT_EQ(c->hand[4], nullptr);
+  W::Deliver(2, play);  // the slot is empty now
+  EXPECT_EQ(cards.plays.size(), 1u);
+  RegisterCardServices(nullptr);
+}
+
+TEST(RequestHandlers, AHostLeavingARunningOnlineGameLeavesTheOthersPlaying) {
+  W world;
+  NetLink lobby(NetLinkFlag::kTcp | NetLinkFlag::kClient);
+  LobbyLink = &lobby;
+  W::Deliver(0, Msg(ClientMsgId::kQuit).U16(0).bytes());
+  LobbyLink = nullptr;
+  EXPECT_EQ(Companies[0], nullptr);
+  EXPECT_NE(Companies[2], nullptr);
+  EXPECT_EQ(ServerActive, 1u);
+  // The last human leaving ends the Core.
+  W::Deliver(2, Msg(ClientMsgId::kRetire).U16(2).bytes());
+  EXPECT_EQ(ServerActive, 1u);
+  W::Deliver(3, Msg(ClientMsgId::kQuit).U16(3).bytes());
+  EXPECT_EQ(ServerActive, 0u);
+}
+
+}  // namespace

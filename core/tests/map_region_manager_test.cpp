@@ -1,0 +1,325 @@
+// The map object: loading a map library and its refusals, the queries, hit
+// testing, the unit marker counts and the shaded drawing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "map_fixture.h"
+#include "memory/debug_log.h"
+#include "world/unit.h"
+
+namespace {
+
+std::vector<std::string> logged;
+
+class MapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logged.clear();
+    SetDebugObserver([](const char* text) { logged.emplace_back(text); });
+  }
+  void TearDown() override { SetDebugObserver(nullptr); }
+
+  std::unique_ptr<RegionManager> Load(const MapFixture& f, const char* world = "Tiny") {
+    f.WriteTo(scratch.dir / (std::string(world) + ".qmp"));
+    return std::make_unique<RegionManager>(&scratch.sprites, &scratch.memory, nullptr,
+                                           &scratch.library, world);
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& s : logged)
+      if (s == text) return true;
+    return false;
+  }
+
+  MapScratch scratch{"load"};
+};
+
+TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {
+  MapFixture f;
+  auto map = Load(f);
+  ASSERT_EQ(map->RegionCount(), 3);
+  EXPECT_TRUE(Logged("Map loaded successfully"));
+  EXPECT_FALSE(Logged("ERROR *** MAP FAILED TO LOAD"));
+  for (u32 d = 0; d < kMapDatasetCount; ++d)
+    EXPECT_NE(map->DatasetBook(static_cast<MapDataset>(d)), 255) << kMapDatasetNames[d];
+  EXPECT_EQ(scratch.library.FindLibrary("GridPack"), nullptr);
+  EXPECT_EQ(scratch.library.FindLibrary("MapRegions"), nullptr);
+  EXPECT_EQ(map->Adjacency(1, 2), 1);
+  EXPECT_EQ(map->Adjacency(1, 3), 255);
+  ASSERT_EQ(map->Neighbours(1).size(), 1u);
+  EXPECT_EQ(map->Neighbours(1)[0], 2);
+  EXPECT_TRUE(map->Neighbours(3).empty());
+  EXPECT_EQ(map->Adjacency(100, 1), 255);
+  EXPECT_TRUE(map->Neighbours(200).empty());
+}
+
+// Every way a map library can be refused: the map is left without regions,
+// the reason is logged and nothing of the file stays registered.
+TEST_F(MapTest, RefusedLibraries) {
+  struct Case {
+    const char* what;
+    std::function<void(MapFixture&)> spoil;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"required book missing", [](MapFixture& f) { f.blocks.erase("MiniMapShadows"); },
+       "Error with trying to load sprite library MiniMapShadows"},
+      {"RegExists missing", [](MapFixture& f) { f.blocks.erase("RegExists"); },
+       "Error with reading Region Exists"},
+      {"RegExists too long", [](MapFixture& f) { f.Data("RegExists", std::vector<u8>(101, 1)); },
+       "Error with reading Region Exists"},
+      {"GridPack short", [](MapFixture& f) { f.Data("GridPack", std::vector<u8>(3999, 1)); },
+       "Error with reading Grid Pack"},
+      {"AdjacencyPack short",
+       [](MapFixture& f) { f.Data("AdjacencyPack", std::vector<u8>(10811, 0)); },
+       "Error with reading Adjacency Pack"},
+      {"AdjacencyPack long",
+       [](MapFixture& f) { f.Data("AdjacencyPack", std::vector<u8>(10813, 0)); },
+       "Error with reading Adjacency Pack"},
+      {"Adjacency missing", [](MapFixture& f) { f.blocks.erase("Adjacency"); },
+       "Error with reading Adjacency"},
+      {"NumOfRegions missing", [](MapFixture& f) { f.blocks.erase("NumOfRegions"); },
+       "Error with reading Number of Regions"},
+      {"NumOfRegions two bytes",
+       [](MapFixture& f) {
+         f.Data("NumOfRegions", {3, 0});
+       },
+       "Error with reading Number of Regions"},
+      {"100 regions", [](MapFixture& f) { f.Data("NumOfRegions", {100}); },
+       "Error with reading Number of Regions"},
+      {"list past its block",
+       [](MapFixture& f) {
+         f.start[2] = 1;
+         f.count[2] = 2;
+         f.Pack();
+       },
+       "Error with reading Adjacency"},
+      {"list start far outside",
+       [](MapFixture& f) {
+         f.start[3] = 0xFFFFFFF0u;
+         f.count[3] = 0x20;
+         f.Pack();
+       },
+       "Error with reading Adjacency"},
+      {"entry of 100",
+       [](MapFixture& f) {
+         f.lists[1] = 100;
+         f.Pack();
+       },
+       "Error with reading Adjacency"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logged.clear();
+    MapFixture f;
+    c.spoil(f);
+    auto map = Load(f);
+    EXPECT_EQ(map->RegionCount(), 0);
+    EXPECT_FALSE(map->RegionExists(1));
+    EXPECT_TRUE(map->Neighbours(1).empty());
+    EXPECT_TRUE(Logged(c.text));
+    EXPECT_TRUE(Logged("ERROR *** MAP FAILED TO LOAD"));
+    EXPECT_TRUE(Logged("Map loaded successfully"));
+    EXPECT_EQ(scratch.library.FindLibrary("GridPack"), nullptr);
+    EXPECT_EQ(scratch.library.FindLibrary("NumOfRegions"), nullptr);
+    EXPECT_EQ(scratch.library.FindLibrary("MapShore"), nullptr);
+    map.reset();
+    // A good map loads after a refused one.
+    EXPECT_EQ(Load(MapFixture())->RegionCount(), 3);
+  }
+}
+
+TEST_F(MapTest, MissingFileAndMissingOptionalBooks) {
+  auto none = std::make_unique<RegionManager>(&scratch.sprites, &scratch.memory, nullptr,
+                                              &scratch.library, "Nowhere");
+  EXPECT_EQ(none->RegionCount(), 0);
+  EXPECT_TRUE(Logged("File Nowhere.QMP does not exist!!!"));
+  EXPECT_TRUE(Logged("ERROR *** MAP FAILED TO LOAD"));
+  u8 highlight[256] = {};
+  Canvas c(16, 16, 1, kCanvasMemory | kCanvasDepth16);
+  none->DrawMap(&c, 0, 0, highlight, {});  // nothing to draw, nothing breaks
+  none->DrawMiniMap(&c, highlight);
+
+  MapFixture f;
+  f.blocks.erase("MapShore");
+  f.blocks.erase("MiniMapWater");
+  logged.clear();
+  auto map = Load(f);
+  EXPECT_EQ(map->RegionCount(), 3);
+  EXPECT_EQ(map->DatasetBook(kMapShore), 255);
+  EXPECT_EQ(map->DatasetBook(kMiniMapWater), 255);
+  EXPECT_NE(map->DatasetBook(kMapWater), 255);
+  EXPECT_TRUE(Logged("Error with trying to load sprite library MapShore"));
+  EXPECT_FALSE(Logged("ERROR *** MAP FAILED TO LOAD"));
+}
+
+TEST_F(MapTest, CountsWeeksAndDistances) {
+  MapFixture f;
+  f.steps[3][1] = f.steps[1][3] = 4;  // reachable, far
+  f.Pack();
+  auto map = Load(f);
+  // Region n itself is never counted.
+  EXPECT_EQ(map->CountNeighbours(1, 1), 0);
+  EXPECT_EQ(map->CountNeighbours(1, 3), 1);
+  EXPECT_EQ(map->CountNeighbours(2, 3), 1);
+  EXPECT_EQ(map->CountNeighbours(1, 2), 0);
+  EXPECT_EQ(map->CountReachable(1, 0), 0);
+  EXPECT_EQ(map->CountReachable(3, 3), 1);  // region 1 only
+  EXPECT_EQ(map->CountReachable(3, 4), 2);  // and itself
+  const u8 weeks[] = {1, 3, 5, 9, 10, 10};
+  for (u8 d = 1; d <= 6; ++d) EXPECT_EQ(RegionManager::RegionResearchWeeks(d), weeks[d - 1]);
+  EXPECT_EQ(RegionManager::RegionResearchWeeks(255), 10);
+  // Centres of the sprite boxes: (20, 10), (30, 10), (65, 5).
+  EXPECT_EQ(map->RegionDistance(1, 3, 1), 45u);
+  EXPECT_EQ(map->RegionDistance(1, 3, 20), 2u);
+  EXPECT_EQ(map->RegionDistance(2, 1, 1), 10u);
+}
+
+TEST_F(MapTest, MarkerPointsAndWords) {
+  MapFixture f;
+  f.markerX[2 * 10 + 4] = 0;
+  f.Pack();
+  auto map = Load(f);
+  u16 x = 9, y = 9;
+  EXPECT_EQ(map->GetMarkerPosition(1, 0, &x, &y), 0u);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(map->GetMarkerPosition(2, 4, &x, &y), 1u);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  map->SetUnitMarker(1, 0, 0x0F0F);
+  map->MaskUnitMarker(1, 0, 0x1000, ~0xF80u);
+  EXPECT_EQ(map->GetUnitMarker(1, 0), 0x100Fu);
+
+  // Local player 2: players 0, 1 at slots 3, 4, players 3..7 at 5..9.
+  EXPECT_EQ(RegionManager::UnitMarkerSlot(2, 2, UnitFlag::kSalesExec), 1);
+  EXPECT_EQ(RegionManager::UnitMarkerSlot(2, 2, UnitFlag::kCampaign), 2);
+  EXPECT_EQ(RegionManager::UnitMarkerSlot(2, 2, 0), 0);
+  EXPECT_EQ(RegionManager::UnitMarkerSlot(1, 2, UnitFlag::kCampaign), 4);
+  EXPECT_EQ(RegionManager::UnitMarkerSlot(7, 2, UnitFlag::kSalesExec), 9);
+  EXPECT_EQ(RegionManager::UnitMarkerSlot(8, 2, UnitFlag::kSalesExec), 0);
+  for (u16 p = 0; p < 8; ++p) {
+    if (p == 2) continue;
+    EXPECT_EQ(RegionManager::UnitMarkerOwner(RegionManager::UnitMarkerSlot(p, 2, 16), 2), p);
+  }
+  EXPECT_EQ(RegionManager::UnitMarkerOwner(2, 2), 8);
+
+  Unit units[5];
+  units[0].owner = 2, units[0].flags = UnitFlag::kSalesExec | UnitFlag::kSelected;
+  units[1].owner = 2, units[1].flags = UnitFlag::kSalesExec;
+  units[2].owner = 2, units[2].flags = UnitFlag::kCampaign;
+  units[3].owner = 0, units[3].flags = UnitFlag::kSalesExec;
+  units[4].owner = 0, units[4].flags = UnitFlag::kCampaign | UnitFlag::kSelected;
+  for (int i = 0; i < 4; ++i) units[i].nextInRegion = &units[i + 1];
+  map->SetUnitMarker(1, 7, 99);
+  map->RecountUnitMarkers(1, 2, units);
+  EXPECT_EQ(map->GetUnitMarker(1, 1), 2u);
+  EXPECT_EQ(map->GetUnitMarker(1, 2), 1u);
+  EXPECT_EQ(map->GetUnitMarker(1, 3), 0x10001u);
+  EXPECT_EQ(map->GetUnitMarker(1, 7), 0u);
+  EXPECT_EQ(map->SelectedMask(1), (1u << 1) | (1u << 3));
+  map->RecountUnitMarkers(1, 2, nullptr);
+  EXPECT_EQ(map->GetUnitMarker(1, 1), 0u);
+  EXPECT_EQ(map->SelectedMask(1), 0u);
+}
+
+TEST_F(MapTest, HitTest) {
+  MapFixture f;
+  f.markerX[1 * 10] = 25, f.markerY[1 * 10] = 5;          // region 1's office over region 2
+  f.markerX[2 * 10 + 3] = 20, f.markerY[2 * 10 + 3] = 0;  // a rival's double icon
+  f.Pack();
+  auto map = Load(f);
+  u8 region = 9, right = 9;
+  u32 reserved = 9, slot = 9;
+  EXPECT_EQ(map->HitTest(0, 0, 5, 5, &region, &reserved, &slot, &right), 0u);
+  EXPECT_EQ(region, 1);
+  EXPECT_EQ(slot, 0u);
+  EXPECT_EQ(reserved, 0u);
+  EXPECT_EQ(map->HitTest(10, 0, 20, 5, &region, &reserved, &slot, &right), 0u);  // scrolled
+  EXPECT_EQ(region, 2);
+  EXPECT_EQ(map->HitTest(0, 0, 50, 5, &region, &reserved, &slot, &right), 0u);
+  EXPECT_EQ(region, 0);  // water
+  // Without an own office the marker box is no target.
+  map->SetUnitMarker(1, 0, 0x01);
+  EXPECT_EQ(map->HitTest(0, 0, 30, 10, &region, &reserved, &slot, &right), 0u);
+  EXPECT_EQ(region, 2);
+  map->SetUnitMarker(1, 0, 0x80);
+  EXPECT_EQ(map->HitTest(0, 0, 30, 10, &region, &reserved, &slot, &right), 1u);
+  EXPECT_EQ(region, 1);
+  EXPECT_EQ(slot, 0u);
+  map->SetUnitMarker(2, 3, 0x10001);
+  EXPECT_EQ(map->HitTest(0, 0, 38, 10, &region, &reserved, &slot, &right), 1u);
+  EXPECT_EQ(region, 2);
+  EXPECT_EQ(slot, 3u);
+  EXPECT_EQ(right, 1);
+  EXPECT_EQ(map->HitTest(0, 0, 30, 10, &region, &reserved, &slot, &right), 1u);
+  EXPECT_EQ(slot, 3u);
+  EXPECT_EQ(right, 0);
+}
+
+TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  Palette game;
+  game.Black(0);
+  game.SetRGB(138, 200, 100, 48, 0);
+  game.SetRGB(160, 16, 240, 96, 0);
+  game.SetRGB(191, 255, 255, 255, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  MapFixture f;
+  auto map = Load(f);
+  Canvas strip(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
+  for (int i = 0; i < 15; ++i)
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        reinterpret_cast<u16*>(strip.Row(y))[i * 64 + x] = static_cast<u16>(0x100 + i);
+  map->SetWaterStrip(&strip);
+  Canvas c(80, 30, 1, kCanvasMemory | kCanvasDepth16);
+  c.AssociatePalette(&game);
+  c.FillPacked16(0x1234);
+  map->regionColour[3] = 160;
+  u8 highlight[256] = {};
+  highlight[2] = 1;
+  map->DrawMap(&c, 0, 0, highlight, {});
+  auto at = [&](int x, int y) { return reinterpret_cast<const u16*>(c.Row(y))[x]; };
+  Palette expect;
+  expect.Black(0);
+  expect.SetRGB(1, 200, 100, 48, 0);
+  expect.SetRGB(2, 16, 240, 96, 0);
+  expect.SetRGB(3, 255, 255, 255, 0);
+  expect.Convert(kPaletteDisplay);
+  EXPECT_EQ(at(10, 10), expect.Entry16(1));  // index 239 is the fill colour itself
+  EXPECT_EQ(at(65, 5), expect.Entry16(2));
+  EXPECT_EQ(at(0, 5), 0);                   // edge of region 1 in colour 0
+  EXPECT_EQ(at(20, 5), expect.Entry16(3));  // highlighted edge of region 2
+  EXPECT_EQ(at(10, 25), 0x100);             // water frame 0
+  EXPECT_NE(at(10, 20), 0x1234);            // shore over the water
+  EXPECT_EQ(at(50, 5), 0x1234);             // nothing drawn outside
+  for (int t = 0; t < 3; ++t) map->AnimateWater();
+  EXPECT_EQ(map->WaterFrame(), 1);
+  map->DrawMap(&c, 0, 0, highlight, {});
+  EXPECT_EQ(at(10, 25), 0x101);
+  for (int t = 0; t < 3 * 14; ++t) map->AnimateWater();
+  EXPECT_EQ(map->WaterFrame(), 0);
+
+  Canvas mini(8, 4, 1, kCanvasMemory | kCanvasDepth16);
+  mini.AssociatePalette(&game);
+  mini.FillPacked16(0x1234);
+  map->DrawMiniMap(&mini, highlight);
+  // Mini-map edges keep their shades unless the region is highlighted.
+  // The shades come from the game palette as the sprite manager holds it.
+  u8 r = 0, g = 0, b = 0;
+  scratch.sprites.default_palette()->QueryRGB(138, &r, &g, &b, 0);
+  Palette shade;
+  shade.Black(0);
+  shade.SetRGB(1, static_cast<u8>(r * 18 >> 5), static_cast<u8>(g * 18 >> 5),
+               static_cast<u8>(b * 18 >> 5), 0);  // index 253: 18/32
+  shade.Convert(kPaletteDisplay);
+  EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[0], shade.Entry16(1));
+  EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[1], expect.Entry16(3));
+  scratch.sprites.SetDefaultPalette(nullptr);
+}
+
+}  // namespace

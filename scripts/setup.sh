@@ -9,7 +9,7 @@ VENDARIA_PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
-  librsvg2-bin espeak-ng sox abcmidi fluidsynth fluid-soundfont-gm
+  librsvg2-bin espeak-ng sox abcmidi fluidsynth fluid-soundfont-gm python3
   xvfb xdotool
 )
 

@@ -1,0 +1,394 @@
+"""Office buildings, overlays, backgrounds, map icons, cards, cursors and the
+market product pictures."""
+
+from common import *
+from books import COMPANY, P, page_background
+
+# ---------------------------------------------------------------- Site20
+# Plots of the office campus (panel coordinates, 471 x 448).
+PLOTS = {  # kind: (x, y, w, h, colour, glyph, frames by level)
+    "production": (18, 170, 140, 130, "#e07a1c", "factory", [1, 3, 5, 7, 9, 100, 102]),
+    "lab": (168, 170, 136, 130, "#1e9b8f", "flask", [20, 22, 24, 26, 28, 30]),
+    "sales": (318, 170, 136, 130, "#1e9b4f", "store", [12, 14]),
+    "marketing": (18, 312, 140, 120, "#d14a4a", "megaphone", [32, 34, 36, 38, 40]),
+    "cafe": (168, 312, 122, 120, "#a0622d", "cup", [60, 62, 64, 66]),
+    "branch": (168, 24, 136, 130, "#5a6cae", "office", [70, 72, 74]),
+    "training": (318, 24, 136, 130, "#d89a12", "book", [80, 82, 84, 86]),
+    "intelligence": (18, 14, 140, 70, "#4a5a70", "eye", [44, 46, 48, 50]),
+}
+
+
+def building(kind, level, levels, selected):
+    x, y, w, h, colour, g, _ = PLOTS[kind]
+    body = ""
+    if selected:
+        body += ('<rect x="%d" y="%d" width="%d" height="%d" rx="10" fill="none" stroke="%s" '
+                 'stroke-width="4"/>' % (x - 4, y - 4, w + 8, h + 8, GOLD))
+        body += ('<rect x="%d" y="%d" width="%d" height="%d" rx="8" fill="%s" fill-opacity="0.01"/>'
+                 % (x, y, w, h, GOLD))
+        return svg(471, 448, body)
+    if level == 0:
+        body += ('<rect x="%d" y="%d" width="%d" height="%d" rx="8" fill="#8fae6a" stroke="#f4f1e0" '
+                 'stroke-width="2" stroke-dasharray="7 5"/>' % (x + 6, y + 6, w - 12, h - 12))
+        body += glyph(g, x + w / 2 - 16, y + h / 2 - 22, 32, "#f4f1e0", opacity=0.85)
+        body += text(x + w / 2, y + h / 2 + 26, "frei", 12, "#f4f1e0", shadow="#2c3b20")
+        return svg(471, 448, body)
+    frac = level / float(max(1, len(levels) - 1))
+    bw = w * (0.55 + 0.4 * frac)
+    bh = h * (0.45 + 0.45 * frac)
+    bx = x + (w - bw) / 2
+    by = y + h - bh - 6
+    wall = lighter(colour, 0.55)
+    gid = uid("b")
+    defs = lingrad(gid, lighter(wall, 0.2), darker(wall, 0.12), 1, 0)
+    body += '<ellipse cx="%s" cy="%s" rx="%s" ry="7" fill="#000" fill-opacity="0.25"/>' % (bx + bw / 2 + 6, by + bh + 1, bw / 2 + 6)
+    body += ('<rect x="%s" y="%s" width="%s" height="%s" fill="url(#%s)" stroke="%s"/>'
+             % (bx, by, bw, bh, gid, darker(colour, 0.45)))
+    body += '<rect x="%s" y="%s" width="%s" height="%s" fill="#000" fill-opacity="0.12"/>' % (bx + bw * 0.7, by, bw * 0.3, bh)
+    roof = darker(colour, 0.1)
+    body += '<rect x="%s" y="%s" width="%s" height="8" fill="%s" stroke="%s"/>' % (bx - 3, by - 6, bw + 6, roof, darker(colour, 0.45))
+    floors = max(1, int(bh / 18))
+    cols = max(2, int(bw / 16))
+    for f in range(floors - 1):
+        for c in range(cols):
+            wx = bx + 6 + c * (bw - 12) / cols
+            wy = by + 8 + f * 18
+            body += '<rect x="%.1f" y="%.1f" width="%.1f" height="9" fill="#3c6f9c" stroke="#24435e" stroke-width="0.5"/>' % (wx + 1, wy, (bw - 12) / cols - 4)
+            body += '<rect x="%.1f" y="%.1f" width="%.1f" height="3" fill="#bfe0ff" fill-opacity="0.7"/>' % (wx + 1, wy, (bw - 12) / cols - 4)
+    body += '<rect x="%s" y="%s" width="14" height="16" fill="%s"/>' % (bx + bw / 2 - 7, by + bh - 16, darker(colour, 0.4))
+    # Sign with the building's pictogram and level.
+    sx, sy = bx + bw - 16, by - 20
+    body += '<circle cx="%s" cy="%s" r="13" fill="%s" stroke="#ffffff" stroke-width="2"/>' % (sx, sy + 8, colour)
+    body += glyph(g, sx - 9, sy - 1, 18, "#ffffff", shadow=False)
+    body += text(bx + 14, by - 8, "%d" % level, 11, "#ffffff", shadow="#000")
+    return svg(471, 448, body, defs)
+
+
+def campus():
+    w, h = 471, 448
+    defs = lingrad("lawn", "#9cc27a", "#6f9a52") + lingrad("road", "#b9b4a6", "#9c9788")
+    body = '<rect width="%d" height="%d" fill="url(#lawn)"/>' % (w, h)
+    body += '<path d="M0 160 H471 M0 305 H471 M163 0 V448 M311 0 V448" stroke="url(#road)" stroke-width="10"/>'
+    body += '<path d="M0 160 H471 M0 305 H471 M163 0 V448 M311 0 V448" stroke="#f2efe4" stroke-width="1" stroke-dasharray="6 8"/>'
+    for (tx, ty) in [(300, 120), (450, 300), (10, 440), (290, 440), (460, 150), (150, 90)]:
+        body += '<circle cx="%d" cy="%d" r="8" fill="#3f7a34"/><circle cx="%d" cy="%d" r="4" fill="#6fae58"/>' % (tx, ty, tx - 2, ty - 2)
+    body += '<rect x="290" y="352" width="181" height="96" fill="#000" fill-opacity="0.08"/>'
+    return svg(w, h, body, defs)
+
+
+def site20():
+    b = {0: (campus(), 0, 0)}
+    for kind, p in PLOTS.items():
+        frames = p[6]
+        for level, s in enumerate(frames):
+            if s in b:
+                continue
+            b[s] = (building(kind, level, frames, False), 0, 0)
+            b[s + 1] = (building(kind, level, frames, True), 0, 0)
+    b[52] = (arrow10("right", 0), 0, 0)
+    b[53] = (arrow10("right", 1), 0, 0)
+    b[54] = (arrow10("left", 0), 0, 0)
+    b[55] = (arrow10("left", 1), 0, 0)
+    b[90] = (page_background(tint="#2a3a2a"), 0, 0)
+    import books
+    b[91] = (books.plain_button(81, 26, 0, accent="#1e9b4f"), 0, 0)
+    b[92] = (books.plain_button(81, 26, 1, accent="#1e9b4f"), 0, 0)
+    return b
+
+
+def arrow10(name, down):
+    defs, body = face(10, 12, down, radius=2)
+    body += glyph(name, 1, 2, 8, "#24364f", shadow=False)
+    return svg(10, 12, body, defs)
+
+
+# ---------------------------------------------------------------- Overlays
+def panel_svg(w, h, title=None, extra=""):
+    defs, body = panel(w, h, title)
+    return svg(w, h, body + extra, defs)
+
+
+def overlays():
+    b = {}
+    frame = "#4d6380"
+    b[0] = svg(440, 6, '<rect width="440" height="6" fill="%s"/><rect y="0" width="440" height="1.5" fill="#8aa3c4"/>' % frame)
+    b[1] = svg(52, 462, '<rect x="0" y="3" width="52" height="6" fill="%s"/><rect x="43" y="3" width="9" height="459" fill="%s"/>'
+               '<rect x="43" y="3" width="1.5" height="459" fill="#0b1320"/>' % (frame, frame))
+    b[2] = svg(13, 430, '<rect x="5" width="8" height="430" fill="%s"/><rect x="5" width="1.5" height="430" fill="#8aa3c4"/>' % frame)
+    b[3] = panel_svg(471, 445)
+    b[4] = panel_svg(471, 30, "")
+    b[15] = panel_svg(300, 30, "")
+    for i, g in zip((5, 6, 7, 8, 11, 16), ("print", "radio", "tv", "megaphone", "target", "star")):
+        b[i] = svg(48, 48, '<circle cx="24" cy="24" r="22" fill="#d14a4a" fill-opacity="0.9" stroke="#fff" stroke-width="2"/>' + glyph(g, 10, 10, 28))
+    defs, body = panel(200, 60, None)
+    b[9] = svg(200, 60, body + text(100, 26, "Kampagne in", 13, "#ffe28a", shadow="#000") + text(100, 44, "Vorbereitung", 13, "#ffe28a", shadow="#000"), defs)
+    for i, g in zip((12, 13, 17, 18), ("flask", "microchip", "gear", "lab")):
+        b[i] = svg(48, 48, '<circle cx="24" cy="24" r="22" fill="#1e9b8f" stroke="#fff" stroke-width="2"/>' + glyph(g, 10, 10, 28))
+    defs, body = panel(60, 60, None, radius=30)
+    b[14] = svg(60, 60, '<circle cx="30" cy="30" r="29" fill="#1b2636" stroke="%s" stroke-width="2"/>' % frame)
+    # Production panel layers.
+    b[20] = panel_svg(471, 445, "Produktion")
+    b[21] = svg(200, 40, well(10, 10, 180, 28))
+    b[22] = svg(190, 150, well(8, 56, 176, 140 - 50))
+    b[23] = svg(471, 445, well(220, 60, 236, 220))
+    b[24] = svg(471, 445, well(20, 330, 436, 100))
+    b[30] = svg(560, 34, well(0, 0, 560, 34, 6, "#1f2c3f"))
+    b[32] = panel_svg(450, 268, None)
+    b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
+                '<rect x="1.5" y="1.5" width="181" height="191" rx="5" fill="none" stroke="#fff2c0" stroke-width="1"/>' % GOLD)
+    b[34] = panel_svg(450, 250, "Nachrichten")
+    b[35] = panel_svg(264, 220, "Neues Gebäude")
+    b[36] = panel_svg(375, 286, "Willkommen")
+    b[37] = panel_svg(254, 200, "Spielmenü")
+    b[38] = panel_svg(471, 445, "Statistik")
+    b[40] = svg(800, 600, '<rect x="150" y="120" width="500" height="360" rx="12" fill="#1b2636" fill-opacity="0.92" stroke="%s" stroke-width="2"/>' % frame
+                + text(400, 150, "Tipp", 18, "#ffe28a", shadow="#000"))
+    b[44] = svg(800, 600, results_bg(True))
+    b[45] = svg(800, 600, results_bg(False))
+    return {i: (s, 0, 0) for i, s in b.items()}
+
+
+def results_bg(victory):
+    c1, c2 = ("#3a6db0", "#0f2444") if victory else ("#4a3a4a", "#161018")
+    defs = radgrad("rb", c1, c2, 0.5, 0.35, 0.9)
+    body = '<defs>%s</defs><rect width="800" height="600" fill="url(#rb)"/>' % defs
+    if victory:
+        body += glyph("trophy", 340, 40, 120, GOLD)
+        body += text(400, 200, "Sieg!", 40, "#ffe28a", shadow="#000")
+    else:
+        body += glyph("chart", 350, 50, 100, "#b0a0b0")
+        body += text(400, 200, "Ergebnis", 36, "#e6dce6", shadow="#000")
+    return body
+
+
+# ---------------------------------------------------------------- Backgrounds
+def texture(seed, base, w=64, h=64):
+    import random
+    rnd = random.Random(seed)
+    body = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, base)
+    for _ in range(40):
+        x, y = rnd.randrange(w), rnd.randrange(h)
+        body += '<rect x="%d" y="%d" width="%d" height="1" fill="%s" fill-opacity="0.12"/>' % (x, y, rnd.randrange(4, 14), "#ffffff" if rnd.random() < 0.5 else "#000000")
+    return svg(w, h, body)
+
+
+def tip(title, lines, w=300, h=120):
+    defs, body = panel(w, h, title)
+    for n, l in enumerate(lines):
+        body += text(14, 46 + 18 * n, l, 12, "#e6ecf4", anchor="start", weight="normal")
+    return svg(w, h, body, defs)
+
+
+def backgrounds():
+    b = {}
+    tips = {
+        10: ("Büro", ["Gebäude anklicken, um es", "auszuwählen und auszubauen."]),
+        11: ("Personal", ["Mit dem Regler stellen Sie", "Mitarbeiter ein oder entlassen sie."]),
+        12: ("Ausbau", ["Jede Stufe steigert die", "Leistung des Gebäudes."]),
+        13: ("Kosten", ["Instandhaltung und Gehälter", "werden jede Woche bezahlt."]),
+        20: ("Marketing", ["Kampagnen steigern die", "Nachfrage in einer Region."]),
+        21: ("Kampagnen", ["Negative Kampagnen schaden", "einem Mitbewerber."]),
+        22: ("Verkauf", ["Verkaufsleiter eröffnen", "neue Märkte."]),
+        30: ("Forschung", ["Wählen Sie ein Projekt", "aus der Liste."]),
+        31: ("Technik", ["Neue Technik verbessert", "Ihr Produkt."]),
+        32: ("Warteschlange", ["Bis zu drei Projekte", "warten auf das Labor."]),
+        33: ("Labor", ["Mehr Ingenieure forschen", "schneller."]),
+        34: ("Produkt", ["Die Stufe Ihres Produkts", "zeigt das Bild."]),
+    }
+    for i, (t, lines) in tips.items():
+        b[i] = tip(t, lines)
+    b[35] = svg(84, 20, '<rect x="0.5" y="0.5" width="83" height="19" rx="3" fill="#1b2636" stroke="#4d6380"/>')
+    b[41] = texture(41, "#26354b")
+    b[42] = main_menu_background()
+    return {i: (s, 0, 0) for i, s in b.items()}
+
+
+def main_menu_background():
+    defs = lingrad("mm", "#1f3a63", "#0c1628") + radgrad("mg", "#3d78c2", "#0c1628", 0.5, 0.2, 0.8)
+    body = '<rect width="800" height="600" fill="url(#mm)"/><rect width="800" height="600" fill="url(#mg)" fill-opacity="0.6"/>'
+    for k in range(0, 800, 40):
+        body += '<path d="M%d 0 V600" stroke="#ffffff" stroke-opacity="0.04"/>' % k
+    for k in range(0, 600, 40):
+        body += '<path d="M0 %d H800" stroke="#ffffff" stroke-opacity="0.04"/>' % k
+    return svg(800, 600, body, defs)
+
+
+# ---------------------------------------------------------------- Icons
+def office_marker(level, colour="#5a6cae"):
+    s = 20 + 4 * level
+    body = '<ellipse cx="%s" cy="%s" rx="%s" ry="3" fill="#000" fill-opacity="0.35"/>' % (s / 2 + 1, s - 2, s / 2 - 1)
+    body += glyph("office", 0, 0, s, colour, stroke="#0e141c")
+    return svg(s, s, body), s // 2, s - 2
+
+
+def flag(frame, shape):
+    wave = [0, 1.5, 2.5, 1.5, 0, -1.5][frame]
+    cloth = 'M7 3 Q12 %s 19 3 L19 12 Q12 %s 7 12 Z' % (3 + wave, 12 + wave)
+    if shape:
+        return svg(22, 24, '<path d="%s" fill="#ffffff"/>' % cloth), 6, 23
+    body = '<rect x="5" y="1" width="2" height="22" fill="#3b2a1a"/><circle cx="6" cy="1.5" r="1.5" fill="%s"/>' % GOLD
+    body += '<path d="%s" fill="none" stroke="#0e141c" stroke-width="1"/>' % cloth
+    return svg(22, 24, body), 6, 23
+
+
+def round_icon(g, colour, s=24, ring=None):
+    body = '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="1.5"/>' % (s / 2, s / 2, s / 2 - 1, colour, ring or darker(colour, 0.5))
+    body += glyph(g, s * 0.2, s * 0.2, s * 0.6, "#ffffff")
+    return svg(s, s, body)
+
+
+def icons():
+    b = {}
+    for lv in range(3):
+        b[lv] = office_marker(lv)
+    b[12] = (round_icon("coins", "#d89a12", 22), 11, 11)
+    b[13] = (round_icon("store", "#1e9b4f", 22), 11, 11)
+    for f in range(8):
+        # A travelling sales executive, seen per facing (odd facings mirrored).
+        g = "person"
+        s = svg(18, 20, '<ellipse cx="9" cy="18" rx="6" ry="2" fill="#000" fill-opacity="0.35"/>'
+                + glyph(g, 1, 0, 16, "#f2f5f9", stroke="#0e141c")
+                + '<rect x="%d" y="11" width="5" height="4" fill="#6b4a2a"/>' % (12 if f < 4 else 1))
+        b[22 + f] = (s, 9, 18)
+    for f in range(6):
+        b[30 + 2 * f] = flag(f, False)
+        b[31 + 2 * f] = flag(f, True)
+    b[50] = (round_icon("coins", "#d89a12", 26, GOLD), 13, 13)
+    b[51] = (round_icon("store", "#1e9b4f", 26, GOLD), 13, 13)
+    for t, g in enumerate(["hardhat", "mask", "dome", "flask", "camera"]):
+        b[60 + t] = (round_icon(g, RESOURCE[t], 22), 11, 11)
+        b[65 + t] = (round_icon(g, RESOURCE[t], 26, GOLD), 13, 13)
+    for t in range(5):
+        b[78 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="%s" stroke="%s"/><circle cx="3.6" cy="3.6" r="1.5" fill="#fff" fill-opacity="0.6"/>' % (RESOURCE[t], darker(RESOURCE[t], 0.5))), 0, 0)
+        b[83 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="#2a3342" stroke="%s"/>' % mix(RESOURCE[t], "#2a3342", 0.4)), 0, 0)
+    for k, g in enumerate(["print", "radio", "tv"]):
+        b[88 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#5a1a1a"/>' + glyph(g, 4, 4, 14)), 11, 11)
+        b[89 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#ffffff"/>'), 11, 11)
+        b[90 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="%s" stroke-width="2"/>' % GOLD + glyph(g, 4, 4, 14)), 11, 11)
+    for c in range(8):
+        for sel in (0, 1):
+            ring = GOLD if sel else "#0e141c"
+            body = '<ellipse cx="10" cy="21" rx="7" ry="2.5" fill="#000" fill-opacity="0.35"/>'
+            if sel:
+                body += '<ellipse cx="10" cy="21" rx="9" ry="3.5" fill="none" stroke="%s" stroke-width="2"/>' % GOLD
+            body += glyph("person", 2, 2, 16, COMPANY[c], stroke=ring)
+            b[103 + 2 * c + sel] = (svg(20, 24, body), 10, 21)
+    return b
+
+
+def icons20():
+    b = {}
+    for f in range(8):
+        angle = f * 45
+        body = ('<g transform="rotate(%d 16 16)">' % angle) + glyph("plane", 4, 4, 24, "#f2f5f9", stroke="#0e141c") + '</g>'
+        b[f] = (svg(32, 32, body), 16, 16)
+    b[41] = (texture(141, "#2b3d2b"), 0, 0)
+    b[42] = (texture(142, "#2a3548"), 0, 0)
+    return b
+
+
+# ---------------------------------------------------------------- Cards
+CARD_THEMES = {
+    0: ("dog", "#6b8e23", "target"), 2: ("handshake", "#1e9b4f", "money"), 3: ("magnifier", "#2f7de1", "chart"),
+    5: ("wrench", "#8a3a2a", "gear"), 6: ("store", "#8a2a3a", "close"), 13: ("heart", "#c2407a", "star"),
+    14: ("globe", "#1f6fa8", "microchip"), 15: ("newspaper", "#5a6270", "eye"), 16: ("coins", "#b8860b", "money"),
+    17: ("clock", "#c0392b", "warning"), 19: ("dog", "#6a8ab0", "arrow_up"), 21: ("bow", "#2f6b2f", "coins"),
+    23: ("link", "#4a5a90", "users"), 24: ("train", "#b87a0b", "sun"), 25: ("gavel", "#6a3a8a", "bolt"),
+    26: ("trophy", "#b8860b", "star"), 27: ("users", "#e07a1c", "heart"), 28: ("warning", "#b05a10", "person"),
+    29: ("money", "#1e8b4f", "handshake"), 31: ("scales", "#4a4a7a", "gavel"), 33: ("barrel", "#5a8a1a", "warning"),
+    34: ("fist", "#9a2a2a", "bolt"), 36: ("tree", "#2a7a3a", "handshake"), 37: ("fire", "#c0501b", "gear"),
+    38: ("storm", "#3a4a6a", "bolt"), 40: ("crate", "#8a5a2a", "fire"), 42: ("mic", "#3a5ab0", "star"),
+    43: ("shield", "#2a5a8a", "eye"), 44: ("pie", "#7a3ab0", "chart"), 45: ("sign", "#a03030", "fist"),
+    46: ("hardhat", "#d08a10", "users"), 47: ("flask", "#1e8b8f", "bolt"), 49: ("person", "#5a3a8a", "arrow_up"),
+    52: ("book", "#6a4a2a", "dome"),
+}
+
+
+def card_picture(n):
+    w, h = 180, 190
+    main, colour, second = CARD_THEMES.get(n, ("star", "#4a5a70", "question"))
+    g = uid("cd")
+    defs = radgrad(g, lighter(colour, 0.45), darker(colour, 0.45), 0.4, 0.3, 0.9)
+    body = '<rect width="%d" height="%d" rx="6" fill="url(#%s)"/>' % (w, h, g)
+    for k in range(6):
+        body += '<circle cx="%d" cy="%d" r="%d" fill="#ffffff" fill-opacity="0.05"/>' % (150 - 20 * k, 30 + 8 * k, 40 + 10 * k)
+    body += '<ellipse cx="94" cy="160" rx="62" ry="10" fill="#000" fill-opacity="0.28"/>'
+    body += glyph(main, 28, 30, 124, "#ffffff", stroke=darker(colour, 0.55))
+    body += '<circle cx="146" cy="148" r="24" fill="%s" stroke="#ffffff" stroke-width="3"/>' % darker(colour, 0.25)
+    body += glyph(second, 130, 132, 32, "#ffffff")
+    body += '<rect x="1" y="1" width="178" height="188" rx="6" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="2"/>'
+    return svg(w, h, body, defs)
+
+
+def cards():
+    return {n: (card_picture(n), 0, 0) for n in range(53)}
+
+
+# ---------------------------------------------------------------- Cursors
+def cursors():
+    arrow = "M2 1 L2 22 L7.5 17 L11 25 L14.5 23.5 L11 16 L18 16 Z"
+    b = {}
+    b[0] = (svg(24, 28, '<path d="%s" transform="translate(1 1)" fill="#000" fill-opacity="0.35"/><path d="%s" fill="#ffffff" stroke="#0e141c" stroke-width="1.5" stroke-linejoin="round"/>' % (arrow, arrow)), 2, 1)
+    b[1] = (svg(24, 24, glyph("clock", 1, 1, 22, "#ffffff", stroke="#0e141c")), 12, 12)
+    b[2] = (svg(24, 24, '<path d="M12 2v20M2 12h20" stroke="#0e141c" stroke-width="4"/><path d="M12 2v20M2 12h20" stroke="#ffffff" stroke-width="2"/>'), 12, 12)
+    return b
+
+
+# ---------------------------------------------------------------- Products
+PRODUCTS = {
+    "Computers": ["Desk Companion", "Taktfest", "Speicherriese", "Sechzehner", "Farbmonitor",
+                  "Festplatte", "Zweiunddreißig", "Multimedia"],
+    "Bicycles": ["Stahlrad", "Gangschaltung", "Alurahmen", "Indexschaltung", "Carbongabel",
+                 "Kassette", "Vollcarbon", "Elektronik"],
+}
+
+
+def computer(level):
+    body = ""
+    case = ["#d8cfb4", "#d8d2c0", "#dedad0", "#e4e4e0", "#e8ecf0", "#c8ccd4", "#3a3f48", "#20242c"][level]
+    screen_w = 70 + 6 * level
+    body += '<ellipse cx="80" cy="118" rx="66" ry="7" fill="#000" fill-opacity="0.3"/>'
+    body += '<rect x="%d" y="20" width="%d" height="%d" rx="5" fill="%s" stroke="#2c3038" stroke-width="1.5"/>' % (80 - screen_w / 2 - 8, screen_w + 16, 62 + level * 2, case)
+    col = "#1a3a1a" if level < 4 else "#1a2c4a"
+    body += '<rect x="%d" y="27" width="%d" height="%d" rx="2" fill="%s"/>' % (80 - screen_w / 2, screen_w, 46 + level * 2, col)
+    for k in range(3 + level // 2):
+        body += '<rect x="%d" y="%d" width="%d" height="3" fill="%s" fill-opacity="0.8"/>' % (80 - screen_w / 2 + 6, 33 + 7 * k, screen_w * (0.4 + 0.1 * (k % 3)), "#7cff7c" if level < 4 else ["#ff8a5a", "#5ad0ff", "#ffe25a"][k % 3])
+    body += '<rect x="30" y="%d" width="100" height="16" rx="3" fill="%s" stroke="#2c3038"/>' % (90 + level, case)
+    body += '<rect x="40" y="%d" width="80" height="6" rx="1" fill="#000" fill-opacity="0.25"/>' % (95 + level)
+    return body
+
+
+def bicycle(level):
+    frame = ["#4a4a4a", "#8a2a2a", "#b0b8c0", "#2a6ab0", "#d08a10", "#2a8a4a", "#1a1a1a", "#c02a6a"][level]
+    body = '<ellipse cx="80" cy="118" rx="68" ry="6" fill="#000" fill-opacity="0.3"/>'
+    for cx in (40, 120):
+        body += '<circle cx="%d" cy="88" r="26" fill="none" stroke="#1a1a1a" stroke-width="%d"/>' % (cx, 4 + (level > 5))
+        body += '<circle cx="%d" cy="88" r="3" fill="#888"/>' % cx
+        for a in range(0, 180, 30):
+            body += '<path d="M%d 88 l%f %f M%d 88 l%f %f" stroke="#999" stroke-width="0.7"/>' % (cx, 24 * __import__("math").cos(a * 0.0174), 24 * __import__("math").sin(a * 0.0174), cx, -24 * __import__("math").cos(a * 0.0174), -24 * __import__("math").sin(a * 0.0174))
+    body += '<path d="M40 88 L70 88 L100 50 L62 50 Z M70 88 L58 42 M100 50 L120 88 M96 40 L104 40 M100 40 L100 50" fill="none" stroke="%s" stroke-width="%d" stroke-linejoin="round"/>' % (frame, 5 if level < 6 else 7)
+    body += '<path d="M52 40 H66" stroke="#1a1a1a" stroke-width="5" stroke-linecap="round"/>'
+    if level >= 7:
+        body += '<rect x="60" y="56" width="20" height="10" rx="2" fill="#2a2a2a" stroke="#5ad0ff"/>'
+    return body
+
+
+def techs(market):
+    b = {}
+    names = PRODUCTS[market]
+    for level in range(8):
+        g = uid("t")
+        defs = lingrad(g, "#f4f7fb", "#c9d3e0")
+        body = '<rect width="160" height="130" rx="6" fill="url(#%s)"/>' % g
+        body += (computer if market == "Computers" else bicycle)(level)
+        body += text(8, 14, "Stufe %d" % (level + 1), 10, "#24364f", anchor="start")
+        b[level] = (svg(160, 130, body, defs), 0, 0)
+    return b
+
+
+TABLE = {
+    "Site20": site20, "Overlays": overlays, "Backgrounds": backgrounds, "Icons": icons,
+    "Icons20": icons20, "Cards": cards, "Techs": lambda: techs("Computers"),
+    "DefaultCursors16": cursors, "Computers.techs": lambda: techs("Computers"),
+    "Bicycles.techs": lambda: techs("Bicycles"),
+}

@@ -1,0 +1,105 @@
+"""DefPal: the game's 256 colours. Every index the screens name keeps its
+meaning here; ramps the bars and map overlays count through (first + k) are
+consecutive and monotonic in brightness."""
+
+
+def _lerp(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def _ramp(pal, first, count, a, b):
+    for k in range(count):
+        pal[first + k] = _lerp(a, b, k / (count - 1) if count > 1 else 0)
+
+
+def build():
+    pal = [(0, 0, 0)] * 256
+    # 1..15: plain system colours for odd uses.
+    basic = [(0, 0, 0), (0, 0, 171), (0, 171, 0), (0, 171, 171), (171, 0, 0), (171, 0, 171),
+             (171, 85, 0), (171, 171, 171), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+             (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+    pal[0:16] = basic
+    pal[0] = (0, 0, 0)
+    # 16..31 grey ramp, slightly cool: 16 shadow, 24 unrevealed land, 27 panel
+    # display background, 31 white text.
+    for k in range(16):
+        t = (k / 15) ** 1.25
+        pal[16 + k] = _lerp((8, 10, 14), (250, 251, 253), t)
+    # 32..44 red ramp for low bars (40 error red, 43 losses), dark to light.
+    _ramp(pal, 32, 13, (70, 8, 10), (255, 150, 140))
+    pal[40] = (232, 48, 44)
+    _ramp(pal, 41, 4, (244, 90, 80), (255, 150, 140))
+    pal[45], pal[46], pal[47] = (255, 178, 190), (120, 20, 30), (200, 60, 70)
+    # 48..63 green ramp (map overlay; 62 notice text).
+    _ramp(pal, 48, 16, (10, 40, 18), (200, 255, 190))
+    # 64..79 orange ramp.
+    _ramp(pal, 64, 16, (60, 26, 4), (255, 214, 160))
+    # 80..95 blue ramp (map overlay; 94 news text).
+    _ramp(pal, 80, 16, (8, 20, 60), (190, 225, 255))
+    # 96..111 brown-gold ramp (101: dark companion of yellow).
+    _ramp(pal, 96, 16, (48, 34, 6), (250, 232, 170))
+    # 112..127 teal ramp; 125 date and cash text, 127 value text.
+    _ramp(pal, 112, 16, (4, 40, 44), (200, 250, 245))
+    pal[125] = (255, 226, 120)
+    pal[126] = (230, 236, 244)
+    pal[127] = (236, 246, 255)
+    # 128..143 land ramp, light to dark (138 default region fill).
+    _ramp(pal, 128, 16, (238, 232, 200), (60, 76, 44))
+    pal[138] = (132, 150, 96)
+    # 144..159 violet ramp (155: light companion of purple).
+    _ramp(pal, 144, 16, (36, 12, 56), (236, 210, 255))
+    # Company colours 160, 161, 162, 163, 167, 22, 166, 169.
+    pal[160] = (226, 230, 236)   # silver-white
+    pal[161] = (214, 40, 40)     # red
+    pal[162] = (246, 200, 30)    # yellow
+    pal[163] = (40, 110, 230)    # blue
+    pal[164] = (255, 140, 30)
+    pal[165] = (0, 180, 200)
+    pal[166] = (40, 176, 64)     # green
+    pal[167] = (150, 70, 200)    # purple
+    pal[168] = (240, 100, 170)
+    pal[169] = (44, 44, 50)      # charcoal
+    _ramp(pal, 170, 6, (120, 56, 170), (64, 24, 96))  # 175: dark companion of purple
+    # 176..188 medium bars: amber, dark to light (183, 184 text).
+    _ramp(pal, 176, 13, (90, 52, 0), (255, 244, 200))
+    # 185..191 news colours (the bar ramp's top continues into them).
+    pal[189] = (140, 190, 255)   # light blue
+    pal[190] = (150, 240, 255)   # cyan
+    pal[191] = (255, 210, 40)    # selected edge
+    # 192..207 yellow ramp (205: light companion of yellow).
+    _ramp(pal, 192, 16, (60, 48, 0), (255, 246, 190))
+    # 208..220 sky and water.
+    _ramp(pal, 208, 13, (18, 52, 96), (120, 190, 235))
+    # 221..223 main-menu labels and news; 224..228 labels and scroll bars.
+    pal[221] = (255, 246, 225)
+    pal[222] = (255, 170, 200)
+    pal[223] = (190, 255, 170)
+    pal[224] = (246, 238, 214)
+    pal[225] = (92, 104, 122)
+    pal[226] = (150, 162, 180)
+    pal[227] = (200, 208, 220)
+    pal[228] = (34, 42, 56)
+    # 229..239 green lights (231: light companion of green).
+    _ramp(pal, 229, 11, (90, 200, 100), (220, 255, 220))
+    pal[231] = (140, 230, 140)
+    # 240..254 UI blues and accents.
+    _ramp(pal, 240, 8, (14, 22, 34), (70, 90, 120))
+    pal[246] = (236, 240, 248)   # description text
+    pal[248], pal[249], pal[250] = (255, 120, 0), (0, 200, 120), (120, 0, 200)
+    pal[251], pal[252], pal[253], pal[254] = (255, 255, 255), (192, 192, 192), (96, 96, 96), (1, 1, 1)
+    pal[255] = (255, 255, 255)
+    return pal
+
+
+def hexcolour(pal, i):
+    r, g, b = pal[i]
+    return "#%02x%02x%02x" % (r, g, b)
+
+
+COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
+
+if __name__ == "__main__":
+    import sys
+    with open(sys.argv[1], "w") as out:
+        for r, g, b in build():
+            out.write("%d %d %d\n" % (r, g, b))

@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "memory/debug_log.h"
@@ -415,7 +416,8 @@ void Player::OnUnitChanged(const Unit& unit) {
 
 bool Player::OnProduct(ByteReader& r) {
   u8 companies = r.U8();
-  if (!r.ok()) return false;
+  u32 records = static_cast<u32>(std::popcount(companies));
+  if (!r.ok() || records > r.remaining() / kProductDesignWireSize) return false;
   for (u32 c = 0; c < kCompanySlots; ++c) {
     if (!(companies & (1u << c))) continue;
     ProductDesign d;

@@ -44,8 +44,8 @@ def build():
     pal[126] = (230, 236, 244)
     pal[127] = (236, 246, 255)
     # 128..143 land ramp, light to dark (138 default region fill).
-    _ramp(pal, 128, 16, (238, 232, 200), (60, 76, 44))
-    pal[138] = (132, 150, 96)
+    _ramp(pal, 128, 11, (238, 232, 200), (132, 150, 96))
+    _ramp(pal, 138, 6, (132, 150, 96), (52, 66, 38))
     # 144..159 violet ramp (155: light companion of purple).
     _ramp(pal, 144, 16, (36, 12, 56), (236, 210, 255))
     # Company colours 160, 161, 162, 163, 167, 22, 166, 169.

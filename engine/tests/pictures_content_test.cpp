@@ -107,7 +107,7 @@ const SpriteRun kRuns[] = {
     {"Overlays", 35, 35, 264, 220},
     {"Overlays", 36, 36, 375, 286},
     {"Overlays", 37, 37, 254, 200},
-    {"Overlays", 38, 38, 0, 0},
+    {"Overlays", 38, 38, 474, 273},
     {"Overlays", 40, 40, 800, 600},
     {"Overlays", 44, 45, 800, 600},
     {"Backgrounds", 10, 13, 0, 0},

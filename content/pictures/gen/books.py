@@ -17,11 +17,12 @@ def icon_button(w, h, name, down, colour=ACCENT, label=None, size=None, lit=Fals
     defs, body = face(w, h, down)
     off = 1 if down else 0
     size = size or min(w, h - (12 if label else 0)) * 0.62
-    gy = (h - size - (11 if label else 0)) / 2 + off
+    gy = max(1.5, (h - size - (11 if label else 0)) / 2) + off
     c = lighter(colour, 0.15) if lit else colour
     body += glyph(name, (w - size) / 2 + off, gy, size, c)
     if label:
-        body += text(w / 2 + off, h - 5 + off, label, 9 if w < 70 else 10, "#1a2433", weight="bold")
+        fs = min(10.0 if w >= 70 else 9.0, (w - 4) / (0.62 * len(label)))
+        body += text(w / 2 + off, h - 5 + off, label, round(fs, 1), "#1a2433", weight="bold")
     if lit:
         body = body.replace('stroke="#3b4a5e"', 'stroke="%s" stroke-width="2"' % GOLD, 1)
     return svg(w, h, body, defs)
@@ -120,7 +121,7 @@ def buttons20():
     b = {}
     for k, (g, label, colour) in enumerate(MODE_BUTTONS):
         for d in (0, 1):
-            b[2 * k + d] = icon_button(66, 33, g, d, colour, label, size=17, lit=d)
+            b[2 * k + d] = icon_button(66, 33, g, d, colour, label, size=20, lit=d)
     b[14] = icon_button(65, 71, "globe", 0, "#1f8fb8", "Karte", size=38)
     b[15] = icon_button(65, 71, "globe", 0, "#1f8fb8", "Karte", size=38)
     for k, (g, label, colour) in enumerate([("factory", "Produktion", "#e07a1c"),

@@ -56,12 +56,50 @@ def building(kind, level, levels, selected):
             body += '<rect x="%.1f" y="%.1f" width="%.1f" height="9" fill="#3c6f9c" stroke="#24435e" stroke-width="0.5"/>' % (wx + 1, wy, (bw - 12) / cols - 4)
             body += '<rect x="%.1f" y="%.1f" width="%.1f" height="3" fill="#bfe0ff" fill-opacity="0.7"/>' % (wx + 1, wy, (bw - 12) / cols - 4)
     body += '<rect x="%s" y="%s" width="14" height="16" fill="%s"/>' % (bx + bw / 2 - 7, by + bh - 16, darker(colour, 0.4))
+    body += feature(kind, bx, by, bw, bh, colour, level)
     # Sign with the building's pictogram and level.
     sx, sy = bx + bw - 16, by - 20
     body += '<circle cx="%s" cy="%s" r="13" fill="%s" stroke="#ffffff" stroke-width="2"/>' % (sx, sy + 8, colour)
     body += glyph(g, sx - 9, sy - 1, 18, "#ffffff", shadow=False)
-    body += text(bx + 14, by - 8, "%d" % level, 11, "#ffffff", shadow="#000")
+    body += '<rect x="%s" y="%s" width="38" height="14" rx="7" fill="#1b2636" fill-opacity="0.8"/>' % (x + 4, y + h - 14)
+    body += text(x + 23, y + h - 3.5, "Stufe %d" % level, 8.5, "#ffffff")
     return svg(471, 448, body, defs)
+
+
+def feature(kind, bx, by, bw, bh, colour, level):
+    """What tells the kinds apart at a glance, beyond colour and sign."""
+    out = ""
+    dk = darker(colour, 0.45)
+    if kind == "production":
+        for k in range(min(3, 1 + level // 2)):
+            cx = bx + 10 + 16 * k
+            out += '<rect x="%s" y="%s" width="8" height="22" fill="#8a8f98" stroke="#3a3f48"/>' % (cx, by - 26)
+            out += '<circle cx="%s" cy="%s" r="6" fill="#e8ecf0" fill-opacity="0.8"/><circle cx="%s" cy="%s" r="4" fill="#e8ecf0" fill-opacity="0.6"/>' % (cx + 6, by - 32, cx + 12, by - 38)
+    elif kind == "lab":
+        out += '<path d="M%s %s a14 14 0 0 1 28 0z" fill="#cfe8f0" stroke="%s"/>' % (bx + 8, by - 6, dk)
+        out += '<rect x="%s" y="%s" width="4" height="10" fill="%s" transform="rotate(-30 %s %s)"/>' % (bx + 20, by - 22, dk, bx + 22, by - 14)
+    elif kind in ("sales", "cafe"):
+        n = int(bw / 10)
+        for k in range(n):
+            out += '<path d="M%s %s h10 l-2 8 h-6z" fill="%s"/>' % (bx + k * bw / n, by + bh - 30, "#ffffff" if k % 2 else colour)
+        if kind == "cafe":
+            for k in (0, 1):
+                ux = bx - 14 + k * (bw + 20)
+                out += '<path d="M%s %s a9 5 0 0 1 18 0z" fill="%s"/><rect x="%s" y="%s" width="1.5" height="12" fill="#555"/>' % (ux - 9, by + bh - 12, colour, ux - 0.5, by + bh - 12)
+    elif kind == "marketing":
+        out += '<rect x="%s" y="%s" width="%s" height="18" fill="#ffffff" stroke="%s"/>' % (bx + 4, by - 30, bw * 0.55, dk)
+        out += '<rect x="%s" y="%s" width="2" height="8" fill="%s"/><rect x="%s" y="%s" width="2" height="8" fill="%s"/>' % (bx + 8, by - 12, dk, bx + bw * 0.5, by - 12, dk)
+        out += text(bx + 4 + bw * 0.275, by - 17, "WERBUNG", 7, colour)
+    elif kind == "branch":
+        out += '<rect x="%s" y="%s" width="1.5" height="22" fill="#555"/><path d="M%s %s h12 l-3 4 3 4 h-12z" fill="%s"/>' % (bx + 12, by - 28, bx + 13.5, by - 28, colour)
+    elif kind == "training":
+        for k in range(4):
+            out += '<rect x="%s" y="%s" width="5" height="22" fill="#f4f1e6" stroke="%s" stroke-width="0.6"/>' % (bx + 8 + k * (bw - 20) / 3, by + bh - 22, dk)
+        out += '<path d="M%s %s L%s %s L%s %s z" fill="%s" stroke="%s"/>' % (bx + 2, by + bh - 22, bx + bw / 2, by + bh - 36, bx + bw - 2, by + bh - 22, lighter(colour, 0.4), dk)
+    elif kind == "intelligence":
+        out += '<path d="M%s %s a10 10 0 0 0 18 -6z" fill="#e8ecf0" stroke="#3a3f48" transform="rotate(-20 %s %s)"/>' % (bx + 10, by - 8, bx + 19, by - 10)
+        out += '<rect x="%s" y="%s" width="2" height="8" fill="#3a3f48"/>' % (bx + 18, by - 10)
+    return out
 
 
 def campus():
@@ -126,12 +164,13 @@ def overlays():
         b[i] = svg(48, 48, '<circle cx="24" cy="24" r="22" fill="#1e9b8f" stroke="#fff" stroke-width="2"/>' + glyph(g, 10, 10, 28))
     defs, body = panel(60, 60, None, radius=30)
     b[14] = svg(60, 60, '<circle cx="30" cy="30" r="29" fill="#1b2636" stroke="%s" stroke-width="2"/>' % frame)
-    # Production panel layers.
-    b[20] = panel_svg(471, 445, "Produktion")
-    b[21] = svg(200, 40, well(10, 10, 180, 28))
-    b[22] = svg(190, 150, well(8, 56, 176, 140 - 50))
-    b[23] = svg(471, 445, well(220, 60, 236, 220))
-    b[24] = svg(471, 445, well(20, 330, 436, 100))
+    # Production panel layers, all drawn at the panel's origin.
+    b[20] = panel_svg(471, 446, "Produktion")
+    b[21] = svg(473, 449, '<rect x="11" y="61" width="164" height="134" rx="6" fill="none" stroke="%s" stroke-width="2.5"/>' % GOLD
+                + '<rect x="12.5" y="62.5" width="161" height="131" rx="5" fill="none" stroke="#fff2c0" stroke-opacity="0.5"/>')
+    b[22] = svg(471, 445, well(178, 42, 282, 110))
+    b[23] = svg(471, 445, well(14, 190, 300, 94))
+    b[24] = svg(471, 445, well(14, 286, 443, 50) + well(14, 340, 330, 32))
     b[30] = svg(560, 34, well(0, 0, 560, 34, 6, "#1f2c3f"))
     b[32] = panel_svg(450, 268, None)
     b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
@@ -140,12 +179,21 @@ def overlays():
     b[35] = panel_svg(264, 220, "Neues Gebäude")
     b[36] = panel_svg(375, 286, "Willkommen")
     b[37] = panel_svg(254, 200, "Spielmenü")
-    b[38] = panel_svg(471, 445, "Statistik")
+    b[38] = open_frame(474, 273, "Statistik")
     b[40] = svg(800, 600, '<rect x="150" y="120" width="500" height="360" rx="12" fill="#1b2636" fill-opacity="0.92" stroke="%s" stroke-width="2"/>' % frame
                 + text(400, 150, "Tipp", 18, "#ffe28a", shadow="#000"))
     b[44] = svg(800, 600, results_bg(True))
     b[45] = svg(800, 600, results_bg(False))
     return {i: (s, 0, 0) for i, s in b.items()}
+
+
+def open_frame(w, h, title):
+    """Title band and border with an open body, over a tiled texture."""
+    defs, body = panel(w, h, title)
+    body = ('<mask id="o"><rect width="%d" height="%d" fill="#fff"/><rect x="5" y="30" width="%d" height="%d" rx="4" fill="#000"/></mask>'
+            '<g mask="url(#o)">%s</g><rect x="5.5" y="30.5" width="%d" height="%d" rx="4" fill="none" stroke="#0a0f16"/>'
+            % (w, h, w - 10, h - 35, body, w - 11, h - 36))
+    return svg(w, h, body, defs)
 
 
 def results_bg(victory):
@@ -210,6 +258,23 @@ def main_menu_background():
         body += '<path d="M%d 0 V600" stroke="#ffffff" stroke-opacity="0.04"/>' % k
     for k in range(0, 600, 40):
         body += '<path d="M0 %d H800" stroke="#ffffff" stroke-opacity="0.04"/>' % k
+    # A globe with trade routes, low on the left, behind everything.
+    body += '<circle cx="200" cy="640" r="210" fill="#2d5f9a" fill-opacity="0.35" stroke="#7fb0ea" stroke-opacity="0.35" stroke-width="2"/>'
+    for k in range(1, 5):
+        body += '<ellipse cx="200" cy="640" rx="%d" ry="210" fill="none" stroke="#7fb0ea" stroke-opacity="0.18"/>' % (52 * k)
+        body += '<path d="M%d %d H%d" stroke="#7fb0ea" stroke-opacity="0.18"/>' % (200 - int((210 ** 2 - (42 * k) ** 2) ** 0.5), 640 - 42 * k, 200 + int((210 ** 2 - (42 * k) ** 2) ** 0.5))
+    for (x1, y1, x2, y2) in [(60, 520, 250, 470), (250, 470, 360, 540), (120, 580, 300, 560)]:
+        body += '<path d="M%d %d Q%d %d %d %d" fill="none" stroke="%s" stroke-width="2" stroke-dasharray="5 5"/>' % (x1, y1, (x1 + x2) / 2, min(y1, y2) - 40, x2, y2, GOLD)
+        body += '<circle cx="%d" cy="%d" r="4" fill="%s"/><circle cx="%d" cy="%d" r="4" fill="%s"/>' % (x1, y1, GOLD, x2, y2, GOLD)
+    import screens
+    d2, logo = screens.logo(400, 86, 60)
+    defs += d2
+    body += logo
+    for (x, y, w, h, t) in [(66, 118, 450, 80, "Einzelspieler"), (158, 330, 292, 78, "Netzwerk"),
+                            (482, 338, 230, 76, "Online")]:
+        body += ('<rect x="%d" y="%d" width="%d" height="%d" rx="10" fill="#0a1424" fill-opacity="0.55" '
+                 'stroke="#7fb0ea" stroke-opacity="0.45"/>' % (x, y, w, h))
+        body += text(x + 14, y + 20, t, 12, "#ffe28a", anchor="start", shadow="#000")
     return svg(800, 600, body, defs)
 
 
@@ -222,12 +287,18 @@ def office_marker(level, colour="#5a6cae"):
 
 
 def flag(frame, shape):
+    """The flag picture (pole and cloth edge) and the cloth shape that the
+    map fills in the company colour over it."""
     wave = [0, 1.5, 2.5, 1.5, 0, -1.5][frame]
-    cloth = 'M7 3 Q12 %s 19 3 L19 12 Q12 %s 7 12 Z' % (3 + wave, 12 + wave)
+    def cloth(inset):
+        return ('M%s %s Q12 %s %s %s L%s %s Q12 %s %s %s Z'
+                % (7 + inset, 3 + inset, 3 + wave + inset, 19 - inset, 3 + inset, 19 - inset,
+                   12 - inset, 12 + wave - inset, 7 + inset, 12 - inset))
     if shape:
-        return svg(22, 24, '<path d="%s" fill="#ffffff"/>' % cloth), 6, 23
+        return svg(22, 24, '<path d="%s" fill="#ffffff"/>' % cloth(1)), 6, 23
     body = '<rect x="5" y="1" width="2" height="22" fill="#3b2a1a"/><circle cx="6" cy="1.5" r="1.5" fill="%s"/>' % GOLD
-    body += '<path d="%s" fill="none" stroke="#0e141c" stroke-width="1"/>' % cloth
+    body += '<path d="%s" fill="#0e141c"/>' % cloth(0)
+    body += '<ellipse cx="6" cy="23" rx="4" ry="1" fill="#000" fill-opacity="0.4"/>'
     return svg(22, 24, body), 6, 23
 
 

@@ -130,13 +130,13 @@ GLYPHS = {
     "chart": "M3 3h2v16h16v2H3z M7 12h3v6H7z M12 8h3v10h-3z M17 5h3v13h-3z",
     "office": "M4 21V6l8-4 8 4v15h-6v-5h-4v5z M7 8h3v2H7z M14 8h3v2h-3z M7 12h3v2H7z M14 12h3v2h-3z",
     "globe": "M12 2a10 10 0 1 0 0.01 0z M12 4c-1.6 1.8-2.6 4.7-2.6 8s1 6.2 2.6 8c1.6-1.8 2.6-4.7 2.6-8S13.6 5.8 12 4z M4.3 9h15.4v1.4H4.3z M4.3 13.6h15.4V15H4.3z",
-    "crown": "M3 18h18l-1.6-11-4.6 4.2L12 5l-2.8 6.2L4.6 7z M3 19.5h18V21H3z",
+    "crown": "M2 18h20l-1.2-12-5.3 5L12 3.5 8.5 11 3.2 6z M2 19.5h20V22H2z",
     "target": "M12 2a10 10 0 1 0 .01 0z M12 5a7 7 0 1 1-.01 0z M12 8a4 4 0 1 0 .01 0z M12 10.5a1.5 1.5 0 1 1-.01 0z",
     "coins": "M12 3c4.4 0 8 1.3 8 3s-3.6 3-8 3-8-1.3-8-3 3.6-3 8-3z M4 8.5c0 1.7 3.6 3 8 3s8-1.3 8-3V11c0 1.7-3.6 3-8 3s-8-1.3-8-3z M4 13.5c0 1.7 3.6 3 8 3s8-1.3 8-3V16c0 1.7-3.6 3-8 3s-8-1.3-8-3z",
     "pie": "M11 3v10h10A10 10 0 1 1 11 3z M13 1a10 10 0 0 1 10 10H13z",
     "bars": "M3 19h18v2H3z M4 12h3v6H4z M9 9h3v9H9z M14 11h3v7h-3z M19 5h2v13h-2z",
     "heart": "M12 21l-1.4-1.3C5.4 15 2 11.9 2 8.1 2 5 4.4 2.6 7.5 2.6c1.7 0 3.4.8 4.5 2.1 1.1-1.3 2.8-2.1 4.5-2.1C19.6 2.6 22 5 22 8.1c0 3.8-3.4 6.9-8.6 11.6z",
-    "hardhat": "M3 17h18v3H3z M5 16a7 7 0 0 1 5-7V6h4v3a7 7 0 0 1 5 7z",
+    "hardhat": "M4.5 15A7.5 7.5 0 0 1 19.5 15Z M2 15.5h20V18a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1z M11 7.6h2V15h-2z M7.5 9.5l1.4 1-1.2 4H6.3z M16.5 9.5l-1.4 1 1.2 4h1.4z",
     "person": "M12 3a4 4 0 1 1-.01 0z M4 21c0-4.4 3.6-8 8-8s8 3.6 8 8z",
     "mask": "M2 9c3-2 7-2 10 0 3-2 7-2 10 0-0.5 5-3 7-6 7-2 0-3-2-4-2s-2 2-4 2c-3 0-5.5-2-6-7z M7 10.5a1.8 1.8 0 1 0 .01 0z M17 10.5a1.8 1.8 0 1 0 .01 0z",
     "dome": "M12 2l1 2v2a7 7 0 0 1 6 7H5a7 7 0 0 1 6-7V4z M4 14h16v2H4z M5.5 16.5h2v3h-2z M9.5 16.5h2v3h-2z M13.5 16.5h2v3h-2z M16.5 16.5h2v3h-2z M3 20h18v2H3z",
@@ -201,6 +201,8 @@ GLYPHS = {
 def glyph(name, x, y, size, fill="#ffffff", shadow=True, stroke=None, opacity=1.0):
     """The pictogram `name` in a size x size box at (x, y)."""
     s = size / 24.0
+    if name == "globe":
+        return _globe(x, y, size, fill, shadow)
     d = GLYPHS[name]
     out = ""
     if shadow:
@@ -209,4 +211,27 @@ def glyph(name, x, y, size, fill="#ffffff", shadow=True, stroke=None, opacity=1.
     st = ' stroke="%s" stroke-width="%.2f"' % (stroke, 1.0 / s) if stroke else ""
     out += ('<path transform="translate(%.2f %.2f) scale(%.4f)" d="%s" fill="%s" '
             'fill-rule="evenodd" fill-opacity="%s"%s/>' % (x, y, s, d, fill, opacity, st))
+    return out
+
+
+def _globe(x, y, size, fill, shadow):
+    r = size / 2.0
+    cx, cy = x + r, y + r
+    out = ""
+    if shadow:
+        out += '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="#000" fill-opacity="0.35"/>' % (cx + 1, cy + 1, r)
+    g = uid("gl")
+    out += '<defs>%s</defs>' % radgrad(g, lighter(fill, 0.45), darker(fill, 0.25))
+    out += '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="url(#%s)"/>' % (cx, cy, r, g)
+    # Continents, lighter, then the grid.
+    land = mix(fill, "#7fd07a", 0.75)
+    out += ('<path transform="translate(%.2f %.2f) scale(%.4f)" d="M6 6c2-1 4 0 5 2s-1 3 0 5-2 4-4 3-1-3-2-5 0-4 1-5z '
+            'M13 4c2 0 4 1 5 3s-1 2-2 2-2 2-1 4 0 4-1 5-2-1-2-3 1-3 0-5-1-4 1-6z" fill="%s"/>' % (x, y, size / 24.0, land))
+    st = 'fill="none" stroke="%s" stroke-opacity="0.55" stroke-width="%.2f"' % (darker(fill, 0.45), max(0.8, size / 30.0))
+    out += '<ellipse cx="%.2f" cy="%.2f" rx="%.2f" ry="%.2f" %s/>' % (cx, cy, r * 0.45, r, st)
+    out += '<path d="M%.2f %.2f V%.2f M%.2f %.2f H%.2f M%.2f %.2f H%.2f M%.2f %.2f H%.2f" %s/>' % (
+        cx, cy - r, cy + r, cx - r, cy, cx + r, cx - r * 0.86, cy - r * 0.5, cx + r * 0.86,
+        cx - r * 0.86, cy + r * 0.5, cx + r * 0.86, st)
+    out += '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="none" stroke="%s" stroke-width="%.2f"/>' % (cx, cy, r - 0.5, darker(fill, 0.5), max(1.0, size / 24.0))
+    out += '<ellipse cx="%.2f" cy="%.2f" rx="%.2f" ry="%.2f" fill="#fff" fill-opacity="0.25"/>' % (cx - r * 0.35, cy - r * 0.45, r * 0.35, r * 0.2)
     return out

@@ -39,8 +39,8 @@ def mainscreen():
     body += label(570, 174, "Kapital", 11)
     body += well(654, 160, 108, 20, 3)
     body += well(563, 230, 197, 105, 5, "#16202e")  # side panel
-    body += well(563, 338, 197, 184, 5, "#16202e")  # region panel
-    body += '<rect x="585" y="527" width="178" height="40" rx="5" fill="#0f1620" stroke="%s"/>' % FRAME
+    body += well(563, 338, 197, 166, 5, "#16202e")  # region panel
+    body += '<rect x="585" y="507" width="178" height="62" rx="5" fill="#0f1620" stroke="%s"/>' % FRAME
     return svg(w, h, body, defs)
 
 

@@ -39,12 +39,13 @@ struct Joiner {
   u32 failures = 0;
   u8 scratch[kMsgBufferSize];
 
-  bool Connect() {
-    link.reset(GetNetLinkInstance(NetLinkFlag::kTcp | NetLinkFlag::kClient));
+  // TCP to the loopback host, or LAN to a position in the game list.
+  bool Connect(u32 transport = NetLinkFlag::kTcp, const char* where = "127.0.0.1") {
+    link.reset(GetNetLinkInstance(transport | NetLinkFlag::kClient));
     if (!link) return false;
     link->AssociateMsgBuffers(&sendPool, &receivePool);
-    char address[] = "127.0.0.1";
-    if (link->Connect(address, kCorePort) != 0) return false;
+    std::string address = where;
+    if (link->Connect(address.data(), kCorePort) != 0) return false;
     mirror.link = link.get();
     return true;
   }
@@ -93,14 +94,16 @@ inline std::vector<u8> ChatFields(u8 mask, const std::string& line) {
 // The host: the Core set up for a network game and the TCP module as host.
 class NetGameHost {
  public:
-  explicit NetGameHost(u16 port) {
+  explicit NetGameHost(u16 port, u32 transports = NetLinkFlag::kTcp) {
     InstallModuleLoader();
     SetPortSetting("VENDARIA_TCP_PORT", port);
     platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
+    platform::SetNetSetting("VENDARIA_LAN_BROADCAST", "127.0.0.1");
+    platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
     GameMode = GameModeKind::kHost;
     game = std::make_unique<CoreGame>(GraphMap::Chain(8), 11);
     InstallCoreRequests();
-    InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost);
+    InitNetLink(transports | NetLinkFlag::kHost);
   }
   ~NetGameHost() {
     game.reset();  // closes the Core's links while the module is loaded

@@ -19,6 +19,9 @@ class TcpTransport : public ::testing::Test {
     ASSERT_NE(port, 0);
     SetPortSetting("VENDARIA_TCP_PORT", port);
     platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
+    // The LAN module, when loaded, announces only to this machine.
+    platform::SetNetSetting("VENDARIA_LAN_BROADCAST", "127.0.0.1");
+    platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
     ASSERT_EQ(InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost), kOk);
     ASSERT_NE(NetLinkModules(), nullptr) << "NETTCPW.so must lie beside the test binary";
     NetLink* none = nullptr;

@@ -1,0 +1,104 @@
+// Writes the seed corpus of fuzz_requests: the requests a player's mirror
+// sends, captured from its link, in a running game and in the setup phase.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "net/net_link.h"
+#include "player/player.h"
+#include "requests/client_msg_ids.h"
+#include "sim/buildings.h"
+#include "sim/campaigns.h"
+#include "sim/core_map.h"
+
+namespace {
+
+std::vector<u8> input;
+
+u32 Capture(u32, u8* message, u32 status, u32 size) {
+  if (status || !message) return 1;
+  input.push_back(static_cast<u8>(size));
+  input.push_back(static_cast<u8>(size >> 8));
+  input.insert(input.end(), message, message + size);
+  return 0;
+}
+
+bool Write(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(input.data(), 1, input.size(), f) == input.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 1;
+  std::string dir = argv[1];
+  std::string mk = "mkdir -p '" + dir + "'";
+  if (std::system(mk.c_str()) != 0) return 1;
+  InitCoreTables();
+  InitCampaignDescriptions();
+  MsgBuffers pool;
+  NetLink link(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
+  link.AssociateMsgBuffers(&pool, &pool);
+  link.callback = Capture;
+  GraphMap map = GraphMap::Chain(6);
+  PlayerSlot table[kCompanySlots];
+  CopyName(table[2].companyName, kNameSize, "Kesselbau");
+  table[2].specialisation = 1;
+  table[6].flags = 0x40;
+  bool ok = true;
+  {
+    Player p;
+    p.link = &link;
+    p.SetIndex(2);
+    p.money = 100000000;
+    input = {0};
+    p.SendSlot(table);
+    p.SendColour(6);
+    p.SendStartCash(2000000);
+    p.SendDifficulty(2);
+    p.SendSlotType(6, table);
+    p.SendVersionReport();
+    p.SendStartGameReady();
+    ok = ok && Write(dir + "/setup.bin");
+  }
+  {
+    Player p;
+    p.link = &link;
+    p.SetIndex(2);
+    p.money = 100000000;
+    Unit u;
+    u.id = 2;
+    u.owner = 2;
+    u.region = 3;
+    u.flags = UnitFlag::kSalesExec;
+    Unit* copy = new Unit(u);
+    p.units[3] = copy;
+    copy->nextInCompany = nullptr;
+    p.ownUnits = copy;
+    input = {1};
+    p.SendSetPrice(2500, 0);
+    p.SendBuild(3, 0);
+    p.SendBuild(5, 3);
+    p.SendStaffOrder(ClientMsgId::kHireStaff, 0, 10, 3);
+    p.SendStaffOrder(ClientMsgId::kSetStaff, 1, 3, 3);
+    ResearchProject technology;
+    technology.id = 5;
+    p.QueueResearch(&technology);
+    ProductDesign design;
+    design.installedId = 3;
+    design.price = 3000;
+    p.SendProductDesign(&design, 0);
+    p.SendResearchRegion(6, 0, 0);
+    p.SendMoveUnit(3, 4, 2, &map, 10);
+    p.SendStartCampaign(3, 1, UnitFlag::kNegative, 2, 3, 0, 0);
+    p.SendChat("hallo", 255);
+    p.SendCardAction(2, 1, 2, 0, 5);
+    p.SendRemoveUnit(4, 2);
+    ok = ok && Write(dir + "/running.bin");
+  }
+  return ok ? 0 : 1;
+}

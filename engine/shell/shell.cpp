@@ -280,6 +280,9 @@ bool ShellHandleEvent(const platform::InputEvent& e) {
     case InputKind::kDeactivate:
       g_active = 0;
       break;
+    case InputKind::kRedraw:
+      RootWindow.InvalidateTree(0);
+      break;
     case InputKind::kMouseMove:
       MouseMessages(e, {MWM_MOUSE_MOVE});
       ShellSetCursor(ShellCurrentCursor());

@@ -50,6 +50,7 @@ enum class InputKind {
   kChar,
   kActivate,    // the window can be used again (shown, restored)
   kDeactivate,  // minimised or hidden; losing the focus alone does not count
+  kRedraw,      // the window's picture was lost (uncovered): draw everything again
   kQuit,        // the user or the script closes the program
   kSaveFrame,   // headless: save the next frame to `path`
 };

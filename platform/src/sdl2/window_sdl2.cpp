@@ -129,6 +129,7 @@ class Sdl2Window final : public Window {
                      ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
             if (!active_) Push(InputKind::kActivate);
             active_ = true;
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) Push(InputKind::kRedraw);
           }
           break;
         case SDL_MOUSEMOTION:

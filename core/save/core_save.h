@@ -1,0 +1,56 @@
+// The Core's part of a saved game: written after the file header, followed
+// by the client's part. Layout, in order (little-endian, packed):
+//
+//   PlayerSlots 8 x 36, world name 12, the local player's Player record,
+//   one Player record per computer slot (player_save.h), u32 best tech
+//   score, u32 research id counter, u32 next unit id, calendar u16 day,
+//   weekday, month, year, day counter, u32 date-changed, new-week and
+//   new-month flags, u32 history slot, u16 speed, u16 difficulty, u16 start
+//   difficulty, results 8 x 74, u32 region count n and regions 0..n (2801
+//   each), u32[8] monthly revenue, u32[8] yearly scores, one company per
+//   active slot, the 128-byte research template scratch record, u32 week of
+//   the year, card effects (u32 count, 20 bytes each), u16 hint flags, the
+//   market block (the fields of the market message), the technology table
+//   100 x 592.
+//
+// A saved game is outside input. Loading parses the whole part into a state
+// of its own, every count bounded (regions as the world's map has them and
+// at most 99, one product type, at most 50 card effects, queue keys 0..2,
+// calendar and history indexes inside their tables); only a part read whole
+// is committed. A refused file leaves the running game and the file
+// position as they were and logs why.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/types.h"
+
+namespace platform {
+class File;
+}
+
+constexpr u32 kMaxSavedCardEffects = 50;
+constexpr std::size_t kCardEffectSize = 20;
+constexpr std::size_t kResearchScratchSize = 128;
+
+// Writes the Core's part; the game is not changed. Returns 0.
+u32 CoreSaveGame(ByteWriter& w);
+// The same at the file's position; 1 when the file refuses the bytes.
+u32 CoreSaveGame(platform::File& file);
+
+// Reads and checks the part at the start of `bytes`; 0 with the bytes it
+// used, else 1 and nothing changed. Committing restarts the Core (the link
+// start-up), rebuilds the map, the computer players' links and mirrors,
+// re-sends the game to the players and begins the game mode.
+u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr);
+// The same at the file's position, which is left after the part (or where it
+// was, on a refusal).
+u32 CoreLoadGame(platform::File& file);
+
+// The client's link start-up that loading runs before it commits: it must
+// leave a fresh Core in its setup state with slot 0's in-process pair. The
+// default restarts the Core without a client end.
+using LoadLinkStartup = void (*)();
+void SetLoadLinkStartup(LoadLinkStartup startup);

@@ -1,0 +1,338 @@
+// The Core's part of saved games: the player record's layout, the round trip
+// of a running game with its computer mirrors, refused files that leave the
+// game as it was, and a game cut by a save and a load that goes on as if
+// nothing had happened.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "memory/debug_log.h"
+#include "platform/file.h"
+#include "player/player.h"
+#include "save/core_save.h"
+#include "save/player_save.h"
+#include "seams/computer_players.h"
+#include "sim/mirrors.h"
+
+namespace {
+
+std::vector<u8> SavedPlayerBytes(const Player& p) {
+  ByteWriter w;
+  SavePlayer(w, p);
+  return w.Take();
+}
+
+ResearchProject* AddProject(Player* p, u32 id) {
+  ResearchProject* r = new ResearchProject;
+  r->id = id;
+  std::snprintf(r->name, sizeof r->name, "Projekt %u", id);
+  r->next = p->researchList;
+  p->researchList = r;
+  return r;
+}
+
+// Bytes from the running project's marker on: the record's tail is fixed
+// (queue count and the known table) after the queue.
+std::vector<u8> RunningAndQueue(const std::vector<u8>& bytes) {
+  const std::size_t tail = 1 + kTechRecords;
+  const std::size_t fixed = 4 + 2 + 2 + 4 + 1 + 4 * 4 + 12 + 4;  // money .. research setting
+  std::size_t at = 4 + 100;
+  while (bytes[at] == 1) at += 1 + kResearchProjectWireSize;
+  at += 1 + 9 * kProductDesignSavedSize + fixed;
+  return std::vector<u8>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.end() - static_cast<std::ptrdiff_t>(tail));
+}
+
+std::vector<u8> Le32(std::initializer_list<u32> values) {
+  std::vector<u8> out;
+  for (u32 v : values)
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(v >> (8 * i)));
+  return out;
+}
+
+TEST(SavePlayerTest, RunningProjectAndQueueLayout) {
+  Player p;
+  EXPECT_EQ(RunningAndQueue(SavedPlayerBytes(p)), (std::vector<u8>{0, 3, 0, 0, 0}));
+
+  ResearchProject* a = AddProject(&p, 0x80000005);
+  ResearchProject* b = AddProject(&p, 0x80000006);
+  ResearchProject* c = AddProject(&p, 0x80000007);
+  p.running = c;
+  p.queue[0] = a;
+  p.queue[2] = b;
+  p.queueCount = 2;
+  std::vector<u8> want = {1, 7, 0, 0, 0x80};
+  for (u8 v : Le32({0, 0x80000005, 2, 0x80000006, 3})) want.push_back(v);
+  std::vector<u8> bytes = SavedPlayerBytes(p);
+  EXPECT_EQ(RunningAndQueue(bytes), want);
+
+  // Loading keeps the list order and finds the projects by id again.
+  SavedPlayer saved;
+  ByteReader r(bytes);
+  ASSERT_TRUE(ParsePlayer(r, &saved));
+  EXPECT_EQ(r.remaining(), 0u);
+  Player q;
+  ApplyPlayer(&saved, &q);
+  ASSERT_NE(q.researchList, nullptr);
+  EXPECT_EQ(q.researchList->id, 0x80000007u);
+  EXPECT_EQ(q.running, q.researchList);
+  ASSERT_NE(q.queue[0], nullptr);
+  EXPECT_EQ(q.queue[0]->id, 0x80000005u);
+  EXPECT_EQ(q.queue[1], nullptr);
+  EXPECT_EQ(q.queue[2]->id, 0x80000006u);
+  EXPECT_EQ(SavedPlayerBytes(q), bytes);
+
+  // A running id that is not in the list loads as none.
+  std::vector<u8> lost = bytes;
+  std::size_t at = lost.size() - (1 + kTechRecords) - (4 * 5) - 4;
+  ASSERT_EQ(lost[at - 1], 1);
+  lost[at] = 0x99;
+  SavedPlayer other;
+  ByteReader r2(lost);
+  ASSERT_TRUE(ParsePlayer(r2, &other));
+  EXPECT_EQ(other.running, nullptr);
+}
+
+TEST(SavePlayerTest, MalformedRecordsAreRefused) {
+  Player p;
+  AddProject(&p, 0x80000001);
+  p.queue[1] = p.researchList;
+  const std::vector<u8> good = SavedPlayerBytes(p);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<u8>&)> spoil;
+  };
+  const std::size_t queueAt = good.size() - (1 + kTechRecords) - 12;
+  const std::vector<Case> cases = {
+      {"project marker 2", [](std::vector<u8>& b) { b[104] = 2; }},
+      {"queue key 4", [&](std::vector<u8>& b) { b[queueAt] = 4; }},
+      {"queue count 4", [](std::vector<u8>& b) { b[b.size() - 101] = 4; }},
+      {"cut in the known table", [](std::vector<u8>& b) { b.pop_back(); }},
+      {"cut in the project", [](std::vector<u8>& b) { b.resize(150); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u8> bytes = good;
+    c.spoil(bytes);
+    SavedPlayer saved;
+    ByteReader r(bytes);
+    EXPECT_FALSE(ParsePlayer(r, &saved));
+  }
+}
+
+// The computer players' mirrors follow the Core's messages.
+class MirrorsFollow : public ComputerPlayerServices {
+ public:
+  LinkCallback MessageCallback() override { return MirrorMessageCallback; }
+};
+
+NetLink* gameClientLink = nullptr;
+CoreMap* gameMap = nullptr;
+
+void RestartCore() {
+  if (ServerActive) {
+    ShutdownServer(0);
+    UninitializeCore();
+  }
+  CoreWorldMap = gameMap;
+  StartServer(gameClientLink);
+}
+
+std::vector<std::string> refusals;
+
+class SaveGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterPlayerMirrors();
+    RegisterComputerPlayerServices(&mirrors);
+    SetLoadLinkStartup(RestartCore);
+    refusals.clear();
+    SetDebugObserver([](const char* text) {
+      if (std::strncmp(text, "Saved game refused", 18) == 0) refusals.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    SetDebugObserver(nullptr);
+    game.reset();
+    SetLoadLinkStartup(nullptr);
+    RegisterComputerPlayerServices(nullptr);
+    RegisterMirrorFactory(nullptr);
+    plrPlayer.Clear();
+  }
+  void NewGame(u32 seed) {
+    game.reset();
+    plrPlayer.Clear();
+    const u8 islands[2] = {14, 10};
+    game = std::make_unique<CoreGame>(GraphMap::Islands(islands), seed);
+    gameClientLink = game->clientLink();
+    gameMap = CoreWorldMap;
+    game->Start();
+    ASSERT_EQ(CoreState, kCoreStateRunning);
+    game->Send(60, {2, static_cast<u8>(kMaxGameSpeed)});
+  }
+  void RunWeeks(u32 weeks) {
+    const u16 start = GameCalendar.dayCounter;
+    while (ServerActive && GameCalendar.dayCounter < start + 7 * weeks) game->Step(500);
+  }
+  static std::vector<u8> Save() {
+    ByteWriter w;
+    EXPECT_EQ(CoreSaveGame(w), 0u);
+    return w.Take();
+  }
+
+  MirrorsFollow mirrors;
+  std::unique_ptr<CoreGame> game;
+};
+
+TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndTheMirrorsBack) {
+  NewGame(11);
+  RunWeeks(30);
+  u32 computers = 0;
+  for (u32 slot = 1; slot < kCompanySlots; ++slot) computers += ComputerPlayers[slot] != nullptr;
+  ASSERT_EQ(computers, 4u);
+  Player* mirror = ComputerPlayers[2];
+  ASSERT_NE(mirror->researchList, nullptr);
+  // Something in every part of the mirror's record.
+  mirror->queue[0] = mirror->researchList;
+  mirror->queueCount = 1;
+  mirror->known[7] = 1;
+  const u32 money = mirror->money;
+  const u32 projects = [&] {
+    u32 n = 0;
+    for (ResearchProject* p = mirror->researchList; p; p = p->next) ++n;
+    return n;
+  }();
+  const std::vector<u8> first = Save();
+  SentMessages().clear();
+  ASSERT_EQ(CoreLoadGame(first), 0u);
+  EXPECT_TRUE(refusals.empty());
+  EXPECT_EQ(Save(), first);
+
+  ASSERT_NE(ComputerPlayers[2], nullptr);
+  mirror = ComputerPlayers[2];
+  EXPECT_EQ(mirror->money, money);
+  EXPECT_EQ(mirror->aiCopy, 2);
+  EXPECT_EQ(mirror->index, 2);
+  u32 loaded = 0;
+  for (ResearchProject* p = mirror->researchList; p; p = p->next) ++loaded;
+  EXPECT_EQ(loaded, projects);
+  EXPECT_EQ(mirror->queue[0], mirror->researchList);
+  EXPECT_EQ(mirror->known[7], 1);
+  // Office copies come back through the office messages.
+  EXPECT_GT(mirror->siteCount, 0);
+  EXPECT_FALSE(MessagesWithId(CoreMsgId::kOffices, 0).empty());
+  EXPECT_FALSE(MessagesWithId(CoreMsgId::kMarketData, 0).empty());
+  EXPECT_EQ(CoreState, kCoreStateRunning);
+  EXPECT_EQ(CorePaused, 0u);
+  // The first step after loading moves the calendar a week at once.
+  const u16 day = GameCalendar.dayCounter;
+  game->Step(1);
+  EXPECT_EQ(GameCalendar.dayCounter, day + 7);
+}
+
+TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
+  NewGame(12);
+  RunWeeks(8);
+  const std::vector<u8> good = Save();
+  // Offsets of the counts the loader bounds.
+  ByteWriter players;
+  SavePlayer(players, plrPlayer);
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (ComputerPlayers[slot]) SavePlayer(players, *ComputerPlayers[slot]);
+  const std::size_t calendarAt = 288 + 12 + players.size() + 12;
+  const std::size_t historyAt = calendarAt + 10 + 12;
+  const std::size_t speedAt = historyAt + 4;
+  const std::size_t regionsAt = speedAt + 6 + 592;
+  const std::size_t techsAt = good.size() - 100 * 592;
+  auto put32 = [](std::vector<u8>& b, std::size_t at, u32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<u8>(v >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<u8>&)> spoil;
+  };
+  std::vector<Case> cases = {
+      {"empty", [](std::vector<u8>& b) { b.clear(); }},
+      {"cut in the slots", [](std::vector<u8>& b) { b.resize(100); }},
+      {"cut in the regions", [&](std::vector<u8>& b) { b.resize(regionsAt + 3000); }},
+      {"cut in the technology table", [&](std::vector<u8>& b) { b.resize(techsAt + 10); }},
+      {"cut one byte short", [](std::vector<u8>& b) { b.pop_back(); }},
+      {"month 12", [&](std::vector<u8>& b) { b[calendarAt + 4] = 12; }},
+      {"history slot 13", [&](std::vector<u8>& b) { put32(b, historyAt, 13); }},
+      {"speed 9", [&](std::vector<u8>& b) { b[speedAt] = 9; }},
+      {"one region more", [&](std::vector<u8>& b) { put32(b, regionsAt, 25); }},
+      {"100 regions", [&](std::vector<u8>& b) { put32(b, regionsAt, 100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    refusals.clear();
+    std::vector<u8> bytes = good;
+    c.spoil(bytes);
+    EXPECT_EQ(CoreLoadGame(bytes), 1u);
+    EXPECT_FALSE(refusals.empty());
+    EXPECT_EQ(Save(), good);
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+  }
+  // Cut anywhere: always refused, never a change.
+  for (std::size_t cut = 0; cut < good.size(); cut += 997) {
+    std::vector<u8> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    ASSERT_EQ(CoreLoadGame(bytes), 1u) << cut;
+  }
+  EXPECT_EQ(Save(), good);
+
+  // Through a file: a refusal puts the position back; a load leaves it after
+  // the Core's part, where the client's part begins.
+  const std::string name = "save_test.sav";
+  {
+    platform::File out;
+    ASSERT_TRUE(out.Open(name, platform::FileMode::kWrite));
+    const u8 header[38] = {};
+    out.Write(header, sizeof header);
+    out.Write(good.data(), good.size() - 1);
+  }
+  {
+    platform::File in;
+    ASSERT_TRUE(in.Open(name, platform::FileMode::kRead));
+    in.Seek(38);
+    EXPECT_EQ(CoreLoadGame(in), 1u);
+    EXPECT_EQ(in.Tell(), 38);
+  }
+  {
+    platform::File out;
+    ASSERT_TRUE(out.Open(name, platform::FileMode::kWrite));
+    const u8 header[38] = {};
+    out.Write(header, sizeof header);
+    EXPECT_EQ(CoreSaveGame(out), 0u);
+    const u8 client[5] = {1, 2, 3, 4, 5};
+    out.Write(client, sizeof client);
+  }
+  platform::File in;
+  ASSERT_TRUE(in.Open(name, platform::FileMode::kRead));
+  in.Seek(38);
+  EXPECT_EQ(CoreLoadGame(in), 0u);
+  EXPECT_EQ(in.Tell(), static_cast<std::int64_t>(38 + good.size()));
+  in.Close();
+  platform::RemoveFile(name);
+}
+
+// The state a game's future depends on, as its saved form shows it.
+TEST_F(SaveGameTest, AGameCutBySaveAndLoadGoesOnAsTheUncutOne) {
+  NewGame(21);
+  RunWeeks(40);
+  ASSERT_TRUE(ServerActive);
+  const std::vector<u8> cut = Save();
+  ASSERT_EQ(CoreLoadGame(cut), 0u);
+  RunWeeks(60);
+  ASSERT_TRUE(ServerActive);
+  EXPECT_EQ(GameCalendar.dayCounter, 700);
+  const std::vector<u8> afterCut = Save();
+
+  NewGame(21);
+  RunWeeks(100);
+  EXPECT_EQ(Save(), afterCut);
+}
+
+}  // namespace

@@ -65,18 +65,153 @@ def title():
     return svg(w, h, body, defs + d2)
 
 
-def window(w, h, title_text, wells=(), alpha=False, body_fill=True):
-    """A dialog picture: panel with title band; `alpha` leaves the body open
-    so the tiled texture under it shows through."""
-    defs, body = panel(w, h, title_text)
-    if alpha:
-        # Keep the frame and title band; cut the body open.
-        body = ('<mask id="m"><rect width="%d" height="%d" fill="#fff"/>'
-                '<rect x="6" y="32" width="%d" height="%d" rx="4" fill="#000"/></mask>'
-                '<g mask="url(#m)">%s</g>' % (w, h, w - 12, h - 38, body))
-        body += '<rect x="6.5" y="32.5" width="%d" height="%d" rx="4" fill="none" stroke="#0a0f16"/>' % (w - 13, h - 39)
-    for (x, y, ww, hh) in wells:
-        body += well(x, y, ww, hh)
+def base(w, h, band=True, open_body=False, radius=8):
+    """A dialog picture: dark panel with a lit edge and, with `band`, an empty
+    title band (the windows write their own titles into it). `open_body`
+    leaves the body transparent so the tiled texture under it shows."""
+    defs, body = panel(w, h, "" if band else None, radius)
+    if open_body:
+        top = 30 if band else 6
+        body = ('<mask id="ob"><rect width="%d" height="%d" fill="#fff"/>'
+                '<rect x="6" y="%d" width="%d" height="%d" rx="4" fill="#000"/></mask>'
+                '<g mask="url(#ob)">%s</g>'
+                '<rect x="6.5" y="%d.5" width="%d" height="%d" rx="4" fill="none" stroke="#0a0f16"/>'
+                % (w, h, top, w - 12, h - top - 6, body, top, w - 13, h - top - 7))
+    return defs, body
+
+
+def strip(x, y, w, h, fill="#dfe6ee"):
+    """A light band for dark labels."""
+    return ('<rect x="%s" y="%s" width="%s" height="%s" rx="3" fill="%s" stroke="#3b4a5e"/>'
+            '<rect x="%s" y="%s" width="%s" height="1" fill="#ffffff" fill-opacity="0.8"/>'
+            % (x + 0.5, y + 0.5, w - 1, h - 1, fill, x + 3, y + 1.5, w - 6))
+
+
+def groove(x, y, w, h):
+    return well(x, y, w, h, 3, "#0d141e")
+
+
+def pick():
+    w, h = 536, 452
+    defs, body = base(w, h)
+    names = [("factory", "Produktion", "#e07a1c"), ("megaphone", "Marketing", "#d14a4a"),
+             ("flask", "Forschung", "#1e9b8f")]
+    for k, (g, name, colour) in enumerate(names):
+        y = 84 + 103 * k
+        body += ('<rect x="40.5" y="%d.5" width="300" height="94" rx="8" fill="#1a2534" stroke="%s" '
+                 'stroke-opacity="0.7"/>' % (y, colour))
+        body += '<circle cx="100" cy="%d" r="34" fill="%s" stroke="#ffffff" stroke-width="2"/>' % (y + 47, colour)
+        body += glyph(g, 78, y + 25, 44)
+        body += text(100, y + 91, name, 9, "#cfd8e4", weight="normal")
+    # Light card for the names and colour, which carry dark labels.
+    body += strip(350, 62, 172, 200, "#e6ebf2")
+    for y in (91, 131):
+        body += ('<rect x="357.5" y="%d.5" width="107" height="18" rx="3" fill="#24344a" stroke="#0a0f16"/>' % y)
+    body += '<rect x="357.5" y="195.5" width="99" height="55" rx="4" fill="#ffffff" stroke="#9aa6b5"/>'
+    return svg(w, h, body, defs)
+
+
+def loadsave():
+    w, h = 392, 178
+    defs, body = base(w, h)
+    body += groove(16, 32, 162, 132)
+    body += groove(198, 36, 182, 64)
+    body += glyph("disk", 340, 120, 30, "#6f86a6")
+    return svg(w, h, body, defs)
+
+
+def high():
+    w, h = 500, 295
+    defs, body = base(w, h)
+    body += glyph("trophy", 460, 4, 20, GOLD, shadow=False)
+    body += groove(14, 52, 452, 198)
+    body += groove(468, 56, 20, 187)
+    for k in range(12):
+        body += '<rect x="16" y="%d" width="448" height="8" fill="#ffffff" fill-opacity="0.03"/>' % (58 + 16 * k)
+    return svg(w, h, body, defs)
+
+
+def options():
+    w, h = 450, 250
+    defs, body = base(w, h, open_body=True)
+    for y in (72, 108, 144, 180):
+        body += groove(246, y, 172, 20)
+    body += '<path d="M230 40 V215" stroke="#9fb6d6" stroke-opacity="0.4"/>'
+    return svg(w, h, body, defs)
+
+
+def quit_dialog():
+    w, h = 200, 110
+    defs, body = base(w, h, open_body=True)
+    body += ('<circle cx="167" cy="70" r="16" fill="none" stroke="#c0392b" stroke-width="4"/>'
+             '<rect x="165" y="50" width="4" height="18" rx="2" fill="#c0392b"/>')
+    return svg(w, h, body, defs)
+
+
+def connect():
+    w, h = 320, 120
+    defs, body = base(w, h, band=False, open_body=True)
+    body += '<rect x="6" y="6" width="308" height="3" fill="#e8403a"/>'
+    body += glyph("warning", 14, 12, 26, "#e8a23a")
+    return svg(w, h, body, defs)
+
+
+def credit():
+    w, h = 500, 295
+    defs, body = base(w, h, open_body=True)
+    body += glyph("star", 470, 4, 20, GOLD, shadow=False)
+    return svg(w, h, body, defs)
+
+
+def yearly():
+    w, h = 450, 250
+    defs, body = base(w, h)
+    body += groove(18, 32, 414, 86)
+    body += groove(18, 122, 414, 94)
+    body += '<path d="M238 128 V210" stroke="#9fb6d6" stroke-opacity="0.3"/>'
+    return svg(w, h, body, defs)
+
+
+def setup(joined):
+    w, h = (550, 380) if joined else (650, 500)
+    defs, body = base(w, h)
+    if not joined:
+        body += strip(55, 71, 550, 20)      # headings in dark text
+        body += strip(336, 252, 110, 20)    # "Startkapital"
+        body += groove(336, 276, 104, 22)   # funding entry
+        body += groove(458, 103, 123, 86)   # world list
+        body += groove(458, 205, 123, 86)   # market list
+        body += groove(60, 410, 512, 24)    # chat entry
+        body += groove(60, 328, 412, 46)    # news lines
+        body += groove(334, 101, 112, 150)  # difficulty buttons
+    else:
+        body += groove(340, 86, 200, 84)    # choices of the host
+        body += groove(60, 328, 412, 46)
+    body += groove(55, 96, 262, 190)        # player rows
+    return svg(w, h, body, defs)
+
+
+def netconn():
+    w, h = 380, 180
+    defs, body = base(w, h)
+    body += groove(24, 34, 140, 108)
+    body += groove(200, 34, 164, 108)
+    return svg(w, h, body, defs)
+
+
+def warning():
+    w, h = 280, 200
+    defs, body = base(w, h)
+    body += glyph("warning", 246, 3, 22, "#e8a23a", shadow=False)
+    body += groove(18, 40, 244, 80)
+    return svg(w, h, body, defs)
+
+
+def quorchan():
+    w, h = 444, 202
+    defs, body = base(w, h, band=False)
+    body += groove(146, 30, 284, 158)
+    body += groove(11, 92, 116, 22)
     return svg(w, h, body, defs)
 
 
@@ -133,10 +268,16 @@ def ad(n):
 def lobby():
     w, h = 640, 480
     defs, body = bg_gradient(w, h, "#1d3a5a", "#0a1420")
-    d2, l = logo(320, 70, 44)
+    d2, l = logo(320, 62, 44)
     body += l
-    body += text(320, 128, "Online-Lobby", 16, "#ffe28a", shadow="#000")
-    body += label(153, 136 + 40, "", 12)
+    body += '<rect x="0" y="100" width="640" height="2" fill="%s"/>' % GOLD
+    body += text(320, 118, "Kestrane.Net", 13, "#ffe28a", shadow="#000")
+    body += groove(146, 124, 350, 24)   # channel name and "Games"
+    body += groove(497, 124, 132, 24)
+    body += groove(10, 156, 132, 261)   # users
+    body += groove(146, 156, 350, 284)  # chat
+    body += groove(146, 444, 350, 22)   # chat entry
+    body += groove(497, 156, 132, 261)  # games
     return svg(w, h, body, defs + d2)
 
 
@@ -153,25 +294,13 @@ def picture(name):
         return ad(int(name[2:]))
     if name == "quorvel":
         return lobby()
-    table = {
-        "yearly": (450, 250, "Jahresbericht", [(20, 40, 410, 180)], False),
-        "pick": (536, 452, "Firma wählen", [(20, 40, 496, 140)], False),
-        "loadsave": (392, 178, "Spielstände", [(16, 36, 360, 96)], False),
-        "high": (500, 295, "High Scores", [(20, 52, 446, 190)], False),
-        "options": (450, 250, "Optionen", [], True),
-        "quit": (200, 110, "Beenden", [], True),
-        "connect": (320, 120, "Verbinden", [], True),
-        "credit": (500, 295, "Credits", [], True),
-        "setup": (650, 500, "Neues Spiel", [(20, 40, 610, 200)], False),
-        "setupc": (550, 380, "Spiel einrichten", [(20, 40, 510, 180)], False),
-        "quorchan": (444, 202, "Kanäle", [(14, 40, 416, 120)], False),
-        "netconn": (380, 180, "Netzwerkverbindung", [], True),
-        "warning": (280, 200, "Warnung", [], True),
-    }
     if name == "texture3":
         return land_texture()
-    w, h, t, wells, alpha = table[name]
-    return window(w, h, t, wells, alpha)
+    makers = {"pick": pick, "loadsave": loadsave, "high": high, "options": options,
+              "quit": quit_dialog, "connect": connect, "credit": credit, "yearly": yearly,
+              "setup": lambda: setup(False), "setupc": lambda: setup(True), "netconn": netconn,
+              "warning": warning, "quorchan": quorchan}
+    return makers[name]()
 
 
 def land_texture():

@@ -35,6 +35,7 @@ u16 g_mouseX = 0, g_mouseY = 0;
 i32 g_capture = 0;
 bool g_closeRequested = false;
 bool g_open = false;
+const char* g_failure = nullptr;
 
 TickCounter& Ticks() {
   static TickCounter counter(1);
@@ -42,6 +43,11 @@ TickCounter& Ticks() {
 }
 
 void Log(const char* text) {
+  DebugMessage(text);
+}
+
+void Fail(const char* text) {
+  g_failure = text;
   DebugMessage(text);
 }
 
@@ -182,7 +188,7 @@ int SetFullScreen(int on) {
   const u32 videoFlags = (ShellCanvasFlags() & 0xFFFF) | (on ? 4u : 0u);
   if (Canvas::InitVideo(videoFlags, ShellScreenWidth(), ShellScreenHeight(), ShellColorDepth(),
                         &status) != kOk) {
-    Log("Canvas Initialization failed.");
+    Fail("Canvas Initialization failed.");
     DestroyWindow();
     return 1;
   }
@@ -190,7 +196,7 @@ int SetFullScreen(int on) {
                     on ? (kCanvasDisplay | kCanvasFullScreen) : kCanvasDisplay);
   CreateCursorSaveCanvases();
   if (g_primary->QueryStatus() != 0) {
-    Log("Canvas Creation failed.");
+    Fail("Canvas Creation failed.");
     Canvas::UninitVideo();
     DestroyWindow();
     return 1;
@@ -204,7 +210,12 @@ int SetFullScreen(int on) {
   return 0;
 }
 
+const char* ShellFailure() {
+  return g_failure;
+}
+
 int ShellInit() {
+  g_failure = nullptr;
   InitCursorTable();
   g_memory = new MemManager("Cursor");
   g_library = new Library();
@@ -217,7 +228,7 @@ int ShellInit() {
   // The display opens the program's window; its input comes after it.
   g_window = platform::CreateWindowInput();
   if (!g_window) {
-    Log("Failed to create window");
+    Fail("Failed to create window");
     return 1;
   }
   g_open = true;

@@ -47,6 +47,8 @@ const char* ShellWindowTitle();
 int ShellMain(const char* commandLine);
 // 0 success, 1 failure.
 int ShellInit();
+// Why the last ShellInit failed (the text it gave the debug log), or null.
+const char* ShellFailure();
 void ShellShutdown();
 // 0 success or no change; 1 failure (the window is then gone).
 int SetFullScreen(int on);

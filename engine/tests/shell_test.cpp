@@ -236,6 +236,19 @@ TEST_F(ShellInitTest, MissingCursorLibraryLeavesTheCursorWithoutASprite) {
   ShellShutdown();
 }
 
+TEST_F(ShellInitTest, WithoutADisplayTheProgramEndsWithZero) {
+  const char* old = std::getenv("VENDARIA_BACKEND");
+  const std::string kept = old ? old : "";
+  setenv("VENDARIA_BACKEND", "nosuch", 1);
+  EXPECT_EQ(ShellMain("mouse"), 0);
+  EXPECT_STREQ(ShellFailure(), "Canvas Initialization failed.");
+  EXPECT_EQ(ShellPrimaryCanvas(), nullptr);
+  if (old)
+    setenv("VENDARIA_BACKEND", kept.c_str(), 1);
+  else
+    unsetenv("VENDARIA_BACKEND");
+}
+
 TEST(ShellScript, HeadlessScriptBecomesEvents) {
   const char* tmp = std::getenv("TEST_TMPDIR");
   const std::string path = std::string(tmp ? tmp : "/tmp") + "/vendaria_script_test.txt";

@@ -81,7 +81,8 @@ const SpriteRun kRuns[] = {
     {"Buttons02", 204, 204, 0, 0},
     {"Buttons03", 37, 37, 193, 101},
     // Office buildings are drawn at the panel's origin: whole-panel sprites.
-    {"Site20", 0, 10, 471, 448},
+    {"Site20", 0, 0, 0, 0},
+    {"Site20", 1, 10, 471, 448},
     {"Site20", 12, 15, 471, 448},
     {"Site20", 20, 31, 471, 448},
     {"Site20", 32, 41, 471, 448},

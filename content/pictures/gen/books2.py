@@ -103,7 +103,7 @@ def feature(kind, bx, by, bw, bh, colour, level):
 
 
 def campus():
-    w, h = 471, 448
+    w, h = 478, 451
     defs = lingrad("lawn", "#9cc27a", "#6f9a52") + lingrad("road", "#b9b4a6", "#9c9788")
     body = '<rect width="%d" height="%d" fill="url(#lawn)"/>' % (w, h)
     body += '<path d="M0 160 H471 M0 305 H471 M163 0 V448 M311 0 V448" stroke="url(#road)" stroke-width="10"/>'
@@ -146,44 +146,80 @@ def panel_svg(w, h, title=None, extra=""):
     return svg(w, h, body + extra, defs)
 
 
+def plate(w, h, accent=None):
+    """A raised header plate for a title or a value."""
+    g = uid("pl")
+    defs = lingrad(g, "#3d6fb0", "#1f4478")
+    body = ('<rect x="0.5" y="0.5" width="%s" height="%s" rx="5" fill="url(#%s)" stroke="#0d1f3a"/>'
+            '<path d="M2 %s V4 Q2 2 4 2 H%s" fill="none" stroke="#ffffff" stroke-opacity="0.5"/>'
+            % (w - 1, h - 1, g, h - 4, w - 4))
+    if accent:
+        body += '<rect x="3" y="%s" width="%s" height="2" rx="1" fill="%s"/>' % (h - 4, w - 6, accent)
+    return svg(w, h, body, defs)
+
+
+def frame_well(w, h, tint="#121a26", edge=None):
+    body = well(0, 0, w, h, 6, tint)
+    if edge:
+        body += '<rect x="1.5" y="1.5" width="%s" height="%s" rx="5" fill="none" stroke="%s" stroke-opacity="0.6"/>' % (w - 3, h - 3, edge)
+    return svg(w, h, body)
+
+
+def bezel(w, h, parts):
+    """Map frame pieces: metal bars lit from the top left."""
+    g = uid("bz")
+    defs = lingrad(g, "#8aa3c4", "#3b4d66", 1, 1)
+    body = ""
+    for (x, y, ww, hh) in parts:
+        body += ('<rect x="%s" y="%s" width="%s" height="%s" fill="url(#%s)"/>'
+                 '<rect x="%s" y="%s" width="%s" height="1" fill="#d8e4f4" fill-opacity="0.7"/>'
+                 '<rect x="%s" y="%s" width="1" height="%s" fill="#d8e4f4" fill-opacity="0.5"/>'
+                 % (x, y, ww, hh, g, x, y, ww, x, y, hh))
+    return svg(w, h, body, defs)
+
+
 def overlays():
     b = {}
-    frame = "#4d6380"
-    b[0] = svg(440, 6, '<rect width="440" height="6" fill="%s"/><rect y="0" width="440" height="1.5" fill="#8aa3c4"/>' % frame)
-    b[1] = svg(52, 462, '<rect x="0" y="3" width="52" height="6" fill="%s"/><rect x="43" y="3" width="9" height="459" fill="%s"/>'
-               '<rect x="43" y="3" width="1.5" height="459" fill="#0b1320"/>' % (frame, frame))
-    b[2] = svg(13, 430, '<rect x="5" width="8" height="430" fill="%s"/><rect x="5" width="1.5" height="430" fill="#8aa3c4"/>' % frame)
+    # Map frame around the view at (88, 35), 471 x 445, drawn in three pieces.
+    b[0] = bezel(436, 26, [(0, 0, 436, 10), (0, 10, 15, 16)])
+    b[1] = bezel(56, 472, [(0, 3, 56, 10), (50, 13, 6, 459)])
+    b[2] = bezel(20, 430, [(12, 0, 8, 430)])
     b[3] = panel_svg(471, 445)
-    b[4] = panel_svg(471, 30, "")
-    b[15] = panel_svg(300, 30, "")
-    for i, g in zip((5, 6, 7, 8, 11, 16), ("print", "radio", "tv", "megaphone", "target", "star")):
-        b[i] = svg(48, 48, '<circle cx="24" cy="24" r="22" fill="#d14a4a" fill-opacity="0.9" stroke="#fff" stroke-width="2"/>' + glyph(g, 10, 10, 28))
-    defs, body = panel(200, 60, None)
-    b[9] = svg(200, 60, body + text(100, 26, "Kampagne in", 13, "#ffe28a", shadow="#000") + text(100, 44, "Vorbereitung", 13, "#ffe28a", shadow="#000"), defs)
-    for i, g in zip((12, 13, 17, 18), ("flask", "microchip", "gear", "lab")):
-        b[i] = svg(48, 48, '<circle cx="24" cy="24" r="22" fill="#1e9b8f" stroke="#fff" stroke-width="2"/>' + glyph(g, 10, 10, 28))
-    defs, body = panel(60, 60, None, radius=30)
-    b[14] = svg(60, 60, '<circle cx="30" cy="30" r="29" fill="#1b2636" stroke="%s" stroke-width="2"/>' % frame)
+    b[4] = plate(300, 26)
+    b[15] = plate(110, 24, GOLD)
+    # Marketing panel frames.
+    b[11] = frame_well(170, 176)
+    b[8] = frame_well(245, 176)
+    b[6] = frame_well(170, 148)
+    b[7] = frame_well(245, 148)
+    b[5] = frame_well(240, 40, "#1a2534")
+    b[16] = frame_well(224, 18, "#0b1119", "#d14a4a")
+    b[9] = frame_well(200, 26, "#2a1f10", GOLD)
+    # Research panel frames.
+    b[18] = frame_well(180, 160, "#121a26", "#1e9b8f")
+    b[12] = frame_well(234, 185)
+    b[13] = frame_well(234, 140)
+    b[17] = frame_well(150, 28, "#0b1119", "#1e9b8f")
+    b[14] = svg(60, 60, '<circle cx="30" cy="30" r="29" fill="#1b2636" stroke="#4d6380" stroke-width="2"/>'
+                '<circle cx="30" cy="30" r="26" fill="none" stroke="#ffffff" stroke-opacity="0.12"/>')
     # Production panel layers, all drawn at the panel's origin.
-    b[20] = panel_svg(471, 446, "Produktion")
+    b[20] = panel_svg(471, 446, "")
     b[21] = svg(473, 449, '<rect x="11" y="61" width="164" height="134" rx="6" fill="none" stroke="%s" stroke-width="2.5"/>' % GOLD
                 + '<rect x="12.5" y="62.5" width="161" height="131" rx="5" fill="none" stroke="#fff2c0" stroke-opacity="0.5"/>')
     b[22] = svg(471, 445, well(178, 42, 282, 110))
     b[23] = svg(471, 445, well(14, 190, 300, 94))
     b[24] = svg(471, 445, well(14, 286, 443, 50) + well(14, 340, 330, 32))
-    # Setup row frame, behind a company name (dark text) and a controller.
     b[30] = svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#b9c5d3" stroke="#2a3647"/>'
                 '<path d="M2 17 V2 H108" fill="none" stroke="#000" stroke-opacity="0.25"/>')
     b[32] = panel_svg(450, 268, None)
     b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
                 '<rect x="1.5" y="1.5" width="181" height="191" rx="5" fill="none" stroke="#fff2c0" stroke-width="1"/>' % GOLD)
-    b[34] = panel_svg(450, 250, "Nachrichten")
-    b[35] = panel_svg(264, 220, "Neues Gebäude")
-    b[36] = panel_svg(375, 286, "Willkommen")
-    b[37] = panel_svg(254, 200, "Spielmenü")
-    b[38] = open_frame(474, 273, "Statistik")
-    b[40] = svg(800, 600, '<rect x="150" y="120" width="500" height="360" rx="12" fill="#1b2636" fill-opacity="0.92" stroke="%s" stroke-width="2"/>' % frame
-                + text(400, 150, "Tipp", 18, "#ffe28a", shadow="#000"))
+    b[34] = panel_svg(450, 250, "")
+    b[35] = panel_svg(264, 220, "")
+    b[36] = panel_svg(375, 286, "")
+    b[37] = panel_svg(254, 200, "")
+    b[38] = open_frame(474, 273, "")
+    b[40] = main_tips()
     b[44] = svg(800, 600, results_bg(True))
     b[45] = svg(800, 600, results_bg(False))
     return {i: (s, 0, 0) for i, s in b.items()}
@@ -196,6 +232,27 @@ def open_frame(w, h, title):
             '<g mask="url(#o)">%s</g><rect x="5.5" y="30.5" width="%d" height="%d" rx="4" fill="none" stroke="#0a0f16"/>'
             % (w, h, w - 10, h - 35, body, w - 11, h - 36))
     return svg(w, h, body, defs)
+
+
+def main_tips():
+    """Call-outs over the main screen, pointing at what they explain."""
+    tips = [
+        (100, 70, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
+        (300, 410, 250, 50, (330, 484), ["Kartenmodi: Führung, Anteil,", "Verkauf, Wünsche und mehr."]),
+        (320, 60, 230, 50, (565, 80), ["Übersichtskarte: ein Klick", "verschiebt die Hauptkarte."]),
+        (320, 250, 230, 50, (565, 280), ["Region: Standorte kaufen und", "Regionen erkunden."]),
+        (330, 500, 230, 50, (593, 545), ["Ihre Karten: anklicken, um", "sie zu spielen."]),
+    ]
+    body = ""
+    for (x, y, w, h, (px, py), lines) in tips:
+        cx, cy = x + w / 2, y + h / 2
+        body += '<path d="M%s %s L%s %s" stroke="%s" stroke-width="2.5"/>' % (cx, cy, px, py, GOLD)
+        body += '<circle cx="%s" cy="%s" r="5" fill="%s" stroke="#1b2636" stroke-width="1.5"/>' % (px, py, GOLD)
+        body += ('<rect x="%s" y="%s" width="%s" height="%s" rx="8" fill="#1b2636" stroke="%s" stroke-width="2"/>'
+                 % (x, y, w, h, GOLD))
+        for n, l in enumerate(lines):
+            body += text(x + 12, y + 21 + 16 * n, l, 12, "#f2f5f9", anchor="start", weight="normal")
+    return svg(800, 600, body)
 
 
 def results_bg(victory):

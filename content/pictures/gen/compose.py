@@ -23,6 +23,8 @@ def compose(work, pics, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     # Main screen with its buttons.
     b = [img(os.path.join(pics, "mainscreen.png"), 0, 0)]
+    b.append('<rect x="88" y="35" width="471" height="445" fill="#2a6a9a"/>'
+             '<path d="M120 120 q80 -40 160 10 t150 40 v120 q-60 60 -150 30 t-160 -40z" fill="#7fa860" stroke="#3f5a30"/>')
     b.append(sprite(work, "Overlays", 0, 73, 25))
     b.append(sprite(work, "Overlays", 1, 509, 22))
     b.append(sprite(work, "Overlays", 2, 68, 51))

@@ -19,22 +19,22 @@ def mainscreen():
     w, h = 800, 600
     defs, body = bg_gradient(w, h, "#243349", "#141d2a")
     # Left bar.
-    defs2, p = panel(96, 580, None, 8)
+    defs2, p = panel(76, 580, None, 8)
     defs += defs2
     body += '<g transform="translate(2 10)">%s</g>' % p
     body += well(9, 17, 63, 26)  # date
     body += well(24, 494, 68, 68, 34)  # score chart
     # Map area and its frame.
-    body += '<rect x="76" y="22" width="486" height="460" rx="6" fill="#0f1620" stroke="%s" stroke-width="2"/>' % FRAME
-    body += '<rect x="81" y="29" width="471" height="448" fill="#1c4a6e"/>'
+    body += '<rect x="70" y="22" width="492" height="462" rx="6" fill="#0f1620" stroke="%s" stroke-width="2"/>' % FRAME
+    body += '<rect x="88" y="35" width="471" height="445" fill="#1c4a6e"/>'
     # Mode buttons strip and news ticker.
     body += '<rect x="102" y="480" width="478" height="41" rx="6" fill="#1b2636" stroke="%s"/>' % FRAME
     body += well(104, 528, 444, 44, 5, "#0b1119")
     body += label(113, 584, "Nachrichten", 9, "#6f86a6")
     # Right column.
-    defs2, p = panel(212, 592, None, 8)
+    defs2, p = panel(235, 592, None, 8)
     defs += defs2
-    body += '<g transform="translate(556 4)">%s</g>' % p
+    body += '<g transform="translate(562 4)">%s</g>' % p
     body += well(563, 17, 198, 125)  # mini map
     body += label(570, 174, "Kapital", 11)
     body += well(654, 160, 108, 20, 3)

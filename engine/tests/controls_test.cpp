@@ -369,6 +369,32 @@ TEST_F(ControlsTest, ScrollBarLayoutTrackAndDrag) {
   EXPECT_EQ(Log()[Log().size() - 2].p1, SCROLL_THUMB_MOVED);
   EXPECT_EQ(Log().back().p1, SCROLL_THUMB_RELEASED);
   EXPECT_EQ(Log().back().p2, 2u);  // (95 - 5) * 4 / 160
+
+  // A sprite thumb takes the sprite's length; colours make it a drawn one again.
+  v->SetSprites(static_cast<u8>(book), 'A', 'B', 'C', 'D', 'E');
+  EXPECT_TRUE(t->flags & kTrackThumbSprite);
+  EXPECT_EQ(t->thumbLength(), 10);
+  EXPECT_EQ(v->arrowLength, 10);
+  v->SetColors(1, 2, 3, 4);
+  EXPECT_FALSE(t->flags & kTrackThumbSprite);
+}
+
+TEST_F(ControlsTest, HoverTrackingButtonsLightUp) {
+  Button* b = new Button(owner, &sprites, 2);
+  b->SetPosition(50, 50);
+  b->SetSize(40, 20);
+  // Hover changes when the pointer moves onto another window; bare parent
+  // background keeps the last rectangle current.
+  MWin* beside = new MWin(owner);
+  beside->SetSize(10, 10);
+  Mouse(MWM_MOUSE_MOVE, 60, 55);
+  EXPECT_FALSE(b->flags & kButtonHover);
+  Mouse(MWM_MOUSE_MOVE, 5, 5);
+  b->flags |= kButtonTrackHover;
+  Mouse(MWM_MOUSE_MOVE, 60, 55);
+  EXPECT_TRUE(b->flags & kButtonHover);
+  Mouse(MWM_MOUSE_MOVE, 5, 5);
+  EXPECT_FALSE(b->flags & kButtonHover);
 }
 
 }  // namespace

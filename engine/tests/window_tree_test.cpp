@@ -167,6 +167,30 @@ TEST_F(WindowTreeTest, InvalidationLastsOnePassPerPageAndClimbsThroughTransparen
   EXPECT_EQ(painted[2], 2);
 }
 
+TEST_F(WindowTreeTest, HideRepaintsTheParentOnlyWhenAsked) {
+  static int parentPaints;
+  parentPaints = 0;
+  MWin* panel = Child(&root, 0, 0, 100, 100, 1);
+  panel->paint = [](MWin*) { ++parentPaints; };
+  MWin* a = Child(panel, 0, 0, 10, 10, 2);
+  MWin* b = Child(panel, 20, 0, 10, 10, 3);
+  a->backgroundMode = b->backgroundMode = kBackFill;
+  root.RedrawTree(0);
+  parentPaints = 0;
+  a->Hide(0);
+  root.RedrawTree(0);
+  EXPECT_EQ(parentPaints, 0);
+  b->Hide(1);
+  root.RedrawTree(0);
+  EXPECT_EQ(parentPaints, 1);
+  // Shown again, the window is back in hit testing.
+  a->Show();
+  EXPECT_FALSE(a->hotSpot.flags & kHotSpotDisabled);
+  Log().clear();
+  Mouse(MWM_LBUTTON_DOWN, 5, 5);
+  EXPECT_EQ(Log().back().window, a);
+}
+
 TEST_F(WindowTreeTest, CoordinatesRoundTrip) {
   MWin* panel = Child(&root, 100, 50, 300, 300, 1);
   MWin* inner = Child(panel, 10, 20, 30, 30, 2);

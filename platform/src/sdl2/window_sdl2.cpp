@@ -117,8 +117,11 @@ class Sdl2Window final : public Window {
           Push(InputKind::kQuit);
           break;
         case SDL_WINDOWEVENT:
-          if (!window_) window_ = SDL_GetWindowFromID(ev.window.windowID);
-          if (window_ && !title_.empty()) SDL_SetWindowTitle(window_, title_.c_str());
+          // The display makes a new window when the mode changes: follow it.
+          if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID); w && w != window_) {
+            window_ = w;
+            if (!title_.empty()) SDL_SetWindowTitle(window_, title_.c_str());
+          }
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
               ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
             if (active_) Push(InputKind::kDeactivate);

@@ -45,16 +45,18 @@ u32 FirstCommon(const char (*names)[Field], const u8* common) {
   return 0;
 }
 
-// The chosen name stays when it is a common entry; else the first common
-// entry's name (or nothing) is chosen.
+// The chosen name stays when it is a common entry or when no entry is
+// common (there is nothing to choose instead); else the first common
+// entry's name is chosen.
 template <std::size_t Field>
 void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[Field],
                       const u8* common) {
   for (u32 e = 0; e < kFileListEntries; ++e)
     if (names[e][0] && common[e] && strncmp(names[e], chosen, Field) == 0) return;
   u32 first = FirstCommon(names, common);
+  if (!first) return;
   std::memset(chosen, 0, chosenSize);
-  if (first) std::memcpy(chosen, names[first - 1], Field < chosenSize ? Field : chosenSize - 1);
+  std::memcpy(chosen, names[first - 1], Field < chosenSize ? Field : chosenSize - 1);
   chosen[chosenSize - 1] = '\0';
 }
 

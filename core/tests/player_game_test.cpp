@@ -5,6 +5,7 @@
 // the Core's records: money, offices, units, products and research.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -229,6 +230,38 @@ TEST(PlayerGame, EveryMirrorAgreesWithTheCoreAfterAWholeGame) {
   }
   plrPlayer.Clear();
   RegisterComputerPlayerServices(nullptr);
+  RegisterMirrorFactory(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+u32 closingNotices[kCompanySlots];
+
+u32 CountClosing(u32 slot, u8* message, u32 status, u32 size) {
+  if (status == 1 && slot < kCompanySlots) ++closingNotices[slot];
+  return requests::CoreLinkReceive(slot, message, status, size);
+}
+
+TEST(PlayerGame, ShuttingDownClosesEachComputerLinkWithOneNotice) {
+  RegisterPlayerMirrors();
+  {
+    CoreGame game(GraphMap::Chain(12), 99);
+    InstallCoreRequests();
+    game.Start();
+    ASSERT_EQ(CoreState, kCoreStateRunning);
+    std::fill(std::begin(closingNotices), std::end(closingNotices), 0u);
+    for (NetLink* link : ComputerLinks)
+      if (link) link->callback = CountClosing;
+    ShutdownServer(0);
+    for (u32 slot = 1; slot <= 4; ++slot) {
+      EXPECT_EQ(closingNotices[slot], 1u) << slot;
+      EXPECT_EQ(FailedLinks[slot], 1u) << slot;
+      EXPECT_EQ(ComputerPlayers[slot], nullptr) << slot;
+    }
+    UninitializeCore();
+  }
   RegisterMirrorFactory(nullptr);
 }
 

@@ -179,7 +179,7 @@ TEST_F(SetupTest, AJoiningPlayerTakesTheFirstFreeHumanSlot) {
 TEST_F(SetupTest, TheChoiceMovesToWhatEveryPlayerHas) {
   PeerLink* peer = Join();
   RequestWorld::Deliver(0, Files(0, {"Alpha", "Beta", "Gamma"}, {"Kessel", "Lampen"}));
-  EXPECT_STREQ(ChosenWorldName, "");  // slot 5 has told nothing yet
+  EXPECT_STREQ(ChosenWorldName, "Alpha");  // slot 5 has told nothing yet
   peer->Queue(Files(5, {"Gamma", "Beta"}, {"Lampen"}));
   peer->sent.clear();
   Poll();

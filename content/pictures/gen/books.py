@@ -72,10 +72,11 @@ def arrow_button(w, h, name, down, colour="#24364f"):
     return svg(w, h, body, defs)
 
 
-MODE_BUTTONS = [("crown", "Führung", "#d89a12"), ("target", "Präsenz", "#d14a4a"),
-                ("coins", "Wohlstand", "#c08a10"), ("pie", "Anteil", "#2f7de1"),
-                ("bars", "Verkauf", "#1e9b4f"), ("heart", "Wünsche", "#d8457a"),
-                ("hardhat", "Arbeiter", "#e07a1c")]
+# Map modes in button order; labels from the region panel's view titles.
+MODE_BUTTONS = [("crown", "Führende", "#d89a12"), ("target", "Präsenz", "#d14a4a"),
+                ("coins", "Wohlstand", "#c08a10"), ("pie", "Marktanteil", "#2f7de1"),
+                ("bars", "Verkäufe", "#1e9b4f"), ("heart", "Wünsche", "#d8457a"),
+                ("hardhat", "Qualität", "#e07a1c")]
 
 
 def card_icon(t, bright):

@@ -181,7 +181,11 @@ def bezel(w, h, parts):
 def overlays():
     b = {}
     # Map frame around the view at (88, 35), 471 x 445, drawn in three pieces.
-    b[0] = bezel(436, 26, [(0, 0, 436, 10), (0, 10, 15, 16)])
+    # The top piece carries a dark tab for the map mode's title (x 247..412).
+    tab = ('<rect x="168.5" y="0.5" width="177" height="17" rx="4" fill="#141d2a" stroke="#0a0f16"/>'
+           '<path d="M170 16.5 H344" stroke="#8aa3c4" stroke-opacity="0.6"/>')
+    top = bezel(436, 26, [(0, 0, 436, 10), (0, 10, 15, 16)])
+    b[0] = top.replace("</svg>", tab + "</svg>")
     b[1] = bezel(56, 472, [(0, 3, 56, 10), (50, 13, 6, 459)])
     b[2] = bezel(20, 430, [(12, 0, 8, 430)])
     b[3] = panel_svg(471, 445)

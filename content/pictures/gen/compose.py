@@ -43,6 +43,7 @@ def compose(work, pics, out_dir):
         b.append(sprite(work, "Buttons20", 48 + t, 593 + 8 + 35 * t, 535 - 25 + (6, 0, 2, 2, 0)[t]))
     for i in range(5):
         b.append(sprite(work, "Buttons20", 36 + 2 * i + (i % 2), 593 + 8 + 24 * i, 539))
+    b.append(text(247 + 82, 35, "Führende der Region", 11, "#ffe278", shadow="#000"))
     b.append(text(113, 552, "Nordlicht eröffnet ein Büro in Varneby.", 11, "#8cbeff", anchor="start"))
     b.append(text(593, 492, "Produktion", 11, "#ffe7a0", anchor="start"))
     b.append(text(660, 175, "$ 12.500.000", 11, "#ffe278", anchor="start"))

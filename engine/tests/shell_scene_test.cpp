@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "canvas/canvas.h"
@@ -277,8 +278,12 @@ class ShellSceneTest : public ::testing::Test {
   void SetUp() override {
     const std::string fonts = std::string(VENDARIA_DATA_DIR) + "/fonts1.kvl";
     if (!std::filesystem::exists(fonts)) GTEST_SKIP() << "the content build made no fonts1.kvl";
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    out = tmp ? tmp : "/tmp";
+    // The frames stay in the test's working folder (the build tree) for people
+    // to look at; the script goes to a folder of this run's own.
+    out = std::filesystem::current_path().string();
+    temp = std::filesystem::temp_directory_path() /
+           ("vendaria_scene_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(temp);
     oldFolder = platform::DataFolder();
     platform::SetDataFolder(VENDARIA_DATA_DIR);
     scene = std::make_unique<Scene>();
@@ -291,15 +296,17 @@ class ShellSceneTest : public ::testing::Test {
     scene.reset();
     if (!oldFolder.empty()) platform::SetDataFolder(oldFolder);
     unsetenv("VENDARIA_INPUT_SCRIPT");
+    if (!temp.empty()) std::filesystem::remove_all(temp);
   }
   std::string out, oldFolder;
+  std::filesystem::path temp;
   std::unique_ptr<Scene> scene;
 };
 
 TEST_F(ShellSceneTest, ScriptedClickAndTypingUnderTheHeadlessBackend) {
   const std::string before = out + "/vendaria_ui_scene.png";
   const std::string after = out + "/vendaria_ui_scene_after.png";
-  const std::string script = out + "/vendaria_ui_scene.txt";
+  const std::string script = (temp / "scene.txt").string();
   std::remove(before.c_str());
   std::remove(after.c_str());
   {
@@ -325,7 +332,6 @@ TEST_F(ShellSceneTest, ScriptedClickAndTypingUnderTheHeadlessBackend) {
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
   ASSERT_TRUE(platform::LoadPngRgba(after, &rgba, &w, &h));
-  std::remove(script.c_str());
 }
 
 // Under a display: VENDARIA_BACKEND=sdl2, run until Escape or the window closes.

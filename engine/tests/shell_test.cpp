@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "library/library.h"
@@ -159,10 +160,8 @@ TEST_F(ShellEventsTest, DoubleClickOrderAndCapture) {
 class ShellInitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-          ("vendaria_shell_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() /
+          ("vendaria_shell_" + std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     oldFolder = platform::DataFolder();
@@ -250,8 +249,9 @@ TEST_F(ShellInitTest, WithoutADisplayTheProgramEndsWithZero) {
 }
 
 TEST(ShellScript, HeadlessScriptBecomesEvents) {
-  const char* tmp = std::getenv("TEST_TMPDIR");
-  const std::string path = std::string(tmp ? tmp : "/tmp") + "/vendaria_script_test.txt";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vendaria_script_" + std::to_string(std::random_device{}())))
+                               .string();
   {
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);

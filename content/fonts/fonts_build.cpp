@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   for (int c = 0; c < 256; ++c) {
     Cell& cell = cells[c];
     if (c == 0x7F) {
-      cell.width = 2;
+      cell.width = 4;  // also the text margin of list lines
       cell.on.assign(static_cast<std::size_t>(cell.width) * line, 0);
       continue;
     }

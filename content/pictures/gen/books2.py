@@ -365,6 +365,14 @@ def flag(frame, shape):
     return svg(22, 24, body), 6, 23
 
 
+def flagged(icon_svg, s):
+    """The same centre icon with a small pennant: a company holds it."""
+    pennant = ('<rect x="%s" y="0" width="1.5" height="12" fill="#3b2a1a"/>'
+               '<path d="M%s 0.5 h8 l-2 3 2 3 h-8z" fill="%s" stroke="#0e141c" stroke-width="0.6"/>'
+               % (s - 10, s - 8.5, GOLD))
+    return icon_svg.replace("</svg>", pennant + "</svg>")
+
+
 def round_icon(g, colour, s=24, ring=None):
     body = '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="1.5"/>' % (s / 2, s / 2, s / 2 - 1, colour, ring or darker(colour, 0.5))
     body += glyph(g, s * 0.2, s * 0.2, s * 0.6, "#ffffff")
@@ -387,11 +395,11 @@ def icons():
     for f in range(6):
         b[30 + 2 * f] = flag(f, False)
         b[31 + 2 * f] = flag(f, True)
-    b[50] = (round_icon("coins", "#d89a12", 26, GOLD), 13, 13)
-    b[51] = (round_icon("store", "#1e9b4f", 26, GOLD), 13, 13)
+    b[50] = (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13)
+    b[51] = (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13)
     for t, g in enumerate(["hardhat", "mask", "dome", "flask", "camera"]):
         b[60 + t] = (round_icon(g, RESOURCE[t], 22), 11, 11)
-        b[65 + t] = (round_icon(g, RESOURCE[t], 26, GOLD), 13, 13)
+        b[65 + t] = (flagged(round_icon(g, RESOURCE[t], 26, GOLD), 26), 13, 13)
     for t in range(5):
         b[78 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="%s" stroke="%s"/><circle cx="3.6" cy="3.6" r="1.5" fill="#fff" fill-opacity="0.6"/>' % (RESOURCE[t], darker(RESOURCE[t], 0.5))), 0, 0)
         b[83 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="#2a3342" stroke="%s"/>' % mix(RESOURCE[t], "#2a3342", 0.4)), 0, 0)
@@ -423,10 +431,10 @@ def icons20():
 
 # ---------------------------------------------------------------- Cards
 CARD_THEMES = {
-    0: ("dog", "#6b8e23", "target"), 2: ("handshake", "#1e9b4f", "money"), 3: ("magnifier", "#2f7de1", "chart"),
+    0: ("briefcase", "#6b8e23", "target"), 2: ("handshake", "#1e9b4f", "money"), 3: ("magnifier", "#2f7de1", "chart"),
     5: ("wrench", "#8a3a2a", "gear"), 6: ("store", "#8a2a3a", "close"), 13: ("heart", "#c2407a", "star"),
     14: ("globe", "#1f6fa8", "microchip"), 15: ("newspaper", "#5a6270", "eye"), 16: ("coins", "#b8860b", "money"),
-    17: ("clock", "#c0392b", "warning"), 19: ("dog", "#6a8ab0", "arrow_up"), 21: ("bow", "#2f6b2f", "coins"),
+    17: ("clock", "#c0392b", "warning"), 19: ("arrow_up", "#6a8ab0", "users"), 21: ("target", "#2f6b2f", "coins"),
     23: ("link", "#4a5a90", "users"), 24: ("train", "#b87a0b", "sun"), 25: ("gavel", "#6a3a8a", "bolt"),
     26: ("trophy", "#b8860b", "star"), 27: ("users", "#e07a1c", "heart"), 28: ("warning", "#b05a10", "person"),
     29: ("money", "#1e8b4f", "handshake"), 31: ("scales", "#4a4a7a", "gavel"), 33: ("barrel", "#5a8a1a", "warning"),
@@ -438,14 +446,62 @@ CARD_THEMES = {
 }
 
 
+CARD_FAMILY = {}
+for _n in (2, 16, 21, 24, 29):
+    CARD_FAMILY[_n] = "money"
+for _n in (15, 23, 25, 31, 52):
+    CARD_FAMILY[_n] = "law"
+for _n in (3, 13, 14, 47):
+    CARD_FAMILY[_n] = "lab"
+for _n in (0, 19, 27, 28, 45, 46, 49):
+    CARD_FAMILY[_n] = "people"
+for _n in (5, 6, 17, 33, 34, 37, 38, 40):
+    CARD_FAMILY[_n] = "trouble"
+for _n in (26, 36, 42, 43, 44):
+    CARD_FAMILY[_n] = "stage"
+
+
+def card_backdrop(family, colour):
+    """A quiet pattern behind the pictogram that says what kind of card it is."""
+    light = lighter(colour, 0.6)
+    out = ""
+    if family == "money":
+        for k in range(7):
+            for j in range(6):
+                out += '<circle cx="%d" cy="%d" r="9" fill="none" stroke="%s" stroke-opacity="0.13" stroke-width="3"/>' % (14 + 26 * k + (j % 2) * 13, 14 + 30 * j, light)
+    elif family == "law":
+        for k in range(5):
+            out += '<rect x="%d" y="40" width="14" height="130" fill="%s" fill-opacity="0.12"/>' % (16 + 36 * k, light)
+        out += '<path d="M6 40 L90 8 L174 40 Z" fill="%s" fill-opacity="0.12"/>' % light
+    elif family == "lab":
+        for k in range(0, 180, 18):
+            out += '<path d="M%d 0 V190 M0 %d H180" stroke="%s" stroke-opacity="0.10"/>' % (k, k, light)
+        for (x, y) in ((36, 36), (144, 54), (54, 144), (126, 162)):
+            out += '<circle cx="%d" cy="%d" r="3" fill="%s" fill-opacity="0.3"/>' % (x, y, light)
+    elif family == "people":
+        out += '<path d="M0 150 Q90 128 180 150 V190 H0 Z" fill="%s" fill-opacity="0.18"/>' % light
+        out += '<circle cx="148" cy="34" r="18" fill="%s" fill-opacity="0.18"/>' % light
+    elif family == "trouble":
+        for k in range(9):
+            out += '<path d="M90 95 L%d %d L%d %d Z" fill="%s" fill-opacity="0.10"/>' % (
+                90 + 140 * __import__("math").cos(k * 0.7), 95 + 140 * __import__("math").sin(k * 0.7),
+                90 + 140 * __import__("math").cos(k * 0.7 + 0.3), 95 + 140 * __import__("math").sin(k * 0.7 + 0.3), "#000000")
+    elif family == "stage":
+        out += '<path d="M60 0 L0 190 H60 Z M120 0 L180 190 H120 Z" fill="%s" fill-opacity="0.10"/>' % light
+        out += '<ellipse cx="90" cy="165" rx="80" ry="14" fill="%s" fill-opacity="0.15"/>' % light
+    else:
+        for k in range(6):
+            out += '<circle cx="%d" cy="%d" r="%d" fill="#ffffff" fill-opacity="0.05"/>' % (150 - 20 * k, 30 + 8 * k, 40 + 10 * k)
+    return out
+
+
 def card_picture(n):
     w, h = 180, 190
     main, colour, second = CARD_THEMES.get(n, ("star", "#4a5a70", "question"))
     g = uid("cd")
     defs = radgrad(g, lighter(colour, 0.45), darker(colour, 0.45), 0.4, 0.3, 0.9)
     body = '<rect width="%d" height="%d" rx="6" fill="url(#%s)"/>' % (w, h, g)
-    for k in range(6):
-        body += '<circle cx="%d" cy="%d" r="%d" fill="#ffffff" fill-opacity="0.05"/>' % (150 - 20 * k, 30 + 8 * k, 40 + 10 * k)
+    body += card_backdrop(CARD_FAMILY.get(n), colour)
     body += '<ellipse cx="94" cy="160" rx="62" ry="10" fill="#000" fill-opacity="0.28"/>'
     body += glyph(main, 28, 30, 124, "#ffffff", stroke=darker(colour, 0.55))
     body += '<circle cx="146" cy="148" r="24" fill="%s" stroke="#ffffff" stroke-width="3"/>' % darker(colour, 0.25)

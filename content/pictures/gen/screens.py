@@ -216,12 +216,51 @@ def quorchan():
 
 
 def help_screen():
+    """The F1 page: the goal, the screen's parts and the keys."""
     w, h = 800, 600
     defs, body = bg_gradient(w, h, "#22364f", "#101a28")
     d2, p = panel(760, 560, "Hilfe")
+    defs += d2
     body += '<g transform="translate(20 20)">%s</g>' % p
-    body += well(40, 60, 720, 480)
-    return svg(w, h, body, defs + d2)
+
+    def section(x, y, title, icon, colour, lines):
+        out = '<circle cx="%d" cy="%d" r="17" fill="%s" stroke="#ffffff" stroke-width="1.5"/>' % (x + 17, y + 6, colour)
+        out += glyph(icon, x + 5, y - 6, 24)
+        out += text(x + 44, y + 12, title, 15, "#ffe28a", anchor="start", shadow="#000")
+        for n, l in enumerate(lines):
+            out += text(x + 44, y + 34 + 17 * n, l, 12, "#e6ecf4", anchor="start", weight="normal")
+        return out
+
+    body += section(50, 78, "Ziel des Spiels", "trophy", "#d89a12", [
+        "Bauen Sie Ihre Firma zum Marktführer aus: Büros in",
+        "vielen Regionen, gute Produkte und kluges Marketing.",
+        "Wer genug Marktanteil hält, gewinnt."])
+    body += section(50, 178, "Die Karte", "globe", "#1f8fb8", [
+        "Klicken Sie eine Region an, um sie auszuwählen.",
+        "Die Kartenmodi unter der Karte färben die Regionen",
+        "nach Führung, Anteil, Verkäufen, Wünschen und mehr."])
+    body += section(50, 278, "Panels", "factory", "#e07a1c", [
+        "Links: Produktion, Marketing, Forschung, Statistik",
+        "und Büro. Im Büro bauen Sie Gebäude aus und",
+        "stellen Mitarbeiter ein."])
+    body += section(50, 378, "Karten", "star", "#8a56d6", [
+        "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
+        "Ressourcenpunkte aus Ihren Ressourcencentern.",
+        "Anklicken, um eine Karte anzusehen und zu spielen."])
+    keys = [("F1", "Hilfe"), ("F3", "Jahresbericht"), ("F5", "Hauptkarte"), ("F6", "Büro"),
+            ("Leertaste", "Pause"), ("+ / -", "Tempo"), ("Tab", "Nachricht senden"),
+            ("Pfeiltasten", "Karte verschieben")]
+    body += text(470, 90, "Tasten", 15, "#ffe28a", anchor="start", shadow="#000")
+    for n, (k, what) in enumerate(keys):
+        y = 110 + 30 * n
+        kw = 16 + 8 * len(k)
+        body += ('<rect x="470.5" y="%d.5" width="%d" height="22" rx="4" fill="#e6ebf2" stroke="#3b4a5e"/>'
+                 % (y, kw))
+        body += text(470 + kw / 2, y + 16, k, 11, "#1a2433")
+        body += text(480 + kw + 6, y + 16, what, 12, "#e6ecf4", anchor="start", weight="normal")
+    body += text(400, 560, "Klicken oder eine Taste drücken, um weiterzuspielen.", 12, "#9fb6d6",
+                 weight="normal")
+    return svg(w, h, body, defs)
 
 
 def message_bar():

@@ -54,7 +54,7 @@ void Log(const char* text) {
 
 RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySystem,
                              DiskData* /*disk*/, Library* lib, const char* worldName)
-    : sprites(spriteManager), memory(memorySystem), library(lib) {
+    : sprites(spriteManager), memory(memorySystem), library(lib), countFont(spriteManager) {
   std::string file = std::string(worldName ? worldName : "") + ".QMP";
   Log("In Region Manager constructor");
   Log("Loading map library");

@@ -20,6 +20,7 @@
 #include <span>
 
 #include "base/types.h"
+#include "font/font.h"
 #include "sim/core_map.h"
 
 class Canvas;
@@ -134,6 +135,8 @@ class RegionManager : public CoreMap {
   // null draws no water).
   void SetWaterStrip(Canvas* strip);
   void AnimateWater();
+  // The font of the unit counts (the game's third font); none: no counts.
+  void SetCountFont(const _FontDef* def) { countFont.ActivateFont(def, 1); }
   // The game's "Icons" and "Icons20" books (kNoSprite: markers not drawn).
   void SetIconBooks(u16 icons, u16 icons20) {
     iconBook = icons;
@@ -157,6 +160,7 @@ class RegionManager : public CoreMap {
   void RestoreGamePalette(u16 book);
   u8 FillColour(u32 r) const { return regionColour[r] ? regionColour[r] : 138; }
   void DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH, const MapDrawInput& input);
+  void DrawCount(Canvas* canvas, i32 x, i32 y, u32 count);
 
   SpriteManager* sprites;
   MemManager* memory;
@@ -174,6 +178,7 @@ class RegionManager : public CoreMap {
   u16 markerY[1000];
   u32 markerWord[1000];
   u16 selectedMask[100];
+  Font countFont;
   i16 waterFrame = 0;
   u32 waterTicks = 0;
   u32 blink = 0;

@@ -1,6 +1,7 @@
 // Drawing of the world map and the mini map, hit testing and the unit
 // marker counts.
 #include <algorithm>
+#include <cstdio>
 
 #include "canvas/canvas.h"
 #include "map/region_manager.h"
@@ -169,7 +170,6 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
         sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
                            static_cast<u16>(state), 0, 0, nullptr);
     }
-    // Unit markers; the counts wait for the map's count font.
     for (u32 s = 1; s < 10; ++s) {
       const u32 w = markerWord[r * 10 + s];
       if (!w) continue;
@@ -184,6 +184,7 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
         if (selected)
           sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
                              static_cast<u16>(base + 1), 0, 0, nullptr);
+        DrawCount(canvas, x + 23, y + 27, w);
       } else if (s == 2) {
         const u16 base = static_cast<u16>(88 + 3 * HighestMedium(view.units, local));
         sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook, base, 0, 0,
@@ -194,6 +195,7 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
         if (selected)
           sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
                              static_cast<u16>(base + 2), 0, 0, nullptr);
+        DrawCount(canvas, x + 23, y + 27, w);
       } else {
         const u16 p = UnitMarkerOwner(static_cast<u16>(s), local);
         if (p > 7) continue;
@@ -205,6 +207,7 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
             if (selected)
               sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
                                  static_cast<u16>(icon + 1), 0, 0, nullptr);
+            DrawCount(canvas, x + 7, y + 11, w >> 16);
           }
         }
         if (w & 0xFFFF) {
@@ -217,10 +220,19 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
           if (selected)
             sprites->PutSprite(static_cast<i16>(x + 16), static_cast<i16>(y), iconBook,
                                static_cast<u16>(base + 2), 0, 0, nullptr);
+          DrawCount(canvas, x + 23, y + 27, w & 0xFFFF);
         }
       }
     }
   }
+}
+
+void RegionManager::DrawCount(Canvas* canvas, i32 x, i32 y, u32 count) {
+  if (count <= 1 || !countFont.active()) return;
+  char text[12];
+  std::snprintf(text, sizeof text, "%u", count);
+  canvas->SetColor(31);
+  countFont.PutString(static_cast<i16>(x), static_cast<i16>(y), text, 0);
 }
 
 void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {

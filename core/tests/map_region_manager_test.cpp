@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "font/font.h"
 #include "map_fixture.h"
 #include "memory/debug_log.h"
 #include "world/unit.h"
@@ -319,6 +320,110 @@ TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
   shade.Convert(kPaletteDisplay);
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[0], shade.Entry16(1));
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[1], expect.Entry16(3));
+  scratch.sprites.SetDefaultPalette(nullptr);
+}
+
+// Markers read the game's icons: here icon k is one pixel of colour k, k
+// pixels right of the point, so each drawn icon shows where it went.
+TEST_F(MapTest, MarkersShowTheHighestCampaignMediumAndTheCounts) {
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  Palette game;
+  game.Black(0);
+  for (u32 i = 1; i < 256; ++i) game.SetRGB(i, static_cast<u8>(i), static_cast<u8>(255 - i), 77, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  auto map = Load(MapFixture());
+  // Opaque only in the last column.
+  std::vector<std::vector<u8>> records;
+  for (u16 k = 0; k < 200; ++k) {
+    SpriteSource src;
+    src.width = static_cast<u16>(k + 1);
+    src.height = 1;
+    src.indexes.assign(src.width, static_cast<u8>(k));
+    src.alpha.assign(src.width, 0);
+    src.alpha[k] = 255;
+    records.push_back(EncodeSprite(6, src));
+  }
+  std::vector<u8> iconBlock = BuildSpriteBook(6, kBookIndexed, records, nullptr);
+  // The count font: glyph '2' and '3' one pixel each.
+  std::vector<std::vector<u8>> glyphs(256);
+  for (u8 c : {'2', '3'}) {
+    SpriteSource g;
+    g.width = g.height = 1;
+    g.indexes = {1};
+    glyphs[c] = EncodeSprite(6, g);
+  }
+  std::vector<u8> fontBlock = BuildSpriteBook(6, kBookIndexed, glyphs, nullptr);
+  u16 iconBook = 0, fontBook = 0;
+  ASSERT_EQ(scratch.sprites.ProcessBookBlock("Icons", iconBlock.data(),
+                                             static_cast<u32>(iconBlock.size()), &iconBook),
+            kOk);
+  ASSERT_EQ(scratch.sprites.ProcessBookBlock("font3", fontBlock.data(),
+                                             static_cast<u32>(fontBlock.size()), &fontBook),
+            kOk);
+  map->SetIconBooks(iconBook, 0xFFFF);
+  _FontDef font;
+  font.book = fontBook;
+  font.spaceWidth = 3;
+  font.style = kFontProportional | kFontColored;
+  map->SetCountFont(&font);
+
+  Palette expect;
+  expect.CopyPaletteColors(&game);
+  expect.Convert(kPaletteDisplay);
+  Unit units[3];
+  for (Unit& u : units) u.owner = 0, u.region = 1;
+  units[0].flags = UnitFlag::kCampaign;
+  units[1].flags = UnitFlag::kCampaign;
+  units[2].flags = UnitFlag::kCampaign;
+  SetUnitMedium(&units[0], 0);
+  SetUnitMedium(&units[1], 1);
+  SetUnitMedium(&units[2], 1);
+  units[0].nextInRegion = &units[1];
+  units[1].nextInRegion = &units[2];
+  std::vector<MapRegionView> views(4);
+  views[1].revealed = 1;
+  views[1].units = units;
+  MapDrawInput input;
+  input.regions = views;
+  input.localPlayer = 0;
+  input.ownColour = 160;
+  map->RecountUnitMarkers(1, 0, units);
+  ASSERT_EQ(map->GetUnitMarker(1, 2), 3u);
+  u8 highlight[256] = {};
+  u16 mx = 0, my = 0;
+  map->GetMarkerPosition(1, 2, &mx, &my);
+  auto draw = [&] {
+    Canvas c(260, 40, 1, kCanvasMemory | kCanvasDepth16);
+    c.AssociatePalette(&game);
+    c.FillPacked16(0x1234);
+    map->DrawMap(&c, 0, 0, highlight, input);
+    std::vector<u16> row(c.QueryWidth() * c.QueryHeight());
+    for (int y = 0; y < c.QueryHeight(); ++y)
+      for (int x = 0; x < c.QueryWidth(); ++x)
+        row[y * c.QueryWidth() + x] = reinterpret_cast<const u16*>(c.Row(y))[x];
+    return row;
+  };
+  auto pixel = [](const std::vector<u16>& p, int x, int y) { return p[y * 260 + x]; };
+  // Print and radio: the radio icons 91 and 92 (the second in the own colour).
+  std::vector<u16> p = draw();
+  EXPECT_EQ(pixel(p, mx + 8 + 91, my), expect.Entry16(91));
+  EXPECT_EQ(pixel(p, mx + 8 + 92, my), expect.Entry16(160));
+  EXPECT_EQ(pixel(p, mx + 8 + 88, my), 0x1234);
+  EXPECT_EQ(pixel(p, mx + 8 + 93, my), 0x1234);               // not selected
+  EXPECT_EQ(pixel(p, mx + 23, my + 27), expect.Entry16(31));  // the count "3"
+  // Television wins: icons 94..96, the third when a unit is selected.
+  SetUnitMedium(&units[2], 2);
+  units[2].flags |= UnitFlag::kSelected;
+  map->RecountUnitMarkers(1, 0, units);
+  p = draw();
+  EXPECT_EQ(pixel(p, mx + 8 + 94, my), expect.Entry16(94));
+  EXPECT_EQ(pixel(p, mx + 8 + 95, my), expect.Entry16(160));
+  EXPECT_EQ(pixel(p, mx + 8 + 96, my), expect.Entry16(96));
+  EXPECT_EQ(pixel(p, mx + 8 + 91, my), 0x1234);
+  // An unrevealed region shows no markers.
+  views[1].revealed = 0;
+  p = draw();
+  EXPECT_EQ(pixel(p, mx + 8 + 94, my), 0x1234);
   scratch.sprites.SetDefaultPalette(nullptr);
 }
 

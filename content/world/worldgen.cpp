@@ -237,7 +237,7 @@ bool Generator::MakeLand() {
         double dx = (x - is.x * kW) / (is.rx * kW), dy = (y - is.y * kH) / (is.ry * kH);
         double d = std::sqrt(dx * dx + dy * dy);
         if (d > 1.35) continue;
-        double f = 1.0 - d + 0.55 * (n.Fractal(x / 260.0 + i * 31, y / 260.0, 5) - 0.5);
+        double f = 1.0 - d + 0.8 * (n.Fractal(x / 300.0 + i * 31, y / 300.0, 6) - 0.5);
         if (f > 0.12) island[y * kW + x] = static_cast<u16>(i + 1);
       }
       // Keep a margin of sea round the map's edge.
@@ -433,7 +433,9 @@ bool Generator::Adjacency() {
   for (int r = 1; r <= regionCount; ++r) {
     if (neighbours[r].size() > kMaxNeighbours)
       return Fail("region " + std::to_string(r) + " has too many neighbours");
-    if (neighbours[r].empty()) return Fail("region " + std::to_string(r) + " has no neighbour");
+    // No region should hang on a single border.
+    if (neighbours[r].size() < 2)
+      return Fail("region " + std::to_string(r) + " has fewer than two neighbours");
   }
   return true;
 }
@@ -739,8 +741,13 @@ bool Generator::Run(const std::string& folder) {
   Shade();
   if (!Adjacency()) return false;
   Markers();
-  std::printf("worldgen: %s, %d regions on %zu islands\n", world.name.c_str(), regionCount,
-              world.islands.size());
+  std::size_t fewest = 99, most = 0;
+  for (int r = 1; r <= regionCount; ++r) {
+    fewest = std::min(fewest, neighbours[r].size());
+    most = std::max(most, neighbours[r].size());
+  }
+  std::printf("worldgen: %s, %d regions on %zu islands, %zu to %zu neighbours each\n",
+              world.name.c_str(), regionCount, world.islands.size(), fewest, most);
   return WriteLibrary(folder + "/" + world.name + ".QMP") && WriteNames(folder) &&
          WriteOcean(folder + "/ocean.tga");
 }

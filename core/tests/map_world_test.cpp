@@ -92,7 +92,7 @@ TEST_F(GeneratedWorld, AdjacencyIsABreadthFirstSearchOverBorders) {
     for (u32 k = 1; k <= n; ++k)
       EXPECT_EQ(steps[k], map->Adjacency(static_cast<u8>(r), static_cast<u8>(k))) << r << "," << k;
   }
-  EXPECT_LE(few.size(), 2u) << "regions with fewer than two neighbours";
+  EXPECT_TRUE(few.empty()) << "regions with fewer than two neighbours";
 }
 
 TEST_F(GeneratedWorld, IslandsHoldTheirPlayersAndTheCoreBuildsAWorld) {

@@ -288,6 +288,8 @@ TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
   for (int c = 0; c < 8; ++c) {
     EXPECT_GT(L(light[c]), L(company[c])) << company[c];
     EXPECT_LT(L(dark[c]), L(company[c])) << company[c];
+    // Company names are written in their colour over the dark panels.
+    EXPECT_GE((L(company[c]) + 0.05) / (L(16) + 0.05), 3.0) << company[c];
     for (int d = 0; d < c; ++d) {
       u8 r1, g1, b1, r2, g2, b2;
       pal.QueryRGB(static_cast<u32>(company[c]), &r1, &g1, &b1, 0);

@@ -58,7 +58,7 @@ def build():
     pal[166] = (40, 176, 64)     # green
     pal[167] = (150, 70, 200)    # purple
     pal[168] = (240, 100, 170)
-    pal[169] = (44, 44, 50)      # charcoal
+    pal[169] = (140, 96, 60)     # brown: dark enough for its companions, legible on panels
     _ramp(pal, 170, 6, (120, 56, 170), (64, 24, 96))  # 175: dark companion of purple
     # 176..188 medium bars: amber, dark to light (183, 184 text).
     _ramp(pal, 176, 13, (90, 52, 0), (255, 244, 200))

@@ -23,7 +23,7 @@ def build():
     # 16..31 grey ramp, slightly cool: 16 shadow, 24 unrevealed land, 27 panel
     # display background, 31 white text.
     for k in range(16):
-        t = (k / 15) ** 1.25
+        t = k / 15
         pal[16 + k] = _lerp((8, 10, 14), (250, 251, 253), t)
     # 32..44 red ramp for low bars (40 error red, 43 losses), dark to light.
     _ramp(pal, 32, 13, (70, 8, 10), (255, 150, 140))

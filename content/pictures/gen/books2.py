@@ -260,15 +260,22 @@ def main_tips():
 
 
 def results_bg(victory):
+    """The results screen: the ending text at the top left, the table of
+    six columns below, the emblem of the outcome at the top right."""
     c1, c2 = ("#3a6db0", "#0f2444") if victory else ("#4a3a4a", "#161018")
-    defs = radgrad("rb", c1, c2, 0.5, 0.35, 0.9)
+    defs = radgrad("rb", c1, c2, 0.7, 0.15, 1.0)
     body = '<defs>%s</defs><rect width="800" height="600" fill="url(#rb)"/>' % defs
+    body += '<rect x="10" y="20" width="500" height="112" rx="10" fill="#000" fill-opacity="0.35"/>'
+    body += '<rect x="8" y="136" width="650" height="330" rx="10" fill="#0a111c" fill-opacity="0.6" stroke="#7fb0ea" stroke-opacity="0.3"/>'
+    for k in range(6):
+        body += '<rect x="%d" y="140" width="86" height="322" rx="4" fill="#ffffff" fill-opacity="0.04"/>' % (95 + 90 * k)
     if victory:
-        body += glyph("trophy", 340, 40, 120, GOLD)
-        body += text(400, 200, "Sieg!", 40, "#ffe28a", shadow="#000")
+        for k in range(12):
+            body += '<path d="M660 80 L%d %d" stroke="#ffe28a" stroke-opacity="0.18" stroke-width="6"/>' % (660 + 150 * __import__("math").cos(k * 0.52), 80 + 150 * __import__("math").sin(k * 0.52))
+        body += glyph("trophy", 590, 10, 140, GOLD, stroke="#5a3a00")
     else:
-        body += glyph("chart", 350, 50, 100, "#b0a0b0")
-        body += text(400, 200, "Ergebnis", 36, "#e6dce6", shadow="#000")
+        body += glyph("chart", 600, 20, 120, "#b0a0b0", stroke="#2a2030")
+    body += '<rect x="300" y="490" width="200" height="44" rx="10" fill="#000" fill-opacity="0.35"/>'
     return body
 
 

@@ -264,10 +264,12 @@ def help_screen():
 
 
 def message_bar():
+    """The chat entry: recipients top right, the text line below."""
     w, h = 474, 76
     defs, body = panel(w, h, None, 8)
-    body += '<circle cx="34" cy="38" r="22" fill="#2f7de1" stroke="#fff" stroke-width="2"/>' + glyph("newspaper", 20, 24, 28)
-    body += well(64, 8, 402, 60)
+    body += glyph("users", 12, 9, 22, "#9fb6d6")
+    body += text(40, 26, "Nachricht", 12, "#cfd8e4", anchor="start", shadow="#000")
+    body += well(30, 37, 414, 24, 4, "#0b1119")
     return svg(w, h, body, defs)
 
 

@@ -218,7 +218,7 @@ def overlays():
     b[32] = panel_svg(450, 268, None)
     b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
                 '<rect x="1.5" y="1.5" width="181" height="191" rx="5" fill="none" stroke="#fff2c0" stroke-width="1"/>' % GOLD)
-    b[34] = panel_svg(450, 250, "")
+    b[34] = panel_svg(450, 250, "", well(200, 60, 168, 100))
     b[35] = panel_svg(264, 220, "")
     b[36] = panel_svg(375, 286, "")
     b[37] = panel_svg(254, 200, "")

@@ -72,7 +72,7 @@ def compose(work, pics, out_dir):
     for k, s in enumerate((120, 122, 124)):
         b.append(sprite(work, "Buttons20", s, ox + (406, 356, 381)[k], oy + 36))
     for i in range(5):
-        b.append(sprite(work, "Buttons20", 92 + (i == 1), ox + 210, oy + 150 + 22 * i - 100))
+        b.append(sprite(work, "Buttons20", 92 + (i == 1), ox + 210, oy + 150 + 22 * i))
     x = 20
     for t, c in enumerate((2, 0, 3, 0, 1)):
         for p in range(c):

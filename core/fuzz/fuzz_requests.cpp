@@ -90,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CoreState = data[0] == 0 ? kCoreStateSetup : kCoreStateRunning;
   ServerActive = 1;
-  InstallCoreRequests();
 
   std::size_t at = 1;
   while (ServerActive && at + 2 <= size) {
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     u8 message[16384];
     if (n > sizeof message) break;
     std::memcpy(message, data + at, n);
-    requests::CoreLinkReceive(2, message, 0, static_cast<u32>(n));
+    CoreLinkReceive(2, message, 0, static_cast<u32>(n));
     at += n;
   }
 
@@ -113,7 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     delete l;
     l = nullptr;
   }
-  SetCoreRequestHandler(nullptr);
   Market = nullptr;
   CoreWorldMap = nullptr;
   return 0;

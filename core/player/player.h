@@ -9,7 +9,7 @@
 // would leave a table drops the message (or the rest of it).
 //
 // The local human's mirror is plrPlayer; the computer players' mirrors are
-// made by the start sequence through RegisterPlayerMirrors.
+// made by the start sequence (PlayerMirrors).
 #pragma once
 
 #include <vector>
@@ -167,5 +167,7 @@ extern Player plrPlayer;
 // or nothing: 1; the Core's exit: 2; else 0.
 u32 MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size);
 
-// Lets the start sequence make and free the computer players' mirrors.
-void RegisterPlayerMirrors();
+// The factory that makes and frees the computer players' mirrors: the one
+// the start sequence uses unless a test registers another.
+class MirrorFactory;
+MirrorFactory& PlayerMirrors();

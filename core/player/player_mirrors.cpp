@@ -20,8 +20,6 @@ class PlayerMirrorFactory : public MirrorFactory {
   void DestroyMirror(Player* player) override { delete player; }
 };
 
-PlayerMirrorFactory factory;
-
 }  // namespace
 
 u32 MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size) {
@@ -36,6 +34,7 @@ u32 MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size) {
   return 0;
 }
 
-void RegisterPlayerMirrors() {
-  RegisterMirrorFactory(&factory);
+MirrorFactory& PlayerMirrors() {
+  static PlayerMirrorFactory factory;
+  return factory;
 }

@@ -190,7 +190,7 @@ void OnStartGameReady(u32 sender, ByteReader& r) {
   if (!slot.companyName[0]) std::snprintf(slot.companyName, kNameSize, "Player%u", sender + 1);
   slot.flags |= kReadyFlag;
   SendSlot(sender);
-  setup::CheckAllReady();
+  CheckAllReady();
 }
 
 bool SameName(const char* a, const u8* b, std::size_t field) {
@@ -228,10 +228,9 @@ void OnAvailableFiles(u32 sender, ByteReader& r) {
   if (!r.ok() || m > r.remaining() / kAvailableMarketNameSize) return;
   std::span<const u8> markets = r.View(std::size_t{m} * kAvailableMarketNameSize);
   if (!r.ok() || m == 0) return;
-  MarkAvailable(setup::HostWorldNames, worlds, kAvailableWorldNameSize, WorldAvailability, sender);
-  MarkAvailable(setup::HostMarketNames, markets, kAvailableMarketNameSize, MarketAvailability,
-                sender);
-  setup::RefreshSetupLists();
+  MarkAvailable(HostWorldNames, worlds, kAvailableWorldNameSize, WorldAvailability, sender);
+  MarkAvailable(HostMarketNames, markets, kAvailableMarketNameSize, MarketAvailability, sender);
+  RefreshSetupLists();
 }
 
 void OnSetColour(u32 sender, ByteReader& r) {
@@ -588,9 +587,7 @@ void OnVersionReport(u32 sender, ByteReader& r) {
   CoreUserMessage("There may be compatability problems", 255, 40, 0, 0, 0);
 }
 
-void HandleRequest(u32 slot, u16 id, const u8* fields, u32 size) {
-  CoreHandleMessage(slot, u32{id} << 16, fields, size);
-}
+CoreRequestHandler requestHandler = nullptr;
 
 // Only the host's own in-process end may end the Core: a joined peer's exit
 // would end everyone's game.
@@ -602,7 +599,7 @@ bool MayEndCore(u32 slot) {
 
 }  // namespace
 
-u32 requests::CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
+u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
   if (slot >= kCompanySlots) return 1;
   if (status != 0) {
     FailedLinks[slot] = 1;
@@ -619,8 +616,15 @@ u32 requests::CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
     UninitializeCore();
     return 2;
   }
-  CoreHandleMessage(slot, u32{id} << 16, message + 2, size - 2);
+  if (requestHandler)
+    requestHandler(slot, id, message + 2, size - 2);
+  else
+    CoreHandleMessage(slot, u32{id} << 16, message + 2, size - 2);
   return 0;
+}
+
+void SetCoreRequestHandler(CoreRequestHandler handler) {
+  requestHandler = handler;
 }
 
 u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
@@ -705,10 +709,6 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
     default:
       return 0;
   }
-}
-
-void InstallCoreRequests() {
-  SetCoreRequestHandler(HandleRequest);
 }
 
 u8 RegionResearchWeeks(u32 distance) {

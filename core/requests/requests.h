@@ -11,23 +11,21 @@
 
 #include "base/types.h"
 
-namespace requests {
-
 // The LinkCallback of every player-side link end. Status non-zero marks the
 // slot's link failed (1); an empty message is nothing (1); MSG_EXIT from
 // slot 0's in-process end ends the Core (2); every other message goes to
-// CoreHandleMessage (0).
+// the request dispatcher (0).
 u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
-
-}  // namespace requests
 
 // Dispatches one request: the id in the high 16 bits of message, the fields
 // after the id and their byte count. 1 for a known id (handled or refused),
 // 0 for an unknown one.
 u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size);
 
-// Makes the Core's link layer hand every request to CoreHandleMessage.
-void InstallCoreRequests();
+// Replaces the dispatcher CoreLinkReceive hands requests to (id, sender
+// slot, the fields after the id); null restores CoreHandleMessage.
+using CoreRequestHandler = void (*)(u32 slot, u16 id, const u8* fields, u32 size);
+void SetCoreRequestHandler(CoreRequestHandler handler);
 
 // Recognises a chat code in a "name: text" line and carries it out for slot
 // 0's company. Non-zero when it was a code.

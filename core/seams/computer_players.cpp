@@ -1,12 +1,10 @@
 #include "seams/computer_players.h"
 
+#include "player/player.h"
+
 Player* ComputerPlayers[kCompanySlots] = {};
 
 namespace {
-
-u32 ConsumeMessage(u32, u8*, u32, u32) {
-  return 0;
-}
 
 ComputerPlayerServices defaultServices;
 ComputerPlayerServices* current = &defaultServices;
@@ -14,7 +12,7 @@ ComputerPlayerServices* current = &defaultServices;
 }  // namespace
 
 LinkCallback ComputerPlayerServices::MessageCallback() {
-  return ConsumeMessage;
+  return MirrorMessageCallback;
 }
 
 ComputerPlayerServices& ComputerPlayersSeam() {

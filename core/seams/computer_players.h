@@ -1,6 +1,6 @@
 // What the Core needs of the computer players. The computer-player subsystem
-// registers its implementation; the default runs nothing and keeps no
-// mirrors.
+// registers its implementation; the default runs nothing, and its mirrors
+// follow the game.
 #pragma once
 
 #include "net/net_link.h"
@@ -16,7 +16,8 @@ class ComputerPlayerServices {
   // After the start sequence sent the offices, and by the game loader.
   virtual void AIInitialize() {}
   // The receiving function the Core stores on its end of a computer
-  // player's link (context = slot). The default consumes every message.
+  // player's link (context = slot). The default applies every message to
+  // the slot's mirror.
   virtual LinkCallback MessageCallback();
 };
 

@@ -10,10 +10,12 @@
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
+#include "requests/requests.h"
 #include "seams/cards.h"
 #include "seams/client.h"
 #include "seams/computer_players.h"
 #include "seams/front_end.h"
+#include "setup/setup.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_random.h"
@@ -45,7 +47,6 @@ const char* const kComputerNames[kCompanySlots] = {"Computer Company", "Pellarix
 
 bool startGameEvent = false;
 std::unique_ptr<u8[]> receiveScratch;
-CoreRequestHandler requestHandler = nullptr;
 
 // Deferred work of the Core's calls.
 u32 callDepth = 0;
@@ -219,21 +220,6 @@ u32 StartServer(NetLink* clientLink, u16) {
   receiveScratch.reset(new (std::nothrow) u8[kReceiveScratchSize]);
   ServerActive = 1;
   return 0;
-}
-
-void AssignComputerColours() {
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kComputer)) continue;
-    for (u8 colour = 0; colour < 10; ++colour) {
-      bool held = false;
-      for (const PlayerSlot& s : PlayerSlots)
-        if ((s.flags & PlayerSlotFlag::kActive) && s.colour == colour) held = true;
-      if (!held) {
-        PlayerSlots[slot].colour = colour;
-        break;
-      }
-    }
-  }
 }
 
 void CoreStartGame() {
@@ -443,70 +429,4 @@ void CloseComputerLinks() {
       ComputerPlayers[slot] = nullptr;
     }
   }
-}
-
-void CorePollLinks(u8* scratch) {
-  if (!scratch) return;
-  bool received = true;
-  while (received) {
-    received = false;
-    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-      NetLink* link = CoreLinks[slot];
-      if (!link) continue;
-      u32 index = 0;
-      u32 size = 0;
-      u32 result = link->ReceiveBuffer(scratch, &index, &size);
-      u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
-      u32 answer = CoreLinkReceive(slot, message, result, message ? size : 0);
-      if (message) CoreReceiveBuffers.ReleaseIndex(index);
-      if (answer == 2) return;
-      if (answer == 0) received = true;
-    }
-  }
-}
-
-void SetCoreRequestHandler(CoreRequestHandler handler) {
-  requestHandler = handler;
-}
-
-u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
-  if (slot >= kCompanySlots) return 1;
-  if (status != 0) {
-    FailedLinks[slot] = 1;
-    return 1;
-  }
-  if (!message || size < 2) return 1;
-  CoreCallScope scope;
-  u16 id = static_cast<u16>(message[0] | (message[1] << 8));
-  if (id == 1) {
-    DebugMessage("Core Exit Message Received.");
-    SendCoreExit();
-    ShutdownServer(1);
-    UninitializeCore();
-    return 2;
-  }
-  if (requestHandler) requestHandler(slot, id, message + 2, size - 2);
-  return 0;
-}
-
-// Stand-ins for the setup phase until its request handling lands: a hosted
-// game accepts no network players yet, the lists are the front end's, and a
-// start is ready when every active slot is ready or a computer player.
-void AcceptNetworkPlayer() {}
-
-void RefreshSetupLists() {
-  FrontEnd().RefreshSetupLists();
-}
-
-void CheckAllReady() {
-  for (const PlayerSlot& s : PlayerSlots)
-    if ((s.flags & PlayerSlotFlag::kActive) && !(s.flags & (0x02 | PlayerSlotFlag::kComputer))) {
-      DebugMessage("Received Start game message, but someone is not ready.");
-      return;
-    }
-  if (LobbyLink)
-    FrontEnd().SendGameStarted();
-  else if (LobbyGameNumber)
-    FrontEnd().AnnounceExternalStart(LobbyGameNumber);
-  PostStartGameEvent();
 }

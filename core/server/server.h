@@ -10,6 +10,7 @@
 
 #include "base/types.h"
 #include "net/net_link.h"
+#include "requests/requests.h"  // CoreLinkReceive, on every player-side end
 #include "world/world.h"
 
 constexpr u32 kCoreStateSetup = 0;
@@ -59,23 +60,8 @@ void ShutdownServer(u32 unused = 0);
 
 void CloseLink(u16 slot);
 void CloseComputerLinks();
-// Polls every Core link until a pass receives nothing.
-void CorePollLinks(u8* scratch);
-// The receiving function of every player-side link end.
-u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
-// The dispatcher of requests (id, sender slot, the fields after the id);
-// the default ignores every request.
-using CoreRequestHandler = void (*)(u32 slot, u16 id, const u8* fields, u32 size);
-void SetCoreRequestHandler(CoreRequestHandler handler);
-
 // The receive scratch of CorePollLinks (null while no Core runs).
 u8* CoreReceiveScratch();
-
-// The setup phase's steps that the start sequence and RemovePlayer run.
-void AcceptNetworkPlayer();
-void RefreshSetupLists();
-void CheckAllReady();
-void AssignComputerColours();
 
 // Frees a record now, or at the end of the outermost Core call when inside
 // one (callers up the stack may still hold it).

@@ -10,8 +10,6 @@
 #include "sim/calendar.h"
 #include "world/player_slot.h"
 
-namespace setup {
-
 char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
 char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
 
@@ -158,12 +156,10 @@ void CorePollLinks(u8* scratch) {
       u32 size = 0;
       u32 result = link->ReceiveBuffer(scratch, &index, &size);
       u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
-      u32 answer = requests::CoreLinkReceive(slot, message, result, message ? size : 0);
+      u32 answer = CoreLinkReceive(slot, message, result, message ? size : 0);
       if (message) CoreReceiveBuffers.ReleaseIndex(index);
       if (answer == 2) return;
       if (answer == 0) received = true;
     }
   }
 }
-
-}  // namespace setup

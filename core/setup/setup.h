@@ -9,8 +9,6 @@
 #include "base/types.h"
 #include "server/server.h"
 
-namespace setup {
-
 constexpr u32 kHostWorldNameSize = 10;
 constexpr u32 kHostMarketNameSize = 20;
 // The host's world and market lists; an entry's 1-based position is its key.
@@ -37,4 +35,7 @@ void CheckAllReady();
 // message ends the Core.
 void CorePollLinks(u8* scratch);
 
+// The old qualified name, until the network tests call the plain one.
+namespace setup {
+using ::CorePollLinks;
 }  // namespace setup

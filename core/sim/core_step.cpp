@@ -13,6 +13,7 @@
 #include "seams/computer_players.h"
 #include "seams/front_end.h"
 #include "server/server.h"
+#include "setup/setup.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/economy.h"

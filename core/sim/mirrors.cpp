@@ -1,14 +1,15 @@
 #include "sim/mirrors.h"
 
+#include "player/player.h"
+
 namespace {
-MirrorFactory defaultFactory;
-MirrorFactory* current = &defaultFactory;
+MirrorFactory* current = nullptr;
 }  // namespace
 
 MirrorFactory& Mirrors() {
-  return *current;
+  return current ? *current : PlayerMirrors();
 }
 
 void RegisterMirrorFactory(MirrorFactory* factory) {
-  current = factory ? factory : &defaultFactory;
+  current = factory;
 }

@@ -1,6 +1,5 @@
-// Making and destroying the computer players' Player mirrors. The mirror
-// class belongs to the player side; it registers a factory here. Without
-// one no mirrors are made and the computer slots only have their links.
+// Making and destroying the computer players' Player mirrors. The player
+// side's factory is the default; a test may register another.
 #pragma once
 
 #include "base/types.h"
@@ -18,5 +17,5 @@ class MirrorFactory {
 };
 
 MirrorFactory& Mirrors();
-// Installs the real factory (not owned); null restores the default.
+// Installs another factory (not owned); null restores the player side's.
 void RegisterMirrorFactory(MirrorFactory* factory);

@@ -1,8 +1,7 @@
 // The Core started in-process as a game runs it: a client end on slot 0
 // whose messages are recorded, a small market, a test map and region names
 // in a data folder of their own, the shared generator fixed and the clock
-// driven. A request handler of the test stands in for the Core's request
-// handling.
+// driven.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/time.h"
 #include "product/product_type.h"
 #include "random/random.h"
+#include "requests/requests.h"
 #include "seams/client.h"
 #include "server/server.h"
 #include "sim/core_clock.h"
@@ -62,49 +62,6 @@ class RecordingClient : public ClientServices {
   LinkCallback MessageCallback() override { return RecordClientMessage; }
 };
 
-// Stands in for the Core's request handling in these tests, for the few
-// requests a test player sends: ready (23, u16 player), staff (10, u16
-// player, u8 region, u16 kind, u16 count), slot type from the host (35, u8
-// slot, u32 type: 0x40 closes the slot) and speed (60, u8 mode 2, u8 value).
-inline void StandInRequests(u32 slot, u16 id, const u8* fields, u32 size) {
-  if (slot >= kCompanySlots) return;
-  ByteReader r(fields, size);
-  switch (id) {
-    case 23:
-      if (r.U16() != slot || !r.ok()) return;
-      PlayerSlots[slot].flags |= 0x02;
-      CheckAllReady();
-      return;
-    case 10: {
-      u16 player = r.U16();
-      u8 region = r.U8();
-      u16 kind = r.U16();
-      u16 count = r.U16();
-      Region* at = RegionAt(region);
-      Office* office = at ? at->FindOffice(player) : nullptr;
-      if (!r.ok() || player != slot || kind > 2 || !office) return;
-      u8 building = kStaffBuilding[kind];
-      office->staff.Hire(
-          kind, BuildingTable.staffCapacity[BuildingEntry(building, office->level[building])],
-          count);
-      SendOffice(player, office);
-      return;
-    }
-    case 35: {
-      u8 target = r.U8();
-      u32 type = r.U32();
-      if (!r.ok() || slot != 0 || target >= kCompanySlots || !(type & 0x40)) return;
-      PlayerSlots[target].flags = 0x40;
-      std::memset(PlayerSlots[target].companyName, 0, kNameSize);
-      SendSlot(target);
-      return;
-    }
-    case 60:
-      if (r.U8() == 2) GameSpeed = std::min<u16>(r.U8(), kMaxGameSpeed);
-      return;
-  }
-}
-
 class CoreGame {
  public:
   CoreGame(GraphMap map, u32 seed, const char* worldName = "Testwelt") : map_(std::move(map)) {
@@ -132,7 +89,6 @@ class CoreGame {
     CopyName(ChosenWorldName, sizeof ChosenWorldName, worldName);
     CopyName(ChosenMarketName, sizeof ChosenMarketName, "nomarketfile");
     RegisterClientServices(&client_);
-    SetCoreRequestHandler(StandInRequests);
     clientLink_ = GetNetLinkInstance(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
     clientLink_->AssociateMsgBuffers(&ClientSendBuffers, &ClientReceiveBuffers);
     StartServer(clientLink_);
@@ -144,7 +100,7 @@ class CoreGame {
       UninitializeCore();
     }
     delete clientLink_;
-    SetCoreRequestHandler(nullptr);
+    SetCoreRequestHandler(nullptr);  // a test's own dispatcher ends with its game
     RegisterClientServices(nullptr);
     Market = nullptr;
     delete market_;

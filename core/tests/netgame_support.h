@@ -23,11 +23,11 @@ namespace nettest {
 // the Core's request handling and accepts joining players in the setup state.
 inline void HostStep(u32 ms) {
   platform::AdvanceClock(u64{ms} * 1000);
-  if (ServerActive) setup::CorePollLinks(CoreReceiveScratch());
+  if (ServerActive) CorePollLinks(CoreReceiveScratch());
   PostCoreTick();
   CoreProcess();
   if (ServerActive && CoreState == kCoreStateSetup && GameMode == GameModeKind::kHost)
-    setup::AcceptNetworkPlayer();
+    AcceptNetworkPlayer();
 }
 
 // A joined client: its link to the host, its mirror and what it received.
@@ -102,7 +102,6 @@ class NetGameHost {
     platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
     GameMode = GameModeKind::kHost;
     game = std::make_unique<CoreGame>(GraphMap::Chain(8), 11);
-    InstallCoreRequests();
     InitNetLink(transports | NetLinkFlag::kHost);
   }
   ~NetGameHost() {

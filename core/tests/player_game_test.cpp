@@ -17,7 +17,6 @@
 #include "seams/computer_players.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
-#include "sim/mirrors.h"
 
 namespace {
 
@@ -85,7 +84,6 @@ class ScriptedComputers : public ComputerPlayerServices {
     for (Player* p : ComputerPlayers)
       if (p && ServerActive) Play(*p, GameCalendar.dayCounter);
   }
-  LinkCallback MessageCallback() override { return MirrorMessageCallback; }
 };
 
 // The human's side: its mirror follows every message; its units arrive as
@@ -174,14 +172,11 @@ void ExpectMirrorAgrees(const Player& p, u32 slot) {
 TEST(PlayerGame, EveryMirrorAgreesWithTheCoreAfterAWholeGame) {
   ScriptedComputers computers;
   RegisterComputerPlayerServices(&computers);
-  RegisterPlayerMirrors();
   scripting = true;
   script.Seed(77);
   {
     const u8 islands[2] = {9, 7};
     CoreGame game(GraphMap::Islands(islands), 4242);
-    InstallCoreRequests();
-    game.clientLink()->callback = requests::CoreLinkReceive;
     CoreLinks[0]->callback = HumanSide;
     plrPlayer.Clear();
     plrPlayer.SetIndex(0);
@@ -230,7 +225,6 @@ TEST(PlayerGame, EveryMirrorAgreesWithTheCoreAfterAWholeGame) {
   }
   plrPlayer.Clear();
   RegisterComputerPlayerServices(nullptr);
-  RegisterMirrorFactory(nullptr);
 }
 
 }  // namespace
@@ -241,14 +235,12 @@ u32 closingNotices[kCompanySlots];
 
 u32 CountClosing(u32 slot, u8* message, u32 status, u32 size) {
   if (status == 1 && slot < kCompanySlots) ++closingNotices[slot];
-  return requests::CoreLinkReceive(slot, message, status, size);
+  return CoreLinkReceive(slot, message, status, size);
 }
 
 TEST(PlayerGame, ShuttingDownClosesEachComputerLinkWithOneNotice) {
-  RegisterPlayerMirrors();
   {
     CoreGame game(GraphMap::Chain(12), 99);
-    InstallCoreRequests();
     game.Start();
     ASSERT_EQ(CoreState, kCoreStateRunning);
     std::fill(std::begin(closingNotices), std::end(closingNotices), 0u);
@@ -262,7 +254,6 @@ TEST(PlayerGame, ShuttingDownClosesEachComputerLinkWithOneNotice) {
     }
     UninitializeCore();
   }
-  RegisterMirrorFactory(nullptr);
 }
 
 }  // namespace

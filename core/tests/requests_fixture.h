@@ -115,19 +115,17 @@ class RequestWorld {
     RegionAddUnit(&Regions[3], kUnitOfSlot2, UnitFlag::kSalesExec, 2, 0);
     RegionAddUnit(&Regions[4], kUnitOfSlot3, UnitFlag::kSalesExec, 3, 0);
     GameMode = GameModeKind::kHost;
-    InstallCoreRequests();
     SentMessages().clear();
   }
 
   ~RequestWorld() {
-    SetCoreRequestHandler(nullptr);
     GameMode = GameModeKind::kSinglePlayer;
     Market = nullptr;
   }
 
   // Delivers a whole message (id and fields) from a slot's link.
   static u32 Deliver(u32 slot, std::vector<u8> message) {
-    return requests::CoreLinkReceive(slot, message.data(), 0, static_cast<u32>(message.size()));
+    return CoreLinkReceive(slot, message.data(), 0, static_cast<u32>(message.size()));
   }
 
   static inline const std::string kGameMarketText =

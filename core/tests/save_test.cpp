@@ -15,7 +15,6 @@
 #include "save/core_save.h"
 #include "save/player_save.h"
 #include "seams/computer_players.h"
-#include "sim/mirrors.h"
 
 namespace {
 
@@ -123,12 +122,6 @@ TEST(SavePlayerTest, MalformedRecordsAreRefused) {
   }
 }
 
-// The computer players' mirrors follow the Core's messages.
-class MirrorsFollow : public ComputerPlayerServices {
- public:
-  LinkCallback MessageCallback() override { return MirrorMessageCallback; }
-};
-
 NetLink* gameClientLink = nullptr;
 CoreMap* gameMap = nullptr;
 
@@ -146,8 +139,6 @@ std::vector<std::string> refusals;
 class SaveGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPlayerMirrors();
-    RegisterComputerPlayerServices(&mirrors);
     SetLoadLinkStartup(RestartCore);
     refusals.clear();
     SetDebugObserver([](const char* text) {
@@ -158,8 +149,6 @@ class SaveGameTest : public ::testing::Test {
     SetDebugObserver(nullptr);
     game.reset();
     SetLoadLinkStartup(nullptr);
-    RegisterComputerPlayerServices(nullptr);
-    RegisterMirrorFactory(nullptr);
     plrPlayer.Clear();
   }
   void NewGame(u32 seed) {
@@ -183,7 +172,6 @@ class SaveGameTest : public ::testing::Test {
     return w.Take();
   }
 
-  MirrorsFollow mirrors;
   std::unique_ptr<CoreGame> game;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game_fixture.h"
 #include "seams/computer_players.h"
+#include "setup/setup.h"
 
 namespace {
 
@@ -108,8 +109,10 @@ class QuittingComputers : public ComputerPlayerServices {
 };
 
 void QuitHandler(u32 slot, u16 id, const u8* fields, u32 size) {
-  StandInRequests(slot, id, fields, size);
-  if (id != 2) return;
+  if (id != 2) {
+    CoreHandleMessage(slot, u32{id} << 16, fields, size);
+    return;
+  }
   RemovePlayer(static_cast<u16>(slot));
   ShutdownServer(0);
   UninitializeCore();
@@ -149,7 +152,8 @@ namespace {
 // A transport link that hands out queued frames when polled.
 class QueuedLink : public NetLink {
  public:
-  explicit QueuedLink(u32* polls) : NetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost), polls_(polls) {
+  explicit QueuedLink(u32* polls, u32 flags = NetLinkFlag::kTcp | NetLinkFlag::kHost)
+      : NetLink(flags), polls_(polls) {
     AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
   }
   void Queue(std::vector<u8> message) {
@@ -199,7 +203,12 @@ TEST(ServerTest, PollingHandsEveryWaitingRequestOnAndStopsAtTheExitRequest) {
   EXPECT_EQ(polls0, 3u);
   EXPECT_EQ(polls1, 3u);
 
-  first->Queue({1, 0});  // the exit request ends the polling at once
+  // The host's exit request ends the polling at once.
+  u32 hostPolls = 0;
+  NetLink* host = CoreLinks[0];
+  auto* exiting = new QueuedLink(&hostPolls, NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+  exiting->Queue({1, 0});
+  CoreLinks[0] = exiting;
   second->Queue({60, 0, 2, 1});
   {
     CoreCallScope scope;
@@ -207,6 +216,8 @@ TEST(ServerTest, PollingHandsEveryWaitingRequestOnAndStopsAtTheExitRequest) {
     EXPECT_EQ(polls1, 3u);  // slot 6 was not polled again
     EXPECT_EQ(ServerActive, 0u);
   }
+  host->Disconnect();
+  NetLink::Release(host);
   EXPECT_EQ(handled.size(), 3u);
   EXPECT_EQ(CoreLinks[5], nullptr);  // the shutdown closed and freed them
   EXPECT_EQ(CoreLinks[6], nullptr);

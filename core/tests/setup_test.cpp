@@ -105,12 +105,10 @@ class SetupTest : public ::testing::Test {
     clientLink_ = GetNetLinkInstance(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
     clientLink_->AssociateMsgBuffers(&ClientSendBuffers, &ClientReceiveBuffers);
     StartServer(clientLink_);
-    clientLink_->callback = requests::CoreLinkReceive;
-    InstallCoreRequests();
     const char* worlds[] = {"Alpha", "Beta", "Gamma"};
     const char* markets[] = {"Kessel", "Lampen"};
-    for (u32 i = 0; i < 3; ++i) CopyName(setup::HostWorldNames[i], 10, worlds[i]);
-    for (u32 i = 0; i < 2; ++i) CopyName(setup::HostMarketNames[i], 20, markets[i]);
+    for (u32 i = 0; i < 3; ++i) CopyName(HostWorldNames[i], 10, worlds[i]);
+    for (u32 i = 0; i < 2; ++i) CopyName(HostMarketNames[i], 20, markets[i]);
     CopyName(ChosenWorldName, sizeof ChosenWorldName, "Alpha");
     CopyName(ChosenMarketName, sizeof ChosenMarketName, "Lampen");
     std::memset(WorldAvailability, 0, sizeof WorldAvailability);
@@ -121,13 +119,12 @@ class SetupTest : public ::testing::Test {
   void TearDown() override {
     if (ServerActive) ShutdownServer(0);
     delete clientLink_;
-    SetCoreRequestHandler(nullptr);
     RegisterClientServices(nullptr);
     UninitNetLink();
     SetTransportModuleLoader({});
     GameMode = GameModeKind::kSinglePlayer;
-    std::memset(setup::HostWorldNames, 0, sizeof setup::HostWorldNames);
-    std::memset(setup::HostMarketNames, 0, sizeof setup::HostMarketNames);
+    std::memset(HostWorldNames, 0, sizeof HostWorldNames);
+    std::memset(HostMarketNames, 0, sizeof HostMarketNames);
     SimWorld::ResetCoreGlobals();
     ServerActive = 0;
   }
@@ -135,13 +132,13 @@ class SetupTest : public ::testing::Test {
   PeerLink* Join(bool* deleted = nullptr) {
     PeerLink* peer = new PeerLink(deleted);
     pendingPeer = peer;
-    setup::AcceptNetworkPlayer();
+    AcceptNetworkPlayer();
     return peer;
   }
 
   void Poll() {
     std::vector<u8> scratch(kReceiveScratchSize);
-    setup::CorePollLinks(scratch.data());
+    CorePollLinks(scratch.data());
   }
 
   static std::vector<u8> Files(u16 player, std::vector<const char*> worlds,
@@ -185,8 +182,8 @@ TEST_F(SetupTest, TheChoiceMovesToWhatEveryPlayerHas) {
   Poll();
   EXPECT_STREQ(ChosenWorldName, "Beta");
   EXPECT_STREQ(ChosenMarketName, "Lampen");
-  EXPECT_EQ(setup::FirstCommonWorld(), 2u);
-  EXPECT_EQ(setup::FirstCommonMarket(), 2u);
+  EXPECT_EQ(FirstCommonWorld(), 2u);
+  EXPECT_EQ(FirstCommonMarket(), 2u);
   ASSERT_EQ(peer->SentIds(), (std::vector<u16>{CoreMsgId::kWorldName, CoreMsgId::kMarketName}));
   EXPECT_EQ(TextAt(peer->sent[0], 4, 12), "Beta");
 }
@@ -219,13 +216,13 @@ TEST_F(SetupTest, ComputerColoursStayInTheTable) {
     PlayerSlots[slot].colour = static_cast<u8>(slot);
   }
   PlayerSlots[3].flags |= PlayerSlotFlag::kComputer;
-  setup::AssignComputerColours();
+  AssignComputerColours();
   EXPECT_EQ(PlayerSlots[3].colour, 3u);
   PlayerSlots[3].flags = PlayerSlotFlag::kActive;
   PlayerSlots[6].flags = 0;
   PlayerSlots[7].colour = 255;
   PlayerSlots[7].flags |= PlayerSlotFlag::kComputer;
-  setup::AssignComputerColours();
+  AssignComputerColours();
   EXPECT_EQ(PlayerSlots[7].colour, 6u);
 }
 

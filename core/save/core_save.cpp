@@ -30,6 +30,12 @@
 #include "world/player_slot.h"
 #include "world/region.h"
 
+static_assert(kCompanySlots * kPlayerSlotSize == 288);
+static_assert(kResearchScratchSize == kResearchProjectRecordSize);
+static_assert(kRegionSavedSize == 2801);
+static_assert(kTechRecords * kTechRecordSize == 59200);
+static_assert(kCardEffectSize == 5 * 4);
+
 namespace {
 
 // The research template scratch record is carried through saved games as it

@@ -392,12 +392,25 @@ CoreMap* MakeRegionManager(const char* worldName) {
   return RegionMap;
 }
 
+void ReleaseMadeMap() {
+  delete RegionMap;
+  RegionMap = nullptr;
+}
+
 }  // namespace
 
 void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk,
                       Library* library) {
   resources = {sprites, memory, disk, library};
   SetRegionMapFactory(MakeRegionManager);
+  SetRegionMapRelease(ReleaseMadeMap);
+}
+
+void StopRegionManager() {
+  SetRegionMapFactory(nullptr);
+  SetRegionMapRelease(nullptr);
+  DeleteRegionMap();
+  resources = {};
 }
 
 void DeleteRegionMap() {

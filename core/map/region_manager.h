@@ -196,8 +196,10 @@ constexpr u32 kShadePaletteCount = 58;
 extern Palette* ColourShadePalettes[kShadePaletteCount];
 extern u32 ColourShadeIndex[256];
 
-// Replaces RegionMap with the chosen world's map and hands it to the Core
-// (CreateRegionMap) from now on. The resources are the game's; not owned.
+// From now on CreateRegionMap replaces RegionMap with the chosen world's map
+// and hands it to the Core, and the Core's UninitializeCore deletes it. The
+// resources are the game's; not owned.
 void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library);
-// Deletes RegionMap (program end).
+// Undoes UseRegionManager and deletes RegionMap (program end).
+void StopRegionManager();
 void DeleteRegionMap();

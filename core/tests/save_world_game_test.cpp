@@ -98,12 +98,11 @@ std::string Play(u32 seed, bool cut, u32* regions) {
       << '\n';
   SetLoadLinkStartup(nullptr);
   SetDebugObserver(nullptr);
-  SetRegionMapFactory(nullptr);
   if (ServerActive) {
     ShutdownServer(0);
     UninitializeCore();
   }
-  DeleteRegionMap();
+  StopRegionManager();
   return log.str();
 }
 

@@ -10,6 +10,7 @@
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sim/core_map.h"
+#include "sim/units.h"
 #include "world/region.h"
 
 Player plrPlayer;
@@ -34,24 +35,6 @@ constexpr u32 kCardDealtSize = 4 * 4;
 constexpr u32 kPlayerRemovedSize = 2 + kResultsBlockSize + 1;
 
 constexpr u32 kMinimumResearchSetting = 10000;
-
-Unit* TakeUnit(u32 id, Unit** list) {
-  for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
-    if ((*p)->id == id) {
-      Unit* u = *p;
-      *p = u->nextInRegion;
-      u->nextInRegion = nullptr;
-      return u;
-    }
-  }
-  return nullptr;
-}
-
-Unit* FindIn(Unit* list, u32 id) {
-  for (Unit* u = list; u; u = u->nextInRegion)
-    if (u->id == id) return u;
-  return nullptr;
-}
 
 bool UnlinkFromRegionList(Unit** list, const Unit* unit) {
   for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
@@ -379,7 +362,7 @@ void Player::OnUnitCreated(u32 region, const Unit& unit) {
 
 void Player::OnUnitMoved(u16 from, u16 destination, u16 arrival, u32 id) {
   if (from >= kMirrorRegions || destination >= kMirrorRegions) return;
-  Unit* u = TakeUnit(id, &units[from]);
+  Unit* u = UnlinkUnit(id, &units[from]);
   if (!u) return;
   u->region = destination;
   u->day = arrival;
@@ -399,15 +382,15 @@ void Player::FreeUnit(Unit* unit) {
 }
 
 void Player::OnUnitRemoved(u16 region, u32 id) {
-  Unit* u = region < kMirrorRegions ? TakeUnit(id, &units[region]) : nullptr;
-  if (!u) u = TakeUnit(id, &travelling);
+  Unit* u = region < kMirrorRegions ? UnlinkUnit(id, &units[region]) : nullptr;
+  if (!u) u = UnlinkUnit(id, &travelling);
   if (u) FreeUnit(u);
 }
 
 void Player::OnUnitChanged(const Unit& unit) {
-  Unit* u = unit.region < kMirrorRegions ? FindIn(units[unit.region], unit.id) : nullptr;
-  if (!u) u = FindIn(travelling, unit.id);
-  for (u32 r = 0; !u && r < kMirrorRegions; ++r) u = FindIn(units[r], unit.id);
+  Unit* u = unit.region < kMirrorRegions ? FindUnit(units[unit.region], unit.id) : nullptr;
+  if (!u) u = FindUnit(travelling, unit.id);
+  for (u32 r = 0; !u && r < kMirrorRegions; ++r) u = FindUnit(units[r], unit.id);
   if (!u) return;
   u->flags =
       static_cast<u16>((unit.flags & ~UnitFlag::kSelected) | (u->flags & UnitFlag::kSelected));
@@ -507,7 +490,7 @@ u32 Player::NextEconomicCentrePrice() const {
 }
 
 Unit* Player::FindTravellingUnit(u32 id) const {
-  return FindIn(travelling, id);
+  return FindUnit(travelling, id);
 }
 
 Unit* Player::NthUnitByOwnerAndKind(u32 n, u16 owner, u32 kindMask) const {

@@ -28,8 +28,6 @@ namespace {
 constexpr u32 kMaxStartCash = 25000000;
 constexpr u16 kMaxDifficulty = 4;
 constexpr u32 kMaxRegionResearchCost = 750000;
-constexpr u8 kReadyFlag = 0x02;
-constexpr u8 kClosedFlag = 0x40;
 
 bool InSetup() {
   return CoreState == kCoreStateSetup;
@@ -188,7 +186,7 @@ void OnStartGameReady(u32 sender, ByteReader& r) {
   DebugMessage("Core recieved start game request");
   PlayerSlot& slot = PlayerSlots[sender];
   if (!slot.companyName[0]) std::snprintf(slot.companyName, kNameSize, "Player%u", sender + 1);
-  slot.flags |= kReadyFlag;
+  slot.flags |= PlayerSlotFlag::kReady;
   SendSlot(sender);
   CheckAllReady();
 }
@@ -337,8 +335,8 @@ void OnSetSlotType(u32 sender, ByteReader& r) {
     MakeComputerCompany(slot);
   } else {
     u8 flags = static_cast<u8>(
-        s.flags & ~(PlayerSlotFlag::kActive | PlayerSlotFlag::kComputer | kClosedFlag));
-    if (type & kClosedFlag) flags |= kClosedFlag;
+        s.flags & ~(PlayerSlotFlag::kActive | PlayerSlotFlag::kComputer | PlayerSlotFlag::kClosed));
+    if (type & PlayerSlotFlag::kClosed) flags |= PlayerSlotFlag::kClosed;
     u8 lead = s.lead;
     ClearPlayerSlot(&s);
     s.lead = lead;
@@ -373,12 +371,6 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
   c->researchWeeks = static_cast<u8>(weeks);
   c->weeksDone = 0;
   SendRegionResearch(sender, regionIndex, static_cast<u32>(c->cash), weeks);
-}
-
-Unit* FindUnit(Unit* list, u32 id) {
-  for (Unit* u = list; u; u = u->nextInRegion)
-    if (u->id == id) return u;
-  return nullptr;
 }
 
 void OnMoveUnit(u32 sender, ByteReader& r) {

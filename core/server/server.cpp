@@ -177,9 +177,28 @@ u8* CoreReceiveScratch() {
 void MakeComputerCompany(u16 slot) {
   if (slot >= kCompanySlots) return;
   PlayerSlot& s = PlayerSlots[slot];
-  s.flags = static_cast<u8>((s.flags & ~0x40) | 0x21);
+  s.flags = static_cast<u8>((s.flags & ~PlayerSlotFlag::kClosed) | PlayerSlotFlag::kComputer |
+                            PlayerSlotFlag::kActive);
   CopyName(s.companyName, kNameSize, kComputerNames[slot]);
   s.specialisation = 0;
+}
+
+void LinkComputerPlayer(u32 slot) {
+  if (slot >= kCompanySlots) return;
+  NetLink* computer = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
+  NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+  if (!computer || !core) {
+    delete computer;
+    delete core;
+    return;
+  }
+  ComputerLinks[slot] = computer;
+  CoreLinks[slot] = core;
+  core->Connect(computer, kCorePort);
+  core->callback = ComputerPlayersSeam().MessageCallback();
+  core->context = slot;
+  computer->callback = CoreLinkReceive;
+  computer->context = slot;
 }
 
 u32 StartServer(NetLink* clientLink, u16) {
@@ -198,7 +217,8 @@ u32 StartServer(NetLink* clientLink, u16) {
   host.flags = PlayerSlotFlag::kActive;
   for (u16 slot = 1; slot <= 4; ++slot) MakeComputerCompany(slot);
   if (GameMode == GameModeKind::kSinglePlayer)
-    for (u32 slot = 5; slot < kCompanySlots; ++slot) PlayerSlots[slot].flags = 0x40;
+    for (u32 slot = 5; slot < kCompanySlots; ++slot)
+      PlayerSlots[slot].flags = PlayerSlotFlag::kClosed;
   Difficulty = 0;
   StartDifficulty = 0;
   CoreState = kCoreStateSetup;
@@ -232,23 +252,8 @@ void CoreStartGame() {
   }
   AssignComputerColours();
   SendSlots();
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kComputer)) continue;
-    NetLink* computer = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
-    NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
-    if (!computer || !core) {
-      delete computer;
-      delete core;
-      continue;
-    }
-    ComputerLinks[slot] = computer;
-    CoreLinks[slot] = core;
-    core->Connect(computer, kCorePort);
-    core->callback = ComputerPlayersSeam().MessageCallback();
-    core->context = slot;
-    computer->callback = CoreLinkReceive;
-    computer->context = slot;
-  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (PlayerSlots[slot].flags & PlayerSlotFlag::kComputer) LinkComputerPlayer(slot);
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (ComputerLinks[slot])
       ComputerPlayers[slot] = Mirrors().CreateComputerMirror(slot, ComputerLinks[slot]);

@@ -45,6 +45,9 @@ void ResetStartGameEvent();
 // Returns 0.
 u32 StartServer(NetLink* clientLink, u16 unused = 0);
 void MakeComputerCompany(u16 slot);
+// The in-process link pair of a computer slot (both ends on the Core's
+// pools); the slot keeps no link when one cannot be made.
+void LinkComputerPlayer(u32 slot);
 
 // The start sequence, run by the Core step when it finds StartGameEvent.
 void RunStartSequence();

@@ -15,8 +15,6 @@ char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
 
 namespace {
 
-constexpr u8 kReadyFlag = 0x02;
-constexpr u8 kClosedFlag = 0x40;
 constexpr u8 kColours = 8;
 
 bool Active(const PlayerSlot& s) {
@@ -67,7 +65,8 @@ void AcceptNetworkPlayer() {
   u32 slot = 1;
   for (; slot < kCompanySlots; ++slot) {
     const PlayerSlot& s = PlayerSlots[slot];
-    if (!CoreLinks[slot] && !(s.flags & (PlayerSlotFlag::kComputer | kClosedFlag))) break;
+    if (!CoreLinks[slot] && !(s.flags & (PlayerSlotFlag::kComputer | PlayerSlotFlag::kClosed)))
+      break;
   }
   if (slot == kCompanySlots) {
     delete link;
@@ -132,7 +131,7 @@ void RefreshSetupLists() {
 
 void CheckAllReady() {
   for (const PlayerSlot& s : PlayerSlots) {
-    if (Active(s) && !(s.flags & (kReadyFlag | PlayerSlotFlag::kComputer))) {
+    if (Active(s) && !(s.flags & (PlayerSlotFlag::kReady | PlayerSlotFlag::kComputer))) {
       DebugMessage("Received Start game message, but someone is not ready.");
       return;
     }

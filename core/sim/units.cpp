@@ -72,6 +72,12 @@ Unit* RegionAddUnit(Region* region, u32 id, u32 kind, u16 owner, u32 flags) {
   return unit;
 }
 
+Unit* FindUnit(Unit* list, u32 id) {
+  for (Unit* u = list; u; u = u->nextInRegion)
+    if (u->id == id) return u;
+  return nullptr;
+}
+
 Unit* UnlinkUnit(u32 id, Unit** list) {
   for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
     if ((*p)->id == id) {
@@ -106,9 +112,7 @@ void RegionRemoveUnit(Region* region, u32 id) {
 void SendUnitTravelling(u16 from, u16 destination, u32 id, u16 arrivalDay) {
   Region* region = RegionAt(from);
   if (!region) return;
-  Unit* unit = nullptr;
-  for (Unit* u = region->units; u && !unit; u = u->nextInRegion)
-    if (u->id == id) unit = u;
+  Unit* unit = FindUnit(region->units, id);
   if (!unit) return;
   if (unit->flags & UnitFlag::kSalesExec) UnitRemoveAwareness(unit);
   UnlinkUnit(id, &region->units);

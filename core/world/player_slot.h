@@ -8,7 +8,9 @@
 // PlayerSlotFlags
 namespace PlayerSlotFlag {
 constexpr u8 kActive = 0x01;
+constexpr u8 kReady = 0x02;
 constexpr u8 kComputer = 0x20;
+constexpr u8 kClosed = 0x40;
 }  // namespace PlayerSlotFlag
 
 constexpr u8 kSpecialisationUnset = 4;

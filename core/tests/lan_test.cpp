@@ -95,12 +95,10 @@ TEST_F(LanTransport, AJoinerListsTheAnnouncedGamesAndConnectsByPosition) {
   char* list = nullptr;
   NetGetGameList(&list);
   std::set<std::string> names;
-  int firstGame = -1;
   for (int i = 0; i < 10; ++i) {
     std::string name(list + 32 * i);
     EXPECT_FALSE(name.empty()) << i;
     names.insert(name);
-    if (name == "Erste Runde") firstGame = i;
   }
   EXPECT_EQ(names.size(), 10u);  // each game once, none of the broken ones
   for (const char* broken : {"cut short", "wrong magic", "other version", "no port"})
@@ -113,16 +111,17 @@ TEST_F(LanTransport, AJoinerListsTheAnnouncedGamesAndConnectsByPosition) {
     std::snprintf(text, sizeof text, "%s", bad);
     EXPECT_NE(link->Connect(text, kCorePort), 0u) << bad;
   }
-  if (firstGame >= 0) {
-    std::string position = std::to_string(firstGame + 1);
-    ASSERT_EQ(link->Connect(position.data(), kCorePort), 0u);
-    platform::SocketHandle accepted = platform::kNoSocket;
-    EXPECT_TRUE(
-        PollUntil([&] { return (accepted = platform::TcpAccept(hosts[0], nullptr)) >= 0; }));
-    platform::CloseSocket(accepted);
-  } else {
-    ADD_FAILURE() << "the first game is missing from the list";
-  }
+  // Which ten games arrived first depends on timing; position 3 must reach
+  // the host that announced the name listed there.
+  std::string third(list + 64);
+  std::size_t host = third == "Erste Runde" ? 0 : std::stoul(third.substr(6));
+  ASSERT_LT(host, hosts.size());
+  char position[] = "3";
+  ASSERT_EQ(link->Connect(position, kCorePort), 0u);
+  platform::SocketHandle accepted = platform::kNoSocket;
+  EXPECT_TRUE(
+      PollUntil([&] { return (accepted = platform::TcpAccept(hosts[host], nullptr)) >= 0; }));
+  platform::CloseSocket(accepted);
   for (platform::SocketHandle h : hosts) platform::CloseSocket(h);
 }
 

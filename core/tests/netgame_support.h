@@ -19,15 +19,12 @@
 
 namespace nettest {
 
-// The host's frame as the game will run it: the step polls the links with
-// the Core's request handling and accepts joining players in the setup state.
+// One frame of the host: ms pass, the tick is posted and the Core steps
+// (polling the links, and accepting joiners in the setup state).
 inline void HostStep(u32 ms) {
   platform::AdvanceClock(u64{ms} * 1000);
-  if (ServerActive) CorePollLinks(CoreReceiveScratch());
   PostCoreTick();
   CoreProcess();
-  if (ServerActive && CoreState == kCoreStateSetup && GameMode == GameModeKind::kHost)
-    AcceptNetworkPlayer();
 }
 
 // A joined client: its link to the host, its mirror and what it received.
@@ -95,6 +92,14 @@ inline std::vector<u8> ChatFields(u8 mask, const std::string& line) {
 class NetGameHost {
  public:
   explicit NetGameHost(u16 port, u32 transports = NetLinkFlag::kTcp) {
+    // The Core fixture names its data folder after its address, which hosts
+    // running side by side may share; each host gets a temporary folder of
+    // its own, named after its port.
+    const char* tmp = platform::NetSetting("TMPDIR");
+    savedTmp_ = tmp ? tmp : "";
+    tmp_ = std::filesystem::temp_directory_path() / ("vendaria_net_" + std::to_string(port));
+    std::filesystem::create_directories(tmp_);
+    platform::SetNetSetting("TMPDIR", tmp_.c_str());
     InstallModuleLoader();
     SetPortSetting("VENDARIA_TCP_PORT", port);
     platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
@@ -109,10 +114,17 @@ class NetGameHost {
     UninitNetLink();
     SetTransportModuleLoader({});
     GameMode = GameModeKind::kSinglePlayer;
+    platform::SetNetSetting("TMPDIR", savedTmp_.empty() ? nullptr : savedTmp_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(tmp_, ignored);
   }
   bool loaded() const { return NetLinkModules() != nullptr; }
 
   std::unique_ptr<CoreGame> game;
+
+ private:
+  std::filesystem::path tmp_;
+  std::string savedTmp_;
 };
 
 }  // namespace nettest

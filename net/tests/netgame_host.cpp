@@ -21,6 +21,8 @@ bool HostHeard(const std::string& text) {
 
 int Fail(const char* what) {
   std::fprintf(stderr, "host: %s\n", what);
+  for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, 0))
+    std::fprintf(stderr, "host: heard \"%s\"\n", UserMessageText(m.fields).c_str());
   return 1;
 }
 
@@ -48,7 +50,7 @@ int Run(bool lan, const std::string& mode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (phase == kHeld) {
       // Only the request handling runs while the joiner's batch arrives.
-      setup::CorePollLinks(CoreReceiveScratch());
+      CorePollLinks(CoreReceiveScratch());
     } else {
       HostStep(phase == kRunning || phase == kEnding ? 500 : 55);
     }

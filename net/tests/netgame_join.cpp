@@ -56,15 +56,21 @@ int Run(bool lan, const std::string& mode) {
       if (std::chrono::steady_clock::now() > deadline) return Fail("timed out");
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       j.Pump();
-      if (j.failures && phase != kWaitQuit) return Fail("the link failed");
+      if (j.failures && phase != kWaitQuit) {
+        std::fprintf(stderr, "joiner: the link failed in phase %d after %zu messages\n",
+                     static_cast<int>(phase), j.received.size());
+        for (const SentMessage& m : j.received) std::fprintf(stderr, " %u", m.id);
+        std::fprintf(stderr, "\n");
+        return 1;
+      }
       switch (phase) {
         case kSetup:
           if (j.mirror.index == kJoinSlot && Got(j, CoreMsgId::kSlots) &&
               Got(j, CoreMsgId::kDifficulty) && Got(j, CoreMsgId::kStartCash) &&
               Got(j, CoreMsgId::kWorldName) && Got(j, CoreMsgId::kMarketName)) {
             PlayerSlot table[kCompanySlots];
-            ByteReader r(j.WithId(CoreMsgId::kSlots).back().fields.data(),
-                         kCompanySlots * kPlayerSlotSize);
+            std::vector<u8> slots = j.WithId(CoreMsgId::kSlots).back().fields;
+            ByteReader r(slots.data(), slots.size());
             for (PlayerSlot& s : table) s.Read(r);
             if (!r.ok() || !(table[kJoinSlot].flags & PlayerSlotFlag::kActive))
               return Fail("the slots do not show the joiner");

@@ -12,7 +12,6 @@
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
-#include "net/net_link.h"
 #include "newworld/new_world.h"
 #include "platform/file.h"
 #include "player/player.h"
@@ -343,30 +342,6 @@ bool Parse(ByteReader& r, LoadState* s) {
   return r.ok();
 }
 
-NetLink* NewInProcessLink(u32 flags) {
-  NetLink* link = GetNetLinkInstance(flags);
-  if (link) link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
-  return link;
-}
-
-// The computer slot's link pair, as the start sequence builds it.
-void ConnectComputer(u32 slot) {
-  NetLink* computer = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
-  NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
-  if (!computer || !core) {
-    delete computer;
-    delete core;
-    return;
-  }
-  ComputerLinks[slot] = computer;
-  CoreLinks[slot] = core;
-  core->Connect(computer, kCorePort);
-  core->callback = ComputerPlayersSeam().MessageCallback();
-  core->context = slot;
-  computer->callback = CoreLinkReceive;
-  computer->context = slot;
-}
-
 void Commit(LoadState* s) {
   linkStartup();
   for (u32 slot = 0; slot < kCompanySlots; ++slot) PlayerSlots[slot] = s->slots[slot];
@@ -381,7 +356,7 @@ void Commit(LoadState* s) {
     return;
   }
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
-    if (IsComputer(PlayerSlots[slot])) ConnectComputer(slot);
+    if (IsComputer(PlayerSlots[slot])) LinkComputerPlayer(slot);
   ApplyPlayer(&s->local, &plrPlayer);
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (!s->computers[slot] || !ComputerLinks[slot]) continue;

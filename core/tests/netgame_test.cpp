@@ -178,6 +178,28 @@ TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
   EXPECT_EQ(ServerActive, 1u);
 }
 
+TEST_F(NetGame, AFloodingPeerIsServedAFewFramesPerStep) {
+  RawPeer raw(port);
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  // Each pause request is answered to slot 0, which counts what was handled.
+  constexpr std::size_t kFlood = 5000;
+  std::vector<u8> flood;
+  for (std::size_t i = 0; i < kFlood; ++i) {
+    std::vector<u8> f = Frame(ClientMsgId::kPause);
+    flood.insert(flood.end(), f.begin(), f.end());
+  }
+  ASSERT_TRUE(raw.Write(flood));
+  SentMessages().clear();
+  HostStep(55);
+  std::size_t firstStep = MessagesWithId(CoreMsgId::kPause, 0).size();
+  EXPECT_GT(firstStep, 0u);
+  EXPECT_LT(firstStep, kFlood);  // the step went on before the flood was through
+  EXPECT_TRUE(
+      Run([&] { return MessagesWithId(CoreMsgId::kPause, 0).size() >= kFlood; }, 55, 20000));
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kPause, 0).size(), kFlood);
+  EXPECT_NE(CoreLinks[kJoinSlot], nullptr);
+}
+
 TEST(NetGameClient, MalformedFramesFromAHostLeaveTheMirrorAsItWas) {
   InstallModuleLoader();
   u16 port = FreeTcpPort();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/bytes.h"
 #include "net/msg_buffers.h"
 #include "net/net_link.h"
 #include "net/transport_modules.h"
@@ -113,14 +114,11 @@ struct RawPeer {
 };
 
 inline std::vector<u8> Frame(u16 id, const std::vector<u8>& fields = {}) {
-  u32 length = 4 + static_cast<u32>(fields.size());
-  std::vector<u8> f(length);
-  f[0] = static_cast<u8>(length);
-  f[1] = static_cast<u8>(length >> 8);
-  f[2] = static_cast<u8>(id);
-  f[3] = static_cast<u8>(id >> 8);
-  for (std::size_t i = 0; i < fields.size(); ++i) f[4 + i] = fields[i];
-  return f;
+  ByteWriter w;
+  w.U16(static_cast<u16>(4 + fields.size()));
+  w.U16(id);
+  w.Bytes(fields.data(), fields.size());
+  return w.Take();
 }
 
 inline void SetPortSetting(const char* name, u16 port) {

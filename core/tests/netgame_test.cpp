@@ -12,6 +12,13 @@ using namespace nettest;
 
 constexpr u16 kJoinSlot = 5;  // slots 1..4 are computer players
 
+// Whether the host's own client got a user message with that text.
+bool HostHeard(const std::string& text) {
+  for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, 0))
+    if (UserMessageText(m.fields).find(text) != std::string::npos) return true;
+  return false;
+}
+
 class NetGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,11 +105,7 @@ TEST_F(NetGame, AJoinedClientPlaysWeeksChatsAndIsNotObeyedForOthers) {
 
   // Chat both ways.
   joiner->mirror.SendChat("Guten Tag", 1);
-  ASSERT_TRUE(Run([] {
-    for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, 0))
-      if (UserMessageText(m.fields).find("Guten Tag") != std::string::npos) return true;
-    return false;
-  }));
+  ASSERT_TRUE(Run([] { return HostHeard("Guten Tag"); }));
   host->game->Send(ClientMsgId::kUserMessage,
                    {static_cast<u8>(1 << kJoinSlot), 0, 6, 0, 0, 0, 'H', 'a', 'l', 'l', 'o', 0});
   std::string expected = std::string(PlayerSlots[0].companyName) + ": Hallo";
@@ -126,20 +129,25 @@ TEST_F(NetGame, AJoinedClientPlaysWeeksChatsAndIsNotObeyedForOthers) {
   EXPECT_EQ(joiner->failures, 0u);
 }
 
-TEST_F(NetGame, AJoinerThatQuitsHasLeftAndOneWhoseLinkBreaksHasFailed) {
+TEST_F(NetGame, AJoinerThatQuitsHasLeftTheGame) {
   StartGame();
   joiner->mirror.link = nullptr;
   joiner->Send(ClientMsgId::kQuit, {kJoinSlot, 0});
   joiner->link->Disconnect();
-  auto hostHeard = [](const std::string& text) {
-    for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, 0))
-      if (UserMessageText(m.fields).find(text) != std::string::npos) return true;
-    return false;
-  };
-  ASSERT_TRUE(Run([&] { return hostHeard("has left the game"); }));
-  EXPECT_FALSE(hostHeard("connection has failed"));
+  ASSERT_TRUE(Run([&] { return HostHeard("has left the game"); }));
+  EXPECT_FALSE(HostHeard("connection has failed"));
   EXPECT_EQ(CoreLinks[kJoinSlot], nullptr);
   EXPECT_EQ(ServerActive, 1u);  // the host plays on
+}
+
+TEST_F(NetGame, AJoinerWhoseStreamEndsWithoutQuittingHasFailed) {
+  StartGame();
+  joiner->mirror.link = nullptr;
+  joiner->link.reset();  // gone without a word, as a killed program
+  ASSERT_TRUE(Run([&] { return HostHeard("connection has failed"); }));
+  EXPECT_FALSE(HostHeard("has left the game"));
+  EXPECT_EQ(CoreLinks[kJoinSlot], nullptr);
+  EXPECT_EQ(ServerActive, 1u);
 }
 
 TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
@@ -171,10 +179,7 @@ TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
 
   ASSERT_TRUE(raw.Write({3, 0, 1}));  // a length below 4
   ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] == nullptr; }));
-  bool failed = false;
-  for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, 0))
-    failed |= UserMessageText(m.fields).find("connection has failed") != std::string::npos;
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(HostHeard("connection has failed"));
   EXPECT_EQ(ServerActive, 1u);
 }
 

@@ -79,15 +79,6 @@ inline std::string UserMessageText(const std::vector<u8>& fields) {
   return text.substr(0, text.find('\0'));
 }
 
-inline std::vector<u8> ChatFields(u8 mask, const std::string& line) {
-  ByteWriter w;
-  w.U8(mask);
-  w.U8(0);
-  w.U32(static_cast<u32>(line.size() + 1));
-  w.Bytes(line.c_str(), line.size() + 1);
-  return w.Take();
-}
-
 // The host: the Core set up for a network game and the TCP module as host.
 class NetGameHost {
  public:

@@ -34,8 +34,3 @@ void CheckAllReady();
 // Polls every Core link until a pass receives nothing; stops at once when a
 // message ends the Core.
 void CorePollLinks(u8* scratch);
-
-// The old qualified name, until the network tests call the plain one.
-namespace setup {
-using ::CorePollLinks;
-}  // namespace setup

@@ -295,16 +295,16 @@ TEST_F(TcpTransport, APortInUseIsTriedAgainLater) {
     EXPECT_EQ(out, nullptr);
   }
   platform::CloseSocket(occupier);
-  std::unique_ptr<RawPeer> raw;
-  bool accepted = PollUntil(
-      [&] {
-        NetLinkListen(&out);
-        if (out) return true;
-        if (!raw || raw->s < 0) raw = std::make_unique<RawPeer>(port);
-        return false;
-      },
-      5000);
-  EXPECT_TRUE(accepted);
+  // The next try comes a second after the last; connecting only once the
+  // listener is back keeps a stray client from taking the port itself.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(NetLinkListen(&out), kOk);
+  RawPeer raw(port);
+  ASSERT_GE(raw.s, 0);
+  EXPECT_TRUE(PollUntil([&] {
+    NetLinkListen(&out);
+    return out != nullptr;
+  }));
   Keep(out, &hostSend, &hostReceive);
 }
 

@@ -1,5 +1,7 @@
 #include "common/net_settings.h"
 
+#include <cstring>
+
 namespace netstream {
 
 u32 SettingNumber(const char* name, u32 fallback, u32 max) {
@@ -18,6 +20,8 @@ platform::SocketAddress SettingAddress(const char* name, const char* fallback, u
   platform::SocketAddress a;
   const char* text = platform::NetSetting(name);
   if (text && platform::ResolveAddress(text, port, &a)) return a;
+  const char* backend = platform::NetSetting("VENDARIA_BACKEND");
+  if (backend && std::strcmp(backend, "headless") == 0) fallback = "127.0.0.1";
   if (!platform::ResolveAddress(fallback, port, &a)) a = {0, port};
   return a;
 }

@@ -8,6 +8,10 @@
 //   VENDARIA_LAN_LISTEN    address the LAN host listens on           0.0.0.0
 //   VENDARIA_LAN_GAME_PORT TCP port of a LAN game (0: any free one)  0
 //   VENDARIA_LAN_WAIT_MS   how long a joiner gathers announcements   1000
+//
+// Under the headless backend (VENDARIA_BACKEND=headless, every test) the
+// addresses default to 127.0.0.1, so nothing a test starts reaches the
+// network around the machine.
 #pragma once
 
 #include "base/types.h"
@@ -17,7 +21,8 @@ namespace netstream {
 
 // A decimal number 0..max from the setting, else the fallback.
 u32 SettingNumber(const char* name, u32 fallback, u32 max);
-// The setting's address (dotted or a name) with the port, else the fallback.
+// The setting's address (dotted or a name) with the port, else the fallback
+// (127.0.0.1 under the headless backend).
 platform::SocketAddress SettingAddress(const char* name, const char* fallback, u16 port);
 
 }  // namespace netstream

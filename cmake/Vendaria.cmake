@@ -46,6 +46,7 @@ function(vendaria_tests name)
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/testing")
   target_compile_definitions(${name} PRIVATE
     VENDARIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VENDARIA_DATA_DIR="${VENDARIA_DATA_DIR}")

@@ -17,6 +17,7 @@
 #include "product/product_type.h"
 #include "random/random.h"
 #include "requests/requests.h"
+#include "scratch_dir.h"
 #include "seams/client.h"
 #include "server/server.h"
 #include "sim/core_clock.h"
@@ -67,9 +68,7 @@ class CoreGame {
   CoreGame(GraphMap map, u32 seed, const char* worldName = "Testwelt") : map_(std::move(map)) {
     platform::UseDrivenClock(true);
     FixSharedRandomSeed(seed);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vendaria_game_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
+    folder_ = MakeScratchDir("game");
     {
       std::ofstream names(folder_ / (std::string(worldName) + ".reg"));
       const char* parts[] = {"Ost", "West", "Nord", "Sued", "Berg", "Tal"};
@@ -110,7 +109,7 @@ class CoreGame {
     CoreWorldMap = nullptr;
     FixSharedRandomSeed(std::nullopt);
     platform::SetDataFolder(savedFolder_);
-    std::filesystem::remove_all(folder_);
+    RemoveScratchDir(folder_);
     SimWorld::ResetCoreGlobals();
     ServerActive = 0;
   }

@@ -16,6 +16,7 @@
 #include "memory/mem_manager.h"
 #include "palette/palette.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 #include "sprite/sprite_manager.h"
 #include "sprite/sprite_writer.h"
 
@@ -135,15 +136,13 @@ class MapFixture {
 class MapScratch {
  public:
   explicit MapScratch(const std::string& tag) {
-    dir = std::filesystem::temp_directory_path() /
-          ("vendaria_map_" + tag + "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(dir);
+    dir = MakeScratchDir("map_" + tag);
     saved = platform::DataFolder();
     platform::SetDataFolder(dir.string());
   }
   ~MapScratch() {
     platform::SetDataFolder(saved);
-    std::filesystem::remove_all(dir);
+    RemoveScratchDir(dir);
   }
   std::filesystem::path dir;
   std::string saved;

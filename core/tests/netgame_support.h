@@ -83,14 +83,6 @@ inline std::string UserMessageText(const std::vector<u8>& fields) {
 class NetGameHost {
  public:
   explicit NetGameHost(u16 port, u32 transports = NetLinkFlag::kTcp) {
-    // The Core fixture names its data folder after its address, which hosts
-    // running side by side may share; each host gets a temporary folder of
-    // its own, named after its port.
-    const char* tmp = platform::NetSetting("TMPDIR");
-    savedTmp_ = tmp ? tmp : "";
-    tmp_ = std::filesystem::temp_directory_path() / ("vendaria_net_" + std::to_string(port));
-    std::filesystem::create_directories(tmp_);
-    platform::SetNetSetting("TMPDIR", tmp_.c_str());
     InstallModuleLoader();
     SetPortSetting("VENDARIA_TCP_PORT", port);
     platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
@@ -105,17 +97,10 @@ class NetGameHost {
     UninitNetLink();
     SetTransportModuleLoader({});
     GameMode = GameModeKind::kSinglePlayer;
-    platform::SetNetSetting("TMPDIR", savedTmp_.empty() ? nullptr : savedTmp_.c_str());
-    std::error_code ignored;
-    std::filesystem::remove_all(tmp_, ignored);
   }
   bool loaded() const { return NetLinkModules() != nullptr; }
 
   std::unique_ptr<CoreGame> game;
-
- private:
-  std::filesystem::path tmp_;
-  std::string savedTmp_;
 };
 
 }  // namespace nettest

@@ -9,6 +9,7 @@
 #include "newworld/new_world.h"
 #include "platform/path.h"
 #include "random/random.h"
+#include "scratch_dir.h"
 #include "sim/core_random.h"
 #include "sim_world.h"
 
@@ -188,10 +189,7 @@ TEST_F(NewWorldTest, TheSameSeedBuildsTheSameWorld) {
 }
 
 TEST_F(NewWorldTest, NamesFileOfTheWorldElseTheDefault) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("vendaria_newworld_" + std::to_string(reinterpret_cast<std::uintptr_t>(&result)));
-  std::filesystem::create_directories(dir);
+  std::filesystem::path dir = MakeScratchDir("newworld");
   std::string saved = platform::DataFolder();
   platform::SetDataFolder(dir.string());
   world.reset();
@@ -207,7 +205,7 @@ TEST_F(NewWorldTest, NamesFileOfTheWorldElseTheDefault) {
   EXPECT_STREQ(Regions[1].name, "Eigen");
   platform::SetDataFolder(saved);
   std::memset(ChosenWorldName, 0, sizeof ChosenWorldName);
-  std::filesystem::remove_all(dir);
+  RemoveScratchDir(dir);
 }
 
 }  // namespace

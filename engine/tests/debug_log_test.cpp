@@ -7,15 +7,14 @@
 #include <string>
 
 #include "platform/path.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(DebugLog, AssertAndRunMarkAppendLines) {
-  fs::path dir = fs::temp_directory_path() / "vendaria_debug_log_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = MakeScratchDir("debug_log");
   platform::SetDataFolder(dir.string());
 
   _AssertMsg("shell.cpp", 12);
@@ -37,7 +36,7 @@ TEST(DebugLog, AssertAndRunMarkAppendLines) {
   DeleteDebugLog();  // nothing to delete is fine
 
   platform::SetDataFolder("");
-  fs::remove_all(dir);
+  RemoveScratchDir(dir);
 }
 
 TEST(DebugLog, FormattedTextIsCutToTheBuffer) {

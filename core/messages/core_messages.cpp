@@ -384,39 +384,8 @@ void SendUnitChanged(const Unit& unit) {
 
 void SendMarketData() {
   if (!Market) return;
-  const MarketDescription& m = *Market;
   ByteWriter w = Begin(CoreMsgId::kMarketData);
-  w.Bytes(m.name, kNameSize);
-  w.U16(m.typeCount);
-  w.Bytes(m.typeName, kTypeNameSize);
-  for (const auto& name : m.attributeName) w.Bytes(name, kNameSize);
-  for (const auto& unit : m.attributeUnit) w.Bytes(unit, kUnitTextSize);
-  w.U16(m.attributeCount);
-  w.U16(m.maximumQuality);
-  w.U32(m.baseSum);
-  w.U32(m.marketBaseValue);
-  u32 types = m.typeCount < kMaxProductTypes ? m.typeCount : kMaxProductTypes;
-  for (u32 t = 0; t < types; ++t) {
-    ProductType empty;
-    const ProductType& p = ProductTypes[t] ? *ProductTypes[t] : empty;
-    // The four settings in the order of the market file's line.
-    w.U16(p.parameter[0]);
-    w.U16(p.parameter[2]);
-    w.U16(p.parameter[1]);
-    w.U16(p.parameter[3]);
-    w.U32(p.setting);
-    for (u16 v : p.flags) w.U16(v);
-    for (u16 v : p.minimum) w.U16(v);
-    for (u16 v : p.maximum) w.U16(v);
-    for (u16 v : p.base) w.U16(v);
-    for (u16 v : p.weight) w.U16(v);
-    for (const auto& row : p.ratio)
-      for (u16 v : row) w.U16(v);
-  }
-  w.Bytes(m.reserved, 16);
-  char head[4] = {};
-  if (m.templates) std::memcpy(head, m.templates->name, sizeof head);
-  w.Bytes(head, sizeof head);
+  WriteMarketRecord(w, *Market);
   DeliverTo(w, To::kActiveHumans);
 }
 

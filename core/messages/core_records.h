@@ -25,6 +25,7 @@
 #include "base/bytes.h"
 #include "world/world.h"
 
+struct MarketDescription;
 struct Office;
 struct Region;
 
@@ -59,3 +60,8 @@ static_assert(50 + 4 * 5 + 4 == kPlayerResultsSize);
 
 extern PlayerResults Results[kCompanySlots];
 void WriteResultsBlock(ByteWriter& w);
+
+// The market block of MSG_CORE_MARKET_DATA, also the Core's saved market:
+// the description's fields in order, each product type's settings and tables,
+// 16 reserved bytes and the first 4 bytes of the first template's name.
+void WriteMarketRecord(ByteWriter& w, const MarketDescription& m);

@@ -86,37 +86,7 @@ struct MarketBlock {
 
 void WriteMarketBlock(ByteWriter& w) {
   MarketDescription empty;
-  const MarketDescription& m = Market ? *Market : empty;
-  w.Bytes(m.name, kNameSize);
-  w.U16(m.typeCount);
-  w.Bytes(m.typeName, kTypeNameSize);
-  for (const auto& name : m.attributeName) w.Bytes(name, kNameSize);
-  for (const auto& unit : m.attributeUnit) w.Bytes(unit, kUnitTextSize);
-  w.U16(m.attributeCount);
-  w.U16(m.maximumQuality);
-  w.U32(m.baseSum);
-  w.U32(m.marketBaseValue);
-  const u32 types = std::min<u32>(m.typeCount, kMaxProductTypes);
-  for (u32 t = 0; t < types; ++t) {
-    ProductType blank;
-    const ProductType& p = ProductTypes[t] ? *ProductTypes[t] : blank;
-    w.U16(p.parameter[0]);
-    w.U16(p.parameter[2]);
-    w.U16(p.parameter[1]);
-    w.U16(p.parameter[3]);
-    w.U32(p.setting);
-    for (u16 v : p.flags) w.U16(v);
-    for (u16 v : p.minimum) w.U16(v);
-    for (u16 v : p.maximum) w.U16(v);
-    for (u16 v : p.base) w.U16(v);
-    for (u16 v : p.weight) w.U16(v);
-    for (const auto& row : p.ratio)
-      for (u16 v : row) w.U16(v);
-  }
-  w.Bytes(m.reserved, 16);
-  char head[4] = {};
-  if (m.templates) std::memcpy(head, m.templates->name, sizeof head);
-  w.Bytes(head, sizeof head);
+  WriteMarketRecord(w, Market ? *Market : empty);
 }
 
 bool ReadMarketBlock(ByteReader& r, MarketBlock* b) {

@@ -20,18 +20,6 @@ int Fail(const std::string& text) {
   return 1;
 }
 
-bool LoadPaletteFile(const std::string& path, Palette* palette, std::string* error) {
-  std::vector<u8> bytes;
-  if (!imagetools::ReadBytes(path, &bytes, error)) return false;
-  if (palette->AssociateBuffer(bytes.data(), static_cast<u32>(bytes.size())) != kOk ||
-      palette->Load() != kOk) {
-    *error = path + " is not a palette file";
-    return false;
-  }
-  palette->DissociateBuffer();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +41,7 @@ int main(int argc, char** argv) {
   if (command == "pcx" && argc == 5) {
     Palette palette;
     if (!imagetools::LoadPicture(argv[2], &picture, &error) ||
-        !LoadPaletteFile(argv[3], &palette, &error))
+        !imagetools::LoadPaletteFile(argv[3], &palette, &error))
       return Fail(error);
     std::vector<u8> file = imagetools::PcxFromPicture(picture, palette);
     if (file.empty()) return Fail("picture size out of range");
@@ -71,7 +59,7 @@ int main(int argc, char** argv) {
     if (kind != 6 && kind != 8 && kind != 10) return Fail("sprite kind must be 6, 8 or 10");
     Palette palette;
     const bool withPalette = std::strcmp(argv[3], "-") != 0;
-    if (withPalette && !LoadPaletteFile(argv[3], &palette, &error)) return Fail(error);
+    if (withPalette && !imagetools::LoadPaletteFile(argv[3], &palette, &error)) return Fail(error);
     imagetools::SpriteBookWriter writer(static_cast<u16>(kind), withPalette ? &palette : nullptr);
     for (int i = 5; i < argc; ++i) {
       std::string arg = argv[i];
@@ -94,7 +82,7 @@ int main(int argc, char** argv) {
     std::vector<u8> block;
     Palette palette;
     if (!imagetools::ReadBytes(argv[2], &block, &error) ||
-        (argc >= 5 && !LoadPaletteFile(argv[4], &palette, &error)) ||
+        (argc >= 5 && !imagetools::LoadPaletteFile(argv[4], &palette, &error)) ||
         !imagetools::ContactSheet(block, argc >= 5 ? &palette : nullptr, &picture, &error) ||
         !imagetools::SavePicture(argv[3], picture, &error))
       return Fail(error);

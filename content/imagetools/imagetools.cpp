@@ -51,6 +51,18 @@ bool ReadBytes(const std::string& path, std::vector<u8>* bytes, std::string* err
   return true;
 }
 
+bool LoadPaletteFile(const std::string& path, Palette* palette, std::string* error) {
+  std::vector<u8> bytes;
+  if (!ReadBytes(path, &bytes, error)) return false;
+  if (palette->AssociateBuffer(bytes.data(), static_cast<u32>(bytes.size())) != kOk ||
+      palette->Load() != kOk) {
+    *error = path + " is not a palette file";
+    return false;
+  }
+  palette->DissociateBuffer();
+  return true;
+}
+
 std::vector<u8> Quantize(const Picture& picture, const Palette& palette, int first, int last) {
   Palette rgb;
   rgb.CopyPaletteColors(&palette);

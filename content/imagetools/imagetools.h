@@ -25,6 +25,8 @@ bool LoadPicture(const std::string& path, Picture* out, std::string* error);
 bool SavePicture(const std::string& path, const Picture& picture, std::string* error);
 bool WriteBytes(const std::string& path, const std::vector<u8>& bytes, std::string* error);
 bool ReadBytes(const std::string& path, std::vector<u8>* bytes, std::string* error);
+// Reads a "KVLPAL" palette file into `palette`.
+bool LoadPaletteFile(const std::string& path, Palette* palette, std::string* error);
 
 // The palette entry nearest to each colour (entries `first` to `last`).
 std::vector<u8> Quantize(const Picture& picture, const Palette& palette, int first = 0,

@@ -22,18 +22,6 @@ int Fail(const std::string& text) {
   return 1;
 }
 
-bool LoadPalette(const std::string& path, Palette* palette, std::string* error) {
-  std::vector<u8> bytes;
-  if (!imagetools::ReadBytes(path, &bytes, error)) return false;
-  if (palette->AssociateBuffer(bytes.data(), static_cast<u32>(bytes.size())) != kOk ||
-      palette->Load() != kOk) {
-    *error = path + " is not a palette file";
-    return false;
-  }
-  palette->DissociateBuffer();
-  return true;
-}
-
 int MakePalette(const std::string& in, const std::string& pal, const std::string& block) {
   std::ifstream text(in);
   if (!text) return Fail("cannot read " + in);
@@ -61,7 +49,7 @@ int MakeBook(int kind, const std::string& manifest, const std::string& pal,
   Palette palette;
   std::string error;
   const bool withPalette = pal != "-";
-  if (withPalette && !LoadPalette(pal, &palette, &error)) return Fail(error);
+  if (withPalette && !imagetools::LoadPaletteFile(pal, &palette, &error)) return Fail(error);
   std::ifstream lines(manifest);
   if (!lines) return Fail("cannot read " + manifest);
   imagetools::SpriteBookWriter writer(static_cast<u16>(kind), withPalette ? &palette : nullptr);
@@ -90,7 +78,8 @@ int MakePcx(const std::string& in, const std::string& pal, const std::string& ou
   Palette palette;
   imagetools::Picture picture;
   std::string error;
-  if (!imagetools::LoadPicture(in, &picture, &error) || !LoadPalette(pal, &palette, &error))
+  if (!imagetools::LoadPicture(in, &picture, &error) ||
+      !imagetools::LoadPaletteFile(pal, &palette, &error))
     return Fail(error);
   std::vector<u8> indexes = imagetools::Quantize(picture, palette, 0, 254);
   for (std::size_t i = 0; i < indexes.size(); ++i)

@@ -1,11 +1,9 @@
 // Writes the seed corpus of fuzz_mirror: the Core's messages to one player,
 // captured from the Core's own senders in a small world.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "messages/core_messages.h"
+#include "seed_corpus.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "world/company.h"
@@ -28,9 +26,6 @@ u32 Capture(u32, u8* message, u32 status, u32 size) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  std::string dir = argv[1];
-  std::string mk = "mkdir -p '" + dir + "'";
-  if (std::system(mk.c_str()) != 0) return 1;
   InitCoreTables();
   AllocateRegions(5);
   PlayerSlots[2].flags = PlayerSlotFlag::kActive;
@@ -82,8 +77,5 @@ int main(int argc, char** argv) {
   c->product.installed = nullptr;
   delete c;
   FreeRegions();
-  std::FILE* f = std::fopen((dir + "/messages.bin").c_str(), "wb");
-  if (!f) return 1;
-  bool ok = std::fwrite(input.data(), 1, input.size(), f) == input.size();
-  return std::fclose(f) == 0 && ok ? 0 : 1;
+  return SaveSeed(argv[1], "messages.bin", input) ? 0 : 1;
 }

@@ -1,13 +1,11 @@
 // Writes the seed corpus of fuzz_requests: the requests a player's mirror
 // sends, captured from its link, in a running game and in the setup phase.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "net/net_link.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
+#include "seed_corpus.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
@@ -24,20 +22,10 @@ u32 Capture(u32, u8* message, u32 status, u32 size) {
   return 0;
 }
 
-bool Write(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(input.data(), 1, input.size(), f) == input.size();
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  std::string dir = argv[1];
-  std::string mk = "mkdir -p '" + dir + "'";
-  if (std::system(mk.c_str()) != 0) return 1;
   InitCoreTables();
   InitCampaignDescriptions();
   MsgBuffers pool;
@@ -63,7 +51,7 @@ int main(int argc, char** argv) {
     p.SendSlotType(6, table);
     p.SendVersionReport();
     p.SendStartGameReady();
-    ok = ok && Write(dir + "/setup.bin");
+    ok = ok && SaveSeed(argv[1], "setup.bin", input);
   }
   {
     Player p;
@@ -98,7 +86,7 @@ int main(int argc, char** argv) {
     p.SendChat("hallo", 255);
     p.SendCardAction(2, 1, 2, 0, 5);
     p.SendRemoveUnit(4, 2);
-    ok = ok && Write(dir + "/running.bin");
+    ok = ok && SaveSeed(argv[1], "running.bin", input);
   }
   return ok ? 0 : 1;
 }

@@ -1,19 +1,15 @@
 // Writes the seed corpus of fuzz_save: the Core's part of a game on three
 // regions with the host, one computer company and a research project.
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "base/bytes.h"
 #include "player/player.h"
 #include "save/core_save.h"
+#include "seed_corpus.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  std::filesystem::create_directories(argv[1]);
   AllocateRegions(3);
   PlayerSlots[0].flags = PlayerSlotFlag::kActive;
   PlayerSlots[1].flags = PlayerSlotFlag::kActive | PlayerSlotFlag::kComputer;
@@ -27,9 +23,5 @@ int main(int argc, char** argv) {
   Companies[0] = host;
   ByteWriter w;
   CoreSaveGame(w);
-  std::string path = std::string(argv[1]) + "/game.sav";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 1;
-  bool ok = std::fwrite(w.data(), 1, w.size(), f) == w.size();
-  return std::fclose(f) == 0 && ok ? 0 : 1;
+  return SaveSeed(argv[1], "game.sav", w) ? 0 : 1;
 }

@@ -1,22 +1,14 @@
 // Writes a few library files into the folder given as the first argument:
 // stored and compressed blocks of sprite-like and text data, and an empty one.
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "compress/lz_codec.h"
 #include "library/library.h"
 #include "memory/mem_manager.h"
+#include "seed_corpus.h"
 
 namespace {
-
-bool Save(const std::string& path, const std::vector<u8>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 std::vector<u8> Pack(const std::vector<u8>& raw) {
   MemManager memory("Seed");
@@ -42,9 +34,7 @@ std::vector<u8> Runs(std::size_t n) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  const std::string dir = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  const char* dir = argv[1];
   std::string text = "Willkommen im Spiel. Der Markt wartet. ";
   std::vector<u8> words(text.begin(), text.end());
 
@@ -55,7 +45,7 @@ int main(int argc, char** argv) {
   LibraryImageWriter b;
   b.Add("Empty", LibBlockType("SPR1"), std::vector<u8>{});
   b.Add("EmptyZ", LibBlockType("SPR1"), Pack({}), true);
-  bool ok = Save(dir + "/two.kvl", a.Finish()) && Save(dir + "/empty_blocks.kvl", b.Finish()) &&
-            Save(dir + "/none.kvl", LibraryImageWriter().Finish());
+  bool ok = SaveSeed(dir, "two.kvl", a.Finish()) && SaveSeed(dir, "empty_blocks.kvl", b.Finish()) &&
+            SaveSeed(dir, "none.kvl", LibraryImageWriter().Finish());
   return ok ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // Seeds: a palette file and palette blocks of every block format.
+#include <string>
 #include <vector>
 
 #include "palette/palette.h"
-#include "seed_common.h"
+#include "seed_corpus.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;

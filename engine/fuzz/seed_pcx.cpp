@@ -1,8 +1,9 @@
 // Seeds: PCX pictures from our writer, each after two position bytes.
+#include <string>
 #include <vector>
 
 #include "image/image_writer.h"
-#include "seed_common.h"
+#include "seed_corpus.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;

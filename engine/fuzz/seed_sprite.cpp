@@ -1,9 +1,10 @@
 // Seeds: sprite books of kinds 6, 8 and 10 from our writer, with palettes,
 // shadows and translucent runs.
+#include <string>
 #include <vector>
 
 #include "palette/palette.h"
-#include "seed_common.h"
+#include "seed_corpus.h"
 #include "sprite/sprite_writer.h"
 
 int main(int argc, char** argv) {

@@ -1,22 +1,13 @@
 // Writes a few wave files into the folder given as the first argument: plain
 // ones in the mixer's format and others with extra chunks.
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "base/bytes.h"
+#include "seed_corpus.h"
 #include "sound/wave.h"
 
 namespace {
-
-bool Save(const std::string& path, const std::vector<u8>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 std::vector<u8> Tone(u32 frames, float step) {
   ByteWriter w;
@@ -58,14 +49,11 @@ std::vector<u8> WithList(const std::vector<u8>& samples) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  const std::string dir = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return 1;
+  const char* dir = argv[1];
   const std::vector<u8> tone = Tone(64, 0.3f);
-  bool ok = Save(dir + "/mono16.wav", WriteWave(22050, 1, 16, tone)) &&
-            Save(dir + "/stereo8.wav", WriteWave(11025, 2, 8, std::vector<u8>(33, 0x80))) &&
-            Save(dir + "/empty.wav", WriteWave(22050, 1, 16, {})) &&
-            Save(dir + "/list.wav", WithList(tone));
+  bool ok = SaveSeed(dir, "mono16.wav", WriteWave(22050, 1, 16, tone)) &&
+            SaveSeed(dir, "stereo8.wav", WriteWave(11025, 2, 8, std::vector<u8>(33, 0x80))) &&
+            SaveSeed(dir, "empty.wav", WriteWave(22050, 1, 16, {})) &&
+            SaveSeed(dir, "list.wav", WithList(tone));
   return ok ? 0 : 1;
 }

@@ -9,7 +9,8 @@
 // thread while the output runs on another.
 //
 // Backends, chosen by VENDARIA_BACKEND:
-// - sdl2: real audio through SDL, mixed in SDL's audio callback.
+// - sdl2 (also when the setting is unset): real audio through SDL, mixed in
+//   SDL's audio callback.
 // - headless: the output advances with the platform clock (driven by tests);
 //   when a capture file is set (SetAudioCaptureFile or VENDARIA_AUDIO_CAPTURE)
 //   everything mixed is written to it as a WAV file, complete once the device

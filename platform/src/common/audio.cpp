@@ -26,8 +26,9 @@ bool ValidFormat(const AudioFormat& f) {
 
 std::unique_ptr<AudioOutput> MakeOutput() {
 #ifdef VENDARIA_HAVE_SDL2
+  // Real audio unless the headless backend is chosen, as for the window and display.
   const char* backend = std::getenv("VENDARIA_BACKEND");
-  if (backend && std::string_view(backend) == "sdl2") return MakeSdlAudioOutput();
+  if (!backend || !*backend || std::string_view(backend) == "sdl2") return MakeSdlAudioOutput();
 #endif
   return MakeHeadlessAudioOutput();
 }

@@ -1,21 +1,15 @@
-// Entry point of the game binary.
+// Entry point of the game binary: the engine's shell runs the program.
 #include <cstdio>
-#include <cstring>
 
-#include "memory/debug_log.h"
 #include "memory/systems.h"
 #include "options/cmd_line.h"
 #include "platform/process.h"
+#include "shell/shell.h"
 
 namespace {
 
-// What the command line asks for at start: 0 nothing, 1 host a network game,
-// 2 join ServerAddress.
-u32 CommandLineMode = 0;
-char ServerAddress[256] = {};
-u32 SoftwareCursor = 0;
-char CommandLineBuffer[256] = {};
-
+// The game's own reading of the command line, before the shell opens its
+// window: option words without a minus sign, matched as prefixes.
 void ParseProgramCommandLine() {
   u32 mouse = 0;
   u32 server = 0;
@@ -25,10 +19,10 @@ void ParseProgramCommandLine() {
   AddCmdLineOption("CONNECT", ServerAddress, 0, sizeof ServerAddress, kOptionString, nullptr,
                    &options);
   AddCmdLineOption("SERVER", &server, 0, 0, kOptionNumber, &server_found, &options);
-  ParseCmdLineOptions(static_cast<CmdLineOption*>(options), CommandLineBuffer,
+  ParseCmdLineOptions(static_cast<CmdLineOption*>(options), GetCommandLineBuffer(),
                       kOptionsWithoutMinus);
   DeleteList(options);
-  if (mouse) SoftwareCursor = 1;
+  if (mouse) SetSoftwareCursor(1);
   if (ServerAddress[0]) CommandLineMode = 2;
   if (server_found) CommandLineMode = 1;
 }
@@ -38,11 +32,9 @@ void ParseProgramCommandLine() {
 int main(int argc, char** argv) {
   SetUpMemorySystems();
   platform::SetArguments(argc, argv);
-  const std::string& line = platform::CommandLine();
-  std::memcpy(CommandLineBuffer, line.data(),
-              line.size() < sizeof CommandLineBuffer ? line.size() : sizeof CommandLineBuffer - 1);
-  DeleteDebugLog();
-  ParseProgramCommandLine();
-  std::fputs("vendaria: the display is not built yet\n", stderr);
-  return 0;
+  // The game frame is not built yet: the shell's idle frame draws the window tree.
+  ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});
+  const int code = ShellMain(platform::CommandLine().c_str());
+  if (const char* reason = ShellFailure()) std::fprintf(stderr, "vendaria: %s\n", reason);
+  return code;
 }

@@ -4,6 +4,7 @@
 // rows are set at its first lock, as a surface's are.
 #include <memory>
 #include <new>
+#include <string>
 
 #include "canvas/canvas.h"
 #include "display/video.h"
@@ -14,6 +15,7 @@
 namespace {
 
 std::unique_ptr<platform::Display> g_display;
+std::string g_videoFailure;
 Palette* g_displayPalette = nullptr;
 bool g_fullScreen = false;
 const char* g_backend = nullptr;
@@ -32,20 +34,27 @@ Palette* DisplayPalette() {
   return g_displayPalette;
 }
 
+const char* VideoFailureReason() {
+  return g_videoFailure.c_str();
+}
+
 ERRORSTATUS Canvas::InitVideo(u32 videoFlags, u16 width, u16 height, u16 bitsPerPixel,
                               u16* status) {
   if (status) *status = 0;
   g_display.reset();
+  g_videoFailure.clear();
   DisplayPageCount = 1;
   if (bitsPerPixel != 16) return kFailed;  // this engine draws only 16-bit displays
   g_display = platform::CreateDisplay(g_backend);
   if (!g_display) {
+    g_videoFailure = "unknown display backend";
     if (status) *status = kCanvasNoDisplay;
     return kFailed;
   }
   g_fullScreen = videoFlags & 4;
   if (!g_display->Init(width, height, bitsPerPixel, g_fullScreen)) {
-    DebugMessage(FormatDebugText("Set video mode failed: %s", g_display->error().c_str()));
+    g_videoFailure = g_display->error();
+    DebugMessage(FormatDebugText("Set video mode failed: %s", g_videoFailure.c_str()));
     g_display.reset();
     if (status) *status = kCanvasNoMode;
     return kFailed;

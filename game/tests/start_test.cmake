@@ -24,5 +24,5 @@ function(start_game backend expected_err)
 endfunction()
 
 start_game(headless "")
-start_game(nosuch "vendaria: Canvas Initialization failed.\n")
+start_game(nosuch "vendaria: Canvas Initialization failed. (unknown display backend)\n")
 file(REMOVE_RECURSE "${WORK}")

@@ -52,7 +52,8 @@ class Display {
 };
 
 // The backend of that name, or when name is null or empty the one named by
-// VENDARIA_BACKEND ("sdl2" when unset and built, else "headless"); null for
+// VENDARIA_BACKEND ("sdl2" when unset and built, else "headless"; an unset
+// setting never falls back to headless when sdl2 fails); null for
 // an unknown name.
 std::unique_ptr<Display> CreateDisplay(const char* name = nullptr);
 std::unique_ptr<Display> CreateHeadlessDisplay();

@@ -13,9 +13,13 @@ std::unique_ptr<Display> CreateSdl2Display() {
 
 std::unique_ptr<Display> CreateDisplay(const char* name) {
   if (!name || !*name) name = std::getenv("VENDARIA_BACKEND");
+  // Unset means a real display; without one the caller reports why.
   if (!name || !*name) {
-    std::unique_ptr<Display> sdl = CreateSdl2Display();
-    return sdl ? std::move(sdl) : CreateHeadlessDisplay();
+#ifdef VENDARIA_HAVE_SDL2
+    return CreateSdl2Display();
+#else
+    return CreateHeadlessDisplay();
+#endif
   }
   if (std::strcmp(name, "headless") == 0) return CreateHeadlessDisplay();
   if (std::strcmp(name, "sdl2") == 0) return CreateSdl2Display();

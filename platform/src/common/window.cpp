@@ -15,9 +15,14 @@ std::unique_ptr<Window> CreateWindowInput() {
   const char* name = std::getenv("VENDARIA_BACKEND");
   const char* script = std::getenv("VENDARIA_INPUT_SCRIPT");
   const std::string scriptPath = script ? script : "";
+  // Unset means a real window: a player without a display gets the shell's
+  // clear failure rather than an invisible game.
   if (!name || !*name) {
-    std::unique_ptr<Window> sdl = CreateSdl2Window();
-    return sdl ? std::move(sdl) : CreateHeadlessWindow(scriptPath);
+#ifdef VENDARIA_HAVE_SDL2
+    return CreateSdl2Window();
+#else
+    return CreateHeadlessWindow(scriptPath);
+#endif
   }
   if (std::strcmp(name, "headless") == 0) return CreateHeadlessWindow(scriptPath);
   if (std::strcmp(name, "sdl2") == 0) return CreateSdl2Window();

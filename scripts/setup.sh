@@ -10,7 +10,7 @@ VENDARIA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   librsvg2-bin espeak-ng sox abcmidi fluidsynth fluid-soundfont-gm python3
-  xvfb xdotool
+  xvfb xdotool imagemagick
 )
 
 vendaria_missing_packages() {

@@ -2,6 +2,7 @@
 // captured from the Core's own senders in a small world.
 #include <vector>
 
+#include "link_capture.h"
 #include "messages/core_messages.h"
 #include "seed_corpus.h"
 #include "server/server.h"
@@ -9,20 +10,6 @@
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
-
-namespace {
-
-std::vector<u8> input;
-
-u32 Capture(u32, u8* message, u32 status, u32 size) {
-  if (status || !message) return 1;
-  input.push_back(static_cast<u8>(size));
-  input.push_back(static_cast<u8>(size >> 8));
-  input.insert(input.end(), message, message + size);
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
@@ -42,7 +29,7 @@ int main(int argc, char** argv) {
   c->currentProject = p;
   NetLink link(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
   link.AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
-  link.callback = Capture;
+  link.callback = CaptureMessage;
   CoreLinks[2] = &link;
   Unit u;
   u.id = 7;
@@ -77,5 +64,5 @@ int main(int argc, char** argv) {
   c->product.installed = nullptr;
   delete c;
   FreeRegions();
-  return SaveSeed(argv[1], "messages.bin", input) ? 0 : 1;
+  return SaveSeed(argv[1], "messages.bin", CapturedInput) ? 0 : 1;
 }

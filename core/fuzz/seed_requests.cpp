@@ -2,6 +2,7 @@
 // sends, captured from its link, in a running game and in the setup phase.
 #include <vector>
 
+#include "link_capture.h"
 #include "net/net_link.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
@@ -10,20 +11,6 @@
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 
-namespace {
-
-std::vector<u8> input;
-
-u32 Capture(u32, u8* message, u32 status, u32 size) {
-  if (status || !message) return 1;
-  input.push_back(static_cast<u8>(size));
-  input.push_back(static_cast<u8>(size >> 8));
-  input.insert(input.end(), message, message + size);
-  return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   InitCoreTables();
@@ -31,7 +18,7 @@ int main(int argc, char** argv) {
   MsgBuffers pool;
   NetLink link(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
   link.AssociateMsgBuffers(&pool, &pool);
-  link.callback = Capture;
+  link.callback = CaptureMessage;
   GraphMap map = GraphMap::Chain(6);
   PlayerSlot table[kCompanySlots];
   CopyName(table[2].companyName, kNameSize, "Kesselbau");
@@ -43,7 +30,7 @@ int main(int argc, char** argv) {
     p.link = &link;
     p.SetIndex(2);
     p.money = 100000000;
-    input = {0};
+    CapturedInput = {0};
     p.SendSlot(table);
     p.SendColour(6);
     p.SendStartCash(2000000);
@@ -51,7 +38,7 @@ int main(int argc, char** argv) {
     p.SendSlotType(6, table);
     p.SendVersionReport();
     p.SendStartGameReady();
-    ok = ok && SaveSeed(argv[1], "setup.bin", input);
+    ok = ok && SaveSeed(argv[1], "setup.bin", CapturedInput);
   }
   {
     Player p;
@@ -67,7 +54,7 @@ int main(int argc, char** argv) {
     p.units[3] = copy;
     copy->nextInCompany = nullptr;
     p.ownUnits = copy;
-    input = {1};
+    CapturedInput = {1};
     p.SendSetPrice(2500, 0);
     p.SendBuild(3, 0);
     p.SendBuild(5, 3);
@@ -86,7 +73,7 @@ int main(int argc, char** argv) {
     p.SendChat("hallo", 255);
     p.SendCardAction(2, 1, 2, 0, 5);
     p.SendRemoveUnit(4, 2);
-    ok = ok && SaveSeed(argv[1], "running.bin", input);
+    ok = ok && SaveSeed(argv[1], "running.bin", CapturedInput);
   }
   return ok ? 0 : 1;
 }

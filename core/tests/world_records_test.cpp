@@ -198,9 +198,11 @@ TEST(WorldLayout, OfficeStaffUnitAndSlotRecords) {
   s.flags = 0x21;
   std::vector<u8> sb = Written(s);
   EXPECT_EQ(TextAt(sb, 1, 32), "Kessler AG");
-  ExpectFields(
-      sb, kPlayerSlotSize,
-      {{"lead", 0, 1, 0x7F}, {"spec", 33, 1, 2}, {"colour", 34, 1, 5}, {"flags", 35, 1, 0x21}});
+  ExpectFields(sb, kPlayerSlotSize,
+               {{"lead", 0, 1, 0x7F},
+                {"specialisation", 33, 1, 2},
+                {"colour", 34, 1, 5},
+                {"flags", 35, 1, 0x21}});
 
   HighScoreEntry h;
   CopyName(h.companyName, sizeof h.companyName, "Top");

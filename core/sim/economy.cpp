@@ -1,6 +1,8 @@
 #include "sim/economy.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "base/numeric.h"
 #include "market/market.h"
@@ -23,6 +25,21 @@ bool Known(const Region& r, u32 c) {
 
 u32 QualityPercentChange(u32 a, u32 b) {
   return (a + b) * 100 / (a + 1) - 100;
+}
+
+// The integer part, toward zero, of n x f without rounding the product first
+// (a long double holds every product of a 32-bit integer and a float), held
+// to Int's range.
+static_assert(std::numeric_limits<long double>::digits >= 56);
+template <typename Int>
+Int WholePart(i64 n, float f) {
+  long double v = std::trunc(static_cast<long double>(n) * f);
+  if (std::isnan(v)) return 0;
+  if (v <= static_cast<long double>(std::numeric_limits<Int>::min()))
+    return std::numeric_limits<Int>::min();
+  if (v >= static_cast<long double>(std::numeric_limits<Int>::max()))
+    return std::numeric_limits<Int>::max();
+  return static_cast<Int>(v);
 }
 
 u8 Steps(u32 a, u32 b) {
@@ -73,12 +90,15 @@ void ComputeCampaignFactors() {
         float* factors = Regions[i].campaignFactor[positive ? p : target];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;
-          float gain = static_cast<float>(s / (d + 1) + 100) * 0.01f - 1.0f;
-          factors[focus] += gain;
+          // The product with the single-precision 0.01 is not rounded: the
+          // gains lie a hair below the round figures.
+          double gain = (s / (d + 1) + 100) * double{0.01f} - double{1.0f};
+          factors[focus] = static_cast<float>(factors[focus] + gain);
         } else {
           float weaker = static_cast<float>(CampaignEffect[kind]) - 100.0f;
-          float scale = (weaker / static_cast<float>(d + 1) + 100.0f) * 0.01f;
-          for (u32 k = 0; k < kDemandComponents; ++k) factors[k] *= scale;
+          double scale = (weaker / static_cast<float>(d + 1) + 100.0f) * double{0.01f};
+          for (u32 k = 0; k < kDemandComponents; ++k)
+            factors[k] = static_cast<float>(factors[k] * scale);
         }
       }
     }
@@ -143,20 +163,18 @@ void ComputeDemand(u32 region, u32 company) {
   for (u32 k = 0; k < 4; ++k) {
     u32 product =
         AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company)) * r->wishes[k] * 144;
-    float t = static_cast<float>(product) * factor[k];
-    terms += t > 0.0f ? SaturatingCast<u32>(t) : 0;
+    terms += WholePart<u32>(product, factor[k]);
   }
   u32 maxQuality = Market ? Market->maximumQuality : 0;
   i32 q = static_cast<i32>(QualityPercentChange(c->product.quality, maxQuality));
   i32 m = q / 100 + 1;
   // Quality 0 of a maximum of 0 leaves m at 0: every quality is full then.
   i32 t = m != 0 ? 12 / m : 12;
-  float quality = static_cast<float>(static_cast<i32>(r->wishes[4]) * t * 144) * factor[4];
-  terms += quality > 0.0f ? SaturatingCast<u32>(quality) : 0;
+  terms += WholePart<u32>(static_cast<i32>(r->wishes[4]) * t * 144, factor[4]);
   u32 w = terms * 15;
   float desire = r->desireFactor[company];
   if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");
-  i32 demand = SaturatingCast<i32>(static_cast<float>(w) * r->desireFactor[company]) / 100;
+  i32 demand = WholePart<i32>(w, r->desireFactor[company]) / 100;
   if (demand < 1) demand = 1;
   u32 weight = static_cast<u32>(demand);
   if (r->standardSetter == company) weight *= 500;

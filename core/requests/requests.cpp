@@ -307,6 +307,9 @@ void OnBuild(u32 sender, ByteReader& r) {
     SendRegionChanges();
   }
   if (kind == BuildingKind::kSalesCentre) {
+    // A region has one sales centre: a second would charge again and move
+    // the leader's shares once more.
+    if (region->flags & RegionFlag::kSalesCentre) return;
     u32 price = c->SalesCentrePrice();
     if (!CanPay(c, price)) return;
     c->Pay(price);

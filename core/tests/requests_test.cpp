@@ -307,6 +307,25 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
 }
 
+TEST(RequestHandlers, ARegionHasOneSalesCentre) {
+  W world;
+  Company* c = Companies[2];
+  Regions[3].leader = 2;
+  Regions[3].leadershipShare[2] = 100;
+  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(BuildingKind::kSalesCentre).bytes());
+  EXPECT_TRUE(Regions[3].flags & RegionFlag::kSalesCentre);
+  EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - SalesCentrePrice(0) / 100));
+  const std::vector<u8> bought = WorldDigest();
+  for (u32 buyer : {2u, 3u}) {
+    W::Deliver(buyer, Msg(ClientMsgId::kBuild)
+                          .U16(static_cast<u16>(buyer))
+                          .U16(3)
+                          .U32(BuildingKind::kSalesCentre)
+                          .bytes());
+    EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
+  }
+}
+
 TEST(RequestHandlers, StaffOrdersStayWithinCapacity) {
   W world;
   Office* office = Regions[3].FindOffice(2);

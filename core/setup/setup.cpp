@@ -1,13 +1,16 @@
 #include "setup/setup.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "net/net_link.h"
+#include "platform/socket.h"
 #include "requests/requests.h"
 #include "seams/front_end.h"
 #include "sim/calendar.h"
+#include "sim/core_clock.h"
 #include "world/player_slot.h"
 
 char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
@@ -16,6 +19,11 @@ char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
 namespace {
 
 constexpr u8 kColours = 8;
+constexpr u32 kDefaultSetupTimeoutMs = 30000;
+
+// When each joined slot's link started; meaningful while awaiting is set.
+u32 JoinedAtMs[kCompanySlots] = {};
+bool AwaitingVersion[kCompanySlots] = {};
 
 bool Active(const PlayerSlot& s) {
   return (s.flags & PlayerSlotFlag::kActive) != 0;
@@ -58,6 +66,32 @@ void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[
 
 }  // namespace
 
+u32 SetupTimeoutMs() {
+  const char* text = platform::NetSetting("VENDARIA_SETUP_TIMEOUT_MS");
+  if (!text || !*text) return kDefaultSetupTimeoutMs;
+  char* end = nullptr;
+  unsigned long ms = std::strtoul(text, &end, 10);
+  if (*end != '\0' || text[0] == '-' || ms > 0xFFFFFFFFul) return kDefaultSetupTimeoutMs;
+  return static_cast<u32>(ms);
+}
+
+void CloseSilentJoiners() {
+  u32 now = CoreQueryTick();
+  u32 limit = SetupTimeoutMs();
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!AwaitingVersion[slot]) continue;
+    if (!CoreLinks[slot] || ClientVersions[slot] != 0) {
+      AwaitingVersion[slot] = false;
+      continue;
+    }
+    if (now - JoinedAtMs[slot] < limit) continue;
+    // Removed as a failed link: the slot opens for the next player.
+    DebugMessage(FormatDebugText("Player %u sent no version report in time", slot));
+    AwaitingVersion[slot] = false;
+    FailedLinks[slot] = 1;
+  }
+}
+
 void AcceptNetworkPlayer() {
   NetLink* link = nullptr;
   NetLinkListen(&link);
@@ -75,6 +109,9 @@ void AcceptNetworkPlayer() {
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
   link->context = slot;
   CoreLinks[slot] = link;
+  ClientVersions[slot] = 0;
+  JoinedAtMs[slot] = CoreQueryTick();
+  AwaitingVersion[slot] = true;
   PlayerSlot& s = PlayerSlots[slot];
   CopyName(s.companyName, kNameSize, " ");
   s.specialisation = 0;

@@ -19,6 +19,11 @@ extern char HostMarketNames[kFileListEntries][kHostMarketNameSize];
 // Takes one newly connected peer into the lowest free human slot 1..7, or
 // deletes its link when there is none.
 void AcceptNetworkPlayer();
+// A joined link that has sent no version report within the setup timeout
+// (VENDARIA_SETUP_TIMEOUT_MS, 30000) is marked failed, so that silent
+// connections cannot hold the free slots.
+void CloseSilentJoiners();
+u32 SetupTimeoutMs();
 // Gives every computer slot the lowest colour 0..7 no other active slot
 // holds; a slot keeps its colour when all eight are taken.
 void AssignComputerColours();

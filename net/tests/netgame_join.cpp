@@ -76,6 +76,7 @@ int Run(bool lan, const std::string& mode) {
               return Fail("the slots do not show the joiner");
             CopyName(table[kJoinSlot].companyName, kNameSize, "Fernkauf AG");
             j.mirror.SendSlot(table);
+            j.mirror.SendVersionReport();
             j.mirror.SendStartGameReady();
             phase = kStarting;
           }

@@ -3,6 +3,7 @@
 
 #include "display/video.h"
 #include "memory/systems.h"
+#include "net/transport_modules.h"
 #include "options/cmd_line.h"
 #include "platform/process.h"
 #include "shell/shell.h"
@@ -33,6 +34,8 @@ void ParseProgramCommandLine() {
 int main(int argc, char** argv) {
   SetUpMemorySystems();
   platform::SetArguments(argc, argv);
+  // Network play finds NETTCPW and NETIPXW beside the program.
+  UseProgramFolderModules();
   // The game frame is not built yet: the shell's idle frame draws the window tree.
   ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});
   const int code = ShellMain(platform::CommandLine().c_str());

@@ -31,6 +31,11 @@ void AssignComputerColours();
 // moves the chosen world and market to the first common entry when they are
 // not common, and sends both names to every link.
 void RefreshSetupLists();
+// Refill the setup window's list (when it is open): the common entries, then
+// the others, each in byte order of the names, with the table position as the
+// data; the previous selection stays, else the first entry is selected.
+void SortWorldList();
+void SortMarketList();
 // 1-based position of the first common entry, 0 when there is none.
 u32 FirstCommonWorld();
 u32 FirstCommonMarket();

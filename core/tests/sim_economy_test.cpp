@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "sim/economy.h"
 #include "sim/offices.h"
 #include "sim_world.h"
@@ -135,6 +139,21 @@ TEST_F(EconomyTest, CampaignFactorsAddForPositiveAndMultiplyForNegative) {
   EXPECT_NEAR(Regions[3].campaignFactor[0][1], 2.5f, 1e-5);
   // Region 3 is two steps from region 1's campaign: only its own counts.
   EXPECT_FLOAT_EQ(Regions[3].campaignFactor[1][3], 0.3f);
+}
+
+TEST(ExactDivisorTest, DividesLikeTheDivisionOperator) {
+  std::mt19937 rng(3);
+  const u32 edges[] = {1,          2,          3,          7,          10,
+                       100,        641,        65535,      65536,      65537,
+                       0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFE, 0xFFFFFFFF};
+  std::vector<u32> divisors(std::begin(edges), std::end(edges));
+  for (int i = 0; i < 2000; ++i) divisors.push_back(1 + rng() % (i % 2 ? 0xFFFFFFFFu : 5000u));
+  for (u32 d : divisors) {
+    const ExactDivisor div(d);
+    std::vector<u32> values = {0, 1, d - 1, d, d + 1, 2 * d, 0xFFFFFFFF, 0xFFFFFFFF - d};
+    for (int k = 0; k < 50; ++k) values.push_back(rng());
+    for (u32 n : values) ASSERT_EQ(div.Divide(n), n / d) << n << " / " << d;
+  }
 }
 
 TEST_F(EconomyTest, AttributeRanksAgainstTheOtherProducts) {

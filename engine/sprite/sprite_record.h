@@ -105,40 +105,25 @@ inline RowLayout LayoutOf(u32 kind) {
   }
 }
 
-// For plain rows: the data bytes after each code byte and the pixels the run
-// takes, so runs outside the clip can be passed without a branch a run.
-struct RunSteps {
-  u8 bytes[256];
-  u8 pixels[256];
-};
-
-constexpr RunSteps PlainRunSteps(bool indexed) {
-  RunSteps t{};
-  for (int c = 0; c < 256; ++c) {
-    const int n = c & 0x3F;
-    int bytes = 0, pixels = n;
-    switch (c >> 6) {
-      case 2:
-        bytes = indexed ? 1 : 2;
-        break;
-      case 1:
-        bytes = indexed ? 2 : 0;
-        pixels = indexed ? 2 * n : n;
-        break;
-      case 0:
-        bytes = indexed ? n : 2 * n;
-        break;
-      default:
-        break;
-    }
-    t.bytes[c] = static_cast<u8>(bytes);
-    t.pixels[c] = static_cast<u8>(pixels);
-  }
-  return t;
+// For plain rows: the data bytes after a code byte and the pixels its run
+// takes, by arithmetic rather than a table, so that passing runs outside the
+// clip is a short chain from one code byte to the next.
+template <RowLayout kLayout>
+inline int RunBytes(u8 code) {
+  const int top = code >> 6, n = code & 0x3F;
+  if constexpr (kLayout == RowLayout::kPlainIndexed)
+    return top ? 3 - top : n;  // skip 0, solid 1, pattern 2, indexes n
+  else
+    return top == 0 ? 2 * n : top == 2 ? 2 : 0;  // colours 2n, solid 2
 }
-
-inline constexpr RunSteps kPlainIndexedSteps = PlainRunSteps(true);
-inline constexpr RunSteps kPlainDirectSteps = PlainRunSteps(false);
+template <RowLayout kLayout>
+inline int RunPixels(u8 code) {
+  const int n = code & 0x3F;
+  if constexpr (kLayout == RowLayout::kPlainIndexed)
+    return (code >> 6) == 1 ? 2 * n : n;
+  else
+    return n;
+}
 
 // Walks the rows of a sprite of one layout (see WalkSprite). The layout is a
 // template argument so that each run dispatches on its code alone.
@@ -164,11 +149,9 @@ void WalkRows(const SpriteView& s, BookFlags bookFlags, int x, int y, const Clip
     }
   };
   constexpr bool plain = kLayout == RowLayout::kPlainIndexed || kLayout == RowLayout::kPlainDirect;
-  [[maybe_unused]] const RunSteps& steps =
-      kLayout == RowLayout::kPlainIndexed ? kPlainIndexedSteps : kPlainDirectSteps;
   // Passes the rest of a plain row, runs runs from p on.
   [[maybe_unused]] auto passRuns = [&](int runs) {
-    for (; runs > 0; --runs) p += 1 + steps.bytes[*p];
+    for (; runs > 0; --runs) p += 1 + RunBytes<kLayout>(*p);
   };
   for (int r = 0; r < s.height; ++r) {
     const int py = y + r;
@@ -200,9 +183,9 @@ void WalkRows(const SpriteView& s, BookFlags bookFlags, int x, int y, const Clip
     int px = x;
     if constexpr (kClip && plain) {
       // Runs wholly left of the clip.
-      for (; runs > 0 && px + steps.pixels[*p] <= box.left; --runs) {
-        px += steps.pixels[*p];
-        p += 1 + steps.bytes[*p];
+      for (; runs > 0 && px + RunPixels<kLayout>(*p) <= box.left; --runs) {
+        px += RunPixels<kLayout>(*p);
+        p += 1 + RunBytes<kLayout>(*p);
       }
     }
     for (; runs > 0; --runs) {

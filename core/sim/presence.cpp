@@ -70,6 +70,15 @@ void UpdateSalesCoverage() {
     u32 coverage[kMaxRegions + 1] = {};
     for (u32 i = 1; i <= RegionCount; ++i) coverage[i] = Regions[i].coverage[p];
     auto spread = [&](u32 centre, u32 below) {
+      // Near the centre the map's list of near regions holds every region reached.
+      if (below <= kNearSteps && centre < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
+        for (const NearRegion& n : CoreWorldMap->NearRegions(static_cast<u8>(centre))) {
+          if (n.region > RegionCount || n.stepsFrom >= below) continue;
+          marked[n.region] = true;
+          coverage[n.region] += kCoverageStep;
+        }
+        return;
+      }
       for (u32 i = 1; i <= RegionCount; ++i) {
         if (Steps(centre, i) >= below) continue;
         marked[i] = true;

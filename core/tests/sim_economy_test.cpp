@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include "sim/economy.h"
 #include "sim/offices.h"
@@ -168,6 +171,21 @@ TEST_F(EconomyTest, DemandTakesTheWholePartOfTheExactProduct) {
   ComputeCampaignFactors();
   ComputeDemand(1, 0);
   EXPECT_EQ(Regions[1].demandWeight[0], 3023u);
+}
+
+TEST(ExactDivisorTest, DividesLikeTheDivisionOperator) {
+  std::mt19937 rng(3);
+  const u32 edges[] = {1,          2,          3,          7,          10,
+                       100,        641,        65535,      65536,      65537,
+                       0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFE, 0xFFFFFFFF};
+  std::vector<u32> divisors(std::begin(edges), std::end(edges));
+  for (int i = 0; i < 2000; ++i) divisors.push_back(1 + rng() % (i % 2 ? 0xFFFFFFFFu : 5000u));
+  for (u32 d : divisors) {
+    const ExactDivisor div(d);
+    std::vector<u32> values = {0, 1, d - 1, d, d + 1, 2 * d, 0xFFFFFFFF, 0xFFFFFFFF - d};
+    for (int k = 0; k < 50; ++k) values.push_back(rng());
+    for (u32 n : values) ASSERT_EQ(div.Divide(n), n / d) << n << " / " << d;
+  }
 }
 
 TEST_F(EconomyTest, AttributeRanksAgainstTheOtherProducts) {

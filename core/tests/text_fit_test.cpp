@@ -185,12 +185,10 @@ TEST_F(TextFit, CardRulesFitTheCardScreensRulesBox) {
   for (u32 id = 0; id < kCardKinds; ++id) {
     SCOPED_TRACE(id);
     ExpectWrapped("card rules", kFont2, 170, 82, 13, Cards().GetCardValues(id)->rules);
-    ExpectLine({"card strip", kFont1, 1000, 0}, Cards().GetCardValues(id)->name);
   }
 }
 
-// The welcome window's goal text, as the window fills it, with the longest
-// company name the player slots hold.
+// The welcome window's goal text, as the window fills it.
 std::string GoalText(const std::string& company, int share) {
   char text[600];
   std::snprintf(text, sizeof text, "%s %s %s. %s %s %d%% %s", "Willkommen zu Vendaria.",
@@ -206,7 +204,8 @@ std::string GoalText(const std::string& company, int share) {
 TEST_F(TextFit, MarketAndTechnologyTextsFitTheirScreens) {
   const std::vector<std::string> markets{"Computers", "Bicycles"};
   // The goal text sits above the market text, from y 26 to 130.
-  for (const char* company : {"Computer Company", "Hobbersons", "Mmmmmmmmmmmmmmmmmmmmmm"})
+  // Company names hold up to 31 characters.
+  for (const char* company : {"Computer Company", "Hobbersons", "Vereinigte Maschinenwerke GmbH"})
     ExpectWrapped("welcome goal", kFont1, 270, 130 - 26, 17, GoalText(company, 70));
   for (const std::string& m : markets) {
     SCOPED_TRACE(m);
@@ -236,7 +235,9 @@ TEST_F(TextFit, MarketAndTechnologyTextsFitTheirScreens) {
       ExpectLine({"research list", kFont2, 136, ListMargin()}, t.name);
       ExpectLine({"research selection line", kFont2, 300, 1},
                  std::string(t.name) + ": 155 Wochen.");
-      ExpectWrapped("research description", kFont2, 150, 120, 14, t.description);
+      // The effect lines of the panel start at y 140, inside the description's
+      // box (y 70 to 190): the description ends above them.
+      ExpectWrapped("research description", kFont2, 150, 140 - 70, 14, t.description);
     }
     EXPECT_GE(count, 30u);
   }

@@ -149,8 +149,8 @@ def buttons20():
         b[56 + d] = plain_button(93, 24, d)
         b[74 + d] = plain_button(61, 27, d, accent="#1e9b4f")
         b[88 + d] = plain_button(102, 38, d)
-        # Three screens draw it 102 x 25, the statistics' time scales 102 x 24
-        # with 2 pixels to spare below: the taller face fits both.
+        # Three screens draw it 102 x 25; the statistics' time scales are 102 x 24
+        # but 26 apart, so the taller face still leaves a pixel between them.
         b[90 + d] = plain_button(102, 25, d)
         b[92 + d] = small_square(20, 20, d, "dot")
         b[94 + d] = plain_button(116, 32, d)

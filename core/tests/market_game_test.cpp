@@ -179,6 +179,10 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
     for (const std::string& f : files)
       fs::copy_file(data / f, fs::path(platform::DataFolder()) / f,
                     fs::copy_options::overwrite_existing);
+    // A market's own card file, where it has one.
+    if (fs::exists(data / (market + ".dim")))
+      fs::copy_file(data / (market + ".dim"), fs::path(platform::DataFolder()) / (market + ".dim"),
+                    fs::copy_options::overwrite_existing);
     UseRegionManager(&sprites, &memory, nullptr, &library);
     SetDebugObserver(WatchDebug);
     // As the program does: the first market is read at start-up, the chosen

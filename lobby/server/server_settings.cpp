@@ -20,7 +20,8 @@ bool SettingsFromEnvironment(ServerSettings* out, std::string* error) {
   const char* backend = std::getenv("VENDARIA_BACKEND");
   const char* fallback = backend && std::strcmp(backend, "headless") == 0 ? "127.0.0.1" : "0.0.0.0";
   const char* listen = platform::NetSetting("VENDARIA_LOBBY_LISTEN");
-  if (!platform::ResolveAddress(listen ? listen : fallback, port, &out->listen)) {
+  if (!listen) listen = fallback;
+  if (!platform::ResolveAddress(listen, port, &out->listen)) {
     *error = std::string("VENDARIA_LOBBY_LISTEN is \"") + listen +
              "\": give an IPv4 address or a host name of this machine";
     return false;

@@ -296,6 +296,26 @@ TEST_F(LobbyServerTest, ADroppedClientLeavesItsChannelAndItsGame) {
   ASSERT_TRUE(Pump({c.get()}, [&] { return c->closed(); }));
 }
 
+TEST_F(LobbyServerTest, AnOutsideGameIsAnnouncedWithoutALogin) {
+  server_.reset();
+  std::vector<std::string> log;
+  ServerSettings s = QuietSettings();
+  s.log = [&](std::string_view line) { log.emplace_back(line); };
+  server_ = std::make_unique<LobbyServer>(s);
+  std::string error;
+  ASSERT_TRUE(server_->Start(&error)) << error;
+  auto a = LoggedIn("Ace");
+  auto launcher = Connect();
+  launcher->Send(EncodeExternalGame(MSG_LOBBY_EXTERNAL_GAME_STARTED, 42));
+  launcher->Send(EncodeEmpty(MSG_LOBBY_LOGOFF));
+  ASSERT_TRUE(Pump({launcher.get()}, [&] { return launcher->closed(); }));
+  EXPECT_NE(std::find(log.begin(), log.end(), "game 42 started at 127.0.0.1"), log.end());
+  EXPECT_TRUE(launcher->received().empty());
+  Settle(*server_, {a.get()}, now_);
+  EXPECT_FALSE(a->Take(MSG_LOBBY_USER_JOINED));
+  EXPECT_EQ(server_->ConnectionCount(), 1u);
+}
+
 TEST_F(LobbyServerTest, MalformedMessagesChangeNothing) {
   auto a = LoggedIn("Ace");
   auto b = LoggedIn("Bea");

@@ -55,3 +55,9 @@ inline u8 Bit(u32 c) {
 inline bool IsWorld(u32 source) {
   return source >= kCompanySlots;
 }
+
+// value + delta, held within the i16 range (morale modifiers).
+inline i16 AddSaturated(i16 value, i32 delta) {
+  i32 v = value + delta;
+  return static_cast<i16>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
+}

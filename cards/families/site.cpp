@@ -243,11 +243,11 @@ class InciteLaborStrikeCard : public Card {
         NewsKind(), GetPlayPicture(), Bit(b), static_cast<u8>(a));
   }
   void Update(u32, u32 a, u32 b, u32) override {
-    Office* site = SlotActive(b) ? SiteOf(b, a) : nullptr;
+    Office* site = SlotActive(b) && CompanyAt(b) ? SiteOf(b, a) : nullptr;
     if (site) KeepStriking(site);
   }
   void Expire(u32 p, u32 a, u32 b, u32) override {
-    Office* site = SlotActive(b) ? SiteOf(b, a) : nullptr;
+    Office* site = SlotActive(b) && CompanyAt(b) ? SiteOf(b, a) : nullptr;
     if (!site) return;
     site->moraleModifier[3] = AddSaturated(site->moraleModifier[3], kStrikeMalus);
     if (site->morale < 40) site->morale = 40;

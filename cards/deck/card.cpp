@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "deck/card_world.h"
+#include "deck/catalogue.h"
 #include "deck/effects.h"
 #include "messages/core_messages.h"
 #include "player/player.h"
@@ -10,7 +11,7 @@
 
 Card::Card(const CardRow& row) : row_(row) {
   CopyName(values_.name, sizeof values_.name, row.name);
-  CopyName(values_.rules, sizeof values_.rules, "Text 1");
+  CopyName(values_.rules, sizeof values_.rules, row.id < 84 ? kDefaultRules[row.id] : "Text 1");
   values_.playPicture = row.playPicture;
   values_.eventPicture = row.eventPicture;
   values_.baseWeight = row.drawWeight;

@@ -5,6 +5,8 @@
 #include "deck/card.h"
 
 extern const CardRow kCatalogue[84];
+// The rules text of each kind until a card file sets its own.
+extern const char* const kDefaultRules[84];
 
 // The card object of the kind (its family's class); null for an id outside
 // 0..83 or when memory is short.

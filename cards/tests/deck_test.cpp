@@ -2,6 +2,7 @@
 
 #include "card_fixture.h"
 #include "deck/catalogue.h"
+#include "market/market.h"
 #include "messages/core_messages.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
@@ -36,6 +37,25 @@ TEST_F(DeckTest, ForcingEveryDrawHitsEachCardItsWeightTimes) {
   u32 events[kCardKinds] = {};
   for (u32 r = 0; r < 207; ++r) ++events[CardDeck->CardByEventWeight(r)->GetCardId()];
   for (u32 id = 0; id < kCardKinds; ++id) EXPECT_EQ(events[id], kCatalogue[id].eventWeight) << id;
+}
+
+TEST_F(DeckTest, KindsKeepTheirCompiledValuesUntilTheCardFileSetsThem) {
+  EXPECT_STREQ(CardOf(42)->GetName(), "Eternal Loathing");
+  EXPECT_STREQ(CardOf(81)->GetRulesText(),
+               "Using your amazing clout, you are able to alter the quality of marketers in a "
+               "target region.");
+  EXPECT_EQ(CardOf(43)->GetEventPicture(), 37u);
+  const std::string file =
+      "2\nFirst Grant\nPays.\n2000000\n7\n8\n4\n2\nreceives money\ngets money\n185\n";
+  MarketDescription market;
+  ASSERT_EQ(market.ReadCardText({reinterpret_cast<const u8*>(file.data()), file.size()}), 0u);
+  EXPECT_STREQ(CardOf(0)->GetName(), "First Grant");
+  EXPECT_EQ(CardOf(0)->Amount(), 2000000u);
+  EXPECT_EQ(CardOf(0)->GetPlayPicture(), 7u);
+  EXPECT_EQ(CardOf(0)->GetDrawWeight(), 4);
+  EXPECT_EQ(CardOf(0)->NewsKind(), 185);
+  EXPECT_STREQ(CardOf(0)->NewsText2(), "gets money");
+  EXPECT_EQ(CardOf(0)->GetCost(2), 2);  // costs stay the catalogue's
 }
 
 TEST_F(DeckTest, CardFileWeightsKeepTheWalkConsistent) {

@@ -23,8 +23,8 @@ constexpr i32 kRebellionMalus = 100;
 const char* const kThwartedEndings[6] = {
     "The would-be saboteur was found mangled in a Viet-Cong death trap.",
     "The would-be saboteur was beaten to death by a rogue ninja clan.",
-    "The would-be saboteur was warded away by a timely swarm of locusts, incidentally marking the "
-    "start of Armegeddon.",
+    ("The would-be saboteur was warded away by a timely swarm of locusts, incidentally marking "
+     "the start of Armegeddon."),
     "The would-be saboteur was found this morning partly devoured by crocodiles.",
     "The would-be saboteur was hunted down by a pack of mechanized dog-like creatures.",
     "The would-be saboteur was caught on security monitors long before entering the complex.",

@@ -1,6 +1,7 @@
 // Entry point of the game binary: the engine's shell runs the program.
 #include <cstdio>
 
+#include "deck/services.h"
 #include "display/video.h"
 #include "memory/systems.h"
 #include "net/transport_modules.h"
@@ -33,6 +34,7 @@ void ParseProgramCommandLine() {
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
+  InstallCardServices();
   platform::SetArguments(argc, argv);
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();

@@ -59,6 +59,12 @@ TEST(ShellCommandLine, WordsAreComparedWholeWithOrWithoutSlash) {
     EXPECT_EQ(LobbyGameId, c.game) << c.line;
     EXPECT_EQ(ShellSystemCursorHidden(), c.hidden) << c.line;
   }
+  // Every word counts, however many come before it.
+  std::string many;
+  for (int i = 0; i < 80; ++i) many += "x ";
+  InitCursorTable();
+  ParseShellCommandLine((many + "mouse").c_str());
+  EXPECT_EQ(ShellSystemCursorHidden(), 1u);
   const std::string longLine(300, 'x');
   SetCommandLineBuffer(longLine.c_str());
   EXPECT_EQ(std::strlen(GetCommandLineBuffer()), 255u);

@@ -240,6 +240,8 @@ int ShellInit() {
                              &book) != kOk)
     book = 0xFFFF;
   RegisterCursor(kCursorArrow, book, 0);
+  // The software cursor starts as the arrow; nothing else would ever pick one.
+  if (ShellSoftwareCursor()) ShellSetCursor(kCursorArrow);
   ParseShellCommandLine(g_commandLine);
   HotSpotSetMouseSet(&ShellSetCursor);
   RootWindow.SetCanvas(g_primary);

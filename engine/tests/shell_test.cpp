@@ -205,13 +205,17 @@ TEST_F(ShellInitTest, SoftwareCursorFromTheCursorLibrary) {
   ASSERT_EQ(ShellInit(), 0);
   EXPECT_EQ(RootWindow.width, 800);
   EXPECT_EQ(RootWindow.canvas, ShellPrimaryCanvas());
-  ShellSetCursor(kCursorArrow);
+  // The arrow is current from the start.
+  EXPECT_EQ(ShellCurrentCursor(), kCursorArrow);
   u16 w = 0, h = 0;
   QueryCursorSize(&w, &h);
   EXPECT_EQ(w, 12);
   EXPECT_EQ(h, 20);
-  ShellSetCursor(0x1234);  // not registered: nothing changes
-  EXPECT_EQ(ShellCurrentCursor(), kCursorArrow);
+  // Not registered, or the id 0 of a window without a cursor: nothing changes.
+  for (u32 id : {0x1234u, 0u}) {
+    ShellSetCursor(id);
+    EXPECT_EQ(ShellCurrentCursor(), kCursorArrow) << id;
+  }
   EXPECT_EQ(SetFullScreen(1), 0);
   // The cursor is drawn over the frame and its background put back.
   SetScreenDirty(1);

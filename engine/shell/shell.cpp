@@ -58,11 +58,11 @@ void Log(const char* text) {
 }
 
 // A failure that stops the program: the debug text, and the line that
-// reaches the player and "debug.err".
+// reaches "debug.err" and (the first of them) the player.
 void Fail(const char* text, const std::string& message) {
   g_failure = text;
   DebugMessage(text);
-  g_failureMessage = message;
+  if (g_failureMessage.empty()) g_failureMessage = message;
   g_exitCode = 1;
   AppendDebugLog(message.c_str());
 }
@@ -290,6 +290,7 @@ void ReportDataFileFailure(const char* file, const char* reason) {
 
 int ShellInit() {
   g_failure = nullptr;
+  g_failureMessage.clear();
   InitCursorTable();
   g_memory = new MemManager("Cursor");
   g_library = new Library();

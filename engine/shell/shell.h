@@ -51,8 +51,9 @@ int ShellMain(const char* commandLine);
 int ShellInit();
 // Why the last ShellInit failed (the text it gave the debug log), or null.
 const char* ShellFailure();
-// The one line for the player about the failure that ended the program: what
-// failed, why, and what to do; "" when nothing failed. "debug.err" holds it too.
+// The one line for the player about the (first) failure that ended the
+// program: what failed, why, and what to do; "" when nothing failed.
+// "debug.err" holds a line for every failure.
 const char* ShellFailureMessage();
 // A data file the program cannot do without is missing, unreadable or was
 // refused (damaged, a block it needs is not in it). Records the file and the

@@ -287,7 +287,9 @@ TEST_F(ShellInitTest, ADataFileFailureLaterEndsTheProgram) {
   frames = closed = 0;
   ShellSetGame({nullptr,
                 [] {
-                  if (++frames == 1) ReportDataFileFailure("qor2.kvl", "not found");
+                  if (++frames > 1) return;
+                  ReportDataFileFailure("qor2.kvl", "not found");
+                  ReportDataFileFailure("fonts1.kvl", "holds no font1 book");
                 },
                 [] { ++closed; }});
   setenv("VENDARIA_INPUT_SCRIPT", (dir / "none.txt").string().c_str(), 1);
@@ -306,7 +308,12 @@ TEST_F(ShellInitTest, ADataFileFailureLaterEndsTheProgram) {
       message.rfind("cannot load the data file qor2.kvl from " + dir.string() + ": not found", 0),
       0u)
       << message;
-  EXPECT_EQ(ReadFile(dir / "debug.err"), message + "\n");
+  // The player hears of the first failure, the log keeps every one.
+  const std::string log = ReadFile(dir / "debug.err");
+  EXPECT_EQ(log.rfind(message + "\n", 0), 0u) << log;
+  EXPECT_NE(log.find("fonts1.kvl from " + dir.string() + ": holds no font1 book"),
+            std::string::npos)
+      << log;
   unsetenv("VENDARIA_INPUT_SCRIPT");
 }
 

@@ -33,10 +33,10 @@
 // Without a script the headless window reports its activation and then closes.
 // The script is read and checked whole when the window is made: one that
 // cannot be read, or a line with an unknown command, key or button, or a
-// move or wait without its numbers, is the window's Failure (the window
-// then only closes; CreateHeadlessWindow still plays the rest, skipping what
-// it cannot use). On the system clock a wait's passes each last until the
-// program's next tick.
+// move or wait without its numbers, is the window's Failure, and
+// CreateWindowInput refuses it (a window from CreateHeadlessWindow plays it
+// anyway, skipping what it cannot use). On the system clock a wait's passes
+// each last until the program's next tick.
 #pragma once
 
 #include <cstdint>

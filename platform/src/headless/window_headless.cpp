@@ -106,14 +106,12 @@ class HeadlessWindow final : public Window {
                  (err ? std::strerror(err) : "read error") + ")";
       lines_.clear();
     }
+    // The program refuses a window with a failure; played anyway, it skips
+    // what it cannot use.
     for (std::size_t i = 0; i < lines_.size() && failure_.empty(); ++i) {
       const std::string wrong = CheckLine(lines_[i]);
       if (!wrong.empty())
         failure_ = "input script " + path + " line " + std::to_string(i + 1) + ": " + wrong;
-    }
-    if (!failure_.empty()) {
-      Push(InputKind::kQuit);
-      done_ = true;
     }
   }
 

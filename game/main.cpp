@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "deck/services.h"
-#include "display/video.h"
 #include "memory/systems.h"
 #include "net/transport_modules.h"
 #include "options/cmd_line.h"
@@ -41,12 +40,6 @@ int main(int argc, char** argv) {
   // The game frame is not built yet: the shell's idle frame draws the window tree.
   ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});
   const int code = ShellMain(platform::CommandLine().c_str());
-  if (const char* reason = ShellFailure()) {
-    const char* why = VideoFailureReason();
-    if (*why)
-      std::fprintf(stderr, "vendaria: %s (%s)\n", reason, why);
-    else
-      std::fprintf(stderr, "vendaria: %s\n", reason);
-  }
+  if (code != 0) std::fprintf(stderr, "vendaria: %s\n", ShellFailureMessage());
   return code;
 }

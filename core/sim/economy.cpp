@@ -170,7 +170,7 @@ void ComputeDemand(u32 region, u32 company) {
   i32 m = q / 100 + 1;
   // Quality 0 of a maximum of 0 leaves m at 0: every quality is full then.
   i32 t = m != 0 ? 12 / m : 12;
-  terms += WholePart<u32>(static_cast<i32>(r->wishes[4]) * t * 144, factor[4]);
+  terms += WholePart<u32>(i64{static_cast<i32>(r->wishes[4])} * t * 144, factor[4]);
   u32 w = terms * 15;
   float desire = r->desireFactor[company];
   if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");

@@ -209,7 +209,7 @@ void ComputeDemandWith(u32 region, u32 company, const DemandInputs& in) {
     terms += WholePart<u32>(product, factor[k]);
   }
   i32 t = in.t;
-  terms += WholePart<u32>(static_cast<i32>(r->wishes[4]) * t * 144, factor[4]);
+  terms += WholePart<u32>(i64{static_cast<i32>(r->wishes[4])} * t * 144, factor[4]);
   u32 w = terms * 15;
   float desire = r->desireFactor[company];
   if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");

@@ -1,6 +1,7 @@
 // Entry point of the game binary: the engine's shell runs the program.
 #include <cstdio>
 
+#include "ai/driver.h"
 #include "display/video.h"
 #include "memory/systems.h"
 #include "options/cmd_line.h"
@@ -32,6 +33,7 @@ void ParseProgramCommandLine() {
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
+  InstallComputerPlayers();
   platform::SetArguments(argc, argv);
   // The game frame is not built yet: the shell's idle frame draws the window tree.
   ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});

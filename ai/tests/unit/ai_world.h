@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../../core/tests/sim_world.h"
+#include "../../../core/tests/sim_world.h"
 #include "ai_state.h"
 #include "computer_player.h"
 #include "market/market.h"

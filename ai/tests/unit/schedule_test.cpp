@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/sim_world.h"
+#include "../../../core/tests/sim_world.h"
 #include "driver.h"
 #include "player/player.h"
 #include "world/company.h"

@@ -17,6 +17,7 @@
 #include "queries.h"
 #include "random/random.h"
 #include "requests/client_msg_ids.h"
+#include "sim/offices.h"
 
 struct Request {
   u16 id;
@@ -141,6 +142,22 @@ class AIWorld {
                              &world_.map());
   }
 
+  // The Core's office of company 1 in the region (AddOffice first).
+  ::Office* CoreOffice(u32 region) { return Regions[region].FindOffice(kSlot); }
+
+  // Makes the company's weekly output of a kind exactly the points: staff
+  // in the first office, the surplus reserved.
+  void SetOutput(u32 kind, u32 points) {
+    ::Office* o = company->offices;
+    o->staff.count[kind] = 2000;
+    o->staff.Recompute();
+    company->reservedPoints[kind] = 0;
+    const u32 full = OfficeOutput(kSlot, static_cast<u16>(kind));
+    ASSERT_GE(full, points);
+    company->reservedPoints[kind] = full - points;
+    ASSERT_EQ(OfficeOutput(kSlot, static_cast<u16>(kind)), points);
+  }
+
   void ResearchAll() {
     for (u32 r = 1; r <= RegionCount; ++r) Regions[r].researchedBy |= 1u << kSlot;
   }
@@ -149,6 +166,16 @@ class AIWorld {
     player.aiCopy = static_cast<u16>(copy);
     return ComputerPlayer(kAIConfigs[copy - 1], context.slots[copy], context.shared, player,
                           world_.map());
+  }
+
+  // Seeds the shared generator with the first seed whose next draws pass.
+  template <typename Want>
+  static void SeedWhere(u32 n, Want want) {
+    for (u32 seed = 1; seed < 100000; ++seed) {
+      SharedRandom().Seed(seed);
+      if (want(NextDraws(n))) return;
+    }
+    FAIL() << "no seed gives the draws";
   }
 
   // The next draws of the shared generator, without taking them.

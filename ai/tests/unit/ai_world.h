@@ -149,6 +149,8 @@ class AIWorld {
   // in the first office, the surplus reserved.
   void SetOutput(u32 kind, u32 points) {
     ::Office* o = company->offices;
+    u8& building = o->level[kStaffBuilding[kind]];
+    if (building == 0) building = 1;
     o->staff.count[kind] = 2000;
     o->staff.Recompute();
     company->reservedPoints[kind] = 0;

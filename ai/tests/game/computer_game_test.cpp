@@ -1,8 +1,8 @@
 // Whole headless games on the generated world: seven computer companies and
 // a human who only watches, at the highest difficulty with the largest start
-// money. Every game must reach a result; across the seeds every computer
-// company must have built, researched and campaigned, and more than one
-// company must have led a year.
+// money. Every game must reach a result with every computer company having
+// built, researched and (where its Marketing rule allows) campaigned; across
+// the seeds more than one company must have led a year.
 #include <gtest/gtest.h>
 
 #include <cstring>

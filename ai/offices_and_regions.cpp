@@ -137,9 +137,10 @@ void ComputerPlayer::ResearchLocalRegion() {
   if (draw != 0 || GameCalendar.year == 0) {
     u32 nearest = 0;
     u32 best = 100;
+    const OwnOffices own = FirstOffices(player_);
     for (u32 r = 1; r <= RegionCount; ++r) {
       if (IsRegionResearched(player_, r)) continue;
-      const u32 d = MinDistanceToOwnOffices(player_, r, map_);
+      const u32 d = MinDistance(own, r, map_);
       if (d < best) {
         best = d;
         nearest = r;
@@ -220,8 +221,9 @@ void ComputerPlayer::BuildNewSite() {
 void ComputerPlayer::BuildRegionFacilities() {
   if (!NewMonth(state_.facilitiesMonth)) return;
   if (GameCalendar.year < 2) return;
+  const OwnOffices own = FirstOffices(player_);
   auto first = [&](u32 r, u32 reach) {
-    return MinDistanceToOwnOffices(player_, r, map_) < reach &&
+    return MinDistance(own, r, map_) < reach &&
            RankRegionByPotential(player_, shared_, kRankWithoutCentres, r, 3, map_) == 1;
   };
   if (SharedRandom().Next() % 4 != 0) {

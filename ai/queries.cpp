@@ -82,14 +82,21 @@ u32 UpgradeCost(u32 level, u32 buildingKind) {
   return BuildingTable.cost[BuildingEntry(buildingKind, level)];
 }
 
-u8 MinDistanceToOwnOffices(const Player& player, u32 region, const CoreMap& map) {
+OwnOffices FirstOffices(const Player& player) {
+  OwnOffices own;
+  for (u32 r = 1; r <= RegionCount && r < kMirrorRegions && own.count < 7; ++r)
+    if (player.offices[r]) own.region[own.count++] = static_cast<u8>(r);
+  return own;
+}
+
+u8 MinDistance(const OwnOffices& own, u32 region, const CoreMap& map) {
   u8 best = kFar;
-  for (u32 n = 1; n <= 7; ++n) {
-    u16 office = NthOfficeRegion(player, n);
-    if (office == 0) break;
-    best = std::min(best, Steps(map, region, office));
-  }
+  for (u32 i = 0; i < own.count; ++i) best = std::min(best, Steps(map, region, own.region[i]));
   return best;
+}
+
+u8 MinDistanceToOwnOffices(const Player& player, u32 region, const CoreMap& map) {
+  return MinDistance(FirstOffices(player), region, map);
 }
 
 u16 RegionLeader(u32 region) {
@@ -247,34 +254,30 @@ void ComputeRegionPotentials(AIShared& shared, const CoreMap& map) {
   }
 }
 
-u8 RankRegionByPotential(const Player& player, const AIShared& shared, u8 kind, u32 region,
-                         u32 maxDistance, const CoreMap& map) {
-  u32 score[kPotentialEntries] = {};
+void PotentialScores(const Player& player, const AIShared& shared, u8 kind, u32 maxDistance,
+                     const CoreMap& map, RegionScores& score) {
+  score.fill(0);
   const u32 last = std::min<u32>(RegionCount, kPotentialEntries - 1);
+  const OwnOffices own = FirstOffices(player);
   for (u32 r = 1; r <= last; ++r) {
     score[r] = shared.regionPotential[r];
     const u32 flags = Regions[r].flags;
     const bool centre = kind == kRankWithoutCentres &&
                         (flags & (RegionFlag::kSalesCentre | RegionFlag::kEconomicCentre)) != 0;
-    if (centre || MinDistanceToOwnOffices(player, r, map) > maxDistance ||
-        RegionLeader(r) != player.index)
+    if (centre || MinDistance(own, r, map) > maxDistance || RegionLeader(r) != player.index)
       score[r] = kExcludedScore;
   }
-  const u32 own = region < kPotentialEntries ? score[region] : 0;
-  u32 rank = 1;
-  for (u32 r = 1; r <= last; ++r)
-    if (IsRegionResearched(player, r) && score[r] < own) ++rank;
-  return static_cast<u8>(std::min<u32>(rank, 255));
 }
 
-u8 RankRegionFiltered(const Player& player, const AIShared& shared, const CoreMap& map, u8 codeA,
-                      u8 codeB, u32 exceptedRegion, u32 region, u32 limit) {
-  u32 score[kPotentialEntries] = {};
+void FilteredScores(const Player& player, const AIShared& shared, const CoreMap& map, u8 codeA,
+                    u8 codeB, u32 exceptedRegion, u32 limit, RegionScores& score) {
+  score.fill(0);
   const u32 last = std::min<u32>(RegionCount, kPotentialEntries - 1);
   for (u32 r = 1; r <= last; ++r) score[r] = shared.regionPotential[r];
   if (codeB == kCodeNearOffices) {
+    const OwnOffices own = FirstOffices(player);
     for (u32 r = 1; r <= last; ++r)
-      if (MinDistanceToOwnOffices(player, r, map) > limit) score[r] = 0;
+      if (MinDistance(own, r, map) > limit) score[r] = 0;
   } else if (codeB == kCodeNoRivalSalesExecs) {
     for (u32 r = 1; r <= last; ++r)
       if (CountRivalSalesExecs(player, r) != 0) score[r] = 0;
@@ -292,11 +295,38 @@ u8 RankRegionFiltered(const Player& player, const AIShared& shared, const CoreMa
       }
     }
   }
+}
+
+u8 RankAscending(const Player& player, const RegionScores& score, u32 region) {
   const u32 own = region < kPotentialEntries ? score[region] : 0;
+  const u32 last = std::min<u32>(RegionCount, kPotentialEntries - 1);
+  u32 rank = 1;
+  for (u32 r = 1; r <= last; ++r)
+    if (IsRegionResearched(player, r) && score[r] < own) ++rank;
+  return static_cast<u8>(std::min<u32>(rank, 255));
+}
+
+u8 RankDescending(const Player& player, const RegionScores& score, u32 region) {
+  const u32 own = region < kPotentialEntries ? score[region] : 0;
+  const u32 last = std::min<u32>(RegionCount, kPotentialEntries - 1);
   u32 rank = 1;
   for (u32 r = 1; r <= last; ++r)
     if (IsRegionResearched(player, r) && score[r] > own) ++rank;
   return static_cast<u8>(std::min<u32>(rank, 255));
+}
+
+u8 RankRegionByPotential(const Player& player, const AIShared& shared, u8 kind, u32 region,
+                         u32 maxDistance, const CoreMap& map) {
+  RegionScores score;
+  PotentialScores(player, shared, kind, maxDistance, map, score);
+  return RankAscending(player, score, region);
+}
+
+u8 RankRegionFiltered(const Player& player, const AIShared& shared, const CoreMap& map, u8 codeA,
+                      u8 codeB, u32 exceptedRegion, u32 region, u32 limit) {
+  RegionScores score;
+  FilteredScores(player, shared, map, codeA, codeB, exceptedRegion, limit, score);
+  return RankDescending(player, score, region);
 }
 
 u16 PickRivalByScore(const Player& player, u32 mode) {

@@ -8,6 +8,8 @@
 // as a region with nothing in it.
 #pragma once
 
+#include <array>
+
 #include "ai_state.h"
 #include "base/types.h"
 
@@ -36,6 +38,14 @@ i16 TotalOfficeLevel(const Player& player, u32 buildingKind);
 // Dollars of that level of the kind; 0 for a level beyond the table.
 u32 UpgradeCost(u32 level, u32 buildingKind);
 u8 MinDistanceToOwnOffices(const Player& player, u32 region, const CoreMap& map);
+// The regions of the player's first seven offices, for callers that measure
+// many regions against them.
+struct OwnOffices {
+  u8 region[7] = {};
+  u32 count = 0;
+};
+OwnOffices FirstOffices(const Player& player);
+u8 MinDistance(const OwnOffices& own, u32 region, const CoreMap& map);
 u16 RegionLeader(u32 region);
 u16 RegionsPerSalesExec(const Player& player, u8 a, u8 b, const CoreMap& map);
 bool IsRegionResearched(const Player& player, u32 region);
@@ -67,6 +77,18 @@ u8 CountReachable(const CoreMap& map, u8 region, u32 count);
 i32 AICashFlow(const AIShared& shared, u32 slot);
 // Once a year.
 void ComputeRegionPotentials(AIShared& shared, const CoreMap& map);
+// The score tables behind the two rankings, by region; a caller that ranks
+// many regions against one table builds it once.
+using RegionScores = std::array<u32, kPotentialEntries>;
+void PotentialScores(const Player& player, const AIShared& shared, u8 kind, u32 maxDistance,
+                     const CoreMap& map, RegionScores& score);
+void FilteredScores(const Player& player, const AIShared& shared, const CoreMap& map, u8 codeA,
+                    u8 codeB, u32 exceptedRegion, u32 limit, RegionScores& score);
+// 1 + the researched regions scoring below (ascending) or above
+// (descending) the region.
+u8 RankAscending(const Player& player, const RegionScores& score, u32 region);
+u8 RankDescending(const Player& player, const RegionScores& score, u32 region);
+
 // Rank in ascending order of potential, 1 the lowest.
 u8 RankRegionByPotential(const Player& player, const AIShared& shared, u8 kind, u32 region,
                          u32 maxDistance, const CoreMap& map);

@@ -38,10 +38,10 @@ bool ComputerPlayer::OfficeRule(u16 from, u16* to) const {
 }
 
 bool ComputerPlayer::TopRegion(u16 from, u8 codeB, u32 limit, u16* to) const {
+  RegionScores score;
+  FilteredScores(player_, shared_, map_, kCodeNearOwnSalesExecs, codeB, from, limit, score);
   for (u32 r = 1; r <= RegionCount; ++r) {
-    if (IsRegionResearched(player_, r) &&
-        RankRegionFiltered(player_, shared_, map_, kCodeNearOwnSalesExecs, codeB, from, r, limit) ==
-            1) {
+    if (IsRegionResearched(player_, r) && RankDescending(player_, score, r) == 1) {
       *to = static_cast<u16>(r);
       return true;
     }

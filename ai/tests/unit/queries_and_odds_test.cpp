@@ -102,25 +102,26 @@ TEST(OddsTest, InitialOddsKeepTraitFourAtFour) {
 }
 
 TEST(OddsTest, LotteryFromTheRegionsNearOwnExecutives) {
-  AIWorld w(GraphMap::Chain(6));
-  w.AddUnit(2, UnitFlag::kSalesExec, AIWorld::kSlot);
-  Regions[2].researchedBy = 1u << AIWorld::kSlot;
-  // The one researched region tops population and wealth: weight 2.
-  w.Copy(1).UpdateOdds();
-  const u32* lottery = w.context.slots[1].regionLottery;
-  EXPECT_EQ(std::count(lottery, lottery + kLotterySize, 2u), 666);
-  EXPECT_EQ(std::count(lottery, lottery + kLotterySize, 0u), 334);
-  EXPECT_EQ(lottery[665], 2u);
-
-  // Far from every executive, or the last region: nothing enters.
-  AIWorld far(GraphMap::Chain(6));
-  far.AddUnit(1, UnitFlag::kSalesExec, AIWorld::kSlot);
-  Regions[6].researchedBy = Regions[5].researchedBy = 1u << AIWorld::kSlot;
-  far.AddUnit(6, UnitFlag::kSalesExec, AIWorld::kSlot);
-  Regions[5].researchedBy = 0;
-  far.Copy(1).UpdateOdds();
-  const u32* empty = far.context.slots[1].regionLottery;
-  EXPECT_EQ(std::count(empty, empty + kLotterySize, 0u), 1000);
+  {
+    AIWorld w(GraphMap::Chain(6));
+    w.AddUnit(2, UnitFlag::kSalesExec, AIWorld::kSlot);
+    Regions[2].researchedBy = 1u << AIWorld::kSlot;
+    // The one researched region tops population and wealth: weight 2.
+    w.Copy(1).UpdateOdds();
+    const u32* lottery = w.context.slots[1].regionLottery;
+    EXPECT_EQ(std::count(lottery, lottery + kLotterySize, 2u), 666);
+    EXPECT_EQ(std::count(lottery, lottery + kLotterySize, 0u), 334);
+    EXPECT_EQ(lottery[665], 2u);
+  }
+  {
+    // The last region never enters, even beside an executive.
+    AIWorld w(GraphMap::Chain(6));
+    w.AddUnit(6, UnitFlag::kSalesExec, AIWorld::kSlot);
+    Regions[6].researchedBy = 1u << AIWorld::kSlot;
+    w.Copy(1).UpdateOdds();
+    const u32* lottery = w.context.slots[1].regionLottery;
+    EXPECT_EQ(std::count(lottery, lottery + kLotterySize, 0u), 1000);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Entry point of the game binary: the engine's shell runs the program.
 #include <cstdio>
 
+#include "ai/driver.h"
 #include "deck/services.h"
 #include "memory/systems.h"
 #include "net/transport_modules.h"
@@ -34,6 +35,7 @@ void ParseProgramCommandLine() {
 int main(int argc, char** argv) {
   SetUpMemorySystems();
   InstallCardServices();
+  InstallComputerPlayers();
   platform::SetArguments(argc, argv);
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();

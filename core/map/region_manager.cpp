@@ -259,6 +259,18 @@ bool RegionManager::ReadDataBlocks(const MapBlockSource& blocks) {
         return false;
       }
   }
+  // A world has at most 12 neighbours a region; one with more is refused
+  // now, while it loads, rather than during play.
+  for (u32 r = 1; r <= count; ++r) {
+    u32 neighbours = 0;
+    for (u32 s = 1; s <= count; ++s)
+      if (s != r && adjacency[r][s] == 1) ++neighbours;
+    if (neighbours > kMaxNeighbours) {
+      Log(FormatDebugText("Error with reading Adjacency: region %u has %u neighbours, at most %u",
+                          r, neighbours, kMaxNeighbours));
+      return false;
+    }
+  }
   regionCount = count;
   return true;
 }

@@ -45,6 +45,7 @@ constexpr std::size_t kAdjacencyPackSize = 4 + 4 + 4 + 4 * 100 + 4 * 100 + 100 *
 static_assert(kAdjacencyPackSize == 10812);
 constexpr std::size_t kGridPackSize = 2 * 2 * 1000;
 static_assert(kGridPackSize == 4000);
+constexpr u32 kMaxNeighbours = 12;  // direct neighbours of one region
 constexpr u32 kWaterFrames = 15;
 constexpr u32 kWaterTileSize = 64;
 

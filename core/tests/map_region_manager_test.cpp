@@ -105,6 +105,13 @@ TEST_F(MapTest, RefusedLibraries) {
          f.Pack();
        },
        "Error with reading Adjacency"},
+      {"region with 13 neighbours",
+       [](MapFixture& f) {
+         f.Data("NumOfRegions", {14});
+         for (u32 s = 2; s <= 14; ++s) f.steps[1][s] = f.steps[s][1] = 1;
+         f.Pack();
+       },
+       "Error with reading Adjacency: region 1 has 13 neighbours, at most 12"},
       {"entry of 100",
        [](MapFixture& f) {
          f.lists[1] = 100;

@@ -360,19 +360,24 @@ void ComputeSales() {
     p.demand = 0;
   }
   u32 week = WeekOfYear % kWeeksPerYear;
-  for (u32 i = 0; i <= RegionCount; ++i) {
-    Region& r = Regions[i];
+  // The week a year ago leaves the 52-week revenue. A region's sales read
+  // none of the others, so each region drops it just before it sells.
+  auto forget = [week](Region& r) {
     for (u32 c = 0; c < kCompanySlots; ++c) {
       r.revenue52[c] -= r.weeklyRevenue[c][week];
       r.weeklyRevenue[c][week] = 0;
     }
-  }
+  };
   u32 weekRevenue[kCompanySlots] = {};
   ExactDivisor price[kCompanySlots];
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c] && Companies[c]->product.price)
       price[c] = ExactDivisor(Companies[c]->product.price);
-  for (u32 i = 1; i <= RegionCount; ++i) SellInRegion(i, supply, price, weekRevenue);
+  forget(Regions[0]);
+  for (u32 i = 1; i <= RegionCount; ++i) {
+    forget(Regions[i]);
+    SellInRegion(i, supply, price, weekRevenue);
+  }
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c])
       Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(weekRevenue[c] / 100));

@@ -2,6 +2,7 @@
 // testing, the unit marker counts and the shaded drawing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "font/font.h"
 #include "map_fixture.h"
 #include "memory/debug_log.h"
+#include "sim/core_map.h"
 #include "world/unit.h"
 
 namespace {
@@ -55,6 +57,44 @@ TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {
   EXPECT_TRUE(map->Neighbours(3).empty());
   EXPECT_EQ(map->Adjacency(100, 1), 255);
   EXPECT_TRUE(map->Neighbours(200).empty());
+}
+
+// The near lists hold exactly the regions fewer than three steps away either
+// way, with both steps, also for steps that differ by direction and for a map
+// that failed to load.
+TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
+  auto brute = [](const CoreMap& m, u8 r) {
+    std::vector<std::array<u8, 3>> v;
+    for (u32 i = 1; i < 100; ++i) {
+      const u8 from = m.Adjacency(r, static_cast<u8>(i)), to = m.Adjacency(static_cast<u8>(i), r);
+      if (from < kNearSteps || to < kNearSteps) v.push_back({static_cast<u8>(i), from, to});
+    }
+    return v;
+  };
+  auto listed = [](const CoreMap& m, u8 r) {
+    std::vector<std::array<u8, 3>> v;
+    for (const NearRegion& n : m.NearRegions(r)) v.push_back({n.region, n.stepsFrom, n.stepsTo});
+    return v;
+  };
+  MapFixture oneWay;
+  oneWay.steps[1][3] = 2, oneWay.steps[3][1] = 7;  // near from 1, far from 3
+  oneWay.steps[2][3] = 1;
+  oneWay.Pack();
+  MapFixture refused;
+  refused.blocks.erase("Adjacency");
+  const GraphMap grid = GraphMap::Grid(11, 9);
+  auto a = Load(oneWay, "OneWay");
+  auto b = Load(refused, "Refused");
+  for (const CoreMap* m :
+       {static_cast<const CoreMap*>(a.get()), static_cast<const CoreMap*>(b.get()),
+        static_cast<const CoreMap*>(&grid)}) {
+    ASSERT_TRUE(m->HasNearLists());
+    for (u32 r = 0; r < 100; ++r)
+      ASSERT_EQ(listed(*m, static_cast<u8>(r)), brute(*m, static_cast<u8>(r))) << r;
+    EXPECT_TRUE(m->NearRegions(100).empty());
+  }
+  ASSERT_EQ(listed(*a, 3).size(), 3u);  // 1 (7 from 3 but 2 to it), 2 and 3 itself
+  EXPECT_EQ(listed(*a, 3)[0], (std::array<u8, 3>{1, 7, 2}));
 }
 
 // Every way a map library can be refused: the map is left without regions,

@@ -175,15 +175,15 @@ TEST(PresenceOneWayTest, CoverageAndCampaignsReadTheirOwnDirection) {
             const u32 d = map.Adjacency(static_cast<u8>(i), static_cast<u8>(u->region));
             if (d >= 2) continue;
             float* f = factor[i][positive ? q : UnitTargetCompany(u)];
+            // The products with the single-precision 0.01 are taken unrounded.
             if (positive) {
-              f[UnitFocus(u)] +=
-                  static_cast<float>((CampaignEffect[kind] - 100) / (d + 1) + 100) * 0.01f - 1.0f;
+              const double gain =
+                  ((CampaignEffect[kind] - 100) / (d + 1) + 100) * double{0.01f} - double{1.0f};
+              f[UnitFocus(u)] = static_cast<float>(f[UnitFocus(u)] + gain);
             } else {
-              const float scale =
-                  ((static_cast<float>(CampaignEffect[kind]) - 100.0f) / static_cast<float>(d + 1) +
-                   100.0f) *
-                  0.01f;
-              for (u32 k = 0; k < kDemandComponents; ++k) f[k] *= scale;
+              const float weaker = static_cast<float>(CampaignEffect[kind]) - 100.0f;
+              const double scale = (weaker / static_cast<float>(d + 1) + 100.0f) * double{0.01f};
+              for (u32 k = 0; k < kDemandComponents; ++k) f[k] = static_cast<float>(f[k] * scale);
             }
           }
         }

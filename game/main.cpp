@@ -2,39 +2,16 @@
 #include <cstdio>
 
 #include "display/video.h"
+#include "frame/game_frame.h"
+#include "frame/game_init.h"
 #include "memory/systems.h"
-#include "options/cmd_line.h"
 #include "platform/process.h"
 #include "shell/shell.h"
-
-namespace {
-
-// The game's own reading of the command line, before the shell opens its
-// window: option words without a minus sign, matched as prefixes.
-void ParseProgramCommandLine() {
-  u32 mouse = 0;
-  u32 server = 0;
-  u32 server_found = 0;
-  ListNode* options = nullptr;
-  AddCmdLineOption("MOUSE", &mouse, 1, 0, kOptionSet, nullptr, &options);
-  AddCmdLineOption("CONNECT", ServerAddress, 0, sizeof ServerAddress, kOptionString, nullptr,
-                   &options);
-  AddCmdLineOption("SERVER", &server, 0, 0, kOptionNumber, &server_found, &options);
-  ParseCmdLineOptions(static_cast<CmdLineOption*>(options), GetCommandLineBuffer(),
-                      kOptionsWithoutMinus);
-  DeleteList(options);
-  if (mouse) SetSoftwareCursor(1);
-  if (ServerAddress[0]) CommandLineMode = 2;
-  if (server_found) CommandLineMode = 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
   platform::SetArguments(argc, argv);
-  // The game frame is not built yet: the shell's idle frame draws the window tree.
-  ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});
+  ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
   if (const char* reason = ShellFailure()) {
     const char* why = VideoFailureReason();

@@ -26,14 +26,9 @@
 #include "windows/game_menu.h"
 #include "windows/modal.h"
 
-const char* const kSpeedNames[7] = {"Langsam",
-                                    "Gem\xE4"
-                                    "chlich",
-                                    "Normal",
-                                    "Schnell",
-                                    "Rasant",
-                                    "Blitzschnell",
-                                    "Absurd schnell"};
+// "Gemächlich": the escape ends before the next letter, which is a hex digit.
+const char* const kSpeedNames[7] = {"Langsam", "Gem\xE4\x63hlich", "Normal",        "Schnell",
+                                    "Rasant",  "Blitzschnell",     "Absurd schnell"};
 
 namespace {
 
@@ -52,8 +47,10 @@ bool CountedRecords(ByteReader r, u32 record, u32 limit) {
 bool FitsRegionTable(ByteReader r) {
   const u32 n = r.U32();
   if (!r.ok() || n > kMaxClientRegions) return false;
-  const std::size_t rest = r.remaining();
-  return rest % (n + 1) == 0 && rest / (n + 1) >= kRegionRecordSize;
+  // Clients that have not reported their version get records one byte
+  // shorter (without the standard setter).
+  const std::size_t rest = r.remaining(), record = rest / (n + 1);
+  return rest % (n + 1) == 0 && (record == kRegionRecordSize || record == kRegionRecordSize - 1);
 }
 
 bool FitsUserMessage(ByteReader r) {

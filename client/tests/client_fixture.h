@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "frame/client_windows.h"
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
+#include "memory/debug_log.h"
 #include "platform/display.h"
 #include "platform/path.h"
 #include "platform/png.h"
@@ -30,6 +32,16 @@
 #include "sim/calendar.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
+
+// Messages of the Core that the client refused during a test: a real game
+// must never send one the client cannot read.
+inline std::vector<std::string>& RefusedMessages() {
+  static std::vector<std::string> refused;
+  return refused;
+}
+inline void WatchRefusals(const char* text) {
+  if (std::strncmp(text, "Refused Core message", 20) == 0) RefusedMessages().emplace_back(text);
+}
 
 class ClientGameTest : public ::testing::Test {
  protected:
@@ -47,6 +59,8 @@ class ClientGameTest : public ::testing::Test {
     platform::SetDataFolder(data.string());
     frames_ = std::filesystem::current_path() / "frames";
     std::filesystem::create_directories(frames_);
+    RefusedMessages().clear();
+    SetDebugObserver(&WatchRefusals);
     ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
     ASSERT_EQ(ShellInit(), 0) << ShellFailure();
     open_ = true;
@@ -56,6 +70,9 @@ class ClientGameTest : public ::testing::Test {
   void TearDown() override {
     if (open_) Event(platform::InputKind::kQuit);
     ShellSetGame({});
+    SetDebugObserver(nullptr);
+    if (expectNoRefusals_)
+      for (const std::string& r : RefusedMessages()) ADD_FAILURE() << r;
     FixSharedRandomSeed(std::nullopt);
     if (!savedFolder_.empty() || !playerDir_.empty()) platform::SetDataFolder(savedFolder_);
     unsetenv("VENDARIA_PLAYER_DIR");
@@ -147,6 +164,7 @@ class ClientGameTest : public ::testing::Test {
     table[0].colour = 2;
     table[0].specialisation = 0;
     plrPlayer.SendSlot(table);
+    plrPlayer.SendVersionReport();
     plrPlayer.SendStartGameReady();
     for (int i = 0; i < 20 && CurrentScreen != Screen::kMain; ++i) Frames(1);
     ASSERT_EQ(CurrentScreen, Screen::kMain);
@@ -163,4 +181,5 @@ class ClientGameTest : public ::testing::Test {
   std::filesystem::path frames_;
   std::string savedFolder_;
   bool open_ = false;
+  bool expectNoRefusals_ = true;
 };

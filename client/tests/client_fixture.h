@@ -26,6 +26,7 @@
 #include "player/player.h"
 #include "random/random.h"
 #include "scratch_dir.h"
+#include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/server.h"
 #include "shell/shell.h"

@@ -55,8 +55,12 @@ void ProgressBar::Grow() {
   const u32 now = platform::TickCountMs();
   if (current >= target) {
     growing_ = false;
+    flags &= ~kWinAlwaysPaint;
     return;
   }
+  // A mark made while painting is used up by this pass, so a growing bar
+  // asks to be painted in every pass until it is full.
+  flags |= kWinAlwaysPaint;
   if (!growing_) {
     growing_ = true;
     lastGrowMs_ = now;
@@ -66,7 +70,6 @@ void ProgressBar::Grow() {
     lastGrowMs_ += units * kMsPerUnit;
     current = units >= target - current ? target : current + units;
   }
-  Invalidate();
 }
 
 void ProgressBar::Paint(MWin* window) {

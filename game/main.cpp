@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   platform::SetArguments(argc, argv);
   ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
+  if (const char* why = GameStartFailure()) std::fprintf(stderr, "vendaria: %s\n", why);
   if (const char* reason = ShellFailure()) {
     const char* why = VideoFailureReason();
     if (*why)

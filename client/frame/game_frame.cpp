@@ -68,6 +68,7 @@ void FirstCall() {
   DebugMessage("***** Initializing Game *****");
   GameInitialize();
   firstCallDone = 1;
+  if (!GameInitialized()) return;
   EdgeScrollBits = 0;
   ShellSetCursor(LoadAppCursor(104));
   StartFromCommandLine();
@@ -188,7 +189,15 @@ u32 WriteAutoSave() {
 }
 
 void GameFrame() {
-  if (!firstCallDone) FirstCall();
+  if (!firstCallDone) {
+    FirstCall();
+    // Without its data the game has nothing to show: the program ends and
+    // says why.
+    if (!GameInitialized()) {
+      PostShellClose();
+      return;
+    }
+  }
   if (ShutdownRequest == 1) CarryOutShutdown();
   if (GameMixer) GameMixer->Poll();
   if (UiLink && UiScratch) PumpUIMessages(UiScratch);

@@ -22,6 +22,7 @@
 #include "options/cmd_line.h"
 #include "palette/palette.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "random/random.h"
 #include "save/core_save.h"
 #include "screens/results_window.h"
@@ -53,6 +54,7 @@ const char* const kTrackNames[13] = {nullptr,        "mainmus.wav",  "resmus.wav
                                      "tense.wav"};
 
 bool initialized = false;
+char startFailure[400] = {};
 
 // The Core's end of slot 0 delivers to the client's dispatcher.
 class UiClientServices : public ClientServices {
@@ -193,6 +195,10 @@ bool GameInitialized() {
   return initialized;
 }
 
+const char* GameStartFailure() {
+  return startFailure[0] ? startFailure : nullptr;
+}
+
 u32 LoadGameLibraries(u16* status) {
   if (!platform::FileExists("qor2.kvl") || !platform::FileExists("fonts1.kvl")) {
     *status = 1005;
@@ -271,6 +277,11 @@ void GameInitialize() {
   if (!Market) Market = new MarketDescription;
   if (Market->ReadMarket("comp.mar") != 0) {
     DebugMessage("Could not load market description.");
+    const std::string& data = platform::DataFolder();
+    std::snprintf(startFailure, sizeof startFailure,
+                  "Could not load the market description comp.mar from %.300s: start the game "
+                  "in its data folder.",
+                  data.empty() ? platform::CurrentFolder().c_str() : data.c_str());
     return;
   }
   SeedSharedRandom();

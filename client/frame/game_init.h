@@ -25,6 +25,8 @@ void ScanMapFiles();
 void ScanMarketFiles();
 // Whether GameInitialize got past reading "comp.mar".
 bool GameInitialized();
+// Why the game could not start (for the player), or null.
+const char* GameStartFailure();
 // The 1024 x 64 water strip the map animates (null before GameInitialize).
 class Canvas;
 Canvas* WaterStripCanvas();

@@ -11,6 +11,7 @@
 
 #include "frame/client_state.h"
 #include "frame/format_number.h"
+#include "frame/game_frame.h"
 #include "frame/game_init.h"
 #include "frame/screen_switch.h"
 #include "link/date_scores.h"
@@ -18,6 +19,8 @@
 #include "link/game_start.h"
 #include "net/net_link.h"
 #include "platform/path.h"
+#include "platform/time.h"
+#include "platform/window.h"
 #include "player/player.h"
 #include "player/player_hooks.h"
 #include "scratch_dir.h"
@@ -260,6 +263,29 @@ TEST(PumpTest, AMessageThatStopsThePumpGivesItsBufferBack) {
   for (int i = 0; i < 5; ++i) PumpUIMessages(scratch);
   for (u32 b = 0; b < kMsgBufferCount; ++b) EXPECT_FALSE(UiReceiveBuffers.QueryClaimed(b));
   UiLink = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameStartTest, WithoutItsMarketFileTheProgramEndsAndSaysWhy) {
+  const std::filesystem::path dir = MakeScratchDir("nodata");
+  const std::string saved = platform::DataFolder();
+  platform::SetDataFolder(dir.string());
+  platform::UseDrivenClock(true);
+  ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
+  ASSERT_EQ(ShellInit(), 0);
+  ShellRunFrame();
+  const char* why = GameStartFailure();
+  ASSERT_NE(why, nullptr);
+  EXPECT_NE(std::strstr(why, "comp.mar"), nullptr) << why;
+  EXPECT_NE(std::strstr(why, dir.string().c_str()), nullptr) << why;
+  platform::InputEvent e;
+  EXPECT_FALSE(ShellHandleEvent(e)) << "the program did not close";
+  ShellSetGame({});
+  platform::SetDataFolder(saved);
+  RemoveScratchDir(dir);
 }
 
 }  // namespace

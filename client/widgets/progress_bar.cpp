@@ -59,8 +59,10 @@ void ProgressBar::Grow() {
     return;
   }
   // A mark made while painting is used up by this pass, so a growing bar
-  // asks to be painted in every pass until it is full.
+  // asks to be painted in every pass until it is full, starting with the
+  // next one.
   flags |= kWinAlwaysPaint;
+  SetScreenDirty(1);
   if (!growing_) {
     growing_ = true;
     lastGrowMs_ = now;

@@ -123,7 +123,10 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
   w->Open();
   Frames(2);
   Save("results_five_rows");
-  w->Close();
+  // The screen has the keyboard focus, so Escape closes it as its button does.
+  Key(0x1B);
+  EXPECT_TRUE(w->hidden());
+  EXPECT_EQ(screens.titleShown, 1);
 }
 
 TEST_F(ScreensTest, AProgressBarGrowsWithTheClockNotWithFrames) {

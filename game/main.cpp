@@ -1,36 +1,14 @@
-// Entry point of the game binary: the engine's shell runs the program.
+// Entry point of the game binary: the engine's shell runs the game frame.
 #include <cstdio>
 
 #include "ai/driver.h"
 #include "deck/services.h"
+#include "frame/game_frame.h"
+#include "frame/game_init.h"
 #include "memory/systems.h"
 #include "net/transport_modules.h"
-#include "options/cmd_line.h"
 #include "platform/process.h"
 #include "shell/shell.h"
-
-namespace {
-
-// The game's own reading of the command line, before the shell opens its
-// window: option words without a minus sign, matched as prefixes.
-void ParseProgramCommandLine() {
-  u32 mouse = 0;
-  u32 server = 0;
-  u32 server_found = 0;
-  ListNode* options = nullptr;
-  AddCmdLineOption("MOUSE", &mouse, 1, 0, kOptionSet, nullptr, &options);
-  AddCmdLineOption("CONNECT", ServerAddress, 0, sizeof ServerAddress, kOptionString, nullptr,
-                   &options);
-  AddCmdLineOption("SERVER", &server, 0, 0, kOptionNumber, &server_found, &options);
-  ParseCmdLineOptions(static_cast<CmdLineOption*>(options), GetCommandLineBuffer(),
-                      kOptionsWithoutMinus);
-  DeleteList(options);
-  if (mouse) SetSoftwareCursor(1);
-  if (ServerAddress[0]) CommandLineMode = 2;
-  if (server_found) CommandLineMode = 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
@@ -39,9 +17,12 @@ int main(int argc, char** argv) {
   platform::SetArguments(argc, argv);
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();
-  // The game frame is not built yet: the shell's idle frame draws the window tree.
-  ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});
+  ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
+  if (const char* why = GameStartFailure()) {
+    std::fprintf(stderr, "vendaria: %s\n", why);
+    return code != 0 ? code : 1;
+  }
   if (code != 0) std::fprintf(stderr, "vendaria: %s\n", ShellFailureMessage());
   return code;
 }

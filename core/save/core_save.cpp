@@ -409,6 +409,13 @@ void Commit(LoadState* s) {
 
 }  // namespace
 
+bool ReadMarketMessage(ByteReader& r) {
+  MarketBlock block;
+  if (!ReadMarketBlock(r, &block)) return false;
+  ApplyMarketBlock(block);
+  return true;
+}
+
 void SetLoadLinkStartup(LoadLinkStartup startup) {
   linkStartup = startup ? startup : DefaultStartup;
 }

@@ -49,6 +49,11 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr);
 // was, on a refusal).
 u32 CoreLoadGame(platform::File& file);
 
+// Reads the market block of the market message and, when it is whole, puts
+// it into Market (made when there is none). False, with Market unchanged,
+// for a short or malformed block.
+bool ReadMarketMessage(ByteReader& r);
+
 // The client's link start-up that loading runs before it commits: it must
 // leave a fresh Core in its setup state with slot 0's in-process pair. The
 // default restarts the Core without a client end.

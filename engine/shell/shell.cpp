@@ -368,6 +368,10 @@ bool ShellHandleEvent(const platform::InputEvent& e) {
     case InputKind::kQuit:
       Close();
       return false;
+    case InputKind::kCloseRequest:
+      if (g_game.closeRequested && g_game.closeRequested()) break;
+      Close();
+      return false;
     case InputKind::kActivate:
       g_active = 1;
       if (g_primary) {

@@ -24,6 +24,9 @@ struct ShellGame {
   void (*parseCommandLine)() = nullptr;  // before ShellInit; reads GetCommandLineBuffer
   void (*frame)() = nullptr;             // once per idle pass while active
   void (*uninitialize)() = nullptr;      // at close, before ShellShutdown
+  // The window's close button: 1 when the game takes it (it asks the player
+  // first), 0 to close now. Without one the window closes.
+  int (*closeRequested)() = nullptr;
 };
 void ShellSetGame(const ShellGame& game);
 

@@ -1,5 +1,5 @@
 # Starts the game binary in a scratch folder holding an old "debug.err" and
-# the cursor library: under the headless backend without an input script it
+# the game data: under the headless backend without an input script it
 # deletes the log, opens its window and closes at once, silently, with exit
 # code 0. Every failure ends it with a non-zero code, one line on standard
 # error saying what failed and what to do, and that line in "debug.err".
@@ -9,7 +9,12 @@ function(start_game backend script expected_rc expected_err)
   file(MAKE_DIRECTORY "${WORK}")
   file(WRITE "${WORK}/debug.err" "old\n")
   if(NOT backend STREQUAL "nocursors")
-    file(COPY "${DATA}/Cursors.kvl" DESTINATION "${WORK}")
+    # The game data, linked rather than copied: the program runs in the
+    # scratch folder and writes its log there.
+    file(GLOB entries RELATIVE "${DATA}" "${DATA}/*")
+    foreach(entry IN LISTS entries)
+      file(CREATE_LINK "${DATA}/${entry}" "${WORK}/${entry}" SYMBOLIC)
+    endforeach()
   else()
     set(backend headless)
   endif()
@@ -21,6 +26,7 @@ function(start_game backend script expected_rc expected_err)
   endif()
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env ${script_env} VENDARIA_BACKEND=${backend}
+            VENDARIA_PLAYER_DIR=${WORK}/player
             "${BINARY}" server 3 connect host mouse
     WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
     TIMEOUT 60)

@@ -37,6 +37,10 @@ class File {
   // Opens a game name; a File that is open is closed first.
   // Returns false when the name is refused or the file cannot be opened.
   bool Open(std::string_view name, FileMode mode);
+  // Opens a file of the player's folder (player_folder.h): `name` is a plain
+  // file name. False when the name is refused, the folder cannot be made or
+  // the file cannot be opened.
+  bool OpenPlayerFile(std::string_view name, FileMode mode);
   bool is_open() const { return handle_ != nullptr; }
   // Returns false when buffered data could not be written (the file is
   // closed either way) or the File was not open.
@@ -57,6 +61,7 @@ class File {
   bool Flush();
 
  private:
+  bool OpenHostPath(const std::string& path, FileMode mode);
   friend bool CreateTempFile(std::string_view folder, File* file, std::string* name);
   void* handle_ = nullptr;  // the stream
 };

@@ -29,6 +29,7 @@
 //                          driven clock by one eighteenth of a second
 //   save PATH              the program saves its next frame as a PNG
 //   quit                   close the program
+//   close                  the window's close button (the game may ask first)
 // '#' starts a comment line. At the end of the script the program is closed.
 // Without a script the headless window reports its activation and then closes.
 // The script is read and checked whole when the window is made: one that
@@ -54,11 +55,12 @@ enum class InputKind {
   kKeyDown,
   kKeyUp,
   kChar,
-  kActivate,    // the window can be used again (shown, restored)
-  kDeactivate,  // minimised or hidden; losing the focus alone does not count
-  kRedraw,      // the window's picture was lost (uncovered): draw everything again
-  kQuit,        // the user or the script closes the program
-  kSaveFrame,   // headless: save the next frame to `path`
+  kActivate,      // the window can be used again (shown, restored)
+  kDeactivate,    // minimised or hidden; losing the focus alone does not count
+  kRedraw,        // the window's picture was lost (uncovered): draw everything again
+  kQuit,          // the script closes the program
+  kCloseRequest,  // the user asks to close the window (its close button)
+  kSaveFrame,     // headless: save the next frame to `path`
 };
 
 enum class MouseButton { kLeft, kRight };

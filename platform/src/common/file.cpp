@@ -13,6 +13,7 @@
 
 #include "path_internal.h"
 #include "platform/path.h"
+#include "platform/player_folder.h"
 
 namespace platform {
 namespace {
@@ -88,6 +89,18 @@ bool File::Open(std::string_view name, FileMode mode) {
   Close();
   std::string path;
   if (!ResolvePath(name, &path)) return false;
+  return OpenHostPath(path, mode);
+}
+
+bool File::OpenPlayerFile(std::string_view name, FileMode mode) {
+  Close();
+  if (!IsPlayerFileName(name)) return false;
+  const std::string folder = PlayerFolder();
+  if (folder.empty()) return false;
+  return OpenHostPath(folder + "/" + std::string(name), mode);
+}
+
+bool File::OpenHostPath(const std::string& path, FileMode mode) {
   const char* m = "rb";
   switch (mode) {
     case FileMode::kRead:

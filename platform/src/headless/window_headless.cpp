@@ -247,6 +247,8 @@ class HeadlessWindow final : public Window {
     } else if (cmd == "quit") {
       Push(InputKind::kQuit);
       done_ = true;
+    } else if (cmd == "close") {
+      Push(InputKind::kCloseRequest);
     }
   }
 

@@ -114,7 +114,7 @@ class Sdl2Window final : public Window {
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
         case SDL_QUIT:
-          Push(InputKind::kQuit);
+          Push(InputKind::kCloseRequest);
           break;
         case SDL_WINDOWEVENT:
           // The display makes a new window when the mode changes: follow it.

@@ -1,0 +1,133 @@
+// The client's shared state: the screen in front, the link to the Core, the
+// pause and speed the Core last announced, the per-game tables the handlers
+// keep, and the engine objects the screens draw and play with. One home for
+// them keeps the frame, the dispatcher and the screens free of each other's
+// headers.
+#pragma once
+
+#include "base/types.h"
+#include "font/font.h"
+#include "messages/core_records.h"
+#include "world/player_slot.h"
+#include "world/world.h"
+
+class Canvas;
+class DiskData;
+class Library;
+class MemManager;
+class MsgBuffers;
+class MWin;
+class NetLink;
+class Palette;
+class SpriteManager;
+class Zivozuv;
+
+// CurrentScreen
+namespace Screen {
+constexpr u32 kStarting = 0;
+constexpr u32 kMain = 1;
+constexpr u32 kProduction = 2;
+constexpr u32 kResearch = 3;
+constexpr u32 kOffice = 4;
+constexpr u32 kMarketing = 5;
+constexpr u32 kFrontEnd = 6;
+constexpr u32 kResults = 7;
+}  // namespace Screen
+
+namespace ShutdownKindValue {
+constexpr u32 kToMenu = 1;
+constexpr u32 kQuitProgram = 2;
+constexpr u32 kResults = 3;
+}  // namespace ShutdownKindValue
+
+constexpr u32 kUiScratchSize = 16384;
+constexpr u32 kSoundEffects = 64;
+constexpr u32 kMusicTracks = 64;
+constexpr u32 kNoSoundId = 0xFFFFFFFF;
+constexpr u8 kNoneRegion = 255;
+constexpr u32 kTicksPerSecond = 18;
+
+extern u32 CurrentScreen;
+extern NetLink* UiLink;
+extern MsgBuffers& UiSendBuffers;
+extern MsgBuffers& UiReceiveBuffers;
+extern u32 UiPaused;
+extern u32 ClientGameSpeed;
+extern u32 ClientStartCash;
+extern u32 GameUiActive;
+extern u32 PaletteResetPending;
+extern u32 JoinTransport;
+
+// Scrolling: EdgeScrollBits bit 0 left, 1 right, 2 top, 3 bottom.
+extern u8 EdgeScrollBits;
+extern u32 EdgeScrollStep;
+extern u32 ScrollKeyStep;
+
+// Options of a game.
+extern u32 EventPopupsEnabled;
+extern u32 YearlyReportEnabled;
+extern u32 MusicEnabled;
+extern u32 MessageSpeed;
+extern u8 MusicMood;
+
+// Date bookkeeping. The tick count since the last date saturates rather
+// than wraps, so a long pause does not turn into a tiny day length.
+extern u16 DayCounter;
+extern u16 TicksPerGameDay;
+extern u32 TicksSinceDate;
+extern u16 LowMoneyCountdown;
+extern u16 NoMoneyCountdown;
+extern u16 NewSalesExecYear;
+
+extern u8 SelectedRegion;
+extern u8 MapMode;
+extern u8 LastOfficeRegion;
+
+// The client's copies of what the Core announced.
+extern u32 ClientYearlyScores[kCompanySlots];
+extern PlayerResults ResultsBlock[kCompanySlots];
+extern PlayerSlot ClientPlayerSlots[kCompanySlots];
+extern u8 RivalColours[kCompanySlots];
+constexpr u32 kClientNameSize = 12;
+extern char WorldName[kClientNameSize];
+extern char ClientMarketName[kClientNameSize];
+
+// The worlds and markets of this installation.
+constexpr u32 kFileNames = 100;
+constexpr u32 kMapNameSize = 10;
+constexpr u32 kMarketFileNameSize = 20;
+extern char MapFileNames[kFileNames][kMapNameSize];
+extern u32 MapFileCount;
+extern char MarketFileNames[kFileNames][kMarketFileNameSize];
+extern u32 MarketFileCount;
+
+// The engine objects of the game (null before GameInitialize).
+extern MemManager* GameMemory;
+extern SpriteManager* GameSprites;
+extern Zivozuv* GameMixer;
+extern DiskData* GameDisk;
+extern u8* UiScratch;
+extern u32 SoundIds[kSoundEffects];
+extern u32 MusicSound;
+
+// The six shared fonts.
+extern _FontDef Font1Def, Font2Def, Font2FixedDef, Font1FixedDef, Font3FixedDef, NaplesFontDef;
+
+// Book indexes (kNoSprite when a book failed to load).
+struct GameBooks {
+  u16 buttons00, buttons1, buttons02, buttons03, buttons20, site20, overlays, backgrounds, icons20,
+      icons, techs, cards;
+};
+extern GameBooks Books;
+
+// The palette index of each company colour 0..7.
+extern const u8 CompanyColourTable[kCompanySlots];
+
+// The sound of a purchase the client refuses because the money is short.
+constexpr u32 kRefusedPurchaseSound = 24;
+
+// Plays a sound effect by number at the default volume and pan.
+void PlaySoundEffect(u32 number);
+
+// The display canvas, or null before the shell has one.
+Canvas* DisplayCanvas();

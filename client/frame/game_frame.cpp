@@ -1,0 +1,228 @@
+#include "frame/game_frame.h"
+
+#include <cstdio>
+
+#include "base/bytes.h"
+#include "canvas/canvas.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_init.h"
+#include "frame/game_link.h"
+#include "frame/screen_seams.h"
+#include "link/dispatch.h"
+#include "map/region_manager.h"
+#include "memory/debug_log.h"
+#include "net/net_link.h"
+#include "palette/palette.h"
+#include "platform/file.h"
+#include "platform/player_folder.h"
+#include "player/player.h"
+#include "save/core_save.h"
+#include "screens/results_window.h"
+#include "seams/client.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "shell/shell_internal.h"
+#include "sim/calendar.h"
+#include "sim/core_clock.h"
+#include "sim/core_step.h"
+#include "sound/zivozuv.h"
+#include "sprite/sprite_manager.h"
+#include "timing/sync.h"
+#include "window/mwin.h"
+#include "windows/dialogs.h"
+#include "windows/modal.h"
+
+namespace {
+
+u32 firstCallDone = 0;
+
+void StartFromCommandLine() {
+  if (CommandLineMode == 1) {
+    GameMode = GameModeKind::kHost;
+    InitNetLink(0x411);
+    NetSetGameName(Screens().PickCompanyName());
+    Screens().StopIntro();
+    DebugMessage("Calling LinkStartup (Starting the server)");
+    LinkStartup();
+    Screens().CommitPickSetup();
+    Screens().ShowTitleWithMainMenu();
+    Screens().OpenSetupWindow();
+  } else if (CommandLineMode == 2) {
+    GameMode = GameModeKind::kJoined;
+    JoinTransport = 0x400;
+    InitNetLink(0x412);
+    Screens().StopIntro();
+    Screens().ShowTitleWithMainMenu();
+    if (StartClientLink() == 0) {
+      Screens().OpenSetupWindow();
+    } else {
+      UninitNetLink();
+      Screens().OpenMainMenu();
+    }
+  }
+}
+
+void FirstCall() {
+  DebugMessage("***** Initializing Game *****");
+  GameInitialize();
+  firstCallDone = 1;
+  if (!GameInitialized()) return;
+  EdgeScrollBits = 0;
+  ShellSetCursor(LoadAppCursor(104));
+  StartFromCommandLine();
+  TickCounter& ticks = ShellTickCounter();
+  ticks.Start();
+  ticks.SetTickEvent(0);
+  ticks.SetTickRate(kTicksPerSecond);
+}
+
+void CarryOutShutdown() {
+  DebugMessage("***** Shutting down the game *****");
+  const u32 kind = ShutdownKind;
+  if (kind == ShutdownKindValue::kQuitProgram) {
+    DebugMessage("Quitting the game completely");
+    ClientLinkShutdown();
+    GameShutdown();
+    PostShellClose();
+  } else if (kind == ShutdownKindValue::kResults) {
+    DebugMessage("Quitting the game back to the results");
+    ClientLinkShutdown();
+    GameShutdown();
+    Screens().ResetSetupWindow();
+    CurrentScreen = Screen::kFrontEnd;
+    if (ClientWindows.results) ClientWindows.results->Open();
+  } else if (LobbyLink) {
+    DebugMessage("Quitting the game back to the lobby");
+    ClientLinkShutdown();
+    GameShutdown();
+    Screens().ResetSetupWindow();
+    CurrentScreen = Screen::kFrontEnd;
+    Screens().HideTitle();
+    Screens().EnterLobbyScreen();
+  } else {
+    DebugMessage("Quitting the game to the main menu");
+    ClientLinkShutdown();
+    GameShutdown();
+    UninitNetLink();
+    Screens().ResetSetupWindow();
+    CurrentScreen = Screen::kFrontEnd;
+    Screens().ShowTitleWithMainMenu();
+  }
+  ShutdownRequest = 0;
+}
+
+void EdgeScroll() {
+  if (CurrentScreen != Screen::kMain || ModalWindow) return;
+  const i16 step = static_cast<i16>(EdgeScrollStep);
+  if (EdgeScrollBits & 1)
+    Screens().ScrollMap(static_cast<i16>(-step), 0);
+  else if (EdgeScrollBits & 2)
+    Screens().ScrollMap(step, 0);
+  if (EdgeScrollBits & 4)
+    Screens().ScrollMap(0, static_cast<i16>(-step));
+  else if (EdgeScrollBits & 8)
+    Screens().ScrollMap(0, step);
+}
+
+void Redraw() {
+  if (!QueryScreenDirty() && !ShellSoftwareCursor()) return;
+  SetScreenDirty(0);
+  Canvas* display = DisplayCanvas();
+  u32 lost = 0;
+  if (display->Lock(&lost) != kOk) return;
+  const int force = 0x40 | (lost ? 1 : 0);
+  RestoreCursorBackground();
+  if (GameSprites) {
+    GameSprites->SetCanvas(display);
+    GameSprites->SetDefaultPalette(ShellPalette());
+  }
+  RootWindow.RedrawTree(force);
+  DrawSoftwareCursor();
+  display->Unlock();
+  display->Flip(&lost);
+}
+
+void TickWork() {
+  TickCounter& ticks = ShellTickCounter();
+  if (!ticks.IsTickPending()) {
+    GiveupThreadTime();
+    return;
+  }
+  ticks.ClearPendingTicks();
+  PostCoreTick();
+  EdgeScroll();
+  Screens().AgeNewsTicker(CurrentScreen != Screen::kFrontEnd && UiPaused == 0);
+  if (TicksSinceDate < 0xFFFFFFFFu) ++TicksSinceDate;
+  Screens().UpdateTravelIcons();
+  plrPlayer.FlushUnitUpdates();
+  if (RegionMap) RegionMap->AnimateWater();
+  if (PaletteResetPending) {
+    if (Canvas* display = DisplayCanvas())
+      display->SetPalette(ShellPalette(), IsWindowed() ? 1 : 0);
+    PaletteResetPending = 0;
+  }
+  Redraw();
+}
+
+}  // namespace
+
+u32 WriteAutoSave() {
+  ByteWriter w;
+  char name[kSaveHeaderNameSize] = "AutoSave";
+  w.Bytes(name, sizeof name);
+  w.U32(plrPlayer.money);
+  w.U16(GameCalendar.year);
+  CoreSaveGame(w);
+  Screens().SaveUiState(w);
+  platform::File file;
+  const bool written = w.ok() && file.OpenPlayerFile("temp.sav", platform::FileMode::kWrite) &&
+                       file.Write(w.data(), w.size()) == w.size() && file.Close();
+  if (written) return 0;
+  char text[200];
+  std::snprintf(text, sizeof text, "Autosave failed: temp.sav could not be written in %.120s",
+                platform::PlayerFolder().c_str());
+  DebugMessage(text);
+  Screens().AddNoticeLine(text);
+  return 1;
+}
+
+void GameFrame() {
+  if (!firstCallDone) {
+    FirstCall();
+    // Without its data the game has nothing to show: the program ends and
+    // says why.
+    if (!GameInitialized()) {
+      PostShellClose();
+      return;
+    }
+  }
+  if (ShutdownRequest == 1) CarryOutShutdown();
+  if (GameMixer) GameMixer->Poll();
+  if (UiLink && UiScratch) PumpUIMessages(UiScratch);
+  if (LobbyLink && UiScratch) Screens().PollLobby(UiScratch);
+  if (ServerActive) {
+    if (AutoSaveRequest && GameMode == GameModeKind::kSinglePlayer) {
+      AutoSaveRequest = 0;
+      WriteAutoSave();
+    }
+    CoreProcess();
+    if (ShutdownRequest) return;
+  }
+  Screens().PollJoinWindow();
+  if (!DisplayCanvas()) return;
+  TickWork();
+}
+
+void GameFrameUninitialize() {
+  GameUninitialize();
+  firstCallDone = 0;
+}
+
+int GameCloseRequested() {
+  QuitDialog* quit = ClientWindows.quit;
+  if (!quit || !quit->hidden()) return 0;
+  OpenModalWindow(quit);
+  return 1;
+}

@@ -1,0 +1,409 @@
+#include "frame/game_init.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "canvas/canvas.h"
+#include "files/disk_data.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_link.h"
+#include "frame/screen_seams.h"
+#include "image/bitmap.h"
+#include "library/library.h"
+#include "library/library_format.h"
+#include "link/dispatch.h"
+#include "map/region_manager.h"
+#include "market/market.h"
+#include "memory/debug_log.h"
+#include "memory/mem_manager.h"
+#include "options/cmd_line.h"
+#include "palette/palette.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "random/random.h"
+#include "save/core_save.h"
+#include "screens/results_window.h"
+#include "seams/client.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "sim/buildings.h"
+#include "sim/campaigns.h"
+#include "sprite/sprite_manager.h"
+#include "window/mwin.h"
+#include "windows/dialogs.h"
+
+_DMStreamingInfo MusicStreams[64] = {};
+char MusicPaths[64][kMusicPathSize] = {};
+
+namespace {
+
+const char* const kEffectNames[kSoundEffects] = {
+    "click",   "click",   "msg",      "resear",   "snores",   "build",    "click",   "sale",
+    "salea",   "market",  "marketa",  "demand",   "demande",  "sitcomp",  "salcomp", "faccomp",
+    "marcomp", "engcomp", "reccomp",  "Losthome", "Lostsite", "Lowmoney", "Nomoney", "Losing",
+    "Cantpay", "cardfx1", "cardfx2",  "cardfx3",  "cardfx4",  "cardfx5",  "cardfx6", "cardfx7",
+    "cardfx8", "cardfx9", "cardfx10", "cardfx11", "helpyou",  "onmyway",  "hi",      "okay2",
+    "tellme",  "boss",    "okay2",    "sure"};
+
+const char* const kTrackNames[13] = {nullptr,        "mainmus.wav",  "resmus.wav",   "prodmus.wav",
+                                     "marktmus.wav", "sitemus.wav",  "titlmus.wav",  "winmus.wav",
+                                     "losemus.wav",  "bnkrpmus.wav", "wningmus.wav", "lsingmus.wav",
+                                     "tense.wav"};
+
+bool initialized = false;
+char startFailure[400] = {};
+
+// The Core's end of slot 0 delivers to the client's dispatcher.
+class UiClientServices : public ClientServices {
+ public:
+  LinkCallback MessageCallback() override { return &UIMessageCallback; }
+} clientServices;
+std::unique_ptr<Canvas> landTexture;
+std::unique_ptr<Canvas> waterStrip;
+std::unique_ptr<BitmapPainter> landPicture;
+Palette gamePalette;
+_SOUNDHDR musicHeaders[64] = {};
+
+// A world or market name may become a file name: letters, digits, '_' and
+// '-' only, so nothing it names can leave the data folder.
+bool NameFits(const std::string& name, std::size_t size) {
+  if (name.empty() || name.size() >= size) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
+template <std::size_t N>
+void ScanFiles(const char* pattern, char (*table)[N], u32* count) {
+  const std::vector<platform::FoundFile> found = platform::FindFiles(pattern);
+  if (found.empty()) return;
+  u32 n = 0;
+  for (const platform::FoundFile& f : found) {
+    if (f.is_folder || f.name.size() < 4 || n >= kFileNames) continue;
+    std::string name = f.name.substr(0, f.name.size() - 4);
+    if (!NameFits(name, N)) {
+      DebugMessage(
+          FormatDebugText("Skipping data file with an unusable name: %.60s", f.name.c_str()));
+      continue;
+    }
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::memset(table[n], 0, N);
+    std::memcpy(table[n], name.data(), name.size());
+    ++n;
+  }
+  *count = n;
+  for (u32 e = n; e < kFileNames; ++e) table[e][0] = 0;
+}
+
+void RequestGameBook(const char* name, u16* index) {
+  *index = kNoSprite;
+  if (!GameSprites || GameSprites->RequestBook(name, index) != kOk) {
+    *index = kNoSprite;
+    ReportDataFileFailure("qor2.kvl", FormatDebugText("has no book %s", name));
+  }
+}
+
+void LoadPictures() {
+  landTexture = std::make_unique<Canvas>(640, 480, 1, kCanvasMemory | kCanvasDepth8);
+  landPicture = std::make_unique<BitmapPainter>();
+  if (landPicture->LoadFile("texture3.pcx") == kOk) {
+    landTexture->SetColor(0);
+    landTexture->Clear();
+    landPicture->target = landTexture.get();
+    landPicture->Decode(1, 0);
+  } else {
+    ReportDataFileFailure("texture3.pcx", "is missing or not a picture");
+  }
+  waterStrip = std::make_unique<Canvas>(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
+  BitmapPainter ocean;
+  if (ocean.LoadFile("ocean.tga") == kOk) {
+    ocean.target = waterStrip.get();
+    if (ocean.Decode(0, 0) != kOk) ReportDataFileFailure("ocean.tga", "does not decode");
+  } else {
+    ReportDataFileFailure("ocean.tga", "is missing or not a picture");
+  }
+}
+
+void LoadSounds() {
+  DebugMessage("Initializing sound card.");
+  if (GameMixer->InitSoundCard(nullptr, 22050, 1, 16) != kOk)
+    DebugMessage("The sound card could not be opened: the game runs without sound.");
+  GameMixer->InitTracks(2);
+  for (u32 i = 0; i < kSoundEffects; ++i) {
+    SoundIds[i] = kNoSoundId;
+    if (i >= sizeof kEffectNames / sizeof kEffectNames[0] || !kEffectNames[i]) continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "sfx\\%s.sfx", kEffectNames[i]);
+    _SOUNDHDR header = {};
+    if (GameMixer->LoadWAVE(GameDisk, path, &header, 0) != kOk) {
+      ReportDataFileFailure(path, "is missing or not a wave file");
+      continue;
+    }
+    if (header.samples) {
+      const u32 id = GameMixer->CreateSound(header.samples, header.data_bytes, 0, nullptr, nullptr);
+      SoundIds[i] = id == Zivozuv::kNoSound ? kNoSoundId : id;
+    }
+    GameMixer->FreeSound(&header);
+  }
+  // The music is in the data folder's "music" folder; without one every
+  // track stays silent.
+  const bool haveMusic = !platform::FindFiles("music").empty();
+  for (u32 t = 0; t < 64; ++t) {
+    MusicStreams[t] = {};
+    MusicPaths[t][0] = 0;
+    if (t >= 13 || !kTrackNames[t] || !haveMusic) continue;
+    std::snprintf(MusicPaths[t], kMusicPathSize, "music\\%s", kTrackNames[t]);
+    _SOUNDHDR& header = musicHeaders[t];
+    header = {};
+    if (GameMixer->LoadWAVE(GameDisk, MusicPaths[t], &header, 1) != kOk) {
+      DebugMessage(FormatDebugText("Wave file %s failed to load", MusicPaths[t]));
+      continue;
+    }
+    MusicStreams[t] = {MusicPaths[t], header.file_offset, 0, header.data_bytes, kStreamFile};
+  }
+  const u32 music =
+      GameMixer->CreateSound(nullptr, 22050 * 2, 0x410, DefaultStreamingCallback, &MusicStreams[0]);
+  MusicSound = music == Zivozuv::kNoSound ? kNoSoundId : music;
+}
+
+void BuildFrontEndWindows() {
+  Canvas* display = DisplayCanvas();
+  ClientWindows.results = new ResultsWindow(&RootWindow, display, GameMemory, GameSprites);
+  ClientWindows.error = new ErrorDialog(&RootWindow, display, GameMemory, GameSprites);
+  ClientWindows.quit = new QuitDialog(&RootWindow, display, GameMemory, GameSprites);
+  // The dialogs lie over everything built later.
+  ClientWindows.quit->SetZOrder(1);
+  ClientWindows.error->SetZOrder(1);
+}
+
+void PaintOnce() {
+  Canvas* display = DisplayCanvas();
+  if (!display || display->Lock(nullptr) != kOk) return;
+  if (GameSprites) GameSprites->SetCanvas(display);
+  RootWindow.RedrawTree(1);
+  display->Unlock();
+  display->Flip(nullptr);
+}
+
+}  // namespace
+
+bool GameInitialized() {
+  return initialized;
+}
+
+const char* GameStartFailure() {
+  return startFailure[0] ? startFailure : nullptr;
+}
+
+u32 LoadGameLibraries(u16* status) {
+  if (!platform::FileExists("qor2.kvl") || !platform::FileExists("fonts1.kvl")) {
+    *status = 1005;
+    DebugMessage("qor2.kvl or fonts1.kvl is missing from the data folder.");
+    return 1;
+  }
+  Library* library = GameSprites ? GameSprites->library() : nullptr;
+  bool havePalette = false;
+  if (library && library->RegisterBlocks("qor2.kvl", LibBlockType("PAL_")) == kOk) {
+    u8* data = nullptr;
+    u32 size = 0;
+    if (library->RequestLibrary("DefPal", &data, &size) == kOk) {
+      havePalette = gamePalette.PaletteFromBlock("DefPal", data, size) == kOk;
+      library->ReleaseLibrary(&data);
+    }
+  }
+  if (!havePalette) {
+    DebugMessage("Unable to find default palette.");
+    gamePalette.Default16(0);
+  }
+  ShellPalette()->CopyPaletteColors(&gamePalette);
+  if (Canvas* display = DisplayCanvas()) display->SetPalette(ShellPalette(), IsWindowed() ? 1 : 0);
+  if (!GameSprites) return 1;
+  if (GameSprites->RegisterBooks("fonts1.kvl") != kOk ||
+      GameSprites->RegisterBooks("qor2.kvl") != kOk) {
+    *status = GameSprites->status();
+    return 1;
+  }
+  GameSprites->SetDefaultPalette(ShellPalette());
+  return 0;
+}
+
+void LoadFonts() {
+  struct Book {
+    const char* name;
+    const char* failure;
+  };
+  const Book books[4] = {{"font1", "Font 1 dataset failed to load."},
+                         {"font2", "Font 2 dataset failed to load."},
+                         {"font3", "Font 3 dataset failed to load."},
+                         {"naples", "Naples dataset failed to load."}};
+  u16 index[4] = {};
+  for (u32 i = 0; i < 4; ++i) {
+    if (!GameSprites || GameSprites->RequestBook(books[i].name, &index[i]) != kOk) {
+      DebugMessage(books[i].failure);
+      ReportDataFileFailure("fonts1.kvl", FormatDebugText("has no font %s", books[i].name));
+      return;
+    }
+    switch (i) {
+      case 0:
+        Font1Def = {index[0], 4, 0, 1, -2, kFontProportional | kFontColored};
+        Font1FixedDef = {index[0], 6, 0, 1, -2, kFontFixed | kFontColored};
+        break;
+      case 1:
+        Font2Def = {index[1], 4, 0, 1, -2, kFontProportional | kFontColored};
+        Font2FixedDef = {index[1], 5, 0, 1, 0, kFontFixed | kFontColored};
+        break;
+      case 2:
+        Font3FixedDef = {index[2], 4, 0, 1, 0, kFontFixed | kFontColored};
+        break;
+      default:
+        NaplesFontDef = {index[3], 6, 0, 1, 0, kFontProportional | kFontColored};
+        break;
+    }
+  }
+}
+
+void ScanMapFiles() {
+  ScanFiles("*.qmp", MapFileNames, &MapFileCount);
+}
+
+void ScanMarketFiles() {
+  ScanFiles("*.qmr", MarketFileNames, &MarketFileCount);
+}
+
+void GameInitialize() {
+  if (!Market) Market = new MarketDescription;
+  if (Market->ReadMarket("comp.mar") != 0) {
+    DebugMessage("Could not load market description.");
+    ReportDataFileFailure("comp.mar", "is missing or not a market description");
+    const std::string& data = platform::DataFolder();
+    std::snprintf(startFailure, sizeof startFailure,
+                  "Could not load the market description comp.mar from %.300s: start the game "
+                  "in its data folder.",
+                  data.empty() ? platform::CurrentFolder().c_str() : data.c_str());
+    return;
+  }
+  SeedSharedRandom();
+  RegisterClientServices(&clientServices);
+  // A loaded game starts its Core on the client's own link.
+  SetLoadLinkStartup([] {
+    ClientLinkShutdown();
+    LinkStartup();
+  });
+  InitCoreTables();
+  InitCampaignDescriptions();
+  ScanMapFiles();
+  ScanMarketFiles();
+  std::snprintf(WorldName, sizeof WorldName, "%s", "testmap5");
+
+  GameMemory = new MemManager("Game");
+  GameDisk = new DiskData(GameMemory);
+  GameSprites = ShellSprites();
+  if (GameSprites) GameSprites->SetCanvas(DisplayCanvas());
+  u16 status = 0;
+  if (LoadGameLibraries(&status) != 0)
+    ReportDataFileFailure("qor2.kvl or fonts1.kvl",
+                          FormatDebugText("could not be read (status %u)", status));
+  LoadFonts();
+  RequestGameBook("Buttons00", &Books.buttons00);
+  RequestGameBook("Buttons1", &Books.buttons1);
+  RequestGameBook("Buttons02", &Books.buttons02);
+  RequestGameBook("Buttons03", &Books.buttons03);
+  RequestGameBook("Buttons20", &Books.buttons20);
+  RequestGameBook("Site20", &Books.site20);
+  RequestGameBook("Overlays", &Books.overlays);
+  RequestGameBook("Backgrounds", &Books.backgrounds);
+  RequestGameBook("Icons20", &Books.icons20);
+  RequestGameBook("Icons", &Books.icons);
+  RequestGameBook("Techs", &Books.techs);
+  RequestGameBook("Cards", &Books.cards);
+  LoadPictures();
+  if (GameSprites) UseRegionManager(GameSprites, GameMemory, GameDisk, GameSprites->library());
+
+  GameMixer = new Zivozuv(GameMemory);
+  LoadSounds();
+  SetButtonMixer(GameMixer);
+
+  RootWindow.callback = &UICoreMessageHandler;
+  CurrentScreen = Screen::kFrontEnd;
+  BuildFrontEndWindows();
+  Screens().StartIntro();
+  PaintOnce();
+  UiScratch = new u8[kUiScratchSize];
+  initialized = true;
+  DebugMessage("Game Initialization completed.");
+}
+
+void GameUninitialize() {
+  Screens().DisconnectLobby();
+  if (CoreLinks[0] || ServerActive) {
+    ShutdownServer(1);
+    UninitializeCore();
+  }
+  ClientLinkShutdown();
+  if (landPicture) ReleaseImageData(landPicture->QueryCodec());
+  UninitNetLink();
+  DebugMessage("GameUninitialize start");
+  GameShutdown();
+  Screens().DeleteFrontEndWindows();
+  delete ClientWindows.quit;
+  delete ClientWindows.error;
+  delete ClientWindows.results;
+  ClientWindows = {};
+  if (RootWindow.callback == &UICoreMessageHandler) RootWindow.callback = nullptr;
+  if (initialized) StopRegionManager();
+  SetButtonMixer(nullptr);
+  if (GameMixer) {
+    GameMixer->UninitSoundCard();
+    for (_SOUNDHDR& h : musicHeaders) GameMixer->FreeSound(&h);
+    delete GameMixer;
+    GameMixer = nullptr;
+  }
+  for (u32& id : SoundIds) id = kNoSoundId;
+  MusicSound = kNoSoundId;
+  landPicture.reset();
+  landTexture.reset();
+  waterStrip.reset();
+  delete[] UiScratch;
+  UiScratch = nullptr;
+  delete GameDisk;
+  GameDisk = nullptr;
+  delete GameMemory;
+  GameMemory = nullptr;
+  GameSprites = nullptr;
+  Books = {kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite,
+           kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite};
+  if (initialized) {
+    RegisterClientServices(nullptr);
+    SetLoadLinkStartup(nullptr);
+  }
+  initialized = false;
+  DebugMessage("GameUninitialize end");
+}
+
+Canvas* WaterStripCanvas() {
+  return waterStrip.get();
+}
+
+void ParseCommandLine(char* commandLine) {
+  u32 mouse = 0;
+  u32 server = 0;
+  u32 serverFound = 0;
+  ListNode* options = nullptr;
+  AddCmdLineOption("MOUSE", &mouse, 1, 0, kOptionSet, nullptr, &options);
+  AddCmdLineOption("CONNECT", ServerAddress, 0, sizeof ServerAddress, kOptionString, nullptr,
+                   &options);
+  AddCmdLineOption("SERVER", &server, 0, 0, kOptionNumber, &serverFound, &options);
+  ParseCmdLineOptions(static_cast<CmdLineOption*>(options), commandLine, kOptionsWithoutMinus);
+  DeleteList(options);
+  if (mouse) SetSoftwareCursor(1);
+  if (ServerAddress[0]) CommandLineMode = 2;
+  if (serverFound) CommandLineMode = 1;
+}
+
+void ParseProgramCommandLine() {
+  ParseCommandLine(GetCommandLineBuffer());
+}

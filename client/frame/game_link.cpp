@@ -1,0 +1,147 @@
+#include "frame/game_link.h"
+
+#include <cstring>
+
+#include "base/bytes.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/screen_seams.h"
+#include "link/dispatch.h"
+#include "link/game_start.h"
+#include "memory/debug_log.h"
+#include "net/net_link.h"
+#include "player/player.h"
+#include "requests/client_msg_ids.h"
+#include "screens/main_screen.h"
+#include "seams/client.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "setup/setup.h"
+#include "shell/shell.h"
+#include "widgets/status_displays.h"
+#include "window/mwin.h"
+#include "windows/game_menu.h"
+#include "windows/modal.h"
+
+namespace {
+
+// The host's lists are this installation's worlds and markets.
+void FillHostLists() {
+  for (u32 e = 0; e < kFileListEntries; ++e) {
+    std::memset(HostWorldNames[e], 0, kHostWorldNameSize);
+    std::memset(HostMarketNames[e], 0, kHostMarketNameSize);
+    if (e < MapFileCount) std::memcpy(HostWorldNames[e], MapFileNames[e], kMapNameSize);
+    if (e < MarketFileCount)
+      std::memcpy(HostMarketNames[e], MarketFileNames[e], kMarketFileNameSize - 1);
+  }
+}
+
+void SendPlayerRequest(u16 id, u16 player) {
+  ByteWriter w;
+  w.U16(id);
+  w.U16(player);
+  SendUiRequest(w.data(), static_cast<u32>(w.size()));
+}
+
+}  // namespace
+
+void SendUiRequest(const u8* message, u32 size) {
+  if (!UiLink) return;
+  MsgBuffers& pool = UiSendBuffers;
+  const u32 index = pool.RequestIndex();
+  pool.AddElement(index, message, size);
+  UiLink->SendBuffer(index);
+  pool.ReleaseIndex(index);
+}
+
+u32 LinkStartup() {
+  DebugMessage("LinkStartup: Entering Function");
+  for (NetLink*& l : CoreLinks) l = nullptr;
+  DebugMessage("LinkStartup: Calling GetNetLinkInstance");
+  UiLink = GetNetLinkInstance(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
+  if (!UiLink) {
+    DebugMessage("LinkStartup: Error - Returning");
+    return 1;
+  }
+  DebugMessage("LinkStartup: Calling AssociateMsgBuffers");
+  UiLink->AssociateMsgBuffers(&UiSendBuffers, &UiReceiveBuffers);
+  plrPlayer.link = UiLink;
+  FillHostLists();
+  DebugMessage("LinkStartup: Calling StartServer");
+  if (StartServer(UiLink, GameMode) != 0) {
+    DebugMessage("LinkStartup: Error - Returning");
+    return 1;
+  }
+  DebugMessage("LinkStartup: Complete - Returning");
+  return 0;
+}
+
+u32 StartClientLink() {
+  DebugMessage("Starting Client Link.");
+  ShutdownKind = 0;
+  UiLink = GetNetLinkInstance(JoinTransport | NetLinkFlag::kClient);
+  if (!UiLink) {
+    DebugMessage("Error connecting client: the network transport is not loaded.");
+    return 1;
+  }
+  UiLink->AssociateMsgBuffers(&UiSendBuffers, &UiReceiveBuffers);
+  plrPlayer.link = UiLink;
+  DebugMessage("Connecting Client.");
+  if (UiLink->Connect(ServerAddress, kCorePort) != 0) {
+    DebugMessage(
+        FormatDebugText("Error connecting client to %.200s, port %u.", ServerAddress, kCorePort));
+    NetLink::Release(UiLink);
+    UiLink = nullptr;
+    plrPlayer.link = nullptr;
+    return 1;
+  }
+  DebugMessage("Leaving StartClientLink.");
+  return 0;
+}
+
+u32 ClientLinkShutdown() {
+  DebugMessage("Entering ClientLinkShutdown.");
+  if (UiLink) {
+    NetLink* link = UiLink;
+    UiLink = nullptr;
+    plrPlayer.link = nullptr;
+    link->Disconnect();
+    NetLink::Release(link);
+  }
+  return 0;
+}
+
+u32 GameShutdown() {
+  DebugMessage("GameShutdown running.");
+  ResetFocus();
+  if (ModalWindow) {
+    ModalWindow->Hide(1);
+    MWin::ClearKeyboardFocus();
+    ModalWindow->UnlockMouseFocus();
+    ModalWindow = nullptr;
+  }
+  if (GameUiActive) {
+    GameUiActive = 0;
+    Screens().DeleteGameWindows();
+    delete ClientWindows.gameMenu;
+    ClientWindows.gameMenu = nullptr;
+    // The displays are the main screen's children and go with it.
+    delete ClientWindows.mainScreen;
+    ClientWindows.mainScreen = nullptr;
+    ClientWindows.date = nullptr;
+    ClientWindows.cash = nullptr;
+    ClientWindows.scoreChart = nullptr;
+  }
+  ResetUiGameState();
+  for (PlayerSlot& s : ClientPlayerSlots) s = PlayerSlot{};
+  DebugMessage("GameShutdown complete.");
+  return 0;
+}
+
+void SendQuitRequest(u16 player) {
+  SendPlayerRequest(ClientMsgId::kQuit, player);
+}
+
+void SendRetireRequest(u16 player) {
+  SendPlayerRequest(ClientMsgId::kRetire, player);
+}

@@ -1,0 +1,19 @@
+// The client's link to the Core for each game, and the end of a game on the
+// client's side.
+#pragma once
+
+#include "base/types.h"
+
+// UiLink an in-process link to a Core started in this process: 0, or 1.
+u32 LinkStartup();
+// UiLink a transport link connected to ServerAddress, port 5011: 0, or 1.
+u32 StartClientLink();
+// Disconnects and releases UiLink. Returns 0.
+u32 ClientLinkShutdown();
+// Deletes the windows of the game and resets the client's game state.
+u32 GameShutdown();
+void SendQuitRequest(u16 player);
+void SendRetireRequest(u16 player);
+// Builds a request in the client's send pool and sends it on UiLink:
+// nothing without a link.
+void SendUiRequest(const u8* message, u32 size);

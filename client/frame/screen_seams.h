@@ -1,0 +1,89 @@
+// What the frame, the dispatcher and the game start need of the screens that
+// later parts of the client and the front end build: the map view and its
+// panels, the office window, the in-game report windows, the news ticker,
+// the travel icons, the title, setup and lobby windows. Each stands behind
+// one call here; the default does nothing, and a screen's own code
+// registers the real services when it exists.
+#pragma once
+
+#include "base/bytes.h"
+#include "base/types.h"
+
+class MWin;
+
+// In-game windows opened by keys and menus.
+enum class GameWindow { kHelp, kYearlyReport, kMessageEntry, kOptions, kSaveGame };
+
+class ScreenServices {
+ public:
+  virtual ~ScreenServices() = default;
+
+  // The handlers of the region, office, unit and news tables for a Core
+  // message that passed its checks and the mirror (the ids of
+  // MessageHasLaterHandler). `active` is GameUiActive.
+  virtual void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) {
+    (void)id, (void)fields, (void)size, (void)active;
+  }
+  // The in-game windows beyond the main screen and its status displays,
+  // built when the game runs and deleted by the game's shutdown.
+  virtual void BuildGameWindows(MWin* mainScreen) { (void)mainScreen; }
+  virtual void DeleteGameWindows() {}
+  // The client tables of the map, offices, ticker and travel icons, reset
+  // at every game's start and end.
+  virtual void ResetGameTables() {}
+
+  // Once per tick of the frame.
+  virtual void AgeNewsTicker(bool ageLines) { (void)ageLines; }
+  virtual void UpdateTravelIcons() {}
+  virtual void AddNoticeLine(const char* text) { (void)text; }
+
+  // The map and the offices.
+  virtual void ScrollMap(i16 dx, i16 dy) { (void)dx, (void)dy; }
+  virtual void SetMapMode(u8 mode) { (void)mode; }
+  virtual void SelectOffice(u8 region) { (void)region; }
+  virtual void GotoOffice(u8 region) { (void)region; }
+  // 1 when it switched (the office window of screen 4, back to screen 1).
+  virtual u32 OpenOfficeWindow(u16 screen) {
+    (void)screen;
+    return 0;
+  }
+  // The research panel (3) and the office window (4).
+  virtual void ShowScreenWindow(u32 screen, bool show) { (void)screen, (void)show; }
+  virtual void OpenGameWindow(GameWindow which) { (void)which; }
+  virtual void SetResearchDays(u32 days) { (void)days; }
+  // The production and research panels with their children.
+  virtual void RefreshMainPanels() {}
+  // A staff quality (0 production, 1 research, 4 marketing; per cent) of a
+  // region in the client's region table. Until that table exists, the
+  // Core's own record when this process runs it, else 0.
+  virtual u32 RegionStaffQuality(u8 region, u32 index);
+
+  // The front end.
+  virtual void StartIntro() {}
+  virtual void StopIntro() {}
+  virtual void ShowTitleWithMainMenu() {}
+  virtual void HideTitle() {}
+  virtual void OpenMainMenu() {}
+  virtual void OpenSetupWindow() {}
+  virtual void CloseSetupWindow() {}
+  virtual void ResetSetupWindow() {}
+  virtual void RefreshSetupWindow(int all) { (void)all; }
+  virtual void SetSetupDifficulty(u16 difficulty) { (void)difficulty; }
+  virtual void MakeOwnNameEditable() {}
+  // The company pick window's names and the command-line host's setup.
+  virtual void CommitPickSetup() {}
+  virtual const char* PickCompanyName() { return ""; }
+  virtual void EnterLobbyScreen() {}
+  virtual void OpenLobbyWarning() {}
+  virtual void PollLobby(u8* scratch) { (void)scratch; }
+  virtual void DisconnectLobby() {}
+  virtual void PollJoinWindow() {}
+  virtual void DeleteFrontEndWindows() {}
+
+  // The client's part of a saved game, after the Core's.
+  virtual void SaveUiState(ByteWriter& w) { (void)w; }
+};
+
+ScreenServices& Screens();
+// Installs the real services (not owned); null restores the default.
+void RegisterScreenServices(ScreenServices* services);

@@ -1,0 +1,30 @@
+// Arbitrary Core messages through the client's receiving function and
+// dispatcher, as a hostile host could send them to a joined client.
+// Input: messages, each a u16 length and that many bytes (the id and the
+// fields). The in-game windows are built when a state message asks for them
+// and deleted again after each input.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "frame/client_state.h"
+#include "frame/game_link.h"
+#include "link/dispatch.h"
+#include "seams/client.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = 0;
+  while (at + 2 <= size) {
+    std::size_t n = data[at] | data[at + 1] << 8;
+    at += 2;
+    if (n > size - at) n = size - at;
+    std::vector<u8> message(data + at, data + at + n);
+    UIMessageCallback(0, message.data(), 0, static_cast<u32>(message.size()));
+    at += n;
+  }
+  GameShutdown();
+  ShutdownKind = 0;
+  ShutdownRequest = 0;
+  CurrentScreen = Screen::kFrontEnd;
+  return 0;
+}

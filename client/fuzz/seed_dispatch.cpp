@@ -1,0 +1,87 @@
+// Writes the seed corpus of fuzz_dispatch: a setup phase, a game's start and
+// its end, as the Core frames them.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "messages/core_messages.h"
+#include "messages/core_records.h"
+#include "seed_corpus.h"
+#include "world/player_slot.h"
+
+namespace {
+
+void Add(ByteWriter& out, u16 id, const ByteWriter& fields) {
+  out.U16(static_cast<u16>(2 + fields.size()));
+  out.U16(id);
+  out.Bytes(fields.data(), fields.size());
+}
+
+ByteWriter U16s(std::initializer_list<u16> values) {
+  ByteWriter w;
+  for (u16 v : values) w.U16(v);
+  return w;
+}
+
+ByteWriter ResultsBlockFields(u16 head, bool bankrupt) {
+  ByteWriter w;
+  w.U16(head);
+  for (u32 s = 0; s < kCompanySlots; ++s) {
+    PlayerResults r;
+    r.cash = 12345 * static_cast<i32>(s);
+    r.yearlyScore = 10 * s;
+    r.offices = static_cast<u8>(s);
+    r.companyName[0] = static_cast<char>('A' + s);
+    r.Write(w);
+  }
+  if (bankrupt) w.U8(1);
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 1;
+  ByteWriter setup;
+  Add(setup, CoreMsgId::kYourIndex, U16s({0}));
+  ByteWriter slots;
+  for (u32 s = 0; s < kCompanySlots; ++s) {
+    PlayerSlot p;
+    p.colour = static_cast<u8>(s);
+    p.flags = s < 3 ? PlayerSlotFlag::kActive : 0;
+    p.Write(slots);
+  }
+  Add(setup, CoreMsgId::kSlots, slots);
+  Add(setup, CoreMsgId::kDifficulty, U16s({2}));
+  ByteWriter world;
+  world.FixedString("SOLVARD", 12);
+  Add(setup, CoreMsgId::kWorldName, world);
+  Add(setup, CoreMsgId::kMarketName, world);
+
+  ByteWriter game;
+  Add(game, CoreMsgId::kGameBegins, ByteWriter());
+  Add(game, CoreMsgId::kState, U16s({1}));
+  Add(game, CoreMsgId::kDate, U16s({3, 2, 4, 0, 7}));
+  ByteWriter cash;
+  cash.U32(50000);
+  Add(game, CoreMsgId::kCash, cash);
+  ByteWriter scores;
+  for (u32 s = 0; s < kCompanySlots; ++s) scores.U32(s * 990);
+  Add(game, CoreMsgId::kScores, scores);
+  Add(game, CoreMsgId::kSpeed, U16s({6}));
+  ByteWriter pause;
+  pause.U32(1);
+  Add(game, CoreMsgId::kPause, pause);
+  Add(game, CoreMsgId::kNewYear, ByteWriter());
+
+  ByteWriter won = game, bankrupt = game;
+  Add(won, CoreMsgId::kVictory, ResultsBlockFields(0, false));
+  Add(bankrupt, CoreMsgId::kPlayerRemoved, ResultsBlockFields(0, true));
+  Add(bankrupt, CoreMsgId::kServerQuit, ByteWriter());
+
+  return SaveSeed(argv[1], "setup", setup) && SaveSeed(argv[1], "victory", won) &&
+                 SaveSeed(argv[1], "bankrupt", bankrupt)
+             ? 0
+             : 1;
+}

@@ -1,0 +1,135 @@
+#include "link/date_scores.h"
+
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_link.h"
+#include "frame/screen_seams.h"
+#include "memory/debug_log.h"
+#include "messages/core_records.h"
+#include "player/player.h"
+#include "player/player_hooks.h"
+#include "requests/client_msg_ids.h"
+#include "screens/main_screen.h"
+#include "screens/results_window.h"
+#include "seams/client.h"
+#include "world/office.h"
+
+namespace {
+
+constexpr u16 kWarningRepeat = 28;
+
+void ReadResults(ByteReader& r) {
+  PlayerResults block[kCompanySlots];
+  for (PlayerResults& p : block)
+    if (!p.Read(r)) return;
+  for (u32 i = 0; i < kCompanySlots; ++i) {
+    ResultsBlock[i] = block[i];
+    ResultsBlock[i].companyName[sizeof ResultsBlock[i].companyName - 1] = 0;
+  }
+}
+
+bool AnyOfficeEmploysEngineers() {
+  for (u32 r = 1; r < kMirrorRegions; ++r)
+    if (const OfficeRecord* o = plrPlayer.offices[r])
+      if (o->staff.count[StaffKind::kEngineers] > 0) return true;
+  return false;
+}
+
+void InvalidateMainScreen() {
+  if (ClientWindows.mainScreen) ClientWindows.mainScreen->Invalidate();
+}
+
+}  // namespace
+
+i32 LowMoneyThreshold(u16 dayCounter) {
+  const i32 years = dayCounter / 365;
+  return years > 5 ? 10000 * (years - 5) : 0;
+}
+
+void OnDate(ByteReader r) {
+  r.Skip(8);
+  const u16 n = r.U16();
+  if (!r.ok()) return;
+  if (n > DayCounter) {
+    u32 perDay = TicksSinceDate / (n - DayCounter);
+    if (perDay < 1) perDay = 1;
+    TicksPerGameDay = static_cast<u16>(perDay > 0xFFFF ? 0xFFFF : perDay);
+    TicksSinceDate = 0;
+    while (DayCounter < n) {
+      ++DayCounter;
+      if (plrPlayer.researchRegion != kNoneRegion) {
+        ++plrPlayer.researchDays;
+        Screens().SetResearchDays(plrPlayer.researchDays);
+      }
+    }
+  }
+  for (u16* c :
+       {&LowMoneyCountdown, &NoMoneyCountdown, &ResearchReminderCountdown, &StockWarningCountdown})
+    if (*c > 0) --*c;
+  const i32 money = static_cast<i32>(plrPlayer.money);
+  if (NoMoneyCountdown == 0 && money <= 0) {
+    PlaySoundEffect(22);
+    NoMoneyCountdown = LowMoneyCountdown = kWarningRepeat;
+  }
+  if (LowMoneyCountdown == 0 && money > 0 && money < LowMoneyThreshold(DayCounter)) {
+    PlaySoundEffect(21);
+    LowMoneyCountdown = kWarningRepeat;
+    NoMoneyCountdown = 0;
+  }
+  if (ResearchReminderCountdown == 1 && !plrPlayer.running && plrPlayer.queueCount == 0) {
+    ResearchReminderCountdown = 35;
+    if (AnyOfficeEmploysEngineers()) PlaySoundEffect(4);
+  }
+  plrPlayer.FlushUnitUpdates();
+}
+
+void OnScores(ByteReader r) {
+  u32 scores[kCompanySlots];
+  for (u32& s : scores) s = r.U32();
+  if (!r.ok()) return;
+  for (u32 i = 0; i < kCompanySlots; ++i) ClientYearlyScores[i] = scores[i];
+}
+
+void OnVictory(ByteReader r) {
+  const u16 winner = r.U16();
+  ReadResults(r);
+  DebugMessage("VICTORY!!!!!");
+  ShutdownKind = ShutdownKindValue::kResults;
+  ShutdownRequest = 1;
+  if (ClientWindows.results)
+    ClientWindows.results->Fill(winner == plrPlayer.index ? ResultKind::kWon : ResultKind::kLost,
+                                winner);
+}
+
+void OnPlayerRemoved(ByteReader r) {
+  const u16 player = r.U16();
+  if (player != plrPlayer.index) {
+    // The client's own histories of that player belong to the map tables,
+    // cleared by their handler (the screen services).
+    return;
+  }
+  ByteReader block = r;
+  block.Skip(kPlayerResultsSize * kCompanySlots);
+  const bool bankrupt = block.U8() != 0;
+  if (!ShutdownRequest) {
+    ShutdownKind = ShutdownKindValue::kResults;
+    ShutdownRequest = 1;
+  }
+  if (GameUiActive) {
+    ReadResults(r);
+    if (ClientWindows.results)
+      ClientWindows.results->Fill(bankrupt ? ResultKind::kBankrupt : ResultKind::kOther, 0);
+  }
+}
+
+void SendPauseRequest() {
+  const u8 message[2] = {static_cast<u8>(ClientMsgId::kPause), 0};
+  SendUiRequest(message, sizeof message);
+  InvalidateMainScreen();
+}
+
+void SendSpeedRequest(u8 mode, u8 value) {
+  const u8 message[4] = {static_cast<u8>(ClientMsgId::kSetSpeed), 0, mode, value};
+  SendUiRequest(message, sizeof message);
+  InvalidateMainScreen();
+}

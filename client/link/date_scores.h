@@ -1,0 +1,18 @@
+// The client's following of the Core's calendar and results: the day
+// counter and the length of a game day, the region research's days, the
+// money and idle-engineer warnings, the yearly scores, the end of the game
+// by victory or removal, and the pause and speed requests.
+#pragma once
+
+#include "base/bytes.h"
+#include "base/types.h"
+
+void OnDate(ByteReader r);
+void OnScores(ByteReader r);
+void OnVictory(ByteReader r);
+void OnPlayerRemoved(ByteReader r);
+void SendPauseRequest();
+// Mode 0 slower, 1 faster, 2 the value.
+void SendSpeedRequest(u8 mode, u8 value);
+// The low-money threshold in CashUnit for a day counter.
+i32 LowMoneyThreshold(u16 dayCounter);

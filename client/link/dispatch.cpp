@@ -1,0 +1,413 @@
+#include "link/dispatch.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/bytes.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_link.h"
+#include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
+#include "link/date_scores.h"
+#include "link/game_start.h"
+#include "map/region_manager.h"
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "messages/core_records.h"
+#include "net/net_link.h"
+#include "player/player.h"
+#include "product/research_project.h"
+#include "seams/client.h"
+#include "widgets/status_displays.h"
+#include "window/keys.h"
+#include "window/mwin.h"
+#include "windows/dialogs.h"
+#include "windows/game_menu.h"
+#include "windows/modal.h"
+
+// "Gemächlich": the escape ends before the next letter, which is a hex digit.
+const char* const kSpeedNames[7] = {"Langsam", "Gem\xE4\x63hlich", "Normal",        "Schnell",
+                                    "Rasant",  "Blitzschnell",     "Absurd schnell"};
+
+namespace {
+
+constexpr u32 kMaxClientRegions = 99;
+
+bool RegionIndex(u32 r) {
+  return r < kMirrorRegions;
+}
+
+// A u16 count n at the start and n records of `record` bytes after it.
+bool CountedRecords(ByteReader r, u32 record, u32 limit) {
+  const u32 n = r.U16();
+  return r.ok() && n <= limit && r.remaining() == std::size_t{n} * record;
+}
+
+bool FitsRegionTable(ByteReader r) {
+  const u32 n = r.U32();
+  if (!r.ok() || n > kMaxClientRegions) return false;
+  // Clients that have not reported their version get records one byte
+  // shorter (without the standard setter).
+  const std::size_t rest = r.remaining(), record = rest / (n + 1);
+  return rest % (n + 1) == 0 && (record == kRegionRecordSize || record == kRegionRecordSize - 1);
+}
+
+bool FitsUserMessage(ByteReader r) {
+  r.Skip(1 + 4 + 1 + 1);
+  const u32 length = r.U32();
+  if (!r.ok() || length == 0 || length != r.remaining()) return false;
+  return r.rest()[length - 1] == 0;
+}
+
+}  // namespace
+
+bool CoreMessageFits(u16 id, const u8* fields, u32 size) {
+  if (!fields && size) return false;
+  ByteReader r(fields, size);
+  switch (id) {
+    case CoreMsgId::kServerQuit:
+    case CoreMsgId::kGameBegins:
+    case CoreMsgId::kNewYear:
+    case CoreMsgId::kNewUnit:
+      return size == 0;
+    case CoreMsgId::kRegions:
+      return FitsRegionTable(r);
+    case CoreMsgId::kDate: {
+      if (size != 10) return false;
+      r.Skip(4);
+      return r.U16() < 12;
+    }
+    case CoreMsgId::kCash:
+    case CoreMsgId::kStartCash:
+    case CoreMsgId::kPause:
+      return size == 4;
+    case CoreMsgId::kOffices:
+      return CountedRecords(r, kOfficeRecordSize, kMirrorRegions);
+    case CoreMsgId::kOffice: {
+      if (size != kOfficeRecordSize) return false;
+      r.Skip(32);
+      return RegionIndex(r.U32());
+    }
+    case CoreMsgId::kDifficulty:
+    case CoreMsgId::kState:
+      return size == 2;
+    case CoreMsgId::kSlots:
+      return size == kCompanySlots * kPlayerSlotSize;
+    case CoreMsgId::kSlot:
+      return size == 2 + kPlayerSlotSize && r.U16() < kCompanySlots;
+    case CoreMsgId::kLibraryName:
+      return size >= 1 && size <= 80;
+    case CoreMsgId::kYourIndex:
+      return size == 2 && r.U16() < kCompanySlots;
+    case CoreMsgId::kRegionChanges: {
+      const u32 n = r.U8();
+      return r.ok() && n <= kMaxClientRegions;
+    }
+    case CoreMsgId::kProductFigures:
+    case CoreMsgId::kMarketingSpend:
+      return size == 12;
+    case CoreMsgId::kRegionSales: {
+      const u32 n = r.U32();
+      return r.ok() && n <= kMaxClientRegions;
+    }
+    case CoreMsgId::kResearchProgress:
+      return CountedRecords(r, 14, 0xFFFF);
+    case CoreMsgId::kConstruction:
+      return size == 4 + 9 + 1 + 2 && RegionIndex(r.U32());
+    case CoreMsgId::kScores:
+      return size == 4 * kCompanySlots;
+    case CoreMsgId::kResearchList:
+      return CountedRecords(r, kResearchProjectWireSize, 0xFFFF);
+    case CoreMsgId::kCampaignProgress:
+      return size == 8;
+    case CoreMsgId::kRegionRevealed:
+      return size == 1 && RegionIndex(r.U8());
+    case CoreMsgId::kRegionResearch:
+      return size == 9 && RegionIndex(r.U8());
+    case CoreMsgId::kVictory:
+      return size == 2 + kPlayerResultsSize * kCompanySlots && r.U16() <= kCompanySlots;
+    case CoreMsgId::kUnitMoved: {
+      if (size != 10) return false;
+      const u16 from = r.U16(), to = r.U16();
+      return RegionIndex(from) && RegionIndex(to);
+    }
+    case CoreMsgId::kUnitCreated:
+      return size == 4 + kUnitSize && RegionIndex(r.U32());
+    case CoreMsgId::kUnitRemoved:
+      return size == 6 && RegionIndex(r.U16());
+    case CoreMsgId::kUnitChanged:
+      return size == kUnitSize;
+    case CoreMsgId::kMarketData:
+      return size >= kNameSize + 2;
+    case CoreMsgId::kProduct:
+      return size >= 1;
+    case CoreMsgId::kUserMessage:
+      return FitsUserMessage(r);
+    case CoreMsgId::kCardDealt:
+      return size == 16;
+    case CoreMsgId::kResources:
+      return size == kResourceTypes;
+    case CoreMsgId::kSpeed:
+      return size == 2 && r.U16() < 7;
+    case CoreMsgId::kPlayerRemoved:
+      return size == 2 + kPlayerResultsSize * kCompanySlots + 1 && r.U16() < kCompanySlots;
+    case CoreMsgId::kWorldName:
+    case CoreMsgId::kMarketName:
+      return size == kClientNameSize;
+    case CoreMsgId::kProductStandard: {
+      if (size != 2) return false;
+      const u8 region = r.U8(), player = r.U8();
+      return RegionIndex(region) && (player < kCompanySlots || player == 255);
+    }
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool Active() {
+  return GameUiActive == 1;
+}
+
+void Notice(const char* text) {
+  Screens().AddNoticeLine(text);
+}
+
+// The client's own work for one checked Core message; the result is the
+// handler's.
+u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
+  ByteReader r(fields, size);
+  u32 result = 1;
+  switch (id) {
+    case CoreMsgId::kServerQuit:
+      ClientLinkShutdown();
+      if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kServerGone);
+      break;
+    case CoreMsgId::kGameBegins:
+      OnGameBegins();
+      break;
+    case CoreMsgId::kRegions:
+      plrPlayer.flags |= PlayerFlag::kRegionsArrived;
+      RefreshMainPanels();
+      break;
+    case CoreMsgId::kDate:
+      if (ClientWindows.date && Active()) {
+        OnDate(r);
+        ClientWindows.date->callback(ClientWindows.date, message,
+                                     reinterpret_cast<WinParam>(fields), size);
+      }
+      break;
+    case CoreMsgId::kCash:
+      if (ClientWindows.cash && Active())
+        ClientWindows.cash->callback(ClientWindows.cash, message,
+                                     reinterpret_cast<WinParam>(fields), size);
+      break;
+    case CoreMsgId::kOffices:
+    case CoreMsgId::kOffice:
+      if (Active()) RefreshMainPanels();
+      break;
+    case CoreMsgId::kStartCash:
+      ClientStartCash = r.U32();
+      Screens().RefreshSetupWindow(1);
+      break;
+    case CoreMsgId::kDifficulty:
+      OnDifficulty(r.U16());
+      Screens().RefreshSetupWindow(1);
+      break;
+    case CoreMsgId::kSlots:
+      OnSlots(r);
+      Screens().RefreshSetupWindow(1);
+      break;
+    case CoreMsgId::kSlot:
+      OnSlot(r);
+      Screens().RefreshSetupWindow(0);
+      break;
+    case CoreMsgId::kLibraryName:
+      OnLibraryName();
+      break;
+    case CoreMsgId::kState:
+      OnCoreState(r.U16());
+      break;
+    case CoreMsgId::kYourIndex:
+      Screens().MakeOwnNameEditable();
+      SendAvailableFiles();
+      break;
+    case CoreMsgId::kResearchProgress:
+      if (Active()) RefreshMainPanels();
+      break;
+    case CoreMsgId::kScores:
+      OnScores(r);
+      if (Active()) {
+        InvalidateWindow(ClientWindows.cash);
+        UpdateMusicMood();
+      }
+      InvalidateWindow(ClientWindows.scoreChart);
+      break;
+    case CoreMsgId::kVictory:
+      OnVictory(r);
+      break;
+    case CoreMsgId::kMarketData:
+      OnMarketData(r);
+      break;
+    case CoreMsgId::kCardDealt:
+      result = 0;
+      break;
+    case CoreMsgId::kNewYear:
+      if (YearlyReportEnabled) Screens().OpenGameWindow(GameWindow::kYearlyReport);
+      break;
+    case CoreMsgId::kSpeed: {
+      ClientGameSpeed = r.U16();
+      char text[96];
+      std::snprintf(text, sizeof text, "%s %s.", "Spielgeschwindigkeit ist jetzt",
+                    kSpeedNames[ClientGameSpeed]);
+      Notice(text);
+      break;
+    }
+    case CoreMsgId::kPause:
+      UiPaused = r.U32();
+      Notice(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
+      break;
+    case CoreMsgId::kPlayerRemoved:
+      OnPlayerRemoved(r);
+      result = 0;
+      break;
+    case CoreMsgId::kWorldName:
+      OnWorldName(fields);
+      break;
+    case CoreMsgId::kMarketName:
+      OnMarketName(fields);
+      break;
+    default:
+      break;
+  }
+  // The map, office, unit, news and panel handlers of the later screens.
+  Screens().OnCoreMessage(id, fields, size, Active());
+  if (id == CoreMsgId::kConstruction) plrPlayer.flags &= ~PlayerFlag::kConstructionDone;
+  return result;
+}
+
+// Passes a key to a window's own callback; 1 when it has one.
+u32 PassKey(MWin* window, u32 message, WinParam p1, WinParam p2) {
+  if (!window || !window->callback) return 0;
+  window->callback(window, message, p1, p2);
+  return 1;
+}
+
+u32 RouteKey(u32 message, WinParam p1, WinParam p2) {
+  const bool escape = (p1 & 0xFFFF) == KEY_ESCAPE;
+  if (ModalWindow) return PassKey(escape ? ModalWindow : QueryKeyboardFocus(), message, p1, p2);
+  if (CurrentScreen == Screen::kFrontEnd) return PassKey(QueryKeyboardFocus(), message, p1, p2);
+  if (escape) {
+    if (ClientWindows.gameMenu) ClientWindows.gameMenu->Open();
+    return 0;
+  }
+  if (HandleHotkey(static_cast<u32>(p1))) return 0;
+  return PassKey(QueryKeyboardFocus(), message, p1, p2);
+}
+
+}  // namespace
+
+u32 HandleHotkey(u32 key) {
+  if (CurrentScreen == Screen::kFrontEnd) return 0;
+  u16 k = static_cast<u16>(key & 0xFFFF);
+  if (k >= 'a' && k <= 'z') k = static_cast<u16>(k - 'a' + 'A');
+  const i16 step = static_cast<i16>(ScrollKeyStep);
+  switch (k) {
+    case ' ':
+    case KEY_PAUSE:
+      SendPauseRequest();
+      return 0;
+    case '+':
+    case '=':
+      SendSpeedRequest(1, 0);
+      return 0;
+    case '-':
+      SendSpeedRequest(0, 0);
+      return 0;
+    case KEY_TAB:
+      Screens().OpenGameWindow(GameWindow::kMessageEntry);
+      return 1;
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+      if (CurrentScreen == Screen::kMain) {
+        const i16 dx = k == KEY_LEFT ? static_cast<i16>(-step) : k == KEY_RIGHT ? step : 0;
+        const i16 dy = k == KEY_UP ? static_cast<i16>(-step) : k == KEY_DOWN ? step : 0;
+        Screens().ScrollMap(dx, dy);
+      }
+      return 0;
+    case KEY_F1:
+      Screens().OpenGameWindow(GameWindow::kHelp);
+      return 1;
+    case KEY_F1 + 2:
+      Screens().OpenGameWindow(GameWindow::kYearlyReport);
+      return 1;
+    case KEY_F1 + 4:
+    case 0x4017:
+      Screens().OpenOfficeWindow(Screen::kMain);
+      return 1;
+    case KEY_F1 + 5:
+    case 0x4013:
+      Screens().OpenOfficeWindow(Screen::kOffice);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+u32 UICoreMessageHandler(void*, u32 message, WinParam p1, WinParam p2) {
+  const u16 type = MessageType(message);
+  if (type == MWM_CHAR) return RouteKey(message, p1, p2);
+  // Other window messages are not Core messages; nothing reads them here.
+  if (type >= 0x8000) return 0;
+  const auto* fields = reinterpret_cast<const u8*>(p1);
+  const u32 size = static_cast<u32>(p2);
+  if (!CoreMessageFits(type, fields, size)) {
+    DebugMessage(FormatDebugText("Refused Core message %u of %u bytes.", type, size));
+    return 0;
+  }
+  const CoreMap* map = RegionMap ? static_cast<const CoreMap*>(RegionMap) : CoreWorldMap;
+  plrPlayer.HandleCoreMessage(type, fields, size, map);
+  return DispatchCoreMessage(type, fields, size, message);
+}
+
+u32 UIMessageCallback(u32, u8* message, u32 status, u32 size) {
+  if (status == 0) {
+    if (size == 0 || !message) return 1;
+    if (size < 2) return 0;
+    const u16 id = static_cast<u16>(message[0] | message[1] << 8);
+    if (id == CoreMsgId::kExit) {
+      DebugMessage("UI Exit Message Received.");
+      return 2;
+    }
+    UICoreMessageHandler(&RootWindow, static_cast<u32>(id) << 16,
+                         reinterpret_cast<WinParam>(message + 2), size - 2);
+    return 0;
+  }
+  // The link failed or the other end closed it.
+  if (ShutdownKind == 0) {
+    const bool inGame = GameUiActive != 0;
+    ClientLinkShutdown();
+    if (inGame && ClientWindows.error) ClientWindows.error->Open(ErrorKind::kConnectionLost);
+  } else if (ShutdownKind == ShutdownKindValue::kToMenu) {
+    ShutdownRequest = 1;
+  }
+  return ShutdownRequest == 1 ? 2 : 1;
+}
+
+void PumpUIMessages(u8* scratch) {
+  while (UiLink) {
+    u32 index = 0, size = 0;
+    const u32 status = UiLink->ReceiveBuffer(scratch, &index, &size);
+    const bool claimed = status == 0 && size != 0;
+    u8* message = claimed ? UiReceiveBuffers.QueryPointer(index) : nullptr;
+    const u32 result = UIMessageCallback(0, message, status, claimed ? size : 0);
+    // A claimed buffer always goes back, also when the pump stops on it:
+    // the pool has only three.
+    if (claimed) UiReceiveBuffers.ReleaseIndex(index);
+    if (result == 1 || result == 2) break;
+  }
+}

@@ -1,0 +1,26 @@
+// The client's handlers of the setup phase and of a game's start: the
+// slots, difficulty, world and market names, the answer with this
+// installation's files, the reset of the per-game state, the market of the
+// game, and the in-game windows built when the Core starts running.
+#pragma once
+
+#include "base/bytes.h"
+#include "base/types.h"
+
+void OnGameBegins();
+void OnDifficulty(u16 difficulty);
+void OnSlots(ByteReader r);
+void OnSlot(ByteReader r);
+void OnLibraryName();
+void OnCoreState(u16 state);
+void OnMarketData(ByteReader r);
+// 12-byte names; a name that could leave the data folder is refused.
+void OnWorldName(const u8* name);
+void OnMarketName(const u8* name);
+void SendAvailableFiles();
+void UpdatePlayerColours();
+void ResetUiGameState();
+
+// Whether a name from the Core may name a data file: 1..max characters of
+// letters, digits, '_' and '-' before its NUL.
+bool IsSafeDataName(const char* name, std::size_t field, std::size_t max);

@@ -1,0 +1,186 @@
+// The client's screen tests: the game's shell on the headless backend with
+// the built data folder, a player folder of the test's own, the driven
+// clock moved one eighteenth of a second a frame, clicks on a control found
+// by its id in the window tree (the centre of its rectangle), and frames
+// saved as PNG in the build folder for people to look at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_frame.h"
+#include "frame/game_link.h"
+#include "memory/debug_log.h"
+#include "platform/display.h"
+#include "platform/path.h"
+#include "platform/png.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "player/player.h"
+#include "random/random.h"
+#include "scratch_dir.h"
+#include "seams/client.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "shell/shell.h"
+#include "sim/calendar.h"
+#include "window/mwin.h"
+#include "world/player_slot.h"
+
+// Messages of the Core that the client refused during a test: a real game
+// must never send one the client cannot read.
+inline std::vector<std::string>& RefusedMessages() {
+  static std::vector<std::string> refused;
+  return refused;
+}
+inline void WatchRefusals(const char* text) {
+  if (std::strncmp(text, "Refused Core message", 20) == 0) RefusedMessages().emplace_back(text);
+}
+
+class ClientGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path data(VENDARIA_DATA_DIR);
+    if (!std::filesystem::exists(data / "qor2.kvl") ||
+        !std::filesystem::exists(data / "SOLVARD.QMP"))
+      GTEST_SKIP() << "the data folder has not been built";
+    platform::UseDrivenClock(true);
+    FixSharedRandomSeed(2027);
+    playerDir_ = MakeScratchDir("player");
+    setenv("VENDARIA_PLAYER_DIR", playerDir_.c_str(), 1);
+    unsetenv("VENDARIA_INPUT_SCRIPT");
+    savedFolder_ = platform::DataFolder();
+    platform::SetDataFolder(data.string());
+    frames_ = std::filesystem::current_path() / "frames";
+    std::filesystem::create_directories(frames_);
+    RefusedMessages().clear();
+    SetDebugObserver(&WatchRefusals);
+    ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
+    ASSERT_EQ(ShellInit(), 0) << ShellFailure();
+    open_ = true;
+    Frames(1);
+  }
+
+  void TearDown() override {
+    if (open_) Event(platform::InputKind::kQuit);
+    ShellSetGame({});
+    SetDebugObserver(nullptr);
+    if (expectNoRefusals_)
+      for (const std::string& r : RefusedMessages()) ADD_FAILURE() << r;
+    FixSharedRandomSeed(std::nullopt);
+    if (!savedFolder_.empty() || !playerDir_.empty()) platform::SetDataFolder(savedFolder_);
+    unsetenv("VENDARIA_PLAYER_DIR");
+    if (!playerDir_.empty()) RemoveScratchDir(playerDir_);
+    GameMode = GameModeKind::kSinglePlayer;
+  }
+
+  // Runs n frames, each one tick of the clock later.
+  void Frames(int n) {
+    for (int i = 0; i < n && open_; ++i) {
+      platform::AdvanceClock(1000000 / 18 + 1);
+      ShellRunFrame();
+    }
+  }
+
+  bool Event(platform::InputKind kind, int x = 0, int y = 0, std::uint16_t key = 0) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.key = key;
+    if (!ShellHandleEvent(e)) open_ = false;
+    return open_;
+  }
+
+  // The first window of the tree below `from` with that id that is shown,
+  // depth first.
+  static MWin* Find(MWin* from, u16 id) {
+    for (MWin* c = from->firstChild; c; c = c->nextSibling) {
+      if (c->hidden()) continue;
+      if (c->id() == id) return c;
+      if (MWin* inner = Find(c, id)) return inner;
+    }
+    return nullptr;
+  }
+
+  void Click(MWin* control) {
+    ASSERT_NE(control, nullptr);
+    u16 sx = 0, sy = 0;
+    control->LocalToScreen(static_cast<u16>(control->x), static_cast<u16>(control->y), &sx, &sy);
+    const int x = sx + control->width / 2, y = sy + control->height / 2;
+    Event(platform::InputKind::kMouseMove, x, y);
+    Event(platform::InputKind::kButtonDown, x, y);
+    Event(platform::InputKind::kButtonUp, x, y);
+    Frames(1);
+  }
+  void ClickButton(MWin* window, u16 id) {
+    ASSERT_NE(window, nullptr);
+    Click(Find(window, id));
+  }
+
+  // A key by its virtual code (Escape 0x1B), then a frame.
+  void Key(std::uint16_t virtualKey) {
+    Event(platform::InputKind::kKeyDown, 0, 0, virtualKey);
+    Event(platform::InputKind::kKeyUp, 0, 0, virtualKey);
+    Frames(1);
+  }
+  void Char(char c) {
+    platform::InputEvent e;
+    e.kind = platform::InputKind::kChar;
+    e.character = static_cast<std::uint8_t>(c);
+    ShellHandleEvent(e);
+    Frames(1);
+  }
+
+  // The next frame as "frames/<name>.png" in the build folder.
+  void Save(const std::string& name) {
+    platform::InputEvent e;
+    e.kind = platform::InputKind::kSaveFrame;
+    e.path = (frames_ / (name + ".png")).string();
+    RootWindow.InvalidateTree(0);
+    ShellHandleEvent(e);
+    EXPECT_TRUE(std::filesystem::exists(e.path)) << e.path;
+  }
+
+  // A single-player game as the setup window starts one: the local link,
+  // the local slot's record, slots 1..computers computer players and the
+  // rest closed, then "ready".
+  void StartSinglePlayer(u32 computers) {
+    GameMode = GameModeKind::kSinglePlayer;
+    ASSERT_EQ(LinkStartup(), 0u);
+    PlayerSlot table[kCompanySlots];
+    for (u32 s = 0; s < kCompanySlots; ++s) table[s] = ClientPlayerSlots[s];
+    for (u8 s = 1; s < kCompanySlots; ++s) {
+      table[s].flags = s <= computers ? PlayerSlotFlag::kComputer : PlayerSlotFlag::kClosed;
+      plrPlayer.SendSlotType(s, table);
+    }
+    CopyName(table[0].companyName, kNameSize, "Kesselwerk Nord");
+    table[0].colour = 2;
+    table[0].specialisation = 0;
+    plrPlayer.SendSlot(table);
+    plrPlayer.SendVersionReport();
+    plrPlayer.SendStartGameReady();
+    for (int i = 0; i < 20 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+    ASSERT_EQ(CurrentScreen, Screen::kMain);
+    ASSERT_EQ(GameUiActive, 1u);
+  }
+
+  // Frames until the Core's calendar has moved n weeks (or the game ended).
+  void RunWeeks(u32 weeks) {
+    const u32 target = GameCalendar.dayCounter + 7 * weeks;
+    for (int i = 0; i < 200000 && ServerActive && GameCalendar.dayCounter < target; ++i) Frames(1);
+  }
+
+  std::filesystem::path playerDir_;
+  std::filesystem::path frames_;
+  std::string savedFolder_;
+  bool open_ = false;
+  bool expectNoRefusals_ = true;
+};

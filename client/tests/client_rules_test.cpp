@@ -1,0 +1,294 @@
+// The client's rules that need no screen: the number format, the date
+// bookkeeping and its warnings, the main screen's music rule, the command
+// line, the file lists, the player colours and the link pump.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "frame/client_state.h"
+#include "frame/format_number.h"
+#include "frame/game_frame.h"
+#include "frame/game_init.h"
+#include "frame/screen_switch.h"
+#include "link/date_scores.h"
+#include "link/dispatch.h"
+#include "link/game_start.h"
+#include "net/net_link.h"
+#include "platform/path.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "player/player.h"
+#include "player/player_hooks.h"
+#include "scratch_dir.h"
+#include "shell/shell.h"
+#include "world/player_slot.h"
+
+namespace {
+
+TEST(FormatNumberTest, GroupsThousandsAndAddsZeroDigits) {
+  struct Case {
+    i32 value;
+    u16 zeros;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234567, 0, "1,234,567"},
+      {-5000, 0, "-5,000"},
+      {12, 2, "1,200"},
+      {5, 3, "5,000"},
+      {999, 0, "999"},
+      {1000, 0, "1,000"},
+      {100, 1, "1,000"},
+      {0, 3, "0"},
+      {-1, 2, "-100"},
+      {INT_MIN, 0, "-2,147,483,648"},
+      {INT_MAX, 2, "214,748,364,700"},
+  };
+  for (const Case& c : cases) {
+    char out[kFormatNumberSize];
+    FormatNumber(c.value, out, c.zeros);
+    EXPECT_STREQ(out, c.text) << c.value << " with " << c.zeros;
+  }
+}
+
+// day 1, weekday 0, the month, year 0, the day counter.
+std::array<u8, 10> DateFields(u16 month, u16 dayCounter) {
+  return {1,
+          0,
+          0,
+          0,
+          static_cast<u8>(month),
+          0,
+          0,
+          0,
+          static_cast<u8>(dayCounter),
+          static_cast<u8>(dayCounter >> 8)};
+}
+
+class DateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetUiGameState();
+    plrPlayer.money = 1000000;
+  }
+  void Date(u16 dayCounter) {
+    const std::array<u8, 10> f = DateFields(0, dayCounter);
+    OnDate(ByteReader(f.data(), f.size()));
+  }
+};
+
+TEST_F(DateTest, TheLengthOfADayComesFromTheTicksBetweenDates) {
+  DayCounter = 7;
+  TicksSinceDate = 36;
+  Date(9);
+  EXPECT_EQ(TicksPerGameDay, 18);
+  EXPECT_EQ(TicksSinceDate, 0u);
+  EXPECT_EQ(DayCounter, 9);
+  Date(10);
+  EXPECT_EQ(TicksPerGameDay, 1) << "no ticks gives one";
+  // The same counter again changes neither, but the countdowns still run.
+  LowMoneyCountdown = 5;
+  TicksSinceDate = 99;
+  Date(10);
+  EXPECT_EQ(DayCounter, 10);
+  EXPECT_EQ(TicksPerGameDay, 1);
+  EXPECT_EQ(LowMoneyCountdown, 4);
+}
+
+TEST_F(DateTest, AnHourOfPauseDoesNotWrapTheTickCount) {
+  DayCounter = 100;
+  TicksSinceDate = 18 * 7200;  // two hours: more than a u16 holds
+  Date(102);
+  EXPECT_EQ(TicksPerGameDay, 18 * 3600);
+}
+
+TEST_F(DateTest, TheLowMoneyThresholdGrowsFromTheSeventhYear) {
+  EXPECT_EQ(LowMoneyThreshold(2189), 0);
+  EXPECT_EQ(LowMoneyThreshold(2190), 10000);
+  EXPECT_EQ(LowMoneyThreshold(2555), 20000);
+}
+
+TEST_F(DateTest, TheNoMoneyWarningRepeatsEvery28Dates) {
+  plrPlayer.money = 0;
+  NoMoneyCountdown = 0;
+  int warnings = 0;
+  for (u16 d = 1; d <= 60; ++d) {
+    const u16 before = NoMoneyCountdown;
+    Date(d);
+    if (NoMoneyCountdown == 28 && before != 28) ++warnings;
+    EXPECT_NE(LowMoneyCountdown, 0) << "the low-money warning is silenced while broke";
+  }
+  EXPECT_EQ(warnings, 3);  // dates 1, 29 and 57
+}
+
+TEST_F(DateTest, ARegionResearchCountsItsDays) {
+  plrPlayer.researchRegion = 4;
+  plrPlayer.researchDays = 3;
+  DayCounter = 14;
+  Date(21);
+  EXPECT_EQ(plrPlayer.researchDays, 10u);
+  plrPlayer.researchRegion = 255;
+}
+
+class MusicMoodTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (PlayerSlot& s : ClientPlayerSlots) s = PlayerSlot{};
+    for (u32& s : ClientYearlyScores) s = 0;
+    plrPlayer.SetIndex(0);
+    MusicMood = 1;
+  }
+  void Scores(std::initializer_list<u32> scores) {
+    u32 p = 0;
+    for (u32 s : scores) {
+      ClientPlayerSlots[p].flags = PlayerSlotFlag::kActive;
+      ClientYearlyScores[p++] = s;
+    }
+  }
+};
+
+TEST_F(MusicMoodTest, TheLeadersShareChoosesTheTrack) {
+  Scores({990, 0});
+  UpdateMusicMood();
+  EXPECT_EQ(MusicMood, 11) << "the local player leads";
+  Scores({0, 990});
+  UpdateMusicMood();
+  EXPECT_EQ(MusicMood, 10) << "another company leads";
+  Scores({500, 500, 500});
+  UpdateMusicMood();
+  EXPECT_EQ(MusicMood, 1);
+}
+
+TEST_F(MusicMoodTest, NoActivePlayerChoosesNothing) {
+  MusicMood = 10;
+  UpdateMusicMood();
+  EXPECT_EQ(MusicMood, 10);
+}
+
+TEST(PlayerColoursTest, TheLocalSlotIsLeftOut) {
+  for (u32 s = 0; s < kCompanySlots; ++s) ClientPlayerSlots[s].colour = static_cast<u8>(s);
+  plrPlayer.SetIndex(3);
+  UpdatePlayerColours();
+  const u8 expected[7] = {160, 161, 162, 167, 22, 166, 169};
+  for (u32 i = 0; i < 7; ++i) EXPECT_EQ(RivalColours[i], expected[i]) << i;
+  plrPlayer.SetIndex(0);
+}
+
+TEST(CommandLineTest, OptionsAreWordPrefixesWithoutAMinus) {
+  struct Case {
+    const char* line;
+    u32 mode;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"connect 10.0.0.1", 2, "10.0.0.1"},
+      {"-connect 10.0.0.1", 0, ""},
+      {"SERVER CONNECT somehost", 1, ""},  // the server's number takes the next word
+      {"server 7", 1, ""},
+      {"mouse", 0, ""},
+  };
+  for (const Case& c : cases) {
+    CommandLineMode = 0;
+    ServerAddress[0] = 0;
+    std::string line = c.line;
+    ParseCommandLine(line.data());
+    EXPECT_EQ(CommandLineMode, c.mode) << c.line;
+    EXPECT_STREQ(ServerAddress, c.address) << c.line;
+  }
+  CommandLineMode = 0;
+  ServerAddress[0] = 0;
+}
+
+TEST(FileListTest, WorldsAndMarketsAreListedUpperCasedWithoutTheirExtension) {
+  const std::filesystem::path dir = MakeScratchDir("lists");
+  const std::string saved = platform::DataFolder();
+  platform::SetDataFolder(dir.string());
+  ScanMapFiles();
+  EXPECT_EQ(MapFileCount, 0u) << "an empty folder leaves the list";
+  for (const char* f : {"world1.qmp", "mymarket.qmr", "a b.qmp", "toolongname.qmp"})
+    std::ofstream(dir / f) << "x";
+  ScanMapFiles();
+  ScanMarketFiles();
+  EXPECT_EQ(MapFileCount, 1u);
+  EXPECT_STREQ(MapFileNames[0], "WORLD1");
+  EXPECT_EQ(MapFileNames[1][0], 0);
+  EXPECT_EQ(MarketFileCount, 1u);
+  EXPECT_STREQ(MarketFileNames[0], "MYMARKET");
+  platform::SetDataFolder(saved);
+  RemoveScratchDir(dir);
+  MapFileCount = MarketFileCount = 0;
+}
+
+TEST(DataNameTest, NamesThatCouldLeaveTheDataFolderAreRefused) {
+  struct Case {
+    const char* name;
+    bool safe;
+  };
+  const Case cases[] = {{"SOLVARD", true},     {"Bicycles", true}, {"my-wld_2", true},
+                        {"", false},           {"..", false},      {"a\\b", false},
+                        {"a/b", false},        {"C:x", false},     {"a.b", false},
+                        {"LONGERTHAN9", false}};
+  for (const Case& c : cases) {
+    char field[12] = {};
+    std::memcpy(field, c.name, std::strlen(c.name));
+    EXPECT_EQ(IsSafeDataName(field, sizeof field, 9), c.safe) << c.name;
+  }
+  char full[12];
+  std::memset(full, 'A', sizeof full);
+  EXPECT_FALSE(IsSafeDataName(full, sizeof full, 11)) << "a name without its end";
+}
+
+// A transport link whose every poll brings the Core's exit message.
+class ExitingLink : public NetLink {
+ public:
+  ExitingLink() : NetLink(NetLinkFlag::kTcp | NetLinkFlag::kClient) {}
+  u32 Receive(u8* buffer, u32, u32* received) override {
+    const u8 frame[4] = {4, 0, 1, 0};
+    std::memcpy(buffer, frame, sizeof frame);
+    *received = sizeof frame;
+    return 0;
+  }
+};
+
+TEST(PumpTest, AMessageThatStopsThePumpGivesItsBufferBack) {
+  ExitingLink link;
+  link.AssociateMsgBuffers(&UiSendBuffers, &UiReceiveBuffers);
+  UiLink = &link;
+  u8 scratch[kUiScratchSize];
+  // The pool has three buffers: a kept one would end the program here.
+  for (int i = 0; i < 5; ++i) PumpUIMessages(scratch);
+  for (u32 b = 0; b < kMsgBufferCount; ++b) EXPECT_FALSE(UiReceiveBuffers.QueryClaimed(b));
+  UiLink = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameStartTest, WithoutItsMarketFileTheProgramEndsAndSaysWhy) {
+  // Only the cursors, which the shell needs before the game starts.
+  const std::filesystem::path dir = MakeScratchDir("nodata");
+  std::filesystem::copy_file(std::filesystem::path(VENDARIA_DATA_DIR) / "Cursors.kvl",
+                             dir / "Cursors.kvl");
+  const std::string saved = platform::DataFolder();
+  platform::SetDataFolder(dir.string());
+  platform::UseDrivenClock(true);
+  ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
+  ASSERT_EQ(ShellInit(), 0);
+  ShellRunFrame();
+  const char* why = GameStartFailure();
+  ASSERT_NE(why, nullptr);
+  EXPECT_NE(std::strstr(why, "comp.mar"), nullptr) << why;
+  EXPECT_NE(std::strstr(why, dir.string().c_str()), nullptr) << why;
+  platform::InputEvent e;
+  EXPECT_FALSE(ShellHandleEvent(e)) << "the program did not close";
+  ShellSetGame({});
+  platform::SetDataFolder(saved);
+  RemoveScratchDir(dir);
+}
+
+}  // namespace

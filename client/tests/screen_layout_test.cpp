@@ -1,0 +1,69 @@
+// Every label of the client's screens measured with the game's own fonts
+// against the control or the column that holds it.
+#include <cstring>
+
+#include "client_fixture.h"
+#include "controls/button.h"
+#include "font/font.h"
+#include "screens/results_window.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "widgets/status_displays.h"
+#include "windows/dialogs.h"
+#include "windows/game_menu.h"
+
+namespace {
+
+class ScreenLayoutTest : public ClientGameTest {
+ protected:
+  u16 Width(const _FontDef& def, const char* text) {
+    Font font(ShellSprites());
+    font.ActivateFont(&def, 1);
+    return font.QueryStringWidth(text, static_cast<u16>(std::strlen(text)));
+  }
+  // Every button below a window: its label inside its face.
+  void ExpectButtonLabelsFit(MWin* window) {
+    ASSERT_NE(window, nullptr);
+    int buttons = 0;
+    for (MWin* c = window->firstChild; c; c = c->nextSibling) {
+      auto* b = dynamic_cast<Button*>(c);
+      if (!b || !b->fontDef) continue;
+      ++buttons;
+      EXPECT_LE(Width(*b->fontDef, b->label()) + kLabelMargin, static_cast<u32>(b->width))
+          << "\"" << b->label() << "\"";
+    }
+    EXPECT_GT(buttons, 0);
+  }
+};
+
+TEST_F(ScreenLayoutTest, DialogAndMenuLabelsFitTheirButtons) {
+  ExpectButtonLabelsFit(ClientWindows.quit);
+  ExpectButtonLabelsFit(ClientWindows.error);
+  ExpectButtonLabelsFit(ClientWindows.results);
+  StartSinglePlayer(1);
+  ExpectButtonLabelsFit(ClientWindows.gameMenu);
+  EXPECT_LE(23 + Width(Font1Def, "Wirklich beenden?"), 200);
+  for (const char* t : {"Connection to server lost", "The server has quit the game",
+                        "Could not connect to Kestrane.Net"})
+    EXPECT_LE(42 + Width(Font1Def, t), 320) << t;
+}
+
+TEST_F(ScreenLayoutTest, ResultColumnTitlesStayInsideTheirColumns) {
+  for (u32 c = 0; c < kResultColumns; ++c) {
+    const ResultColumn& col = kResultColumnTable[c];
+    const i16 right = c + 1 < kResultColumns ? kResultColumnTable[c + 1].x : 640;
+    EXPECT_LE(col.x + ResultsWindow::TitleWidth(c), right - 2) << col.title;
+  }
+}
+
+TEST_F(ScreenLayoutTest, TheLongestDateFitsTheDateDisplay) {
+  StartSinglePlayer(1);
+  DateDisplay* d = ClientWindows.date;
+  ASSERT_NE(d, nullptr);
+  d->day = 30;
+  d->month = 8;
+  d->year = 100;
+  EXPECT_LE(d->TextWidth(), d->width - 6);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The client's windows on the game's shell: modal screens, the game menu's
+// pause, the results table, the progress bar, the error dialog and the key
+// routing.
+#include <cstring>
+
+#include "client_fixture.h"
+#include "frame/screen_seams.h"
+#include "link/dispatch.h"
+#include "messages/core_messages.h"
+#include "screens/main_screen.h"
+#include "screens/results_window.h"
+#include "seams/client.h"
+#include "widgets/progress_bar.h"
+#include "window/keys.h"
+#include "windows/dialogs.h"
+#include "windows/game_menu.h"
+#include "windows/modal.h"
+
+namespace {
+
+struct ScrollRecorder : ScreenServices {
+  int scrolls = 0;
+  int titleShown = 0;
+  void ScrollMap(i16, i16) override { ++scrolls; }
+  void ShowTitleWithMainMenu() override { ++titleShown; }
+};
+
+class ScreensTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+  }
+  ScrollRecorder screens;
+};
+
+TEST_F(ScreensTest, OpeningAndClosingAModalWindowOnlyActsOnAChange) {
+  MWin* quit = ClientWindows.quit;
+  OpenModalWindow(quit);
+  ASSERT_EQ(ModalWindow, quit);
+  ModalWindow = nullptr;
+  OpenModalWindow(quit);  // already shown
+  EXPECT_EQ(ModalWindow, nullptr);
+  ModalWindow = quit;
+  CloseModalWindow(quit);
+  EXPECT_EQ(ModalWindow, nullptr);
+  ModalWindow = quit;
+  CloseModalWindow(quit);  // already hidden
+  EXPECT_EQ(ModalWindow, quit);
+  ModalWindow = nullptr;
+}
+
+TEST_F(ScreensTest, TheGameMenuKeepsAPauseThatWasThereBefore) {
+  StartSinglePlayer(1);
+  Char(' ');
+  ASSERT_EQ(CorePaused, 1u);
+  Key(0x1B);
+  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  Key(0x1B);
+  EXPECT_EQ(CorePaused, 1u) << "closing the menu ended the player's pause";
+  // Outside single player the menu leaves the Core alone and cannot save.
+  Char(' ');
+  GameMode = GameModeKind::kHost;
+  ClientWindows.gameMenu->Open();
+  EXPECT_EQ(CorePaused, 0u);
+  ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
+  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  ClientWindows.gameMenu->Close();
+  GameMode = GameModeKind::kSinglePlayer;
+}
+
+TEST_F(ScreensTest, KeysGoToTheModalWindowTheHotkeysOrTheFocus) {
+  StartSinglePlayer(1);
+  Key(0x25);  // left
+  EXPECT_EQ(screens.scrolls, 1);
+  CurrentScreen = Screen::kOffice;
+  Key(0x25);
+  EXPECT_EQ(screens.scrolls, 1) << "the arrows scroll only the main screen's map";
+  CurrentScreen = Screen::kMain;
+  // Space pauses and still reaches the window with the focus.
+  int heard = 0;
+  MWin listener(ClientWindows.mainScreen);
+  listener.callback = [](void* w, u32 message, WinParam p1, WinParam) -> u32 {
+    if (MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == ' ')
+      ++*static_cast<int*>(static_cast<MWin*>(w)->hotSpot.userData);
+    return 1;
+  };
+  listener.hotSpot.userData = &heard;
+  listener.SetKeyboardFocus();
+  Char(' ');
+  EXPECT_EQ(CorePaused, 1u);
+  EXPECT_EQ(heard, 1);
+  MWin::ClearKeyboardFocus();
+}
+
+TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
+  for (u32 s = 0; s < kCompanySlots; ++s) ResultsBlock[s] = PlayerResults{};
+  const char* names[5] = {"Kesselwerk Nord und Umgebung Gesellschaft", "B", "C", "D", "E"};
+  for (u32 s = 0; s < 5; ++s) {
+    CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, names[s]);
+    ResultsBlock[s].offices = static_cast<u8>(s + 1);
+  }
+  ResultsWindow* w = ClientWindows.results;
+  w->Fill(ResultKind::kWon, 0);
+  ASSERT_EQ(w->rowCount, 5);
+  const i16 rows[5] = {150, 210, 270, 330, 390};
+  for (u32 r = 0; r < 5; ++r) {
+    EXPECT_EQ(w->Cell(0, r)->y, rows[r]);
+    EXPECT_EQ(w->Cell(4, r)->target, 0u) << "all scores 0 give 0 per cent";
+    EXPECT_EQ(w->Cell(1, r)->fullScale, 5u);
+  }
+  EXPECT_TRUE(w->Cell(0, 5)->hidden());
+  const char* cut = ResultsBlock[0].companyName;
+  EXPECT_STREQ(cut + std::strlen(cut) - 3, "...");
+  Font font(ShellSprites());
+  font.ActivateFont(&Font1Def, 1);
+  EXPECT_LE(font.QueryStringWidth(cut, static_cast<u16>(std::strlen(cut))),
+            ResultsWindow::kNameWidth);
+  w->Open();
+  Frames(2);
+  Save("results_five_rows");
+  // The screen has the keyboard focus, so Escape closes it as its button does.
+  Key(0x1B);
+  EXPECT_TRUE(w->hidden());
+  EXPECT_EQ(screens.titleShown, 1);
+}
+
+TEST_F(ScreensTest, AProgressBarGrowsWithTheClockNotWithFrames) {
+  ProgressBar bar(&RootWindow, DisplayCanvas(), ShellSprites(), &Font2Def);
+  bar.SetSize(80, 16);
+  bar.SetLabel("halb");
+  bar.SetDoneLabel("fertig");
+  bar.SetTarget(50);
+  ShellRunFrame();
+  ShellRunFrame();
+  ShellRunFrame();
+  const u32 first = bar.current;
+  EXPECT_LE(first, 2u);
+  for (int i = 0; i < 20; ++i) ShellRunFrame();  // frames without time
+  EXPECT_EQ(bar.current, first);
+  Frames(18);  // a second
+  EXPECT_GE(bar.current, first + 16) << first;
+  EXPECT_LE(bar.current, 50u);
+  bar.SetRange(0);
+  EXPECT_STREQ(bar.current < bar.fullScale ? bar.label() : bar.doneLabel(), "fertig");
+}
+
+TEST_F(ScreensTest, TheErrorDialogsButtonAndEscapeBothReturnToTheMenu) {
+  for (bool escape : {false, true}) {
+    ShutdownKind = 0;
+    ShutdownRequest = 0;
+    ClientWindows.error->Open(ErrorKind::kServerGone);
+    EXPECT_EQ(ModalWindow, ClientWindows.error);
+    Frames(1);
+    if (!escape) Save("error_dialog");
+    if (escape)
+      Key(0x1B);
+    else
+      ClickButton(ClientWindows.error, 1);
+    Frames(1);
+    EXPECT_EQ(ShutdownKind, 1u);
+    EXPECT_EQ(ShutdownRequest, 0u) << "the frame carried the request out";
+    EXPECT_TRUE(ClientWindows.error->hidden());
+    EXPECT_EQ(ModalWindow, nullptr);
+  }
+  EXPECT_EQ(screens.titleShown, 2) << "no lobby: back to the title and main menu";
+}
+
+TEST_F(ScreensTest, AVictoryIsNotTurnedIntoARemovalByALaterMessage) {
+  StartSinglePlayer(1);
+  std::vector<u8> victory(2 + kPlayerResultsSize * kCompanySlots, 0);
+  UICoreMessageHandler(&RootWindow, u32{CoreMsgId::kVictory} << 16,
+                       reinterpret_cast<WinParam>(victory.data()), victory.size());
+  EXPECT_EQ(ClientWindows.results->kind, ResultKind::kWon);
+  std::vector<u8> removal(2 + kPlayerResultsSize * kCompanySlots + 1, 0);
+  removal.back() = 1;
+  ShutdownKind = 3;
+  UICoreMessageHandler(&RootWindow, u32{CoreMsgId::kPlayerRemoved} << 16,
+                       reinterpret_cast<WinParam>(removal.data()), removal.size());
+  EXPECT_EQ(ShutdownKind, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The bar of the results table and of the panels: a fill that grows towards
+// its target, a label while it is short of the full range and a second
+// label once it is full. The fill grows by one unit per eighteenth of a
+// second of the clock, so the bar fills at the same speed whatever the
+// frame rate.
+#pragma once
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+constexpr u32 kProgressLabelSize = 255;
+
+class ProgressBar : public MWin {
+ public:
+  ProgressBar(MWin* parent, Canvas* canvas, SpriteManager* sprites, const _FontDef* font);
+
+  // 0 fills from the left, any other value from the bottom.
+  void SetMode(u32 mode);
+  // The value that fills the bar (100 at construction).
+  void SetRange(u32 maximum);
+  // The value the fill grows to.
+  void SetTarget(u32 value);
+  // The fill jumps to its target.
+  void Finish() { current = target; }
+  void SetLabel(const char* text);
+  void SetDoneLabel(const char* text);
+  const char* label() const { return label_; }
+  const char* doneLabel() const { return doneLabel_; }
+
+  static void Paint(MWin* window);
+
+  u32 fullScale = 100;
+  u32 target = 0;
+  u32 current = 0;
+  u32 mode = 0;
+  const _FontDef* fontDef;
+  Font font;
+
+ private:
+  void Grow();
+  char label_[kProgressLabelSize] = {};
+  char doneLabel_[kProgressLabelSize] = {};
+  u32 lastGrowMs_ = 0;
+  bool growing_ = false;
+};

@@ -1,0 +1,20 @@
+// Small drawing verbs the client's windows share: where a window lies on the
+// screen and shadowed text at a position inside it.
+#pragma once
+
+#include "base/types.h"
+#include "font/font.h"
+
+class MWin;
+
+struct ScreenPoint {
+  i16 x, y;
+};
+ScreenPoint ScreenOrigin(const MWin* window);
+
+// Activates the font definition on the window's canvas; false without one.
+bool PrepareFont(MWin* window, Font& font, const _FontDef* def);
+// Text at (x, y) inside the window, its shadow one pixel down and right.
+void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,
+                    u8 colour, u8 shadow);
+u16 TextWidth(Font& font, const char* text);

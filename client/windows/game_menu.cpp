@@ -1,0 +1,116 @@
+#include "windows/game_menu.h"
+
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/game_link.h"
+#include "frame/screen_seams.h"
+#include "player/player.h"
+#include "seams/client.h"
+#include "seams/front_end.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/keys.h"
+
+namespace {
+
+ButtonSpec MenuButton(u16 id, const char* label) {
+  return {
+      id, label, 18, static_cast<i16>(40 + 32 * id), 116, 32, &Books.buttons20, 94, 95, &Font1Def,
+      31, 31,    16};
+}
+
+}  // namespace
+
+GameMenuWindow::GameMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
+                               SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 7;
+  SetPosition(265, 134);
+  SetSize(254, 200);
+  backgroundMode = kBackSprite;
+  backgroundBook = Books.overlays;
+  backgroundSprite = 37;
+  flags |= kWinAlwaysPaint;
+  paint = &GameMenuWindow::Paint;
+  callback = &GameMenuWindow::OnMessage;
+  const ButtonSpec buttons[] = {
+      MenuButton(GameMenuButton::kContinue, "Spiel fortsetzen"),
+      MenuButton(GameMenuButton::kOptions, "Optionen"),
+      MenuButton(GameMenuButton::kSave, "Spiel speichern"),
+      MenuButton(GameMenuButton::kMainMenu, LobbyLink ? "Kestrane.Net" : "Hauptmen\xFC"),
+      MenuButton(GameMenuButton::kQuit, "Ende"),
+  };
+  MakeButtons(this, sprites, buttons);
+  Hide(0);
+}
+
+GameMenuWindow::~GameMenuWindow() {
+  DeleteChildren();
+}
+
+void GameMenuWindow::Open() {
+  if (!hidden()) return;
+  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  Show();
+  LockMouseFocus();
+  SetKeyboardFocus();
+  ModalWindow = this;
+  pause_.Hold();
+}
+
+void GameMenuWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  UnlockMouseFocus();
+  ModalWindow = nullptr;
+  pause_.Release();
+}
+
+void GameMenuWindow::Paint(MWin* window) {
+  auto* m = static_cast<GameMenuWindow*>(window);
+  MWin::DefaultPaint(m);
+  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", 31, 16);
+  m->InvalidateTree(0);
+}
+
+u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* m = static_cast<GameMenuWindow*>(window);
+  const u16 type = MessageType(message);
+  if (type == MWM_CHAR) {
+    if ((p1 & 0xFFFF) == KEY_ESCAPE) m->Close();
+    return 1;
+  }
+  if (type != MWM_BUTTON_CLICKED) return 0;
+  switch (MessageId(message)) {
+    case GameMenuButton::kContinue:
+      m->Close();
+      break;
+    case GameMenuButton::kOptions:
+      m->Close();
+      Screens().OpenGameWindow(GameWindow::kOptions);
+      break;
+    case GameMenuButton::kSave:
+      // Saving is for single player only; elsewhere the menu stays open.
+      if (GameMode == GameModeKind::kSinglePlayer) {
+        m->Close();
+        Screens().OpenGameWindow(GameWindow::kSaveGame);
+      }
+      break;
+    case GameMenuButton::kMainMenu:
+      m->Close();
+      SendRetireRequest(plrPlayer.index);
+      break;
+    case GameMenuButton::kQuit:
+      m->Close();
+      ShutdownKind = ShutdownKindValue::kQuitProgram;
+      ShutdownRequest = 1;
+      SendQuitRequest(plrPlayer.index);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}

@@ -1,0 +1,40 @@
+#include "windows/modal.h"
+
+#include "seams/front_end.h"
+#include "sim/calendar.h"
+#include "window/mwin.h"
+
+MWin* ModalWindow = nullptr;
+
+void OpenModalWindow(MWin* window) {
+  if (!window || !window->hidden()) return;
+  window->UnlockMouseFocus();
+  if (ModalWindow && ModalWindow != window) ModalWindow->Hide(1);
+  window->Show();
+  window->LockMouseFocus();
+  window->SetKeyboardFocus();
+  ModalWindow = window;
+}
+
+void CloseModalWindow(MWin* window) {
+  if (!window || window->hidden()) return;
+  window->Hide(1);
+  MWin::ClearKeyboardFocus();
+  window->UnlockMouseFocus();
+  ModalWindow = nullptr;
+}
+
+void CloseFrontEndWindow(MWin* window) {
+  CloseModalWindow(window);
+}
+
+void SinglePlayerPause::Hold() {
+  if (GameMode != GameModeKind::kSinglePlayer) return;
+  saved_ = static_cast<u8>(CorePaused);
+  CorePaused = 1;
+}
+
+void SinglePlayerPause::Release() {
+  if (GameMode != GameModeKind::kSinglePlayer) return;
+  CorePaused = saved_;
+}

@@ -1,0 +1,25 @@
+// The player's own folder: preferences, high scores, saved games and the
+// autosave live here, never in the game's data folder, which stays read
+// only. VENDARIA_PLAYER_DIR names it when set; otherwise it is
+// $XDG_DATA_HOME/vendaria, or ~/.local/share/vendaria without XDG_DATA_HOME.
+// The folder is made on first use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The folder's host path, made (with the folders above it) when missing;
+// empty when no home is known or the folder cannot be made.
+std::string PlayerFolder();
+
+// Whether a name may be a file of the player's folder: 1 to 64 characters of
+// letters, digits, '.', '_' and '-', not starting with '.'. Folder parts and
+// ".." are refused, so a name can never leave the folder.
+bool IsPlayerFileName(std::string_view name);
+
+// Whether that file of the player's folder exists (false for a refused name).
+bool PlayerFileExists(std::string_view name);
+
+}  // namespace platform

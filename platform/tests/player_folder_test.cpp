@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/player_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayerFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ =
+        fs::temp_directory_path() / ("vendaria_player_" + std::to_string(std::random_device{}()));
+    for (const char* v : {"VENDARIA_PLAYER_DIR", "XDG_DATA_HOME", "HOME"}) {
+      const char* old = std::getenv(v);
+      saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(PlayerFolderTest, TheSettingWinsThenXdgThenHomeAndTheFolderIsMade) {
+  setenv("HOME", (root_ / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+  setenv("VENDARIA_PLAYER_DIR", (root_ / "own").c_str(), 1);
+  EXPECT_EQ(platform::PlayerFolder(), (root_ / "own").string());
+  EXPECT_TRUE(fs::is_directory(root_ / "own"));
+  unsetenv("VENDARIA_PLAYER_DIR");
+  EXPECT_EQ(platform::PlayerFolder(), (root_ / "xdg" / "vendaria").string());
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(platform::PlayerFolder(), (root_ / "home" / ".local/share/vendaria").string());
+}
+
+TEST_F(PlayerFolderTest, OnlyPlainFileNamesOpenAndTheyStayInTheFolder) {
+  setenv("VENDARIA_PLAYER_DIR", root_.c_str(), 1);
+  platform::File f;
+  ASSERT_TRUE(f.OpenPlayerFile("temp.sav", platform::FileMode::kWrite));
+  EXPECT_EQ(f.Write("ab", 2), 2u);
+  EXPECT_TRUE(f.Close());
+  EXPECT_TRUE(fs::exists(root_ / "temp.sav"));
+  EXPECT_TRUE(platform::PlayerFileExists("temp.sav"));
+  for (const char* bad : {"", "..", "../x.sav", "a/b", "a\\b", ".hidden", "c:x"})
+    EXPECT_FALSE(f.OpenPlayerFile(bad, platform::FileMode::kWrite)) << bad;
+}
+
+}  // namespace

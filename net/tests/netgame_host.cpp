@@ -86,7 +86,13 @@ int Run(bool lan, const std::string& mode) {
             return Fail("the joiner changed the host's price");
           if (!Companies[kJoinSlot] || Companies[kJoinSlot]->product.price != 77)
             return Fail("the joiner's own price did not arrive");
-          if (mode == "hostquit") host.game->Send(ClientMsgId::kQuit, {0, 0});
+          // The joiner leaves only after this check: a quit read in the same
+          // poll as its batch would take its company away first.
+          if (mode == "hostquit")
+            host.game->Send(ClientMsgId::kQuit, {0, 0});
+          else
+            host.game->Send(ClientMsgId::kUserMessage,
+                            {static_cast<u8>(1 << kJoinSlot), 0, 4, 0, 0, 0, 'G', 'u', 't', 0});
           phase = kEnding;
         }
         break;

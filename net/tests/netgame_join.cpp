@@ -104,12 +104,17 @@ int Run(bool lan, const std::string& mode) {
             break;
           }
           break;
-        case kBatch:
+        case kBatch: {
+          bool checked = false;  // the host has seen the batch
+          for (const SentMessage& m : j.WithId(CoreMsgId::kUserMessage))
+            checked = checked || UserMessageText(m.fields).find(": Gut") != std::string::npos;
+          if (!checked) break;
           if (mode == "kill") std::_Exit(0);  // as if killed: the system closes the socket
           j.Send(ClientMsgId::kQuit, {kJoinSlot, 0});
           j.link->Disconnect();
           phase = kDone;
           break;
+        }
         case kWaitQuit:
           if (j.failures) {
             if (!Got(j, CoreMsgId::kServerQuit)) return Fail("the server left without a word");

@@ -2,6 +2,7 @@
 // with their bounded, endlessly repeating lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -244,3 +245,99 @@ TEST_F(CreditsScreenTest, ScrollsTheCreditsAndDoneOrEscapeGoBackToTheMenu) {
 }
 
 }  // namespace
+
+// The program's own loop under the headless backend, driven by an input
+// script: the intro from the first frame, frames saved by the script, and a
+// click that goes straight on to the title.
+struct ScriptedRun {
+  Palette gamePalette;
+  MWin* title = nullptr;
+  IntroWindow* intro = nullptr;
+  int ended = 0;
+  bool titleShownAtEnd = false;
+};
+ScriptedRun* g_run = nullptr;
+
+void ScriptedFrame() {
+  ScriptedRun& run = *g_run;
+  if (!run.intro) {
+    Library* library = ShellSprites()->library();
+    u8* block = nullptr;
+    u32 size = 0;
+    if (library->RegisterBlocks("qor2.kvl", LibBlockType("PAL_")) == kOk &&
+        library->RequestLibrary("DefPal", &block, &size) == kOk) {
+      run.gamePalette.PaletteFromBlock("DefPal", block, size);
+      library->ReleaseLibrary(&block);
+    }
+    ShellPalette()->CopyPaletteColors(&run.gamePalette);
+    FrontEndFlow = {};
+    FrontEndFlow.screenPalette = ShellPalette();
+    FrontEndFlow.gamePalette = &run.gamePalette;
+    run.title = new MWin(&RootWindow);
+    run.title->canvas = ShellPrimaryCanvas();
+    run.title->SetSize(800, 600);
+    run.title->backgroundMode = kBackFill;
+    run.title->backgroundColor = 40;
+    run.title->Hide(0);
+    run.intro = new IntroWindow(&RootWindow, ShellPrimaryCanvas(), nullptr, ShellSprites());
+    run.intro->Start([] {
+      ++g_run->ended;
+      g_run->title->Show();
+    });
+  }
+  ShellDefaultFrame();
+}
+
+void ScriptedTeardown() {
+  g_run->titleShownAtEnd = !g_run->title->hidden();
+  delete g_run->intro;
+  delete g_run->title;
+  g_run->intro = nullptr;
+  g_run->title = nullptr;
+  FrontEndFlow = {};
+}
+
+TEST(IntroHeadlessRun, FramesAreSavedAndAClickSkipsToTheTitle) {
+  const std::filesystem::path data(VENDARIA_DATA_DIR);
+  if (!std::filesystem::exists(data / "vlk.vdo") || !std::filesystem::exists(data / "qor2.kvl"))
+    GTEST_SKIP() << "the data folder has not been built";
+  const std::filesystem::path frames = std::filesystem::current_path() / "frames";
+  std::filesystem::create_directories(frames);
+  const std::filesystem::path scratch = MakeScratchDir("introRun");
+  const std::string script = (scratch / "intro.txt").string();
+  const std::string early = (frames / "run_intro_early.png").string();
+  const std::string late = (frames / "run_intro_late.png").string();
+  const std::string after = (frames / "run_after_click.png").string();
+  for (const std::string& p : {early, late, after}) std::filesystem::remove(p);
+  std::ofstream(script) << "wait 8\nsave " << early << "\nwait 40\nsave " << late
+                        << "\nmove 400 300\nclick\nsave " << after << "\nwait 2\n";
+  setenv("VENDARIA_INPUT_SCRIPT", script.c_str(), 1);
+  const std::string saved = platform::DataFolder();
+  platform::SetDataFolder(data.string());
+  ScriptedRun run;
+  g_run = &run;
+  ShellSetGame({nullptr, &ScriptedFrame, &ScriptedTeardown});
+  EXPECT_EQ(ShellMain(""), 0) << ShellFailureMessage();
+  ShellSetGame({});
+  g_run = nullptr;
+  platform::SetDataFolder(saved);
+  unsetenv("VENDARIA_INPUT_SCRIPT");
+  RemoveScratchDir(scratch);
+
+  EXPECT_EQ(run.ended, 1);
+  EXPECT_TRUE(run.titleShownAtEnd);
+  std::vector<u8> rgba[3];
+  int w = 0, h = 0;
+  const std::string* paths[3] = {&early, &late, &after};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(platform::LoadPngRgba(*paths[i], &rgba[i], &w, &h)) << *paths[i];
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+  }
+  // The logo grew between the two frames; after the click the title covers
+  // the screen in one colour.
+  EXPECT_NE(rgba[0], rgba[1]);
+  const std::size_t centre = (300 * 800 + 400) * 4;
+  for (std::size_t i = 0; i < rgba[2].size(); i += 4)
+    ASSERT_EQ(std::memcmp(&rgba[2][i], &rgba[2][centre], 4), 0) << "pixel " << i / 4;
+}

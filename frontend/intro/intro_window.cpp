@@ -114,9 +114,12 @@ void IntroWindow::Paint(MWin* window) {
     // goes on from there.
     w->player.DecodeCurrentFrame(pic.QueryPixelBase(), pic.QueryByteSize());
     if (w->canvas) {
-      const i16 x = static_cast<i16>((w->canvas->QueryWidth() - kIntroWidth) / 2);
-      const i16 y = static_cast<i16>((w->canvas->QueryHeight() - kIntroHeight) / 2);
-      pic.Blit(0, 0, x, y, kIntroWidth, kIntroHeight, w->canvas, kBlitClipSource | kBlitClipDest);
+      // Centred, also on a screen smaller than the picture.
+      const int x = (static_cast<int>(w->canvas->QueryWidth()) - static_cast<int>(kIntroWidth)) / 2;
+      const int y =
+          (static_cast<int>(w->canvas->QueryHeight()) - static_cast<int>(kIntroHeight)) / 2;
+      pic.Blit(0, 0, static_cast<i16>(x), static_cast<i16>(y), kIntroWidth, kIntroHeight, w->canvas,
+               kBlitClipSource | kBlitClipDest);
     }
   }
   w->player.NextFrame();

@@ -6,17 +6,17 @@
 #include "memory/debug_log.h"
 #include "window/mwin.h"
 
-Button* MakeFrontEndButton(MWin* parent, SpriteManager* sprites, const FrontEndButtonSpec& spec) {
-  auto* b = new Button(parent, sprites, spec.id);
+Button* MakeFrontEndButton(MWin* parent, SpriteManager* sprites, const FrontEndButtonRow& row) {
+  auto* b = new Button(parent, sprites, row.id);
   b->canvas = parent->canvas;
-  b->SetPosition(spec.x, spec.y);
-  b->SetSize(spec.width, spec.height);
+  b->SetPosition(row.x, row.y);
+  b->SetSize(row.width, row.height);
   if (FrontEndFlow.buttons20 != 0xFFFF)
-    b->SetSprites(FrontEndFlow.buttons20, spec.upSprite, spec.downSprite);
+    b->SetSprites(FrontEndFlow.buttons20, row.upSprite, row.downSprite);
   b->SetFont(FrontEndFlow.font1);
-  b->SetTextColors(spec.colour, spec.hoverColour, spec.shadowColour);
+  b->SetTextColors(row.colour, row.hoverColour, row.shadowColour);
   b->flags |= kButtonLabelShadow;
-  b->SetText(spec.label);
+  b->SetText(row.label);
   if (FrontEndFlow.clickSound != 0xFFFFFFFF)
     b->SetClickSound(FrontEndFlow.clickSound, 0xFFFF, 0xFFFF);
   return b;

@@ -12,7 +12,7 @@ class MWin;
 class SpriteManager;
 struct _FontDef;
 
-struct FrontEndButtonSpec {
+struct FrontEndButtonRow {
   u16 id;
   const char* label;
   i16 x, y, width, height;
@@ -22,7 +22,7 @@ struct FrontEndButtonSpec {
 
 // A Button of Buttons20 with Font1Def, a shadowed label and the click sound,
 // posting to `parent`.
-Button* MakeFrontEndButton(MWin* parent, SpriteManager* sprites, const FrontEndButtonSpec& spec);
+Button* MakeFrontEndButton(MWin* parent, SpriteManager* sprites, const FrontEndButtonRow& row);
 
 // Loads a picture file of the data folder as the window's background
 // (colour index 255 transparent). A picture that cannot be read leaves the

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr FrontEndButtonSpec kDoneButton = {1, "Fertig", 370, 245, 116, 32, 94, 95, 16, 31, 22};
+constexpr FrontEndButtonRow kDoneButton = {1, "Fertig", 370, 245, 116, 32, 94, 95, 16, 31, 22};
 constexpr u8 kShadow = 16;
 
 // The colour of line i at the half step h: the top two fade out, the bottom

@@ -18,7 +18,7 @@ const u8 DifficultyColours[5] = {164, 16, 183, 162, 161};
 
 namespace {
 
-constexpr FrontEndButtonSpec kButtons[] = {
+constexpr FrontEndButtonRow kButtons[] = {
     {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, 90, 91, 16, 31, 22},
     {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, 90, 91, 16, 31, 22},
 };

@@ -1,0 +1,58 @@
+// The local high-score table: the 100 best results of human players on this
+// machine, sorted by descending score, at most three places per name, kept
+// in "high.lst" in the player's folder.
+//
+// "high.lst": the 100 entries of 40 bytes (layout in protocol/high_scores.h)
+// in table order, 4000 bytes, no header. Names read from it always end
+// within their field; a short file leaves the entries it does not reach as
+// they were.
+#pragma once
+
+#include <string>
+
+#include "protocol/high_scores.h"
+
+constexpr const char* kHighScoreFile = "high.lst";
+constexpr std::size_t kHighScoreFileSize = lobby::kHighScoreCount * lobby::kHighScoreEntrySize;
+
+class HighScoreList {
+ public:
+  // Every entry reset; no folder yet, so nothing is written.
+  HighScoreList();
+  // Saves once more when a folder is set.
+  ~HighScoreList();
+  HighScoreList(const HighScoreList&) = delete;
+  HighScoreList& operator=(const HighScoreList&) = delete;
+
+  // Start-up: Load from the folder, else Clear (which writes a fresh file).
+  void Open(const std::string& folder);
+  // Reads "high.lst" of the folder (a host path) and keeps the folder for
+  // every later Save. 0, or -1 when the file cannot be opened.
+  i32 Load(const std::string& folder);
+  // Writes the table to "high.lst" of the folder (a new file renamed over
+  // the old one). 0, or -1 without a folder or when it cannot be written
+  // (reported in "debug.err").
+  i32 Save();
+  // Saves and forgets the folder.
+  void Close();
+  // Every entry reset, then Save.
+  void Clear();
+  // 1 when the entry went into the table (which is then saved), 0 when it
+  // was refused: a score of 0, a score below all 100 places, or a name that
+  // already holds three better places. A tie goes above the older entries;
+  // an entry of a name with three places below it drops the lowest of them,
+  // else the last entry drops out.
+  i32 Insert(const lobby::HighScoreEntry& entry);
+
+  const lobby::HighScoreTable& entries() const { return table_; }
+  const lobby::HighScoreEntry& entry(std::size_t i) const { return table_[i]; }
+  // The file's host path, empty without a folder.
+  std::string path() const;
+
+ private:
+  lobby::HighScoreTable table_;
+  std::string folder_;
+};
+
+// The one local table; the game's start-up opens it in the player's folder.
+extern HighScoreList LocalHighScores;

@@ -2,8 +2,9 @@
 #include <cstdio>
 
 #include "ai/driver.h"
-#include "display/video.h"
+#include "deck/services.h"
 #include "memory/systems.h"
+#include "net/transport_modules.h"
 #include "options/cmd_line.h"
 #include "platform/process.h"
 #include "shell/shell.h"
@@ -33,17 +34,14 @@ void ParseProgramCommandLine() {
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
+  InstallCardServices();
   InstallComputerPlayers();
   platform::SetArguments(argc, argv);
+  // Network play finds NETTCPW and NETIPXW beside the program.
+  UseProgramFolderModules();
   // The game frame is not built yet: the shell's idle frame draws the window tree.
   ShellSetGame({&ParseProgramCommandLine, nullptr, nullptr});
   const int code = ShellMain(platform::CommandLine().c_str());
-  if (const char* reason = ShellFailure()) {
-    const char* why = VideoFailureReason();
-    if (*why)
-      std::fprintf(stderr, "vendaria: %s (%s)\n", reason, why);
-    else
-      std::fprintf(stderr, "vendaria: %s\n", reason);
-  }
+  if (code != 0) std::fprintf(stderr, "vendaria: %s\n", ShellFailureMessage());
   return code;
 }

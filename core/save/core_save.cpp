@@ -282,8 +282,12 @@ bool Parse(ByteReader& r, LoadState* s) {
     return r.Fail();
   }
   s->regions.resize(count + 1);
-  for (Region& region : s->regions)
-    if (!region.Read(r)) return false;
+  for (Region& region : s->regions) {
+    if (!region.Read(r)) {
+      Refuse("a region record is damaged or holds figures no game reaches");
+      return false;
+    }
+  }
   for (u32& v : s->monthlyRevenue) v = r.U32();
   for (u32& v : s->yearlyScores) v = r.U32();
   if (!r.ok() || !ParseCompanies(r, s)) return false;
@@ -303,6 +307,14 @@ bool Parse(ByteReader& r, LoadState* s) {
   ByteWriter e;
   e.U32(effects);
   std::span<const u8> records = r.View(effects * kCardEffectSize);
+  if (!r.ok()) return false;
+  for (std::size_t k = 0; k < records.size(); k += kCardEffectSize) {
+    u32 card = records[k] | records[k + 1] << 8 | records[k + 2] << 16 | u32{records[k + 3]} << 24;
+    if (card >= kCardKinds) {
+      Refuse("a card effect names an unknown card");
+      return r.Fail();
+    }
+  }
   e.Bytes(records.data(), records.size());
   s->effects = e.Take();
   s->hints = r.U16();

@@ -330,6 +330,80 @@ TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
   scratch.sprites.SetDefaultPalette(nullptr);
 }
 
+TEST_F(MapTest, ABuiltMapShadesWithTheGamePaletteOfItsTime) {
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  Palette game;
+  game.Black(0);
+  game.SetRGB(138, 200, 100, 48, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  MapFixture f;
+  auto fill = [&] {
+    auto map = Load(f);
+    Canvas c(80, 30, 1, kCanvasMemory | kCanvasDepth16);
+    c.AssociatePalette(&game);
+    u8 none[256] = {};
+    map->DrawMap(&c, 0, 0, none, {});
+    return reinterpret_cast<const u16*>(c.Row(10))[10];
+  };
+  const u16 first = fill();
+  EXPECT_EQ(fill(), first);
+  game.SetRGB(138, 16, 240, 96, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  Palette expect;
+  expect.Black(0);
+  expect.SetRGB(1, 16, 240, 96, 0);
+  expect.Convert(kPaletteDisplay);
+  EXPECT_EQ(fill(), expect.Entry16(1));
+  Canvas::SetRGBFormat(0x7C00, 0x03E0, 0x001F);
+  expect.Convert(kPaletteDisplay);
+  EXPECT_EQ(fill(), expect.Entry16(1));
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  scratch.sprites.SetDefaultPalette(nullptr);
+}
+
+TEST_F(MapTest, BlocksHeldInMemoryMakeTheSameMapAsTheLibrary) {
+  MapFixture f;
+  auto fromFile = Load(f);
+  // The pictures stay registered; the data blocks come from memory.
+  ASSERT_EQ(scratch.library.RegisterBlocks("Tiny.qmp", LibraryBlockTypeAll), kOk);
+  auto source = [](const MapFixture& m) {
+    return [&m](const char* name, std::vector<u8>* out) {
+      auto it = m.blocks.find(name);
+      if (it == m.blocks.end()) return false;
+      *out = it->second;
+      return true;
+    };
+  };
+  RegionManager fromMemory(&scratch.sprites, &scratch.memory, &scratch.library, source(f));
+  ASSERT_EQ(fromMemory.RegionCount(), fromFile->RegionCount());
+  for (u8 a = 0; a < 5; ++a) {
+    EXPECT_EQ(std::vector<u8>(fromMemory.Neighbours(a).begin(), fromMemory.Neighbours(a).end()),
+              std::vector<u8>(fromFile->Neighbours(a).begin(), fromFile->Neighbours(a).end()));
+    for (u8 b = 0; b < 5; ++b) EXPECT_EQ(fromMemory.Adjacency(a, b), fromFile->Adjacency(a, b));
+    u16 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    EXPECT_EQ(fromMemory.GetMarkerPosition(a, 3, &x1, &y1),
+              fromFile->GetMarkerPosition(a, 3, &x2, &y2));
+    EXPECT_EQ(x1, x2);
+    EXPECT_EQ(y1, y2);
+  }
+  for (u32 d = 0; d < kMapDatasetCount; ++d)
+    EXPECT_EQ(fromMemory.DatasetBook(static_cast<MapDataset>(d)),
+              fromFile->DatasetBook(static_cast<MapDataset>(d)))
+        << kMapDatasetNames[d];
+  // Checked as a file's blocks are.
+  MapFixture bad;
+  bad.count[2] = 9;
+  bad.Pack();
+  RegionManager refused(&scratch.sprites, &scratch.memory, &scratch.library, source(bad));
+  EXPECT_EQ(refused.RegionCount(), 0);
+  EXPECT_TRUE(Logged("Error with reading Adjacency"));
+  MapFixture missing;
+  missing.blocks.erase("GridPack");
+  RegionManager without(&scratch.sprites, &scratch.memory, &scratch.library, source(missing));
+  EXPECT_EQ(without.RegionCount(), 0);
+  scratch.library.UnregisterBlocks("Tiny.qmp", LibraryBlockTypeAll);
+}
+
 // Markers read the game's icons: here icon k is one pixel of colour k, k
 // pixels right of the point, so each drawn icon shows where it went.
 TEST_F(MapTest, MarkersShowTheHighestCampaignMediumAndTheCounts) {

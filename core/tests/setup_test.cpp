@@ -4,11 +4,20 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "controls/list_box.h"
+#include "memory/mem_manager.h"
 #include "net/transport_modules.h"
+#include "platform/time.h"
 #include "requests_fixture.h"
 #include "seams/client.h"
+#include "seams/front_end.h"
 #include "setup/setup.h"
+#include "sprite/sprite_manager.h"
 #include "test_bytes.h"
 
 namespace {
@@ -188,6 +197,78 @@ TEST_F(SetupTest, TheChoiceMovesToWhatEveryPlayerHas) {
   EXPECT_EQ(TextAt(peer->sent[0], 4, 12), "Beta");
 }
 
+// The setup window's two lists, as the front end shows them.
+class SetupWindow : public FrontEndServices {
+ public:
+  SetupWindow() {
+    owner_ = new MWin(&RootWindow);
+    worlds = new ListBox(owner_, &mem_, &sprites_, 1);
+    markets = new ListBox(owner_, &mem_, &sprites_, 2);
+    RegisterFrontEndServices(this);
+  }
+  ~SetupWindow() override {
+    RegisterFrontEndServices(nullptr);
+    RootWindow.DeleteChildren();
+  }
+  ListBox* SetupWorldList() override { return worlds; }
+  ListBox* SetupMarketList() override { return markets; }
+
+  using Entry = std::tuple<std::string, u32, u16>;  // text, data, colour
+  static std::vector<Entry> Entries(const ListBox* list) {
+    std::vector<Entry> out;
+    for (const ListItem* i = list->firstItem(); i; i = i->next)
+      out.emplace_back(i->text, i->data, i->textColor);
+    return out;
+  }
+  static u32 Selected(const ListBox* list) {
+    return list->GetSelectedItem() ? list->GetSelectedItem()->data : 0;
+  }
+
+  ListBox* worlds = nullptr;
+  ListBox* markets = nullptr;
+
+ private:
+  SpriteManager sprites_;
+  MemManager mem_{"SetupWindow"};
+  MWin* owner_ = nullptr;
+};
+
+TEST_F(SetupTest, TheListsShowTheCommonEntriesFirstEachInByteOrder) {
+  std::memset(HostWorldNames, 0, sizeof HostWorldNames);
+  const char* worlds[] = {"delta", "Beta", "", "alpha", "Beta", "Gamma", "Alpha"};
+  for (u32 i = 0; i < 7; ++i) CopyName(HostWorldNames[i], 10, worlds[i]);
+  SetupWindow window;
+  PeerLink* peer = Join();
+  // The chosen world is one the joiner lacks; slot 0 has everything.
+  CopyName(ChosenWorldName, sizeof ChosenWorldName, "delta");
+  RequestWorld::Deliver(0, Files(0, {"delta", "Beta", "alpha", "Gamma", "Alpha"}, {"Lampen"}));
+  window.worlds->SelectItem(1, 0);
+  peer->Queue(Files(5, {"Gamma", "alpha", "Beta"}, {"Lampen"}));
+  Poll();
+  using E = SetupWindow::Entry;
+  // Common: Beta (2 and 5; the later one goes first), Gamma, alpha; then
+  // the rest. The empty name is no entry.
+  EXPECT_EQ(SetupWindow::Entries(window.worlds), (std::vector<E>{{"Beta", 5, 31},
+                                                                 {"Beta", 2, 31},
+                                                                 {"Gamma", 6, 31},
+                                                                 {"alpha", 4, 31},
+                                                                 {"Alpha", 7, 27},
+                                                                 {"delta", 1, 27}}));
+  // The selection moved from a world the joiner lacks to the first common
+  // one in the table, and the choice with it.
+  EXPECT_EQ(SetupWindow::Selected(window.worlds), 2u);
+  EXPECT_STREQ(ChosenWorldName, "Beta");
+  EXPECT_EQ(SetupWindow::Entries(window.markets),
+            (std::vector<E>{{"Lampen", 2, 31}, {"Kessel", 1, 27}}));
+  EXPECT_EQ(SetupWindow::Selected(window.markets), 2u);
+
+  // A common selection stays where it is when the lists are sorted again.
+  window.worlds->SelectItem(6, 0);
+  RefreshSetupLists();
+  EXPECT_EQ(SetupWindow::Selected(window.worlds), 6u);
+  EXPECT_STREQ(ChosenWorldName, "Gamma");
+}
+
 TEST_F(SetupTest, TheGameStartsWhenEveryHumanIsReady) {
   PeerLink* peer = Join();
   RequestWorld::Deliver(0, Msg(ClientMsgId::kStartGameReady).U16(0).bytes());
@@ -208,6 +289,19 @@ TEST_F(SetupTest, AFailingPeerIsMarked) {
   peer->fail = true;
   Poll();
   EXPECT_EQ(FailedLinks[5], 1u);
+}
+
+TEST_F(SetupTest, ASilentJoinerOfAnEarlierGameLeavesTheNextGamesSlotAlone) {
+  platform::UseDrivenClock(true);
+  Join();  // slot 5, never reports its version
+  ShutdownServer(0);
+  StartServer(clientLink_);
+  NetLink* computer = new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+  CoreLinks[5] = computer;
+  platform::AdvanceClock(u64{SetupTimeoutMs() + 1000} * 1000);
+  CloseSilentJoiners();
+  EXPECT_EQ(FailedLinks[5], 0u);
+  EXPECT_EQ(CoreLinks[5], computer);
 }
 
 TEST_F(SetupTest, ComputerColoursStayInTheTable) {

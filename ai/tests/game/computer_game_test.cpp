@@ -6,6 +6,7 @@
 // mirror; across the seeds more than one company must have led a year.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct Outcome {
   u16 years = 0;
   bool result = false;  // a victory or every rival gone
   std::string fault;
+  std::set<u32> cardsPlayed;  // by the computer companies
 };
 
 Outcome PlayGame(u32 seed) {
@@ -60,12 +62,15 @@ Outcome PlayGame(u32 seed) {
     out.years = GameCalendar.year;
   }
   out.result = game.Result();
+  for (u32 c = 1; c < kCompanySlots; ++c)
+    out.cardsPlayed.insert(game.cards().played[c].begin(), game.cards().played[c].end());
   return out;
 }
 
 // Copies whose Marketing grows only in the first years rarely reach the
-// level a campaign needs; the others campaign in nearly every game (with the
-// cards in play one seed of the twenty keeps a copy from it).
+// level a campaign needs; the others campaign in nearly every game. With the
+// cards in play a slow one can go under first (company 3 of seed 4 does, in
+// year 16, its Marketing still at level 2 without staff).
 constexpr u32 kGamesWithoutCampaign = 1;
 
 bool CampaignsEveryGame(u32 copy) {
@@ -76,11 +81,14 @@ TEST(ComputerGame, SevenComputerCompaniesPlayToAResult) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   std::set<u32> leaders;
   u32 withoutCampaign[kCompanySlots] = {};
+  std::set<u32> cardsPlayed;
   for (u32 seed = 1; seed <= kSeeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Outcome o = PlayGame(seed);
     EXPECT_TRUE(o.result) << "no result by year " << kYearLimit;
     EXPECT_EQ(o.fault, "");
+    EXPECT_FALSE(o.cardsPlayed.empty()) << "no computer company played a card";
+    cardsPlayed.insert(o.cardsPlayed.begin(), o.cardsPlayed.end());
     for (u32 c = 1; c < kCompanySlots; ++c) {
       EXPECT_TRUE(o.slots[c].built) << "company " << c << " built nothing";
       EXPECT_TRUE(o.slots[c].researched) << "company " << c << " researched nothing";
@@ -93,6 +101,16 @@ TEST(ComputerGame, SevenComputerCompaniesPlayToAResult) {
     EXPECT_LE(withoutCampaign[c], kGamesWithoutCampaign)
         << "company " << c << " ordered no campaign";
   EXPECT_GE(leaders.size(), 2u);
+  // Every rule of the card table with a target of some kind shows across the
+  // seeds: none, rival, random region, own office, rival's office.
+  for (u32 id : {0u, 3u, 6u, 10u, 5u})
+    EXPECT_TRUE(cardsPlayed.count(id)) << "card " << id << " was never played";
+  std::string ids;
+  for (u32 id : cardsPlayed) {
+    ids += ' ';
+    ids += std::to_string(id);
+  }
+  std::printf("cards played:%s\n", ids.c_str());
 }
 
 }  // namespace

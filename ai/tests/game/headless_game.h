@@ -143,10 +143,41 @@ inline std::string HandMismatch() {
   return "";
 }
 
+// The deck's services, counting the cards each company plays.
+class CountingCards : public CardServices {
+ public:
+  Card* GetCard(u32 id) override { return real().GetCard(id); }
+  u32 GetCardId(const Card* card) override { return real().GetCardId(card); }
+  const char* GetCardName(const Card* card) override { return real().GetCardName(card); }
+  CardValues* GetCardValues(u32 id) override { return real().GetCardValues(id); }
+  Card* DrawCard(u32 company) override { return real().DrawCard(company); }
+  Card* DrawEventCard() override { return real().DrawEventCard(); }
+  bool CanPlay(Card* card, u32 company, u32 a, u32 b) override {
+    return real().CanPlay(card, company, a, b);
+  }
+  void Play(Card* card, u32 source, u32 beneficiary, u32 a, u32 b) override {
+    if (source < kCompanySlots) played[source].push_back(real().GetCardId(card));
+    real().Play(card, source, beneficiary, a, b);
+  }
+  void TriggerEvent(Card* card) override { real().TriggerEvent(card); }
+  void PayCost(Card* card, u32 company) override { real().PayCost(card, company); }
+  u32 TargetKind(const Card* card) override { return real().TargetKind(card); }
+  void TickEffects() override { real().TickEffects(); }
+  void ClearEffects() override { real().ClearEffects(); }
+  void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
+  bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
+
+  std::vector<u32> played[kCompanySlots];  // card ids by source
+
+ private:
+  static CardServices& real() { return DeckCardServices(); }
+};
+
 class Game {
  public:
   explicit Game(u32 seed) {
     InstallCardServices();
+    RegisterCardServices(&cards_);
     RegisterComputerPlayerServices(&driver_);
     core_ = std::make_unique<CoreGame>(GraphMap::Chain(1), seed, "SOLVARD");
     for (const std::string& f : kGameFiles)
@@ -208,11 +239,13 @@ class Game {
   }
 
   bool Result() const { return WinnerSlot != kNoCompany || !ServerActive; }
+  const CountingCards& cards() const { return cards_; }
 
  private:
   Library library_;
   SpriteManager sprites_{&library_, nullptr};
   MemManager memory_{"ComputerGame"};
+  CountingCards cards_;
   AIContext context_;
   ComputerPlayerDriver driver_{context_};
   std::unique_ptr<CoreGame> core_;
@@ -222,7 +255,8 @@ struct Run {
   std::vector<std::string> weeks;
   std::string fault;  // the first broken rule, "" for none
   bool result = false;
-  u16 years = 0;  // the game year it ended in
+  u16 years = 0;           // the game year it ended in
+  u32 cardsAfterLoad = 0;  // played by computer companies after the load
 };
 
 // Plays the seed for the years (or to its result) and digests each week;
@@ -231,6 +265,12 @@ inline Run Play(u32 seed, u16 years, u16 saveYear = 0) {
   Run run;
   Game game(seed);
   bool saved = false;
+  auto computerPlays = [&] {
+    u32 n = 0;
+    for (u32 c = 1; c < kCompanySlots; ++c) n += static_cast<u32>(game.cards().played[c].size());
+    return n;
+  };
+  u32 playsAtLoad = 0;
   while (GameCalendar.year < years && game.Week()) {
     if (saveYear && !saved && GameCalendar.year == saveYear) {
       saved = true;
@@ -238,6 +278,7 @@ inline Run Play(u32 seed, u16 years, u16 saveYear = 0) {
         run.fault = "the game saved in year " + std::to_string(saveYear) + " did not load";
         break;
       }
+      playsAtLoad = computerPlays();
     }
     run.weeks.push_back(WeekDigest());
     if (const std::string bad = HandMismatch(); run.fault.empty() && !bad.empty())
@@ -245,6 +286,7 @@ inline Run Play(u32 seed, u16 years, u16 saveYear = 0) {
   }
   run.result = game.Result();
   run.years = GameCalendar.year;
+  if (saved) run.cardsAfterLoad = computerPlays() - playsAtLoad;
   return run;
 }
 

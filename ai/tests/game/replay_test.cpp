@@ -76,6 +76,7 @@ TEST(Replay, AGameSavedInYearThreePlaysOn) {
   const headless::Run run = Play(kGoldenSeed, 6, 3);
   EXPECT_EQ(run.fault, "");
   EXPECT_TRUE(run.result || run.years >= 6) << "stopped in year " << run.years;
+  EXPECT_GT(run.cardsAfterLoad, 0u) << "the computer players played no card after the load";
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using headless::FirstDifference;
 using headless::Play;
 
 constexpr u32 kGoldenSeed = 4;
-constexpr u16 kGoldenYears = 3;
+constexpr u16 kGoldenYears = 10;
 
 constexpr u32 kSweepSeeds = 200;
 constexpr u16 kSweepYears = 10;

@@ -94,7 +94,7 @@ std::vector<std::vector<u32>> CardActions() {
 }
 
 TEST(CardPlay, EachCardIsPlayedHeldOrDroppedByItsRule) {
-  auto offices = [](std::initializer_list<u32> regions) {
+  auto offices = [](std::vector<u32> regions) {
     return [regions](AIWorld& w) {
       for (u32 r : regions) w.AddOffice(r);
     };

@@ -24,7 +24,6 @@ void ComputerPlayer::Run(u32 routine, AICardPlay& cards) {
     case kMoveCampaigns:
       return MoveCampaigns();
     case kPlayAffordableCard:
-      // Card play: the cards library supplies the routine.
       return cards.PlayAffordableCard(player_, state_);
     case kChooseResearch:
       return ChooseResearch();

@@ -19,12 +19,18 @@ class RandomGenerator {
 
   explicit RandomGenerator(u32 seed = 1) : state_(seed) {}
 
-  void Seed(u32 seed) { state_ = seed; }
+  void Seed(u32 seed) {
+    state_ = seed;
+    draws_ = 0;
+  }
   u32 state() const { return state_; }
+  // Draws since the last seeding; a replay names where two runs parted.
+  u64 draws() const { return draws_; }
 
   // 0 to 32767.
   u32 Next() {
     state_ = state_ * 214013u + 2531011u;
+    ++draws_;
     return (state_ >> 16) & kMax;
   }
   // A draw reduced modulo n; 0 when n is 0.
@@ -32,6 +38,7 @@ class RandomGenerator {
 
  private:
   u32 state_;
+  u64 draws_ = 0;
 };
 
 // The world's generator.

@@ -189,6 +189,7 @@ class AIWorld {
   }
 
   GraphMap& map() { return world_.map(); }
+  SimWorld& world() { return world_; }
 
   AIContext context;
   Player player;

@@ -1,0 +1,293 @@
+// A headless game of the generated world: seven computer companies and a
+// human who only watches, at the highest difficulty with the largest start
+// money, the cards dealt and played. The seed is its only input, so two runs
+// of one seed must give the same digest week for week.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../core/tests/game_fixture.h"
+#include "deck/card.h"
+#include "deck/services.h"
+#include "driver.h"
+#include "library/library.h"
+#include "map/region_manager.h"
+#include "memory/mem_manager.h"
+#include "player/player.h"
+#include "save/core_save.h"
+#include "sprite/sprite_manager.h"
+#include "world/company.h"
+#include "world/office.h"
+#include "world/region.h"
+#include "world/unit.h"
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+inline const std::vector<std::string> kGameFiles{"SOLVARD.QMP", "SOLVARD.reg",   "regions.reg",
+                                                 "comp.mar",    "Computers.qmr", "Computers.tech",
+                                                 "default.dim"};
+
+inline bool HasGameData() {
+  for (const std::string& f : kGameFiles)
+    if (!fs::exists(fs::path(VENDARIA_DATA_DIR) / f)) return false;
+  return true;
+}
+
+inline u32 WatchHuman(u32, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return 1;
+  const u16 id = static_cast<u16>(message[0] | message[1] << 8);
+  plrPlayer.HandleCoreMessage(id, message + 2, size - 2, CoreWorldMap);
+  return 0;
+}
+
+inline NetLink*& ClientLink() {
+  static NetLink* link = nullptr;
+  return link;
+}
+
+// Loading restarts the Core with the human's in-process end.
+inline void RestartWithClient() {
+  if (ServerActive) {
+    ShutdownServer(0);
+    UninitializeCore();
+  }
+  StartServer(ClientLink());
+}
+
+// 64-bit FNV-1a over the fields of a week.
+class Digest {
+ public:
+  template <typename T>
+  Digest& Add(const T& value) {
+    const u8* bytes = reinterpret_cast<const u8*>(&value);
+    for (std::size_t i = 0; i < sizeof value; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    return *this;
+  }
+  u64 value() const { return hash_; }
+
+ private:
+  u64 hash_ = 14695981039346656037ull;
+};
+
+inline u32 CardIdOf(const Card* card) {
+  return card ? card->GetCardId() : 0xFFFFFFFF;
+}
+
+// The week's line: the date and the generator in the clear, everything else
+// (cash, scores, offices, units, hands, resources, region masks, desire
+// factors) in the hash.
+inline std::string WeekDigest() {
+  Digest d;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    const Company* company = Companies[c];
+    d.Add(c).Add(company != nullptr).Add(YearlyScores[c]);
+    if (!company) continue;
+    d.Add(company->cash);
+    for (const Card* card : company->hand) d.Add(CardIdOf(card));
+    for (u8 r : company->resources) d.Add(r);
+    for (const Office* o = company->offices; o; o = o->nextInCompany) {
+      d.Add(o->region).Add(o->underConstruction).Add(o->morale);
+      for (u8 level : o->level) d.Add(level);
+      for (u16 n : o->staff.count) d.Add(n);
+    }
+    if (const Player* mirror = ComputerPlayers[c]) {
+      d.Add(mirror->money);
+      for (const Card* card : mirror->hand) d.Add(CardIdOf(card));
+    }
+  }
+  for (u32 r = 1; r <= RegionCount; ++r) {
+    const Region& region = Regions[r];
+    d.Add(region.flags).Add(region.researchedBy).Add(region.salesBlock).Add(region.leader);
+    for (u32 w : region.wishes) d.Add(w);
+    for (float f : region.desireFactor) d.Add(f);
+    for (const Unit* u = region.units; u; u = u->nextInRegion)
+      d.Add(u->id).Add(u->flags).Add(u->owner).Add(u->region);
+  }
+  std::ostringstream line;
+  line << "year " << GameCalendar.year << " month " << GameCalendar.month + 1 << " day "
+       << GameCalendar.day << " state " << SharedRandom().state() << " draws "
+       << SharedRandom().draws() << " hash " << std::hex << d.value();
+  return line.str();
+}
+
+// The first week at which two runs part, or "" when they agree.
+inline std::string FirstDifference(const std::vector<std::string>& a,
+                                   const std::vector<std::string>& b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) return "week " + std::to_string(i) + ": " + a[i] + " | " + b[i];
+  if (a.size() != b.size())
+    return "one run ends at week " + std::to_string(std::min(a.size(), b.size()));
+  return "";
+}
+
+// A computer company whose mirror's hand differs from its hand at the Core;
+// "" when every one agrees.
+inline std::string HandMismatch() {
+  for (u32 c = 1; c < kCompanySlots; ++c) {
+    const Player* mirror = ComputerPlayers[c];
+    const Company* company = Companies[c];
+    if (!mirror || !company) continue;
+    for (u32 s = 0; s < kHandSlots; ++s)
+      if (mirror->hand[s] != company->hand[s])
+        return "company " + std::to_string(c) + " hand slot " + std::to_string(s);
+  }
+  return "";
+}
+
+// The deck's services, counting the cards each company plays.
+class CountingCards : public CardServices {
+ public:
+  Card* GetCard(u32 id) override { return real().GetCard(id); }
+  u32 GetCardId(const Card* card) override { return real().GetCardId(card); }
+  const char* GetCardName(const Card* card) override { return real().GetCardName(card); }
+  CardValues* GetCardValues(u32 id) override { return real().GetCardValues(id); }
+  Card* DrawCard(u32 company) override { return real().DrawCard(company); }
+  Card* DrawEventCard() override { return real().DrawEventCard(); }
+  bool CanPlay(Card* card, u32 company, u32 a, u32 b) override {
+    return real().CanPlay(card, company, a, b);
+  }
+  void Play(Card* card, u32 source, u32 beneficiary, u32 a, u32 b) override {
+    if (source < kCompanySlots) played[source].push_back(real().GetCardId(card));
+    real().Play(card, source, beneficiary, a, b);
+  }
+  void TriggerEvent(Card* card) override { real().TriggerEvent(card); }
+  void PayCost(Card* card, u32 company) override { real().PayCost(card, company); }
+  u32 TargetKind(const Card* card) override { return real().TargetKind(card); }
+  void TickEffects() override { real().TickEffects(); }
+  void ClearEffects() override { real().ClearEffects(); }
+  void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
+  bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
+
+  std::vector<u32> played[kCompanySlots];  // card ids by source
+
+ private:
+  static CardServices& real() { return DeckCardServices(); }
+};
+
+class Game {
+ public:
+  explicit Game(u32 seed) {
+    InstallCardServices();
+    RegisterCardServices(&cards_);
+    RegisterComputerPlayerServices(&driver_);
+    core_ = std::make_unique<CoreGame>(GraphMap::Chain(1), seed, "SOLVARD");
+    for (const std::string& f : kGameFiles)
+      fs::copy_file(fs::path(VENDARIA_DATA_DIR) / f, fs::path(platform::DataFolder()) / f,
+                    fs::copy_options::overwrite_existing);
+    UseRegionManager(&sprites_, &memory_, nullptr, &library_);
+    EXPECT_EQ(Market->ReadMarket("comp.mar"), 0u);
+    CopyName(ChosenMarketName, sizeof ChosenMarketName, "Computers");
+    CoreLinks[0]->callback = WatchHuman;
+    plrPlayer.Clear();
+    plrPlayer.SetIndex(0);
+    plrPlayer.link = core_->clientLink();
+    ClientLink() = core_->clientLink();
+    PlayerSlot slots[kCompanySlots] = {};
+    for (u8 slot = 1; slot < kCompanySlots; ++slot) {
+      slots[slot].flags = PlayerSlotFlag::kComputer;
+      plrPlayer.SendSlotType(slot, slots);
+    }
+    plrPlayer.SendDifficulty(4);
+    plrPlayer.SendStartCash(25000000);
+    core_->Start();
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+    GameSpeed = kMaxGameSpeed;
+  }
+
+  ~Game() {
+    plrPlayer.link = nullptr;
+    SetLoadLinkStartup(nullptr);
+    if (ServerActive) {
+      ShutdownServer(0);
+      UninitializeCore();
+    }
+    StopRegionManager();
+    core_.reset();
+    ClientLink() = nullptr;
+    RegisterComputerPlayerServices(nullptr);
+    RegisterCardServices(nullptr);
+    plrPlayer.Clear();
+    for (TechRecord& t : TechnologyTable) t = TechRecord{};
+  }
+
+  // One game week at the highest speed; false once the game is over.
+  bool Week() {
+    if (!ServerActive) return false;
+    core_->Step(kWeekMilliseconds[kMaxGameSpeed]);
+    SentMessages().clear();
+    return ServerActive != 0;
+  }
+
+  // Saves the Core's part and loads it back into a restarted Core.
+  bool SaveAndLoad() {
+    ByteWriter w;
+    CoreSaveGame(w);
+    SetLoadLinkStartup(RestartWithClient);
+    if (CoreLoadGame(w.bytes()) != 0) return false;
+    CoreLinks[0]->callback = WatchHuman;
+    GameSpeed = kMaxGameSpeed;
+    return ServerActive != 0;
+  }
+
+  bool Result() const { return WinnerSlot != kNoCompany || !ServerActive; }
+  const CountingCards& cards() const { return cards_; }
+
+ private:
+  Library library_;
+  SpriteManager sprites_{&library_, nullptr};
+  MemManager memory_{"ComputerGame"};
+  CountingCards cards_;
+  AIContext context_;
+  ComputerPlayerDriver driver_{context_};
+  std::unique_ptr<CoreGame> core_;
+};
+
+struct Run {
+  std::vector<std::string> weeks;
+  std::string fault;  // the first broken rule, "" for none
+  bool result = false;
+  u16 years = 0;           // the game year it ended in
+  u32 cardsAfterLoad = 0;  // played by computer companies after the load
+};
+
+// Plays the seed for the years (or to its result) and digests each week;
+// saveYear > 0 saves and loads the game when that year begins.
+inline Run Play(u32 seed, u16 years, u16 saveYear = 0) {
+  Run run;
+  Game game(seed);
+  bool saved = false;
+  auto computerPlays = [&] {
+    u32 n = 0;
+    for (u32 c = 1; c < kCompanySlots; ++c) n += static_cast<u32>(game.cards().played[c].size());
+    return n;
+  };
+  u32 playsAtLoad = 0;
+  while (GameCalendar.year < years && game.Week()) {
+    if (saveYear && !saved && GameCalendar.year == saveYear) {
+      saved = true;
+      if (!game.SaveAndLoad()) {
+        run.fault = "the game saved in year " + std::to_string(saveYear) + " did not load";
+        break;
+      }
+      playsAtLoad = computerPlays();
+    }
+    run.weeks.push_back(WeekDigest());
+    if (const std::string bad = HandMismatch(); run.fault.empty() && !bad.empty())
+      run.fault = run.weeks.back() + ": " + bad + " differs from its mirror";
+  }
+  run.result = game.Result();
+  run.years = GameCalendar.year;
+  if (saved) run.cardsAfterLoad = computerPlays() - playsAtLoad;
+  return run;
+}
+
+}  // namespace headless

@@ -4,6 +4,8 @@
 // library labels them as seconds).
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "../core/tests/sim_world.h"
 #include "platform/time.h"
 #include "random/random.h"
@@ -95,9 +97,17 @@ void BM_NewYearMonthlyStep(benchmark::State& state) {
 }
 BENCHMARK(BM_NewYearMonthlyStep)->Unit(benchmark::kMicrosecond);
 
+// A game ends after its last year: a new one then starts, untimed.
 void BM_GameYear(benchmark::State& state) {
-  FullWorld world;
+  std::optional<FullWorld> world;
+  world.emplace();
   for (auto _ : state) {
+    if (!ServerActive) {
+      state.PauseTiming();
+      world.reset();
+      world.emplace();
+      state.ResumeTiming();
+    }
     RefillCash();
     for (u32 week = 0; week < 52; ++week) {
       platform::AdvanceClock(u64{kWeekMilliseconds[GameSpeed]} * 1000);

@@ -1,10 +1,15 @@
 // Sprite drawing throughput on a 16-bit 800 x 600 canvas, in sprite pixels
-// per second, for every kind, clipped and unclipped; beside memcpy of the
-// same bytes and SDL2's RLE colour-key blit of the same sprites; and a full
-// 800 x 600 redraw built from sprites.
+// per second, for every kind, clipped and unclipped; memcpy of the same bytes.
+// The Pair benchmarks time ours and a peer in turn on the same pixels within
+// one run and report both rates and "speedup" (the peer's time over ours, so
+// above 1 means ours is faster): kind 8 beside SDL2's RLE colour-key blit of
+// a 16-bit surface, kind 6 beside SDL2's blit of an 8-bit paletted RLE
+// colour-keyed surface onto the same 16-bit surface, and the full 800 x 600
+// redraw beside one whole-frame memcpy.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -59,7 +64,8 @@ SpriteSource Blob(std::mt19937& rng, bool translucent) {
       const int dx = x - kSize / 2, dy = y - kSize / 2;
       const bool in = dx * dx + dy * dy < (kSize / 2 - 2) * (kSize / 2 - 2);
       const bool detail = (x / 5 + y / 7) % 3 == 0;
-      const u8 v = static_cast<u8>(detail ? rng() : 40 + y);
+      // Index 0 stays unused: the peer's 8-bit surfaces key on it.
+      const u8 v = static_cast<u8>(detail ? 1 + rng() % 255 : 40 + y);
       s.indexes.push_back(v);
       s.colours.push_back(StoredColour(v, static_cast<u8>(x * 8), static_cast<u8>(y * 4)));
       s.alpha.push_back(!in ? 0 : translucent && (x + y) % 9 == 0 ? 128 : 255);
@@ -73,9 +79,9 @@ struct Scene {
   Canvas canvas{kW, kH, 1, kCanvasMemory | kCanvasDepth16};
   SpriteManager sm;
   u16 books[5] = {};
+  Palette pal;
   Scene() {
     Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
-    Palette pal;
     pal.SetGradient(0, 0, 256, 0, 20, 40, 255, 240, 200);
     std::mt19937 rng(5);
     std::vector<std::vector<u8>> k6, k7, k8, k9, k10;
@@ -148,59 +154,141 @@ void BM_MemcpyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyRows);
 
-// SDL2's RLE colour-key blit of the same sprites, drawn from the canvas
-// pictures of the kind-6 book.
-void BM_SdlBlitSurface(benchmark::State& state) {
+// Sprite positions: inside the canvas, or straddling its left or right edge.
+std::vector<std::pair<int, int>> Positions(bool clipped) {
+  std::mt19937 rng(1);
+  std::vector<std::pair<int, int>> at;
+  for (int i = 0; i < 256; ++i) {
+    if (clipped)
+      at.push_back({i % 2 ? -kSize / 2 : kW - kSize / 2, static_cast<int>(rng() % (kH - kSize))});
+    else
+      at.push_back(
+          {static_cast<int>(rng() % (kW - kSize)), static_cast<int>(rng() % (kH - kSize))});
+  }
+  return at;
+}
+
+// Times ours() and peer() in turn, each once an iteration, and reports both
+// rates in million pixels per second and the peer's time over ours.
+template <class Ours, class Peer>
+void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer peer) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration tOurs{}, tPeer{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    ours();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    peer();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    tOurs += t1 - t0;
+    tPeer += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations()) * pixelsPerCall;
+  const double so = std::chrono::duration<double>(tOurs).count();
+  const double sp = std::chrono::duration<double>(tPeer).count();
+  state.counters["ours_Mpix_s"] = n / so * 1e-6;
+  state.counters["peer_Mpix_s"] = n / sp * 1e-6;
+  state.counters["speedup"] = sp / so;
+}
+
+// SDL surfaces of the scene's sprites, drawn by our own blitter onto a canvas
+// filled with the key, so both sides draw the same pixels.
+struct PeerSprites {
+  std::vector<SDL_Surface*> sprites;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
+  PeerSprites(Scene& sc, int book, bool indexed) {
+    const u16 key16 = 0xF81F;
+    for (int i = 0; i < kSprites; ++i) {
+      Canvas pic(kSize, kSize, 1, kCanvasMemory | (indexed ? kCanvasDepth8 : kCanvasDepth16));
+      pic.FillPacked16(indexed ? 0 : key16);
+      Canvas* old = sc.sm.SetCanvas(&pic);
+      sc.sm.PutSprite(0, 0, sc.books[book], static_cast<u16>(i), 0, 0, nullptr);
+      sc.sm.SetCanvas(old);
+      SDL_Surface* s =
+          SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, indexed ? 8 : 16,
+                                         indexed ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_RGB565);
+      for (int r = 0; r < kSize; ++r)
+        std::memcpy(static_cast<u8*>(s->pixels) + r * s->pitch, pic.Row(r),
+                    kSize * (indexed ? 1 : 2));
+      if (indexed) {
+        SDL_Color colours[256];
+        for (u32 c = 0; c < 256; ++c) {
+          colours[c].a = 255;
+          sc.pal.QueryRGB(c, &colours[c].r, &colours[c].g, &colours[c].b, 0);
+        }
+        SDL_SetPaletteColors(s->format->palette, colours, 0, 256);
+      }
+      SDL_SetColorKey(s, SDL_TRUE, indexed ? 0 : key16);
+      SDL_SetSurfaceRLE(s, 1);
+      sprites.push_back(s);
+    }
+  }
+  ~PeerSprites() {
+    for (SDL_Surface* s : sprites) SDL_FreeSurface(s);
+    SDL_FreeSurface(dst);
+  }
+};
+
+// 64 sprites a call on each side, at the same places.
+void PairWithSdl(benchmark::State& state, int book, bool indexed) {
   Scene& sc = TheScene();
   const bool clipped = state.range(0);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
-  std::vector<SDL_Surface*> sprites;
-  const u16 key = 0xF81F;
-  for (int i = 0; i < kSprites; ++i) {
-    Canvas pic(kSize, kSize, 1, kCanvasMemory | kCanvasDepth16);
-    pic.FillPacked16(key);
-    Canvas* old = sc.sm.SetCanvas(&pic);
-    sc.sm.PutSprite(0, 0, sc.books[0], static_cast<u16>(i), 0, 0, nullptr);
-    sc.sm.SetCanvas(old);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 16, SDL_PIXELFORMAT_RGB565);
-    for (int r = 0; r < kSize; ++r)
-      std::memcpy(static_cast<u8*>(s->pixels) + r * s->pitch, pic.Row(r), kSize * 2);
-    SDL_SetColorKey(s, SDL_TRUE, key);
-    SDL_SetSurfaceRLE(s, 1);
-    sprites.push_back(s);
-  }
-  std::mt19937 rng(1);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    SDL_Rect r{
-        clipped ? (i % 2 ? -kSize / 2 : kW - kSize / 2) : static_cast<int>(rng() % (kW - kSize)),
-        static_cast<int>(rng() % (kH - kSize)), kSize, kSize};
-    SDL_BlitSurface(sprites[i % kSprites], nullptr, dst, &r);
-    ++i;
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize /
-                          (clipped ? 2 : 1));
-  for (SDL_Surface* s : sprites) SDL_FreeSurface(s);
-  SDL_FreeSurface(dst);
+  PeerSprites peer(sc, book, indexed);
+  const auto at = Positions(clipped);
+  std::size_t next = 0;
+  constexpr int kBatch = 64;
+  TimePair(
+      state, kBatch * kSize * kSize / (clipped ? 2.0 : 1.0),
+      [&] {
+        for (int k = 0; k < kBatch; ++k) {
+          auto [x, y] = at[(next + k) % at.size()];
+          sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[book],
+                          static_cast<u16>((next + k) % kSprites), 0, 0, nullptr);
+        }
+      },
+      [&] {
+        for (int k = 0; k < kBatch; ++k) {
+          auto [x, y] = at[(next + k) % at.size()];
+          SDL_Rect r{x, y, kSize, kSize};
+          SDL_BlitSurface(peer.sprites[(next + k) % kSprites], nullptr, peer.dst, &r);
+        }
+        next += kBatch;
+      });
+  state.SetLabel(std::string(indexed ? "kind6 vs SDL 8-bit to 16-bit" : "kind8 vs SDL 16-bit") +
+                 (clipped ? " clipped" : " unclipped"));
 }
-BENCHMARK(BM_SdlBlitSurface)->Arg(0)->Arg(1);
+
+void BM_PairKind8WithSdl(benchmark::State& state) {
+  PairWithSdl(state, 2, false);
+}
+BENCHMARK(BM_PairKind8WithSdl)->Arg(0)->Arg(1);
+
+void BM_PairKind6WithSdl(benchmark::State& state) {
+  PairWithSdl(state, 0, true);
+}
+BENCHMARK(BM_PairKind6WithSdl)->Arg(0)->Arg(1);
 
 // A whole 800 x 600 frame: a background tiled with kind-6 sprites (the last
-// column and row clipped), then a layer of 40 kind-8 and kind-10 sprites.
-void BM_FullScreenRedraw(benchmark::State& state) {
+// column and row clipped), then a layer of 40 kind-8 and kind-10 sprites;
+// beside one memcpy of a whole frame.
+void BM_PairFullScreenRedrawWithMemcpy(benchmark::State& state) {
   Scene& sc = TheScene();
-  for (auto _ : state) {
-    for (int y = 0; y < kH; y += kSize)
-      for (int x = 0; x < kW; x += kSize)
-        sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[0],
-                        static_cast<u16>((x + y) % kSprites), 0, 0, nullptr);
-    for (int i = 0; i < 40; ++i)
-      sc.sm.PutSprite(static_cast<i16>((i * 97) % kW), static_cast<i16>((i * 53) % kH),
-                      sc.books[i % 2 ? 2 : 4], static_cast<u16>(i % kSprites), 0, 0, nullptr);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kW * kH);
+  std::vector<u8> frame(static_cast<std::size_t>(kW) * kH * 2, 0x5A);
+  TimePair(
+      state, kW * kH,
+      [&] {
+        for (int y = 0; y < kH; y += kSize)
+          for (int x = 0; x < kW; x += kSize)
+            sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[0],
+                            static_cast<u16>((x + y) % kSprites), 0, 0, nullptr);
+        for (int i = 0; i < 40; ++i)
+          sc.sm.PutSprite(static_cast<i16>((i * 97) % kW), static_cast<i16>((i * 53) % kH),
+                          sc.books[i % 2 ? 2 : 4], static_cast<u16>(i % kSprites), 0, 0, nullptr);
+      },
+      [&] { std::memcpy(sc.canvas.Row(0), frame.data(), frame.size()); });
 }
-BENCHMARK(BM_FullScreenRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairFullScreenRedrawWithMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include "frame/game_frame.h"
 #include "frame/game_init.h"
 #include "memory/systems.h"
+#include "net/transport_modules.h"
 #include "platform/process.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
   platform::SetArguments(argc, argv);
+  // Network play finds NETTCPW and NETIPXW beside the program.
+  UseProgramFolderModules();
   ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
   if (const char* why = GameStartFailure()) std::fprintf(stderr, "vendaria: %s\n", why);

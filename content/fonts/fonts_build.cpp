@@ -5,10 +5,16 @@
 // Glyph 127 is an empty cell of full line height: the controls read the line
 // height and the list margin from it.
 //
-//   fonts_build OUT.spr FONT.ttf PIXELS [PNG-SHEET]
+//   fonts_build OUT.spr FONT.ttf PIXELS WIDTH TRACKING [PNG-SHEET]
+//
+// WIDTH is the horizontal pixel size (PIXELS again for the face's own
+// proportions, less to condense it). TRACKING is added to every advance: the
+// game's font definitions add one pixel after each character, so -1 keeps the
+// face's own letter spacing on screen.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,14 +51,19 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return Fail("usage: fonts_build OUT.spr FONT.ttf PIXELS [SHEET.png]");
+  if (argc < 6)
+    return Fail("usage: fonts_build OUT.spr FONT.ttf PIXELS WIDTH TRACKING [SHEET.png]");
   const int pixels = std::atoi(argv[3]);
+  const int widthPixels = std::atoi(argv[4]);
+  const int tracking = std::atoi(argv[5]);
   if (pixels < 4 || pixels > 64) return Fail("pixel size out of range");
+  if (widthPixels < 4 || widthPixels > 64) return Fail("width out of range");
+  if (tracking < -3 || tracking > 3) return Fail("tracking out of range");
   FT_Library ft;
   FT_Face face;
   if (FT_Init_FreeType(&ft)) return Fail("cannot start FreeType");
   if (FT_New_Face(ft, argv[2], 0, &face)) return Fail("cannot open the font");
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)))
+  if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(widthPixels), static_cast<FT_UInt>(pixels)))
     return Fail("cannot size the font");
   const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
   const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
@@ -72,7 +83,11 @@ int main(int argc, char** argv) {
     if (!index) continue;
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
     const FT_GlyphSlot g = face->glyph;
-    cell.width = static_cast<int>((g->advance.x + 32) >> 6);
+    cell.width = static_cast<int>((g->advance.x + 32) >> 6) + tracking;
+    // Ink that would stick out of a narrowed cell moves in rather than being cut.
+    const int ink = g->bitmap_left + static_cast<int>(g->bitmap.width);
+    const int shift =
+        ink > cell.width && g->bitmap_left > 0 ? std::min(ink - cell.width, g->bitmap_left) : 0;
     if (cell.width <= 0) continue;
     cell.on.assign(static_cast<std::size_t>(cell.width) * line, 0);
     const FT_Bitmap& bm = g->bitmap;
@@ -80,7 +95,7 @@ int main(int argc, char** argv) {
       const int y = ascent - g->bitmap_top + static_cast<int>(r);
       if (y < 0 || y >= line) continue;
       for (unsigned k = 0; k < bm.width; ++k) {
-        const int x = g->bitmap_left + static_cast<int>(k);
+        const int x = g->bitmap_left - shift + static_cast<int>(k);
         if (x < 0 || x >= cell.width) continue;
         const unsigned char byte = bm.buffer[r * bm.pitch + (k >> 3)];
         if (byte & (0x80 >> (k & 7))) cell.on[static_cast<std::size_t>(y) * cell.width + x] = 1;
@@ -106,7 +121,7 @@ int main(int argc, char** argv) {
   out.write(reinterpret_cast<const char*>(book.data()), static_cast<std::streamsize>(book.size()));
   if (!out) return Fail("cannot write the book");
 
-  if (argc > 4) {
+  if (argc > 6) {
     // A contact sheet of the 256 codes, 16 a row, for people to review.
     int cellW = 1;
     for (const Cell& cell : cells) cellW = std::max(cellW, cell.width);
@@ -125,7 +140,7 @@ int main(int argc, char** argv) {
             p[0] = 220, p[1] = 230, p[2] = 255;
         }
     }
-    if (!platform::SavePngRgb(argv[4], rgb.data(), w, h, false))
+    if (!platform::SavePngRgb(argv[6], rgb.data(), w, h, false))
       return Fail("cannot write the sheet");
   }
   FT_Done_Face(face);

@@ -2,15 +2,17 @@
 // every rule the game's readers rely on, so a bad source fails the content
 // build instead of a game:
 //
-//   gamedata_build market  SOURCE.qmr  OUT   checked copy of a market
-//   gamedata_build techs   SOURCE.txt  OUT   technology file
-//   gamedata_build cards   SOURCE.txt  OUT   card file
-//   gamedata_build credits SOURCE.txt  OUT   credits (UTF-8 to Latin-1)
+//   gamedata_build market  SOURCE.qmr  OUT             checked copy of a market
+//   gamedata_build techs   SOURCE.txt  OUT MARKET.qmr  technology file of a market
+//   gamedata_build cards   SOURCE.txt  OUT [CHANGES]   card file, CHANGES overriding
+//                                                      fields of single cards
+//   gamedata_build credits SOURCE.txt  OUT             credits
 //
-// Written files have no empty line, no comment marker, only printable ASCII
-// (Latin-1 for the credits) and a final LF (the readers drop a last line without one). Card and
-// technology sources are "key: value" lines grouped into records; lines that
-// begin with '#' are notes for the authors and are not copied.
+// Sources are UTF-8; written files are Latin-1 (the fonts' code page) with no
+// empty line, no comment marker, no control character and a final LF (the
+// readers drop a last line without one). Card and technology sources are
+// "key: value" lines grouped into records; lines that begin with '#' are
+// notes for the authors and are not copied.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,13 +45,18 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+bool ToLatin1(const std::string& in, std::string& out);
+
+// The lines of a UTF-8 source in Latin-1.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string line;
+  std::string line, latin;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    if (!ToLatin1(line, latin))
+      Fail(path + ":" + std::to_string(lines.size() + 1), "character outside Latin-1");
+    lines.push_back(latin);
   }
   return true;
 }
@@ -80,7 +87,7 @@ void CheckLine(const std::string& where, const std::string& line, std::size_t li
   if (line.find(marker) != std::string::npos)
     Fail(where, "contains the comment marker '" + marker + "'");
   for (unsigned char c : line)
-    if (c < 0x20 || c >= 0x7F) Fail(where, "control or non-ASCII character");
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) Fail(where, "control character");
   if (limit && line.size() > limit)
     Fail(where, "longer than " + std::to_string(limit) + " characters (" +
                     std::to_string(line.size()) + ")");
@@ -188,6 +195,13 @@ void CheckKnownFields(const std::string& path, const Record& r,
       Fail(path + ":" + std::to_string(f.line), "unknown field '" + f.key + "'");
 }
 
+// What the technology checks need of a market: the starting product.
+struct MarketFigures {
+  long long attributeCount = 0;
+  std::vector<long long> start;  // the initial product's attribute values
+};
+bool CheckMarket(const std::string& path, MarketFigures& figures, std::vector<std::string>& lines);
+
 // ---- technology file ----
 
 constexpr std::size_t kTechNameLimit = 31;
@@ -197,7 +211,34 @@ constexpr std::size_t kMaxTechs = 99;
 constexpr std::size_t kLevelIds = 14;
 constexpr long long kMinCreatableCost = 501;  // the research screen sends nothing cheaper
 
-bool BuildTechs(const std::string& path, const std::string& outPath) {
+// The two costs (production points and dollars per unit) are better when
+// lower and the game holds them at 1. Whatever a company researches, they
+// must stay well clear of that: the lowest reachable value is at most the
+// start plus every cut of the file, as if no prerequisite added to the cost.
+void CheckCostCuts(const std::string& path, const MarketFigures& market,
+                   const std::vector<std::vector<long long>>& changes) {
+  const char* what[3] = {"", "production time", "unit cost"};
+  for (std::size_t a = 1; a <= 2; ++a) {
+    if (market.start.size() <= a) return;
+    long long lowest = market.start[a];
+    for (const std::vector<long long>& c : changes)
+      if (c.size() >= a && c[a - 1] < 0) lowest += c[a - 1];
+    // A quarter of the start keeps the price margin and the computer
+    // players' arithmetic (which adds changes without the game's floor) sane.
+    const long long floor = std::max(1LL, market.start[a] / 4);
+    if (lowest < floor)
+      Fail(path, std::string("the cost cuts can take the ") + what[a] + " from " +
+                     std::to_string(market.start[a]) + " to " + std::to_string(lowest) +
+                     "; keep it at " + std::to_string(floor) + " or above");
+  }
+}
+
+bool BuildTechs(const std::string& path, const std::string& outPath,
+                const std::string& marketPath) {
+  MarketFigures market;
+  std::vector<std::string> marketLines;
+  if (!CheckMarket(marketPath, market, marketLines)) return false;
+  std::vector<std::vector<long long>> changes;
   std::vector<std::string> src;
   if (!ReadLines(path, src)) {
     Fail(path, "cannot read");
@@ -268,14 +309,17 @@ bool BuildTechs(const std::string& path, const std::string& outPath) {
       Fail(where, "tier: a number 0..255");
     out.push_back(std::to_string(tier));
     std::vector<long long> change;
-    if (NumberList(where + " change", Required(path, r, "change"), 6, change))
+    if (NumberList(where + " change", Required(path, r, "change"), 6, change)) {
       for (long long c : change) out.push_back(std::to_string(c));
+      changes.push_back(change);
+    }
     long long cost = 0;
     if (!ParseInt(Required(path, r, "cost"), cost) || cost < 0) Fail(where, "cost: a number");
     if (self && cost != 0) Fail(where, "the starting design costs 0");
     if (!self && cost < kMinCreatableCost) Fail(where, "cost below 501 cannot be researched");
     out.push_back(std::to_string(cost));
   }
+  CheckCostCuts(path, market, changes);
   for (std::size_t i = 0; i < out.size(); ++i)
     CheckLine(path + " out line " + std::to_string(i + 1), out[i], 0);
   return failures.empty() && WriteLines(outPath, out);
@@ -298,13 +342,44 @@ bool ByteValue(const std::string& where, const std::string& text, long long max,
   return true;
 }
 
-bool BuildCards(const std::string& path, const std::string& outPath) {
+// A market's own card file: the shared cards with the fields that a changes
+// file gives for single cards ("card N" records) put in their place.
+void ApplyCardChanges(const std::string& path, std::vector<Record>& records) {
+  std::vector<std::string> src;
+  if (!ReadLines(path, src)) {
+    Fail(path, "cannot read");
+    return;
+  }
+  std::vector<Record> changes = ParseRecords(path, src);
+  if (!changes[0].fields.empty()) Fail(path, "fields before the first card");
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    const Record& c = changes[i];
+    Record* target = nullptr;
+    for (std::size_t k = 1; k < records.size(); ++k)
+      if (records[k].head == c.head) target = &records[k];
+    if (!target) {
+      Fail(path + ":" + std::to_string(c.line), "no such card: " + c.head);
+      continue;
+    }
+    for (const Field& f : c.fields) {
+      bool found = false;
+      for (Field& t : target->fields)
+        if (t.key == f.key) t.value = f.value, found = true;
+      if (!found)
+        Fail(path + ":" + std::to_string(f.line), "the card has no field '" + f.key + "'");
+    }
+  }
+}
+
+bool BuildCards(const std::string& path, const std::string& outPath,
+                const std::string& changesPath) {
   std::vector<std::string> src;
   if (!ReadLines(path, src)) {
     Fail(path, "cannot read");
     return false;
   }
   std::vector<Record> records = ParseRecords(path, src);
+  if (!changesPath.empty()) ApplyCardChanges(changesPath, records);
   if (!records[0].fields.empty()) Fail(path, "fields before the first card");
   if (records.size() - 1 != kCardCount)
     Fail(path, "expected 84 cards, found " + std::to_string(records.size() - 1));
@@ -362,8 +437,7 @@ constexpr std::size_t kUnitLimit = 14;
 // Walks the market file the way the game reads it and checks what a game needs:
 // attribute count 7 or 8, every attribute set, the starting price near the
 // base value, the initial design's ids among the templates.
-bool BuildMarket(const std::string& path, const std::string& outPath) {
-  std::vector<std::string> lines;
+bool CheckMarket(const std::string& path, MarketFigures& figures, std::vector<std::string>& lines) {
   if (!ReadLines(path, lines)) {
     Fail(path, "cannot read");
     return false;
@@ -463,6 +537,8 @@ bool BuildMarket(const std::string& path, const std::string& outPath) {
   if (!next(line) || !NumberList(where(), line, 1, nums)) return false;
   auto t = templates.find(nums[0]);
   if (t == templates.end()) return Fail(where(), "initial product names no template"), false;
+  figures.attributeCount = count;
+  figures.start = t->second;
   if (at != lines.size()) Fail(where(), "lines after the initial product");
   // Start price = 1.6 x unit cost; far from the base value the price rating
   // punishes or ignores the price from the first week.
@@ -470,7 +546,13 @@ bool BuildMarket(const std::string& path, const std::string& outPath) {
   if (price < baseValue * 0.8 || price > baseValue * 1.2)
     Fail(path, "starting price " + std::to_string(static_cast<long long>(price)) +
                    " is not near the base value " + std::to_string(baseValue));
-  return failures.empty() && WriteLines(outPath, lines);
+  return failures.empty();
+}
+
+bool BuildMarket(const std::string& path, const std::string& outPath) {
+  MarketFigures figures;
+  std::vector<std::string> lines;
+  return CheckMarket(path, figures, lines) && WriteLines(outPath, lines);
 }
 
 // ---- credits ----
@@ -486,8 +568,7 @@ bool BuildCredits(const std::string& path, const std::string& outPath) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string where = path + ":" + std::to_string(i + 1);
-    std::string latin;
-    if (!ToLatin1(lines[i], latin)) Fail(where, "character outside Latin-1");
+    const std::string& latin = lines[i];
     if (latin.size() > kCreditLineLimit) Fail(where, "longer than 59 characters");
     for (unsigned char c : latin)
       if (c < 0x20 || c == 0x7F) Fail(where, "control character");
@@ -500,18 +581,22 @@ bool BuildCredits(const std::string& path, const std::string& outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: gamedata_build market|techs|cards|credits SOURCE OUT\n");
+  const std::string kind = argc > 1 ? argv[1] : "";
+  const int extra = (kind == "techs" || kind == "cards") ? 1 : 0;
+  if (argc != 4 + extra && !(kind == "cards" && argc == 4)) {
+    std::fprintf(stderr,
+                 "usage: gamedata_build market|credits SOURCE OUT\n"
+                 "       gamedata_build techs SOURCE OUT MARKET.qmr\n"
+                 "       gamedata_build cards SOURCE OUT [CHANGES]\n");
     return 2;
   }
-  std::string kind = argv[1];
   bool ok = false;
   if (kind == "market")
     ok = BuildMarket(argv[2], argv[3]);
   else if (kind == "techs")
-    ok = BuildTechs(argv[2], argv[3]);
+    ok = BuildTechs(argv[2], argv[3], argv[4]);
   else if (kind == "cards")
-    ok = BuildCards(argv[2], argv[3]);
+    ok = BuildCards(argv[2], argv[3], argc > 4 ? argv[4] : "");
   else if (kind == "credits")
     ok = BuildCredits(argv[2], argv[3]);
   else

@@ -73,6 +73,7 @@ RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySys
     ClearTables();
     Log("ERROR *** MAP FAILED TO LOAD");
   }
+  BuildNearLists();
   Log("Map loaded successfully");
   BuildShadePalettes();
   waterFrame = 0;

@@ -254,11 +254,21 @@ void SendRegionSales(u32 slot) {
   ByteWriter w = Begin(CoreMsgId::kRegionSales);
   w.U32(RegionCount);
   u32 h = HistorySlot % kHistoryWeeks;
-  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
-    const Region& r = Regions[i];
-    WriteMaskedGroup(w, [&](u32 c) { return r.units13[c][h]; });
-    WriteMaskedGroup(w, [&](u32 c) { return r.unitsWantedCopy[c]; });
-  }
+  auto write = [&](ByteWriter& out) {
+    for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+      const Region& r = Regions[i];
+      WriteMaskedGroup(out, [&](u32 c) { return r.units13[c][h]; });
+      WriteMaskedGroup(out, [&](u32 c) { return r.unitsWantedCopy[c]; });
+    }
+  };
+  // The groups go through a buffer on the stack: one append, not thousands.
+  u8 groups[(kMaxRegions + 1) * 2 * (1 + 2 * kCompanySlots)];
+  ByteWriter g(groups, sizeof groups);
+  write(g);
+  if (g.ok())
+    w.Bytes(g.data(), g.size());
+  else
+    write(w);
   DeliverToSlot(w, slot);
 }
 

@@ -5,6 +5,7 @@
 
 #include "memory/debug_log.h"
 #include "net/transport_modules.h"
+#include "platform/module.h"
 
 NetLink::NetLink(u32 linkFlags) : flags(linkFlags) {}
 
@@ -186,6 +187,10 @@ void SetTransportModuleLoader(const TransportModuleLoader& l) {
   loader = l;
   if (!loader.symbol) loader.symbol = NoSymbol;
   if (!loader.unload) loader.unload = NoUnload;
+}
+
+void UseProgramFolderModules() {
+  SetTransportModuleLoader({platform::LoadModule, platform::ModuleSymbol, platform::UnloadModule});
 }
 
 const TransportModuleLoader& GetTransportModuleLoader() {

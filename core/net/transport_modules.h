@@ -14,6 +14,9 @@ struct TransportModuleLoader {
   void (*unload)(void* handle) = nullptr;
 };
 
+// The loader of the game and of every program that carries the transports:
+// the modules are shared libraries in the program's own folder.
+void UseProgramFolderModules();
 // Installs the loader; one with a null load restores the default.
 void SetTransportModuleLoader(const TransportModuleLoader& loader);
 const TransportModuleLoader& GetTransportModuleLoader();

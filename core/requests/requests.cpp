@@ -125,25 +125,65 @@ void OnStaff(u32 sender, u16 id, ByteReader& r) {
   }
 }
 
-// The project is the Core's own copy of the technology named by the record's
-// id; nothing else of the record is taken.
+// A technology of the table whose prerequisites are done projects of the
+// company (id 0 stands for none and is always met).
+bool PrerequisiteMet(const Company& c, u8 id) {
+  if (id == 0) return true;
+  for (const ResearchProject* p = c.research; p; p = p->next)
+    if (p->id == id && p->IsDone()) return true;
+  return false;
+}
+
+const TechRecord* ResearchableTechnology(const Company& c, u32 id) {
+  if (id == 0 || id >= kTechRecords) return nullptr;
+  const TechRecord& t = TechnologyTable[id];
+  if (t.researchCost == 0) return nullptr;
+  if (!PrerequisiteMet(c, t.prerequisite1) || !PrerequisiteMet(c, t.prerequisite2)) return nullptr;
+  return &t;
+}
+
+// A peer's record names only the technology: the values build on the
+// company's running project (else its product's technology) plus the
+// technology's changes and the cost is the technology's, so a peer cannot set
+// its own price.
+void BuildFromTechnology(const Company& c, u32 id, const TechRecord& t, ResearchProject* p) {
+  const ResearchProject* base = c.currentProject ? c.currentProject : c.product.installed;
+  if (base) p->CopyFrom(base);
+  CopyName(p->name, sizeof p->name, t.name);
+  u32 count = Market->attributeCount < kAttributes ? Market->attributeCount : kAttributes;
+  for (u32 a = 1; a < count; ++a) {
+    i64 v = static_cast<i64>(p->value[a]);
+    if (a - 1 < 6) v += static_cast<i32>(t.ratingChange[a - 1]);
+    p->value[a] = v < 1 ? 1 : v > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<u32>(v);
+  }
+  p->cost = t.researchCost;
+  p->id = id;
+}
+
 void OnStartResearch(u32 sender, ByteReader& r) {
   if (r.size() != RequestSize::kStartResearch || !FromSender(r, sender)) return;
   ResearchProject wanted;
   if (!wanted.FromWire(r)) return;
   Company* c = CompanyOf(sender);
-  const ResearchProject* technology = Market ? Market->FindTemplate(wanted.id) : nullptr;
-  if (!c || !technology) {
-    DebugMessage("Research request for an unknown technology.");
+  const TechRecord* technology = c && Market ? ResearchableTechnology(*c, wanted.id) : nullptr;
+  if (!technology) {
+    DebugMessage("Research request for a technology the company cannot research.");
     return;
   }
   ResearchProject* p = new (std::nothrow) ResearchProject;
   if (!p) return;
-  p->CopyFrom(technology);
+  // The local player and the computer players run in this process and
+  // follow the game's own cost rules; a peer's record is rebuilt.
+  if (CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess)) {
+    p->CopyFrom(&wanted);
+    p->typeSlot = 0;
+  } else {
+    BuildFromTechnology(*c, wanted.id, *technology, p);
+    u32 floor = Market->marketBaseValue / 20;
+    if (p->value[2] < floor) p->value[2] = floor;
+  }
   p->progress = 0;
   p->flags = ResearchFlag::kNew;
-  u32 floor = Market->marketBaseValue / 20;
-  if (p->value[2] < floor) p->value[2] = floor;
   p->next = c->research;
   c->research = p;
   c->currentProject = p;
@@ -267,6 +307,9 @@ void OnBuild(u32 sender, ByteReader& r) {
     SendRegionChanges();
   }
   if (kind == BuildingKind::kSalesCentre) {
+    // A region has one sales centre: a second would charge again and move
+    // the leader's shares once more.
+    if (region->flags & RegionFlag::kSalesCentre) return;
     u32 price = c->SalesCentrePrice();
     if (!CanPay(c, price)) return;
     c->Pay(price);

@@ -282,8 +282,12 @@ bool Parse(ByteReader& r, LoadState* s) {
     return r.Fail();
   }
   s->regions.resize(count + 1);
-  for (Region& region : s->regions)
-    if (!region.Read(r)) return false;
+  for (Region& region : s->regions) {
+    if (!region.Read(r)) {
+      Refuse("a region record is damaged or holds figures no game reaches");
+      return false;
+    }
+  }
   for (u32& v : s->monthlyRevenue) v = r.U32();
   for (u32& v : s->yearlyScores) v = r.U32();
   if (!r.ok() || !ParseCompanies(r, s)) return false;

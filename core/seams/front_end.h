@@ -16,6 +16,8 @@ constexpr u16 kOnline = 3;
 }  // namespace GameModeKind
 extern u16 GameMode;
 
+class ListBox;
+
 struct HighScoreEntry {
   char companyName[kNameSize] = {};
   u32 score = 0;
@@ -39,8 +41,9 @@ class FrontEndServices {
   virtual void SendGameClosed() {}
   virtual void AnnounceExternalStart(u16) {}
   virtual void AnnounceExternalEnd(u16) {}
-  // Refills the setup window's world and market lists, when it exists.
-  virtual void RefreshSetupLists() {}
+  // The setup window's world and market lists; null while it is not open.
+  virtual ListBox* SetupWorldList() { return nullptr; }
+  virtual ListBox* SetupMarketList() { return nullptr; }
 };
 
 FrontEndServices& FrontEnd();

@@ -10,6 +10,7 @@
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
+#include "product/quality.h"
 #include "requests/requests.h"
 #include "seams/cards.h"
 #include "seams/client.h"
@@ -350,14 +351,17 @@ void InitializeNewGame() {
     c->product.flags |= kDesignCompanyFlags;
     c->product.designId = NextResearchId();
   }
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    Company* c = Companies[slot];
+  for (Company* c : Companies) {
     if (!c) continue;
     c->quality = 0;
     c->qualityTarget = 0;
     c->product.quality = 0;
-    SendProduct(slot);
   }
+  // The targets follow from the starting products now, or the quality
+  // would not move before the first design request.
+  ComputeQualityTargets();
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (Companies[slot]) SendProduct(slot);
   DealStartCards();
   DebugMessage("Leaving InitializeNewGame");
 }

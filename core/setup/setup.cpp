@@ -1,13 +1,20 @@
 #include "setup/setup.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "controls/list_box.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "net/net_link.h"
+#include "platform/socket.h"
 #include "requests/requests.h"
 #include "seams/front_end.h"
 #include "sim/calendar.h"
+#include "sim/core_clock.h"
 #include "world/player_slot.h"
 
 char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
@@ -16,6 +23,11 @@ char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
 namespace {
 
 constexpr u8 kColours = 8;
+constexpr u32 kDefaultSetupTimeoutMs = 30000;
+
+// When each joined slot's link started; meaningful while awaiting is set.
+u32 JoinedAtMs[kCompanySlots] = {};
+bool AwaitingVersion[kCompanySlots] = {};
 
 bool Active(const PlayerSlot& s) {
   return (s.flags & PlayerSlotFlag::kActive) != 0;
@@ -56,7 +68,95 @@ void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[
   chosen[chosenSize - 1] = '\0';
 }
 
+// The list's colours: common entries bright, the others dim.
+constexpr u16 kCommonColour = 31;
+constexpr u16 kNotCommonColour = 27;
+constexpr u16 kSelectedColour = 167;
+
+template <std::size_t Field>
+std::string EntryName(const char (&name)[Field]) {
+  return std::string(name, strnlen(name, Field));
+}
+
+// Refills the list: common entries first, then the others, each group in
+// byte order; an equal name goes before the one already placed. The data is
+// the 1-based table position.
+template <std::size_t Field>
+void SortList(ListBox* list, const char (*names)[Field], const u8* common) {
+  if (!list) return;
+  const ListItem* selected = list->GetSelectedItem();
+  u32 previous = selected ? selected->data : 0;
+  std::vector<u32> groups[2];
+  for (u32 e = 0; e < kFileListEntries; ++e) {
+    if (!names[e][0]) continue;
+    std::vector<u32>& g = groups[common[e] ? 0 : 1];
+    auto at = std::lower_bound(g.begin(), g.end(), e, [&](u32 placed, u32 entry) {
+      return strncmp(names[placed], names[entry], Field) < 0;
+    });
+    g.insert(at, e);
+  }
+  list->Clear();
+  for (const std::vector<u32>& g : groups)
+    for (u32 e : g) list->AddItem(EntryName(names[e]).c_str(), e + 1, kListAddTail);
+  if (previous && list->SelectItem(previous, 0)) return;
+  if (list->firstItem()) list->SelectItem(list->firstItem()->data, 0);
+}
+
+// Colours every entry and keeps the selection on a common entry; the chosen
+// name follows the selection.
+template <std::size_t Field>
+void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
+                      const char (*names)[Field], const u8* common) {
+  for (u32 e = 0; e < kFileListEntries; ++e)
+    if (names[e][0])
+      list->SetItemColors(e + 1, common[e] ? kCommonColour : kNotCommonColour, kSelectedColour);
+  const ListItem* selected = list->GetSelectedItem();
+  u32 position = selected ? selected->data : 0;
+  if (position == 0 || position > kFileListEntries || !common[position - 1]) {
+    u32 first = FirstCommon(names, common);
+    if (first && list->SelectItem(first, 0)) position = first;
+  }
+  if (position == 0 || position > kFileListEntries) return;
+  std::memset(chosen, 0, chosenSize);
+  std::memcpy(chosen, names[position - 1], Field < chosenSize ? Field : chosenSize - 1);
+  chosen[chosenSize - 1] = '\0';
+}
+
 }  // namespace
+
+void SortWorldList() {
+  SortList(FrontEnd().SetupWorldList(), HostWorldNames, CommonWorld);
+}
+
+void SortMarketList() {
+  SortList(FrontEnd().SetupMarketList(), HostMarketNames, CommonMarket);
+}
+
+u32 SetupTimeoutMs() {
+  const char* text = platform::NetSetting("VENDARIA_SETUP_TIMEOUT_MS");
+  if (!text || !*text) return kDefaultSetupTimeoutMs;
+  char* end = nullptr;
+  unsigned long ms = std::strtoul(text, &end, 10);
+  if (*end != '\0' || text[0] == '-' || ms > 0xFFFFFFFFul) return kDefaultSetupTimeoutMs;
+  return static_cast<u32>(ms);
+}
+
+void CloseSilentJoiners() {
+  u32 now = CoreQueryTick();
+  u32 limit = SetupTimeoutMs();
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!AwaitingVersion[slot]) continue;
+    if (!CoreLinks[slot] || ClientVersions[slot] != 0) {
+      AwaitingVersion[slot] = false;
+      continue;
+    }
+    if (now - JoinedAtMs[slot] < limit) continue;
+    // Removed as a failed link: the slot opens for the next player.
+    DebugMessage(FormatDebugText("Player %u sent no version report in time", slot));
+    AwaitingVersion[slot] = false;
+    FailedLinks[slot] = 1;
+  }
+}
 
 void AcceptNetworkPlayer() {
   NetLink* link = nullptr;
@@ -75,6 +175,9 @@ void AcceptNetworkPlayer() {
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
   link->context = slot;
   CoreLinks[slot] = link;
+  ClientVersions[slot] = 0;
+  JoinedAtMs[slot] = CoreQueryTick();
+  AwaitingVersion[slot] = true;
   PlayerSlot& s = PlayerSlots[slot];
   CopyName(s.companyName, kNameSize, " ");
   s.specialisation = 0;
@@ -122,9 +225,17 @@ void RefreshSetupLists() {
     CommonWorld[e] = (WorldAvailability[e] | mask) == 0xFF ? 1 : 0;
     CommonMarket[e] = (MarketAvailability[e] | mask) == 0xFF ? 1 : 0;
   }
-  FrontEnd().RefreshSetupLists();
-  KeepCommonChoice(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
-  KeepCommonChoice(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
+  ListBox* worlds = FrontEnd().SetupWorldList();
+  ListBox* markets = FrontEnd().SetupMarketList();
+  if (worlds && markets) {
+    SortWorldList();
+    SortMarketList();
+    ShowCommonChoice(worlds, ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
+    ShowCommonChoice(markets, ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
+  } else {
+    KeepCommonChoice(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
+    KeepCommonChoice(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
+  }
   SendWorldName();
   SendMarketName();
 }

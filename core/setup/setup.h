@@ -19,6 +19,11 @@ extern char HostMarketNames[kFileListEntries][kHostMarketNameSize];
 // Takes one newly connected peer into the lowest free human slot 1..7, or
 // deletes its link when there is none.
 void AcceptNetworkPlayer();
+// A joined link that has sent no version report within the setup timeout
+// (VENDARIA_SETUP_TIMEOUT_MS, 30000) is marked failed, so that silent
+// connections cannot hold the free slots.
+void CloseSilentJoiners();
+u32 SetupTimeoutMs();
 // Gives every computer slot the lowest colour 0..7 no other active slot
 // holds; a slot keeps its colour when all eight are taken.
 void AssignComputerColours();
@@ -26,6 +31,11 @@ void AssignComputerColours();
 // moves the chosen world and market to the first common entry when they are
 // not common, and sends both names to every link.
 void RefreshSetupLists();
+// Refill the setup window's list (when it is open): the common entries, then
+// the others, each in byte order of the names, with the table position as the
+// data; the previous selection stays, else the first entry is selected.
+void SortWorldList();
+void SortMarketList();
 // 1-based position of the first common entry, 0 when there is none.
 u32 FirstCommonWorld();
 u32 FirstCommonMarket();

@@ -6,6 +6,19 @@
 
 CoreMap* CoreWorldMap = nullptr;
 
+void CoreMap::BuildNearLists() {
+  near_.clear();
+  for (u32 r = 0; r < 100; ++r) {
+    nearStart_[r] = static_cast<u16>(near_.size());
+    for (u32 i = 1; i < 100; ++i) {
+      const u8 from = Adjacency(static_cast<u8>(r), static_cast<u8>(i));
+      const u8 to = Adjacency(static_cast<u8>(i), static_cast<u8>(r));
+      if (from < kNearSteps || to < kNearSteps) near_.push_back({static_cast<u8>(i), from, to});
+    }
+  }
+  nearStart_[100] = static_cast<u16>(near_.size());
+}
+
 GraphMap::GraphMap(u8 count, std::span<const Border> borders, std::span<const Centre> centres)
     : count_(count > 99 ? 99 : count), neighbours_(100), centres_(100, Centre{0, 0}) {
   std::memset(steps_, 255, sizeof(steps_));
@@ -30,6 +43,7 @@ GraphMap::GraphMap(u8 count, std::span<const Border> borders, std::span<const Ce
       }
     }
   }
+  BuildNearLists();
 }
 
 u8 GraphMap::Adjacency(u8 a, u8 b) const {

@@ -9,6 +9,15 @@
 
 #include "base/types.h"
 
+// A region near another one: fewer than kNearSteps steps from it or to it,
+// with the steps both ways (the map's steps need not be symmetric).
+struct NearRegion {
+  u8 region;
+  u8 stepsFrom;  // Adjacency(centre, region)
+  u8 stepsTo;    // Adjacency(region, centre)
+};
+constexpr u8 kNearSteps = 3;
+
 class CoreMap {
  public:
   virtual ~CoreMap() = default;
@@ -23,6 +32,23 @@ class CoreMap {
   virtual u32 RegionDistance(u16 a, u16 b, u32 divisor) const = 0;
 
   bool IsReachable(u8 a, u8 b) const { return Adjacency(a, b) < 100; }
+
+  // The regions 1..99 near r (0..99), in index order; empty before
+  // BuildNearLists and for r of 100 and above. The weekly coverage and
+  // campaign passes read these instead of every pair of regions.
+  std::span<const NearRegion> NearRegions(u8 r) const {
+    if (r >= 100 || near_.empty()) return {};
+    return {near_.data() + nearStart_[r], near_.data() + nearStart_[r + 1]};
+  }
+  bool HasNearLists() const { return !near_.empty(); }
+
+ protected:
+  // Implementations call it once their steps are final (when the map has loaded).
+  void BuildNearLists();
+
+ private:
+  std::vector<NearRegion> near_;
+  u16 nearStart_[101] = {};
 };
 
 // The map the Core reads while a game runs; null outside a game.

@@ -68,6 +68,7 @@ void CoreProcess() {
   CoreCallScope scope;
   CorePollLinks(CoreReceiveScratch());
   if (!ServerActive) return;
+  CloseSilentJoiners();
   if (LastPlayerCheck) CheckLastPlayer();
   if (!ServerActive) return;
   bool allGone = false;

@@ -1,6 +1,9 @@
 #include "sim/economy.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
 
 #include "base/numeric.h"
 #include "market/market.h"
@@ -25,6 +28,21 @@ u32 QualityPercentChange(u32 a, u32 b) {
   return (a + b) * 100 / (a + 1) - 100;
 }
 
+// The integer part, toward zero, of n x f without rounding the product first
+// (a long double holds every product of a 32-bit integer and a float), held
+// to Int's range.
+static_assert(std::numeric_limits<long double>::digits >= 56);
+template <typename Int>
+Int WholePart(i64 n, float f) {
+  long double v = std::trunc(static_cast<long double>(n) * f);
+  if (std::isnan(v)) return 0;
+  if (v <= static_cast<long double>(std::numeric_limits<Int>::min()))
+    return std::numeric_limits<Int>::min();
+  if (v >= static_cast<long double>(std::numeric_limits<Int>::max()))
+    return std::numeric_limits<Int>::max();
+  return static_cast<Int>(v);
+}
+
 u8 Steps(u32 a, u32 b) {
   if (!CoreWorldMap || a > 0xFF || b > 0xFF) return 255;
   return CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
@@ -45,10 +63,19 @@ void PriceRating(u32 region, u32 company) {
 }
 
 void UpdatePriceRatings() {
+  u32 base = Market ? Market->marketBaseValue : kDefaultMarketBaseValue;
   for (u32 p = 0; p < kCompanySlots; ++p) {
-    if (!Companies[p]) continue;
-    for (u32 i = 1; i <= RegionCount; ++i)
-      if (Known(Regions[i], p)) PriceRating(i, p);
+    const Company* c = Companies[p];
+    if (!c) continue;
+    // PriceRating for every region the company is known in, the price's part taken once.
+    i64 excess = base ? (c->product.price * 100u / base) / 4 : 1000;
+    for (u32 i = 1; i <= RegionCount; ++i) {
+      Region& r = Regions[i];
+      if (!Known(r, p)) continue;
+      u32 wealth = r.wealthClass < kWealthClasses ? r.wealthClass : kWealthClasses - 1;
+      i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - excess + 100;
+      r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
+    }
   }
 }
 
@@ -67,18 +94,34 @@ void ComputeCampaignFactors() {
       u32 focus = UnitFocus(u);
       u32 target = UnitTargetCompany(u);
       if (positive ? focus >= kDemandComponents : target >= kCompanySlots) continue;
-      for (u32 i = 1; i <= RegionCount; ++i) {
-        u32 d = Steps(i, u->region);
+      // A campaign reaches one step: the regions near its own cover it. Each
+      // region still takes the campaigns in the same order.
+      NearRegion every[kMaxRegions];
+      std::span<const NearRegion> near;
+      if (u->region < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
+        near = CoreWorldMap->NearRegions(static_cast<u8>(u->region));
+      } else {
+        for (u32 i = 1; i <= RegionCount; ++i)
+          every[i - 1] = {static_cast<u8>(i), 255, Steps(i, u->region)};
+        near = {every, RegionCount};
+      }
+      for (const NearRegion& n : near) {
+        const u32 i = n.region;
+        if (i > RegionCount) continue;
+        u32 d = n.stepsTo;
         if (d >= 2) continue;
         float* factors = Regions[i].campaignFactor[positive ? p : target];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;
-          float gain = static_cast<float>(s / (d + 1) + 100) * 0.01f - 1.0f;
-          factors[focus] += gain;
+          // The product with the single-precision 0.01 is not rounded: the
+          // gains lie a hair below the round figures.
+          double gain = (s / (d + 1) + 100) * double{0.01f} - double{1.0f};
+          factors[focus] = static_cast<float>(factors[focus] + gain);
         } else {
           float weaker = static_cast<float>(CampaignEffect[kind]) - 100.0f;
-          float scale = (weaker / static_cast<float>(d + 1) + 100.0f) * 0.01f;
-          for (u32 k = 0; k < kDemandComponents; ++k) factors[k] *= scale;
+          double scale = (weaker / static_cast<float>(d + 1) + 100.0f) * double{0.01f};
+          for (u32 k = 0; k < kDemandComponents; ++k)
+            factors[k] = static_cast<float>(factors[k] * scale);
         }
       }
     }
@@ -134,40 +177,62 @@ u32 AttributeRank(u16 attribute, u8 company) {
                    : 9;
 }
 
-void ComputeDemand(u32 region, u32 company) {
-  Region* r = RegionAt(region);
-  if (!r || company >= kCompanySlots || !Companies[company]) return;
+namespace {
+
+// What a company's demand takes from its product: the same in every region,
+// so taken once a week.
+struct DemandInputs {
+  u32 rank[4];  // of the four desire traits
+  i32 t;        // the quality term's multiplier
+};
+
+DemandInputs ProductDemandInputs(u32 company) {
+  DemandInputs in;
+  for (u32 k = 0; k < 4; ++k)
+    in.rank[k] = AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company));
   const Company* c = Companies[company];
-  const float* factor = r->campaignFactor[company];
-  u32 terms = 0;
-  for (u32 k = 0; k < 4; ++k) {
-    u32 product =
-        AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company)) * r->wishes[k] * 144;
-    float t = static_cast<float>(product) * factor[k];
-    terms += t > 0.0f ? SaturatingCast<u32>(t) : 0;
-  }
   u32 maxQuality = Market ? Market->maximumQuality : 0;
   i32 q = static_cast<i32>(QualityPercentChange(c->product.quality, maxQuality));
   i32 m = q / 100 + 1;
   // Quality 0 of a maximum of 0 leaves m at 0: every quality is full then.
-  i32 t = m != 0 ? 12 / m : 12;
-  float quality = static_cast<float>(static_cast<i32>(r->wishes[4]) * t * 144) * factor[4];
-  terms += quality > 0.0f ? SaturatingCast<u32>(quality) : 0;
+  in.t = m != 0 ? 12 / m : 12;
+  return in;
+}
+
+void ComputeDemandWith(u32 region, u32 company, const DemandInputs& in) {
+  Region* r = RegionAt(region);
+  if (!r || company >= kCompanySlots || !Companies[company]) return;
+  const float* factor = r->campaignFactor[company];
+  u32 terms = 0;
+  for (u32 k = 0; k < 4; ++k) {
+    u32 product = in.rank[k] * r->wishes[k] * 144;
+    terms += WholePart<u32>(product, factor[k]);
+  }
+  i32 t = in.t;
+  terms += WholePart<u32>(static_cast<i32>(r->wishes[4]) * t * 144, factor[4]);
   u32 w = terms * 15;
   float desire = r->desireFactor[company];
   if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");
-  i32 demand = SaturatingCast<i32>(static_cast<float>(w) * r->desireFactor[company]) / 100;
+  i32 demand = WholePart<i32>(w, r->desireFactor[company]) / 100;
   if (demand < 1) demand = 1;
   u32 weight = static_cast<u32>(demand);
   if (r->standardSetter == company) weight *= 500;
   r->demandWeight[company] = weight;
 }
 
+}  // namespace
+
+void ComputeDemand(u32 region, u32 company) {
+  if (!RegionAt(region) || company >= kCompanySlots || !Companies[company]) return;
+  ComputeDemandWith(region, company, ProductDemandInputs(company));
+}
+
 void UpdateDemand() {
   for (u32 p = 0; p < kCompanySlots; ++p) {
     if (!Companies[p]) continue;
+    const DemandInputs in = ProductDemandInputs(p);
     for (u32 i = 1; i <= RegionCount; ++i)
-      if (Known(Regions[i], p)) ComputeDemand(i, p);
+      if (Known(Regions[i], p)) ComputeDemandWith(i, p, in);
   }
 }
 
@@ -185,14 +250,28 @@ void RotateRegionHistory() {
 
 namespace {
 
-// Inserts v into a descending list of distinct values.
-void InsertSalesLevel(std::vector<u32>& levels, u32 v) {
-  auto it = std::lower_bound(levels.begin(), levels.end(), v, std::greater<u32>());
-  if (it != levels.end() && *it == v) return;
-  levels.insert(it, v);
+// A descending list of distinct sales levels: 0 and at most an offer and a
+// buyer count of each company.
+struct SalesLevels {
+  u32 v[1 + 2 * kCompanySlots] = {0};
+  std::size_t n = 1;
+  std::size_t size() const { return n; }
+  u32 operator[](std::size_t i) const { return v[i]; }
+};
+
+// Inserts v into a descending list of distinct values (a short list: a scan
+// from the low end beats a search).
+inline void InsertSalesLevel(SalesLevels& levels, u32 v) {
+  std::size_t i = levels.n;
+  while (i > 0 && levels.v[i - 1] < v) --i;
+  if (i > 0 && levels.v[i - 1] == v) return;
+  for (std::size_t k = levels.n; k > i; --k) levels.v[k] = levels.v[k - 1];
+  levels.v[i] = v;
+  ++levels.n;
 }
 
-void SellInRegion(u32 region, const u32 supply[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
+void SellInRegion(u32 region, const u32 supply[kCompanySlots],
+                  const ExactDivisor price[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
   Region& r = Regions[region];
   u32 offer[kCompanySlots] = {};
   u32 buyers[kCompanySlots] = {};
@@ -210,12 +289,13 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots], u32 weekRevenue[k
     u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
     if (r.reach[c] != reach) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
     r.reach[c] = static_cast<u8>(reach);
-    u32 price = company->product.price;
     // A price of 0 finds no buyers (the formula divides by the price).
-    buyers[c] = price ? r.coverage[c] * reach / 10000 * r.population / price / 100 : 0;
+    buyers[c] = company->product.price
+                    ? price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
+                    : 0;
     offer[c] = std::min(company->product.stock, supply[c] * buyers[c] / 100);
   }
-  std::vector<u32> levels{0};
+  SalesLevels levels;
   for (u32 c = 0; c < kCompanySlots; ++c) {
     if (!known[c]) continue;
     InsertSalesLevel(levels, offer[c]);
@@ -226,21 +306,25 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots], u32 weekRevenue[k
   for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
   // Bands from the lowest up. Products are taken in 64 bits: large demand
   // weights would wrap a 32-bit product and share out nonsense.
+  u64 weights[kCompanySlots] = {};
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    if (known[c])
+      weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
   for (std::size_t j = levels.size() - 1; j >= 1; --j) {
     u64 hi = levels[j - 1];
     u64 lo = levels[j];
     u64 total = 0;
     for (u32 c = 0; c < kCompanySlots; ++c)
-      if (known[c] && offer[c] >= hi)
-        total += static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+      if (known[c] && offer[c] >= hi) total += weights[c];
     for (u32 c = 0; c < kCompanySlots; ++c) {
       if (!known[c]) continue;
-      u64 weight = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+      u64 weight = weights[c];
+      // A weight of 0 takes a share of 0: no division needed.
       if (offer[c] >= hi) {
-        sold[c] += (total == 0 ? 0 : (hi - lo) * weight / total) * 100;
+        if (weight != 0) sold[c] += (total == 0 ? 0 : (hi - lo) * weight / total) * 100;
       } else if (hi <= buyers[c]) {
         u64 w = weight / 100;
-        if (w + total > 0) wanted[c] += (hi - lo) * w * 100 / (w + total);
+        if (w != 0) wanted[c] += (hi - lo) * w * 100 / (w + total);
       }
     }
   }
@@ -284,7 +368,11 @@ void ComputeSales() {
     }
   }
   u32 weekRevenue[kCompanySlots] = {};
-  for (u32 i = 1; i <= RegionCount; ++i) SellInRegion(i, supply, weekRevenue);
+  ExactDivisor price[kCompanySlots];
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    if (Companies[c] && Companies[c]->product.price)
+      price[c] = ExactDivisor(Companies[c]->product.price);
+  for (u32 i = 1; i <= RegionCount; ++i) SellInRegion(i, supply, price, weekRevenue);
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c])
       Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(weekRevenue[c] / 100));

@@ -10,6 +10,19 @@ constexpr u32 kWealthClasses = 10;
 // The market attribute rated by demand components 0..3 (4 is quality).
 constexpr u16 DesireTraitAttribute[4] = {3, 5, 4, 6};
 
+// Division of any 32-bit value by a divisor fixed for a while, exact: the
+// quotient is the high word of the value times a 64-bit reciprocal, so a
+// divisor used for every region of a week is divided by once.
+struct ExactDivisor {
+  u32 d = 1;
+  u64 m = 0;
+  // divisor must not be 0.
+  explicit ExactDivisor(u32 divisor = 1) : d(divisor), m(divisor > 1 ? ~u64{0} / divisor + 1 : 0) {}
+  u32 Divide(u32 n) const {
+    return d == 1 ? n : static_cast<u32>((static_cast<unsigned __int128>(m) * n) >> 64);
+  }
+};
+
 void PriceRating(u32 region, u32 company);
 void ComputeDemand(u32 region, u32 company);
 // 0..12: the company's attribute against every existing company's.

@@ -1,6 +1,8 @@
 #include "sim/presence.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "messages/core_messages.h"
 #include "seams/cards.h"
@@ -68,6 +70,15 @@ void UpdateSalesCoverage() {
     u32 coverage[kMaxRegions + 1] = {};
     for (u32 i = 1; i <= RegionCount; ++i) coverage[i] = Regions[i].coverage[p];
     auto spread = [&](u32 centre, u32 below) {
+      // Near the centre the map's list of near regions holds every region reached.
+      if (below <= kNearSteps && centre < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
+        for (const NearRegion& n : CoreWorldMap->NearRegions(static_cast<u8>(centre))) {
+          if (n.region > RegionCount || n.stepsFrom >= below) continue;
+          marked[n.region] = true;
+          coverage[n.region] += kCoverageStep;
+        }
+        return;
+      }
       for (u32 i = 1; i <= RegionCount; ++i) {
         if (Steps(centre, i) >= below) continue;
         marked[i] = true;
@@ -88,17 +99,28 @@ void UpdateSalesCoverage() {
   }
 }
 
+namespace {
+
+// The share arithmetic saturates: repeated or loaded shares must not wrap.
+void AddShare(i32& share, i32 delta) {
+  i64 v = i64{share} + delta;
+  share = static_cast<i32>(
+      std::clamp<i64>(v, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max()));
+}
+
+}  // namespace
+
 void ChangeRegionLeader(u32 region, u32 oldLeader, u32 newLeader) {
   Region* r = RegionAt(region);
   if (!r) return;
   i32 step = LeadershipStep(*r);
   if (newLeader < kCompanySlots) r->leadershipShare[newLeader] = 100;
   if (oldLeader < kCompanySlots) {
-    r->leadershipShare[oldLeader] -= step;
+    AddShare(r->leadershipShare[oldLeader], -step);
     r->flags |= RegionFlag::kSharesChanged;
   }
   if (newLeader < kCompanySlots) {
-    r->leadershipShare[newLeader] += step;
+    AddShare(r->leadershipShare[newLeader], step);
     r->flags |= RegionFlag::kSharesChanged;
   }
   r->flags |= RegionFlag::kChanged;
@@ -108,13 +130,13 @@ void ChangeRegionLeader(u32 region, u32 oldLeader, u32 newLeader) {
     if (!n) continue;
     // A region without a leader gains nothing from leaderless neighbours.
     if (newLeader < kCompanySlots && n->leader == newLeader)
-      r->leadershipShare[newLeader] += LeadershipStep(*n);
+      AddShare(r->leadershipShare[newLeader], LeadershipStep(*n));
     if (oldLeader < kCompanySlots) {
-      n->leadershipShare[oldLeader] -= step;
+      AddShare(n->leadershipShare[oldLeader], -step);
       n->flags |= RegionFlag::kSharesChanged;
     }
     if (newLeader < kCompanySlots) {
-      n->leadershipShare[newLeader] += step;
+      AddShare(n->leadershipShare[newLeader], step);
       n->flags |= RegionFlag::kSharesChanged;
     }
     n->flags |= RegionFlag::kChanged;

@@ -17,6 +17,8 @@
 #include "platform/path.h"
 #include "product/product_type.h"
 #include "seams/cards.h"
+#include "sim/offices.h"
+#include "sim_world.h"
 
 namespace {
 
@@ -247,6 +249,87 @@ TEST_F(GameData, TechnologyTreesCanBeResearchedToTheEnd) {
   }
 }
 
+// Research at the pace of the Core's own figures: one office whose laboratory
+// is built at the start and raised a level whenever the last level stands,
+// every level staffed to its capacity. Along the way the company researches
+// the cheapest technology of the first tier, then everything the cheapest
+// technology of the last tier needs, in file order. Points a week come from
+// the Core's office output.
+struct Pace {
+  u32 firstWeek = 0;  // the first technology finished
+  u32 lastWeek = 0;   // the last tier reached and finished
+};
+
+Pace ResearchPace(u32 count) {
+  SimWorld world(GraphMap::Chain(1));
+  world.AddCompany(0);
+  Office* office = world.AddOffice(0, 1);
+  u32 cheapestFirst = 0, cheapestLast = 0, lastTier = 0;
+  for (u32 id = 1; id <= count; ++id) {
+    const TechRecord& t = TechnologyTable[id];
+    if (t.researchCost == 0) continue;
+    if (t.thirdValue == 1 &&
+        (!cheapestFirst || t.researchCost < TechnologyTable[cheapestFirst].researchCost))
+      cheapestFirst = id;
+    if (t.thirdValue > lastTier ||
+        (t.thirdValue == lastTier && t.researchCost < TechnologyTable[cheapestLast].researchCost)) {
+      lastTier = t.thirdValue;
+      cheapestLast = id;
+    }
+  }
+  // The last technology with every prerequisite it needs, in file order
+  // (prerequisites come earlier), after the first one.
+  std::vector<bool> wanted(count + 1, false);
+  wanted[cheapestLast] = true;
+  for (u32 id = cheapestLast; id >= 1; --id)
+    if (wanted[id])
+      for (u8 p : {TechnologyTable[id].prerequisite1, TechnologyTable[id].prerequisite2})
+        if (p && TechnologyTable[p].researchCost) wanted[p] = true;
+  std::vector<u32> order{cheapestFirst};
+  for (u32 id = 1; id <= count; ++id)
+    if (wanted[id] && id != cheapestFirst) order.push_back(id);
+
+  Pace pace;
+  u32 level = 0, building = 0;
+  u32 progress = 0;
+  std::size_t at = 0;
+  for (u32 week = 1; week <= 2000 && at < order.size(); ++week) {
+    const u32 entry = BuildingEntry(BuildingKind::kLab, level + 1);
+    if (level + 1 < kBuildingLevels && BuildingTable.staffCapacity[entry]) {
+      if (!building) building = BuildingTable.buildWeeks[entry];
+      if (--building == 0) {
+        ++level;
+        office->level[BuildingKind::kLab] = static_cast<u8>(level);
+        office->staff.count[StaffKind::kEngineers] =
+            BuildingTable.staffCapacity[BuildingEntry(BuildingKind::kLab, level)];
+        office->staff.Recompute();
+      }
+    }
+    progress += OfficeOutput(0, StaffKind::kEngineers);
+    while (at < order.size() && progress >= TechnologyTable[order[at]].researchCost) {
+      progress -= TechnologyTable[order[at]].researchCost;
+      if (at == 0) pace.firstWeek = week;
+      if (++at == order.size()) pace.lastWeek = week;
+    }
+  }
+  return pace;
+}
+
+TEST_F(GameData, ResearchReachesTheLastTierWithinATenYearGame) {
+  for (const std::string& m : MarketNames()) {
+    SCOPED_TRACE(m);
+    MarketDescription market;
+    const u32 count = ReadTechFile(market, m);
+    const Pace pace = ResearchPace(count);
+    std::printf("%s: first technology in week %u, the last tier in week %u\n", m.c_str(),
+                pace.firstWeek, pace.lastWeek);
+    EXPECT_GE(pace.firstWeek, 1u);
+    EXPECT_LE(pace.firstWeek, 52u) << "the first technology within the first game year";
+    EXPECT_GE(pace.lastWeek, 3 * 52u) << "the last tier should stay a goal for years";
+    EXPECT_LE(pace.lastWeek, 10 * 52u) << "the last tier within ten game years";
+  }
+}
+
 TEST_F(GameData, CardFileSetsAllEightyFourCardsUncut) {
   MarketDescription market;
   ASSERT_EQ(market.ReadCardFile("default.dim"), 0u);
@@ -295,6 +378,30 @@ TEST_F(GameData, CardAmountsThatTheCardsDivideOrCountBy) {
   };
   for (const Case& c : cases)
     EXPECT_GE(Cards().GetCardValues(c.id)->amount, c.minimum) << c.id << ": " << c.why;
+}
+
+// A market's stock grows with the units its production points build: the
+// stock thresholds of the dumping cards, counted in production points of the
+// starting design, must be the same in every market. The Core reads the
+// market's own card file and falls back on the shared one.
+TEST_F(GameData, DumpingThresholdsFollowEachMarketsProductionPoints) {
+  std::vector<u64> points63, points64;
+  for (const std::string& m : MarketNames()) {
+    SCOPED_TRACE(m);
+    MarketDescription market;
+    ASSERT_EQ(market.ReadMarket((m + ".qmr").c_str()), 0u);
+    const std::string own = m + ".dim";
+    ASSERT_EQ(market.ReadCardFile(fs::exists(DataPath(own)) ? own.c_str() : "default.dim"), 0u);
+    const u64 perUnit = market.initialDesign[0].attribute[1];
+    ASSERT_GT(perUnit, 0u);
+    points63.push_back(perUnit * Cards().GetCardValues(63)->amount);
+    points64.push_back(perUnit * Cards().GetCardValues(64)->amount);
+    EXPECT_STREQ(Cards().GetCardValues(63)->name, "AntiDumping");
+  }
+  for (std::size_t i = 1; i < points63.size(); ++i) {
+    EXPECT_EQ(points63[i], points63[0]) << MarketNames()[i];
+    EXPECT_EQ(points64[i], points64[0]) << MarketNames()[i];
+  }
 }
 
 TEST_F(GameData, CreditLinesFitTheCreditsWindow) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "game_technologies.h"
 #include "library/library.h"
 #include "map/region_manager.h"
 #include "market/text_lines.h"
@@ -114,11 +115,9 @@ void PlayHuman(bool first) {
       u64{p.money} * 100 > u64{BuildingTable.cost[BuildingEntry(lab, 1)]} * 3 / 2)
     p.SendBuild(home, lab);
   if (!p.running && p.queueCount == 0) {
-    for (ResearchProject* t = p.researchList; t; t = t->next) {
-      if (t->id < kTechRecords && !p.known[t->id]) {
-        p.QueueResearch(t);
-        break;
-      }
+    if (u32 id = FirstResearchable(p.known)) {
+      ResearchProject project = PanelProject(p, id);
+      p.QueueResearch(&project);
     }
   }
   if (first) p.SendSetPrice(p.design.price / 10 * 9, 0);
@@ -179,6 +178,10 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
     // the built data.
     for (const std::string& f : files)
       fs::copy_file(data / f, fs::path(platform::DataFolder()) / f,
+                    fs::copy_options::overwrite_existing);
+    // A market's own card file, where it has one.
+    if (fs::exists(data / (market + ".dim")))
+      fs::copy_file(data / (market + ".dim"), fs::path(platform::DataFolder()) / (market + ".dim"),
                     fs::copy_options::overwrite_existing);
     UseRegionManager(&sprites, &memory, nullptr, &library);
     SetDebugObserver(WatchDebug);

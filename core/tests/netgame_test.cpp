@@ -43,10 +43,12 @@ class NetGame : public ::testing::Test {
     }
     return done();
   }
-  void Join() {
+  // Joins as the client's setup window does, reporting its version.
+  void Join(bool report = true) {
     joiner = std::make_unique<Joiner>();
     ASSERT_TRUE(joiner->Connect());
     ASSERT_TRUE(Run([&] { return CoreLinks[kJoinSlot] && joiner->mirror.index == kJoinSlot; }));
+    if (report) joiner->mirror.SendVersionReport();
   }
   // Joins, names the company, readies both sides and starts the game.
   void StartGame() {
@@ -150,10 +152,47 @@ TEST_F(NetGame, AJoinerWhoseStreamEndsWithoutQuittingHasFailed) {
   EXPECT_EQ(ServerActive, 1u);
 }
 
+TEST_F(NetGame, AJoinerThatNeverReportsItsVersionLosesItsSlotAfterTheSetupTimeout) {
+  Join(false);
+  NetLink* silent = CoreLinks[kJoinSlot];
+  // Well within the 30 seconds the slot stays; past them it is freed.
+  for (int i = 0; i < 25; ++i) HostStep(1000);
+  EXPECT_EQ(CoreLinks[kJoinSlot], silent);
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] == nullptr; }, 1000, 10));
+  EXPECT_TRUE(HostHeard("connection has failed"));
+  EXPECT_EQ(PlayerSlots[kJoinSlot].flags, 0u);
+
+  // The next joiner takes the slot and, having reported, keeps it.
+  Join();
+  ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot] == 200; }));
+  for (int i = 0; i < 60; ++i) HostStep(1000);
+  EXPECT_NE(CoreLinks[kJoinSlot], nullptr);
+}
+
+TEST_F(NetGame, APeerWhoseFrameStaysIncompleteIsDisconnected) {
+  // The limit is read when the host accepts the link.
+  platform::SetNetSetting("VENDARIA_SETUP_TIMEOUT_MS", "300");
+  RawPeer raw(port);
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  platform::SetNetSetting("VENDARIA_SETUP_TIMEOUT_MS", nullptr);
+  ASSERT_TRUE(raw.Write(Frame(ClientMsgId::kVersionReport, {kJoinSlot, 0, 200, 0})));
+  ASSERT_TRUE(raw.Write({10, 0, ClientMsgId::kSetPrice}));  // 3 of 10 bytes
+  // The host's clock stands still: only the stalled frame can end the link.
+  EXPECT_TRUE(PollUntil(
+      [] {
+        HostStep(0);
+        return CoreLinks[kJoinSlot] == nullptr;
+      },
+      10000));
+  EXPECT_EQ(ClientVersions[kJoinSlot], 200u);
+  EXPECT_TRUE(HostHeard("connection has failed"));
+}
+
 TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
   RawPeer raw(port);
   ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
-  HostStep(55);
+  ASSERT_TRUE(raw.Write(Frame(ClientMsgId::kVersionReport, {kJoinSlot, 0, 200, 0})));
+  ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot] == 200; }));
   // The setup state moves the step time along with the clock.
   auto digest = [] {
     u32 stepTime = GameCalendar.nextStepTime;
@@ -186,6 +225,7 @@ TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
 TEST_F(NetGame, AFloodingPeerIsServedAFewFramesPerStep) {
   RawPeer raw(port);
   ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  ASSERT_TRUE(raw.Write(Frame(ClientMsgId::kVersionReport, {kJoinSlot, 0, 200, 0})));
   // Each pause request is answered to slot 0, which counts what was handled.
   constexpr std::size_t kFlood = 5000;
   std::vector<u8> flood;

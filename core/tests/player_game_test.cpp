@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "game_fixture.h"
+#include "game_technologies.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "requests/requests.h"
@@ -44,12 +45,10 @@ void Play(Player& p, u16 day) {
         p.SendStaffOrder(ClientMsgId::kHireStaff, k, cap - o->staff.count[k], r);
     }
   }
-  if (!p.running) {
-    for (ResearchProject* t = p.researchList; t; t = t->next) {
-      if (t->id < kTechRecords && !p.known[t->id] && script.Below(2) == 0) {
-        p.QueueResearch(t);
-        break;
-      }
+  if (!p.running && script.Below(2) == 0) {
+    if (u32 id = FirstResearchable(p.known)) {
+      ResearchProject project = PanelProject(p, id);
+      p.QueueResearch(&project);
     }
   }
   for (Unit* u = p.ownUnits; u; u = u->nextInCompany) {
@@ -177,6 +176,7 @@ TEST(PlayerGame, EveryMirrorAgreesWithTheCoreAfterAWholeGame) {
   {
     const u8 islands[2] = {9, 7};
     CoreGame game(GraphMap::Islands(islands), 4242);
+    ASSERT_TRUE(ReadGameTechnologies(*Market)) << "the data folder has not been built";
     CoreLinks[0]->callback = HumanSide;
     plrPlayer.Clear();
     plrPlayer.SetIndex(0);

@@ -1,8 +1,9 @@
 // A running world for the request tests: four companies on a chain of
 // regions (slot 0 the host, slot 1 a computer player, slots 2 and 3 joined
 // players), each with a home office and a sales executive, links that record
-// what the Core sends, a small market with one technology, and the Core's
-// request handling installed. Requests are delivered as their links would.
+// what the Core sends, a small market with two templates and the technology
+// table of one of the game's markets, and the Core's request handling
+// installed. Requests are delivered as their links would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game_technologies.h"
 #include "market/market.h"
 #include "market_fixtures.h"
 #include "messages/core_messages.h"
@@ -100,6 +102,7 @@ class RequestWorld {
   RequestWorld() : world_(GraphMap::Chain(8)) {
     market_.ReadMarketText(Bytes(kGameMarketText));
     Market = &market_;
+    technologiesRead_ = ReadGameTechnologies(market_);
     for (u32 slot = 0; slot < 4; ++slot) {
       Company* c = world_.AddCompany(slot, slot == 1);
       c->cash = kCash;
@@ -134,6 +137,10 @@ class RequestWorld {
       "0 3 0 10 500\n0 4 0 10 300\n# ratios\n3 3 10\n4 4 10\n# Grundmodell\n3\n"
       "0 25 900 40 50\n# Zweitmodell\n5\n0 30 950 45 55\n## end\n#PRODUCTS\n# Erster Kessel\n3\n";
 
+  // A joined player's link comes from a transport module, not this process.
+  static void MakePeer(u32 slot) { CoreLinks[slot]->flags &= ~NetLinkFlag::kInProcess; }
+
   SimWorld world_;
   MarketDescription market_;
+  bool technologiesRead_ = false;
 };

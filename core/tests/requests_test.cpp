@@ -189,7 +189,10 @@ std::vector<Malformed> MalformedRequests() {
 // Requests that are carried out when whole, cut short at every length.
 std::vector<std::vector<u8>> WholeRequests() {
   ResearchProject p;
-  p.id = 3;
+  MarketDescription technologies;
+  ReadGameTechnologies(technologies);
+  u8 known[kTechRecords] = {1};
+  p.id = FirstResearchable(known);
   ByteWriter record;
   p.Serialize(record);
   ByteWriter design;
@@ -302,6 +305,25 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   EXPECT_STREQ(added->name, "Region Office");
   EXPECT_TRUE(Regions[6].flags & (RegionFlag::kOfficeOfPlayer0 << 2));
   EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
+}
+
+TEST(RequestHandlers, ARegionHasOneSalesCentre) {
+  W world;
+  Company* c = Companies[2];
+  Regions[3].leader = 2;
+  Regions[3].leadershipShare[2] = 100;
+  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(BuildingKind::kSalesCentre).bytes());
+  EXPECT_TRUE(Regions[3].flags & RegionFlag::kSalesCentre);
+  EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - SalesCentrePrice(0) / 100));
+  const std::vector<u8> bought = WorldDigest();
+  for (u32 buyer : {2u, 3u}) {
+    W::Deliver(buyer, Msg(ClientMsgId::kBuild)
+                          .U16(static_cast<u16>(buyer))
+                          .U16(3)
+                          .U32(BuildingKind::kSalesCentre)
+                          .bytes());
+    EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
+  }
 }
 
 TEST(RequestHandlers, StaffOrdersStayWithinCapacity) {
@@ -423,29 +445,124 @@ TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {
   EXPECT_EQ(RegionResearchWeeks(4), 9u);
 }
 
-TEST(RequestHandlers, ResearchAndDesignsTakeOnlyWhatThePlayerMayChoose) {
-  W world;
-  Company* c = Companies[2];
+// A research record whose price, progress and values are the sender's choice.
+std::vector<u8> ResearchRequest(u16 player, u32 id) {
   ResearchProject claimed;
-  claimed.id = 5;
+  claimed.id = id;
   claimed.progress = 999999;
   claimed.cost = 1;
-  claimed.value[0] = 12345;
+  claimed.value[3] = 12345;
   claimed.flags = ResearchFlag::kDone;
   ByteWriter record;
   claimed.Serialize(record);
-  W::Deliver(2, Msg(ClientMsgId::kStartResearch).U16(2).Raw(record.data(), record.size()).bytes());
+  return Msg(ClientMsgId::kStartResearch).U16(player).Raw(record.data(), record.size()).bytes();
+}
+
+bool DoneBy(const Company& c, u32 id) {
+  if (id == 0) return true;
+  for (const ResearchProject* p = c.research; p; p = p->next)
+    if (p->id == id && p->IsDone()) return true;
+  return false;
+}
+
+TEST(RequestHandlers, OnlyATechnologyWhosePrerequisitesAreDoneCanBeResearched) {
+  W world;
+  ASSERT_TRUE(world.technologiesRead_) << "the data folder has not been built";
+  const Company& c = *Companies[2];
+  u32 locked = 0;
+  for (u32 id = 1; id < kTechRecords && !locked; ++id) {
+    const TechRecord& t = TechnologyTable[id];
+    if (t.researchCost && !(DoneBy(c, t.prerequisite1) && DoneBy(c, t.prerequisite2))) locked = id;
+  }
+  ASSERT_NE(locked, 0u);
+  u32 unused = kTechRecords - 1;
+  while (unused && TechnologyTable[unused].researchCost) --unused;
+  ASSERT_NE(unused, 0u);
+  const struct {
+    const char* what;
+    u32 id;
+  } rows[] = {{"no technology", 0},
+              {"the starting design, which costs nothing", 1},
+              {"a prerequisite not yet researched", locked},
+              {"an id the technology file leaves empty", unused},
+              {"an id past the table", kTechRecords},
+              {"a template id past the table", 0x80000001}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<u8> before = WorldDigest();
+    W::Deliver(2, ResearchRequest(2, row.id));
+    EXPECT_EQ(c.currentProject, nullptr);
+    EXPECT_EQ(WorldDigest(), before);
+  }
+}
+
+TEST(RequestHandlers, APeerNamesOnlyTheTechnologyWhileThisProcessSetsItsPrice) {
+  W world;
+  ASSERT_TRUE(world.technologiesRead_) << "the data folder has not been built";
+  u8 known[kTechRecords] = {1};
+  const u32 id = FirstResearchable(known);
+  ASSERT_NE(id, 0u);
+  const TechRecord& t = TechnologyTable[id];
+
+  // The local player's and computer players' rules give the cost (the
+  // computer players research cheaper at high difficulty).
+  Company* local = Companies[2];
+  W::Deliver(2, ResearchRequest(2, id));
+  ResearchProject* p = local->currentProject;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->id, id);
+  EXPECT_EQ(p->cost, 1u);
+  EXPECT_EQ(p->value[3], 12345u);
+  EXPECT_EQ(p->progress, 0u);
+  EXPECT_EQ(p->flags, ResearchFlag::kNew);
+
+  // A peer's values build on its product's technology with the changes the
+  // technology file gives, at the file's cost.
+  Company* peer = Companies[3];
+  W::MakePeer(3);
+  peer->product.installed = FindResearchProject(3, peer->research);
+  ASSERT_NE(peer->product.installed, nullptr);
+  const ResearchProject base = *peer->product.installed;
+  W::Deliver(3, ResearchRequest(3, id));
+  p = peer->currentProject;
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->name, t.name);
+  EXPECT_EQ(p->id, id);
+  EXPECT_EQ(p->cost, t.researchCost);
+  EXPECT_EQ(p->progress, 0u);
+  EXPECT_FALSE(p->IsDone());
+  EXPECT_EQ(p->value[0], base.value[0]);
+  for (u32 a = 1; a < Market->attributeCount; ++a) {
+    i64 v = i64{base.value[a]} + static_cast<i32>(t.ratingChange[a - 1]);
+    if (v < 1) v = 1;
+    if (a == 2 && v < Market->marketBaseValue / 20) v = Market->marketBaseValue / 20;
+    EXPECT_EQ(p->value[a], static_cast<u32>(v)) << "attribute " << a;
+  }
+  // The next builds on the running one.
+  const ResearchProject running = *p;
+  known[id] = 1;
+  const u32 next = FirstResearchable(known);
+  W::Deliver(3, ResearchRequest(3, next));
+  ASSERT_NE(peer->currentProject, p);
+  EXPECT_EQ(
+      peer->currentProject->value[1],
+      static_cast<u32>(std::max<i64>(
+          1, i64{running.value[1]} + static_cast<i32>(TechnologyTable[next].ratingChange[0]))));
+}
+
+TEST(RequestHandlers, ADesignInstallsOnlyAFinishedTechnology) {
+  W world;
+  ASSERT_TRUE(world.technologiesRead_) << "the data folder has not been built";
+  Company* c = Companies[2];
+  u8 known[kTechRecords] = {1};
+  const u32 id = FirstResearchable(known);
+  W::Deliver(2, ResearchRequest(2, id));
   ResearchProject* p = c->currentProject;
   ASSERT_NE(p, nullptr);
-  const ResearchProject* t = Market->FindTemplate(5);
-  EXPECT_EQ(p->progress, 0u);
-  EXPECT_EQ(p->cost, t->cost);
-  EXPECT_EQ(p->value[0], t->value[0]);
-  EXPECT_FALSE(p->IsDone());
 
   ProductDesign wanted;
   wanted.SetName("Teekessel 2");
-  wanted.installedId = 5;  // only just started
+  wanted.installedId = id;  // only just started
   wanted.price = 777;
   wanted.stock = 1000000;
   wanted.quality = 100;
@@ -457,16 +574,13 @@ TEST(RequestHandlers, ResearchAndDesignsTakeOnlyWhatThePlayerMayChoose) {
   c->product.installedId = 3;
   c->product.stock = 40;
   std::vector<u8> before = WorldDigest();
-  for (ResearchProject* q = c->research; q; q = q->next)
-    if (q->id == 5) q->flags &= ~ResearchFlag::kDone;
-  before = WorldDigest();
   W::Deliver(2, design());
   EXPECT_EQ(WorldDigest(), before);
   p->progress = p->cost;
   p->CheckDone();
   W::Deliver(2, design());
   EXPECT_STREQ(c->product.name, "Teekessel 2");
-  EXPECT_EQ(c->product.installedId, 5u);
+  EXPECT_EQ(c->product.installedId, id);
   EXPECT_EQ(c->product.installed, p);
   EXPECT_EQ(c->product.price, 777u);
   EXPECT_EQ(c->product.stock, 40u);

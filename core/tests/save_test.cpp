@@ -253,6 +253,11 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
       {"speed 9", [&](std::vector<u8>& b) { b[speedAt] = 9; }},
       {"one region more", [&](std::vector<u8>& b) { put32(b, regionsAt, 25); }},
       {"100 regions", [&](std::vector<u8>& b) { put32(b, regionsAt, 100); }},
+      // Region 1's records: a share below 0, a year's revenue not its weeks' sum.
+      {"a negative share",
+       [&](std::vector<u8>& b) { put32(b, regionsAt + 4 + kRegionSavedSize + 2781, 0xFFFFFFF6); }},
+      {"a 52-week revenue apart from its weeks",
+       [&](std::vector<u8>& b) { ++b[regionsAt + 4 + kRegionSavedSize + 2081 + 4 * 3]; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -48,6 +48,11 @@ TEST(ServerTest, StartSequenceBuildsTheGameForEveryActiveSlot) {
     EXPECT_STREQ(c->product.name, "Erster Kessel");
     EXPECT_EQ(c->product.flags & kDesignCompanyFlags, kDesignCompanyFlags);
     EXPECT_EQ(c->product.quality, 0u);
+    // Every company starts with the best design: its quality heads for the
+    // maximum from the first week on.
+    EXPECT_EQ(c->quality, 0u);
+    EXPECT_EQ(c->qualityTarget, Market->maximumQuality);
+    EXPECT_NE(c->qualityTarget, 0u);
     ASSERT_NE(c->research, nullptr);
     EXPECT_EQ(c->product.installed, c->research);  // the company's own copy
     EXPECT_EQ(PlayerSlots[s].colour, s);

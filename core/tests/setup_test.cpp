@@ -4,11 +4,19 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "controls/list_box.h"
+#include "memory/mem_manager.h"
 #include "net/transport_modules.h"
 #include "requests_fixture.h"
 #include "seams/client.h"
+#include "seams/front_end.h"
 #include "setup/setup.h"
+#include "sprite/sprite_manager.h"
 #include "test_bytes.h"
 
 namespace {
@@ -186,6 +194,78 @@ TEST_F(SetupTest, TheChoiceMovesToWhatEveryPlayerHas) {
   EXPECT_EQ(FirstCommonMarket(), 2u);
   ASSERT_EQ(peer->SentIds(), (std::vector<u16>{CoreMsgId::kWorldName, CoreMsgId::kMarketName}));
   EXPECT_EQ(TextAt(peer->sent[0], 4, 12), "Beta");
+}
+
+// The setup window's two lists, as the front end shows them.
+class SetupWindow : public FrontEndServices {
+ public:
+  SetupWindow() {
+    owner_ = new MWin(&RootWindow);
+    worlds = new ListBox(owner_, &mem_, &sprites_, 1);
+    markets = new ListBox(owner_, &mem_, &sprites_, 2);
+    RegisterFrontEndServices(this);
+  }
+  ~SetupWindow() override {
+    RegisterFrontEndServices(nullptr);
+    RootWindow.DeleteChildren();
+  }
+  ListBox* SetupWorldList() override { return worlds; }
+  ListBox* SetupMarketList() override { return markets; }
+
+  using Entry = std::tuple<std::string, u32, u16>;  // text, data, colour
+  static std::vector<Entry> Entries(const ListBox* list) {
+    std::vector<Entry> out;
+    for (const ListItem* i = list->firstItem(); i; i = i->next)
+      out.emplace_back(i->text, i->data, i->textColor);
+    return out;
+  }
+  static u32 Selected(const ListBox* list) {
+    return list->GetSelectedItem() ? list->GetSelectedItem()->data : 0;
+  }
+
+  ListBox* worlds = nullptr;
+  ListBox* markets = nullptr;
+
+ private:
+  SpriteManager sprites_;
+  MemManager mem_{"SetupWindow"};
+  MWin* owner_ = nullptr;
+};
+
+TEST_F(SetupTest, TheListsShowTheCommonEntriesFirstEachInByteOrder) {
+  std::memset(HostWorldNames, 0, sizeof HostWorldNames);
+  const char* worlds[] = {"delta", "Beta", "", "alpha", "Beta", "Gamma", "Alpha"};
+  for (u32 i = 0; i < 7; ++i) CopyName(HostWorldNames[i], 10, worlds[i]);
+  SetupWindow window;
+  PeerLink* peer = Join();
+  // The chosen world is one the joiner lacks; slot 0 has everything.
+  CopyName(ChosenWorldName, sizeof ChosenWorldName, "delta");
+  RequestWorld::Deliver(0, Files(0, {"delta", "Beta", "alpha", "Gamma", "Alpha"}, {"Lampen"}));
+  window.worlds->SelectItem(1, 0);
+  peer->Queue(Files(5, {"Gamma", "alpha", "Beta"}, {"Lampen"}));
+  Poll();
+  using E = SetupWindow::Entry;
+  // Common: Beta (2 and 5; the later one goes first), Gamma, alpha; then
+  // the rest. The empty name is no entry.
+  EXPECT_EQ(SetupWindow::Entries(window.worlds), (std::vector<E>{{"Beta", 5, 31},
+                                                                 {"Beta", 2, 31},
+                                                                 {"Gamma", 6, 31},
+                                                                 {"alpha", 4, 31},
+                                                                 {"Alpha", 7, 27},
+                                                                 {"delta", 1, 27}}));
+  // The selection moved from a world the joiner lacks to the first common
+  // one in the table, and the choice with it.
+  EXPECT_EQ(SetupWindow::Selected(window.worlds), 2u);
+  EXPECT_STREQ(ChosenWorldName, "Beta");
+  EXPECT_EQ(SetupWindow::Entries(window.markets),
+            (std::vector<E>{{"Lampen", 2, 31}, {"Kessel", 1, 27}}));
+  EXPECT_EQ(SetupWindow::Selected(window.markets), 2u);
+
+  // A common selection stays where it is when the lists are sorted again.
+  window.worlds->SelectItem(6, 0);
+  RefreshSetupLists();
+  EXPECT_EQ(SetupWindow::Selected(window.worlds), 6u);
+  EXPECT_STREQ(ChosenWorldName, "Gamma");
 }
 
 TEST_F(SetupTest, TheGameStartsWhenEveryHumanIsReady) {

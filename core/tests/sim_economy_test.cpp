@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "sim/economy.h"
 #include "sim/offices.h"
 #include "sim_world.h"
@@ -106,35 +111,81 @@ TEST_F(EconomyTest, PriceRatingByWealthClass) {
   }
 }
 
+void AddCampaign(u32 owner, u32 region, u32 medium, bool negative, u32 focusOrTarget) {
+  Unit u;
+  SetUnitMedium(&u, medium);
+  SetUnitSign(&u, negative ? UnitFlag::kNegative : UnitFlag::kPositive);
+  if (negative)
+    SetUnitTargetCompany(&u, focusOrTarget);
+  else
+    SetUnitFocus(&u, focusOrTarget);
+  RegionAddUnit(&Regions[region], NextUnitId++, UnitFlag::kCampaign, static_cast<u16>(owner),
+                u.flags);
+}
+
+constexpr u32 kPrint = 0, kRadio = 1, kTelevision = 2;
+
+// The single-precision 0.01 leaves some factors one step under the figure.
+float JustUnder(float figure) {
+  return std::nextafter(figure, 0.0f);
+}
+
 TEST_F(EconomyTest, CampaignFactorsAddForPositiveAndMultiplyForNegative) {
   world.AddCompany(0);
   world.AddCompany(1);
-  auto campaign = [](u32 owner, u32 region, u32 medium, bool negative, u32 focusOrTarget) {
-    Unit u;
-    SetUnitMedium(&u, medium);
-    SetUnitSign(&u, negative ? UnitFlag::kNegative : UnitFlag::kPositive);
-    if (negative)
-      SetUnitTargetCompany(&u, focusOrTarget);
-    else
-      SetUnitFocus(&u, focusOrTarget);
-    RegionAddUnit(&Regions[region], NextUnitId++, UnitFlag::kCampaign, static_cast<u16>(owner),
-                  u.flags);
-  };
-  campaign(0, 2, 2, false, 1);  // positive television, component 1
+  AddCampaign(0, 2, kTelevision, false, 1);
   ComputeCampaignFactors();
-  EXPECT_NEAR(Regions[2].campaignFactor[0][1], 4.0f, 1e-5);
-  EXPECT_NEAR(Regions[1].campaignFactor[0][1], 2.5f, 1e-5);
+  EXPECT_EQ(Regions[2].campaignFactor[0][1], 4.0f);
+  EXPECT_EQ(Regions[1].campaignFactor[0][1], 2.5f);
   EXPECT_EQ(Regions[1].campaignFactor[0][0], 1.0f);
-  campaign(0, 1, 2, true, 1);  // negative television on company 1 next to region 2
+  AddCampaign(0, 1, kTelevision, true, 1);  // next to region 2
   ComputeCampaignFactors();
-  EXPECT_FLOAT_EQ(Regions[2].campaignFactor[1][3], 0.65f);
-  EXPECT_FLOAT_EQ(Regions[1].campaignFactor[1][3], 0.3f);
-  campaign(0, 3, 2, true, 1);
+  EXPECT_EQ(Regions[2].campaignFactor[1][3], 0.65f);
+  EXPECT_EQ(Regions[1].campaignFactor[1][3], JustUnder(0.3f));
+  AddCampaign(0, 3, kTelevision, true, 1);
   ComputeCampaignFactors();
-  EXPECT_FLOAT_EQ(Regions[2].campaignFactor[1][0], 0.65f * 0.65f);
-  EXPECT_NEAR(Regions[3].campaignFactor[0][1], 2.5f, 1e-5);
+  EXPECT_EQ(Regions[2].campaignFactor[1][0], JustUnder(0.4225f));
+  EXPECT_EQ(Regions[3].campaignFactor[0][1], 2.5f);
   // Region 3 is two steps from region 1's campaign: only its own counts.
-  EXPECT_FLOAT_EQ(Regions[3].campaignFactor[1][3], 0.3f);
+  EXPECT_EQ(Regions[3].campaignFactor[1][3], JustUnder(0.3f));
+}
+
+TEST_F(EconomyTest, CampaignGainsAreNotRoundedBeforeTheyAdd) {
+  world.AddCompany(0);
+  // Radio one step away gains a hair under 0.87 each time.
+  for (int i = 0; i < 3; ++i) AddCampaign(0, 2, kRadio, false, 0);
+  ComputeCampaignFactors();
+  EXPECT_EQ(Regions[2].campaignFactor[0][0], 6.25f);
+  EXPECT_EQ(Regions[1].campaignFactor[0][0], 3.61f);
+}
+
+TEST_F(EconomyTest, DemandTakesTheWholePartOfTheExactProduct) {
+  Company* c = world.AddCompany(0);
+  world.AddCompany(1);
+  for (u32& w : Regions[1].wishes) w = 0;
+  Regions[1].wishes[0] = 25;
+  c->product.quality = 0;
+  // Rank 8 (nobody has the attribute) x 25 x 144 x a print campaign's 0.7:
+  // 20159.9997, so 20159 x 15 / 100.
+  AddCampaign(1, 1, kPrint, true, 0);
+  ComputeCampaignFactors();
+  ComputeDemand(1, 0);
+  EXPECT_EQ(Regions[1].demandWeight[0], 3023u);
+}
+
+TEST(ExactDivisorTest, DividesLikeTheDivisionOperator) {
+  std::mt19937 rng(3);
+  const u32 edges[] = {1,          2,          3,          7,          10,
+                       100,        641,        65535,      65536,      65537,
+                       0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFE, 0xFFFFFFFF};
+  std::vector<u32> divisors(std::begin(edges), std::end(edges));
+  for (int i = 0; i < 2000; ++i) divisors.push_back(1 + rng() % (i % 2 ? 0xFFFFFFFFu : 5000u));
+  for (u32 d : divisors) {
+    const ExactDivisor div(d);
+    std::vector<u32> values = {0, 1, d - 1, d, d + 1, 2 * d, 0xFFFFFFFF, 0xFFFFFFFF - d};
+    for (int k = 0; k < 50; ++k) values.push_back(rng());
+    for (u32 n : values) ASSERT_EQ(div.Divide(n), n / d) << n << " / " << d;
+  }
 }
 
 TEST_F(EconomyTest, AttributeRanksAgainstTheOtherProducts) {

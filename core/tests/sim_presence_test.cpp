@@ -72,6 +72,17 @@ TEST_F(PresenceTest, NewLeaderGainsFromSalesCentreAndLedNeighbours) {
   EXPECT_EQ(Regions[5].leadershipShare[0], 100);
 }
 
+TEST_F(PresenceTest, SharesStopAtTheEndsOfTheirRange) {
+  world.AddCompany(0);
+  world.AddCompany(1);
+  Regions[3].flags |= RegionFlag::kSalesCentre;
+  Regions[2].leadershipShare[0] = -2147483647;
+  Regions[4].leadershipShare[1] = 2147483647 - 5;
+  ChangeRegionLeader(3, 0, 1);
+  EXPECT_EQ(Regions[2].leadershipShare[0], -2147483647 - 1);
+  EXPECT_EQ(Regions[4].leadershipShare[1], 2147483647);
+}
+
 TEST_F(PresenceTest, RegionResearchRevealsAfterItsWeeks) {
   Company* c = world.AddCompany(0);
   world.Link(0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "market/market.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"
 #include "server/server.h"
@@ -91,6 +92,7 @@ class SimWorld {
     LastPlayerCheck = 0;
     NextUnitId = 0;
     TravelList = nullptr;
+    for (TechRecord& t : TechnologyTable) t = TechRecord{};
     CoreState = kCoreStateRunning;
     ServerActive = 1;
     SentMessages().clear();

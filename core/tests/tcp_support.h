@@ -20,7 +20,7 @@ namespace nettest {
 constexpr u32 kLoopback = 0x7F000001;
 
 inline void InstallModuleLoader() {
-  SetTransportModuleLoader({platform::LoadModule, platform::ModuleSymbol, platform::UnloadModule});
+  UseProgramFolderModules();
 }
 
 inline u16 FreeTcpPort() {

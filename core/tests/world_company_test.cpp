@@ -209,10 +209,9 @@ TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
     const char* what;
     std::size_t offset;
     u8 value;
-  } corrupt[] = {{"region 9", 5 + 53, 9},
-                 {"owner 8", 5 + 49, 8},
-                 {"level 8", 5 + 65, 8},
-                 {"kind 9", 5 + 74, 9}};
+  } corrupt[] = {{"region 9", 5 + 53, 9}, {"the water", 5 + 53, 0},
+                 {"owner 8", 5 + 49, 8},  {"another slot's office", 5 + 49, 2},
+                 {"level 8", 5 + 65, 8},  {"kind 9", 5 + 74, 9}};
   for (const auto& c : corrupt) {
     std::vector<u8> bad = saved;
     bad[c.offset] = c.value;
@@ -220,6 +219,40 @@ TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
     ByteReader r(bad);
     EXPECT_FALSE(back.Load(r)) << c.what;
     for (Region& reg : Regions) reg.offices = nullptr;
+  }
+  // Two offices in one region: the second record moved to the first's region.
+  {
+    Company two(1);
+    two.AddOffice("near", &Regions[2]);
+    two.AddOffice("far", &Regions[3]);
+    ByteWriter tw;
+    two.Save(tw);
+    std::vector<u8> both = tw.Take();
+    for (Region& reg : Regions) reg.offices = nullptr;
+    both[5 + kOfficeSavedSize + 1 + 53] = 2;
+    Company back(1);
+    ByteReader r(both);
+    EXPECT_FALSE(back.Load(r)) << "a second office in region 2";
+    for (Region& reg : Regions) reg.offices = nullptr;
+  }
+  // A unit in the list of a company that does not own it.
+  {
+    Company withUnit(1);
+    auto* unit = new Unit();
+    unit->id = 8;
+    unit->flags = UnitFlag::kSalesExec;
+    unit->owner = 3;
+    unit->region = 2;
+    withUnit.units = unit;
+    ByteWriter uw;
+    withUnit.Save(uw);
+    withUnit.units = nullptr;
+    delete unit;
+    std::vector<u8> foreign = uw.Take();
+    Company back(1);
+    ByteReader r(foreign);
+    EXPECT_FALSE(back.Load(r)) << "a unit of slot 3";
+    EXPECT_EQ(Regions[2].units, nullptr);
   }
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, saved.size() / 2, saved.size() - 1}) {
     Company partial(1);

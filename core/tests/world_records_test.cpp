@@ -55,13 +55,15 @@ TEST(WorldLayout, RegionFieldsAtTheirSavedOffsets) {
   r.salesBlock = 0xA1;
   r.standardSetter = 0xA2;
   r.weeklyRevenue[0][0] = 0xB1;
+  r.weeklyRevenue[7][0] = 0x16;
   r.weeklyRevenue[7][51] = 0xB2;
+  r.revenue52[0] = 0xB1;  // the sum of each company's weeks
   r.revenue52[7] = 0xC8;
   r.revenue13[0][0] = 0xD1;
   r.revenue13[7][12] = 0xD2;
   r.units13[7][12] = 0xE2;
   r.unitsWantedCopy[7] = 0xE8;
-  r.leadershipShare[7] = -5;
+  r.leadershipShare[7] = 0x7654;
   r.reach[0] = 0xF1;
   r.reach[7] = 0xF8;
   Office office;
@@ -100,7 +102,7 @@ TEST(WorldLayout, RegionFieldsAtTheirSavedOffsets) {
                 {"13-week[7][12]", 2525, 4, 0xD2},
                 {"units[7][12]", 2735, 2, 0xE2},
                 {"wanted copy[7]", 2751, 2, 0xE8},
-                {"share[7]", 2781, 4, 0xFFFFFFFB},
+                {"share[7]", 2781, 4, 0x7654},
                 {"reach[0]", 2785, 1, 0xF1},
                 {"reach[7]", 2792, 1, 0xF8},
                 {"office list", 2793, 4, 0},
@@ -111,6 +113,35 @@ TEST(WorldLayout, RegionFieldsAtTheirSavedOffsets) {
   ASSERT_TRUE(back.Read(reader));
   EXPECT_EQ(Written(back), b);
   EXPECT_EQ(back.offices, nullptr);
+}
+
+TEST(WorldLayout, ARegionWithSharesOrRevenuesNoGameCanReachIsRefused) {
+  Region good{};
+  good.weeklyRevenue[2][5] = 4000000000u;
+  good.weeklyRevenue[2][6] = 500000000u;
+  good.revenue52[2] = 4000000000u + 500000000u;  // wraps as the game's sums do
+  good.leadershipShare[3] = kMaxLeadershipShare;
+  const struct {
+    const char* what;
+    void (*spoil)(Region&);
+  } rows[] = {
+      {"a negative share", [](Region& r) { r.leadershipShare[1] = -1; }},
+      {"the lowest share", [](Region& r) { r.leadershipShare[0] = -2147483647 - 1; }},
+      {"a share past the range", [](Region& r) { r.leadershipShare[7] = kMaxLeadershipShare + 1; }},
+      {"a 52-week revenue above its weeks", [](Region& r) { r.revenue52[4] = 1; }},
+      {"a 52-week revenue below its weeks", [](Region& r) { r.revenue52[2] -= 1; }},
+  };
+  Region back{};
+  std::vector<u8> b = Written(good);
+  ByteReader reader(b);
+  EXPECT_TRUE(back.Read(reader));
+  for (const auto& row : rows) {
+    Region bad = good;
+    row.spoil(bad);
+    std::vector<u8> bytes = Written(bad);
+    ByteReader r(bytes);
+    EXPECT_FALSE(back.Read(r)) << row.what;
+  }
 }
 
 TEST(WorldLayout, OfficeStaffUnitAndSlotRecords) {

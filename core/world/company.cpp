@@ -141,7 +141,9 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
     Office* office = new (std::nothrow) Office();
     if (!office) return r.Fail();
     Region* region = office->Read(r) ? RegionAt(office->region) : nullptr;
-    if (!region || !OfficeIndexesValid(*office)) {
+    // A company's own office, on land, one a region.
+    if (!region || !OfficeIndexesValid(*office) || office->owner != slot || office->region == 0 ||
+        region->FindOffice(slot)) {
       delete office;
       return r.Fail();
     }
@@ -187,7 +189,7 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
     Unit* unit = new (std::nothrow) Unit();
     if (!unit) return r.Fail();
     Region* region = unit->Read(r) ? RegionAt(unit->region) : nullptr;
-    if (!region || unit->owner >= kCompanySlots) {
+    if (!region || unit->owner != slot) {
       delete unit;
       return r.Fail();
     }

@@ -82,9 +82,10 @@ class Company {
 
   void Save(ByteWriter& w) const;
   // Reads the saved stream into a freshly constructed company. Fails on a
-  // short stream, an office or unit whose region is not in the table, or an
-  // owner, building level or building kind outside its range; what
-  // was read before the fault stays linked and is freed with the company.
+  // short stream, an office or unit whose region is not in the table or
+  // whose owner is another slot, an office in the water or a second one in a
+  // region, or a building level or kind outside its range; what was read
+  // before the fault stays linked and is freed with the company.
   bool Load(ByteReader& r, const CompanyLoadEvents& events = {});
 };
 

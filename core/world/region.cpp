@@ -116,7 +116,17 @@ bool Region::Read(ByteReader& r) {
   r.Skip(2 * kPointerWord);
   offices = nullptr;
   units = nullptr;
-  return r.ok();
+  if (!r.ok()) return false;
+  // A share below 0 would weigh sales as a huge unsigned number, and a
+  // 52-week revenue is the sum of the year's weeks (the game's sums wrap as
+  // u32 as well).
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    if (leadershipShare[c] < 0 || leadershipShare[c] > kMaxLeadershipShare) return r.Fail();
+    u32 sum = 0;
+    for (u32 week : weeklyRevenue[c]) sum += week;
+    if (sum != revenue52[c]) return r.Fail();
+  }
+  return true;
 }
 
 u8 RegionCentreType(u32 regionFlags) {

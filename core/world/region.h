@@ -40,6 +40,10 @@ constexpr u32 kStaffQualityCount = 5;
 constexpr u32 kWeeksPerYear = 52;
 constexpr u32 kHistoryWeeks = 13;
 
+// Shares start at 100 and move in steps of 10 or 30 per leader change; a
+// saved share outside 0..kMaxLeadershipShare is refused.
+constexpr i32 kMaxLeadershipShare = 100000;
+
 struct Region {
   char name[kNameSize];
   u32 index;
@@ -82,6 +86,8 @@ struct Region {
 
   void Write(ByteWriter& w) const;
   // Reads the saved form; the list words are read and dropped (lists empty).
+  // Refuses a share outside 0..kMaxLeadershipShare and a 52-week revenue
+  // that is not the sum of the weekly entries.
   bool Read(ByteReader& r);
 };
 

@@ -93,7 +93,8 @@ class Canvas {
   void HLine(i16 x1, i16 x2, i16 y);
   void VLine(i16 x, i16 y1, i16 y2);
   void Rectangle(i16 x1, i16 y1, i16 x2, i16 y2);
-  // The NoClip forms trust the caller to stay inside (checked in debug builds).
+  // The NoClip forms clip at the canvas like the others; Line refuses a line
+  // with an end outside the canvas.
   void HLineNoClip(i16 x1, i16 x2, i16 y);
   void VLineNoClip(i16 x, i16 y1, i16 y2);
   void Line(i16 x1, i16 y1, i16 x2, i16 y2);

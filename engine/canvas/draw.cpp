@@ -151,29 +151,20 @@ void Canvas::Rectangle(i16 x1, i16 y1, i16 x2, i16 y2) {
   VLine(x2, static_cast<i16>(y1 + 1), static_cast<i16>(y2 - 1));
 }
 
+// The NoClip forms clip at the canvas all the same: callers pass game data, and
+// a release build must never write outside the buffer. The clip is a few
+// compares per call.
 void Canvas::HLineNoClip(i16 x1, i16 x2, i16 y) {
-  if (!rows_) return;
-  int left = std::min(x1, x2), right = std::max(x1, x2);
-  assert(Inside(left, y) && Inside(right, y));
-  FillRun(Row(y) + left * (bits_ / 8), bits_, DrawPixel(bits_, colour_, packed_), right - left + 1);
+  HLine(x1, x2, y);
 }
 
 void Canvas::VLineNoClip(i16 x, i16 y1, i16 y2) {
-  if (!rows_ || (bits_ != 8 && bits_ != 16)) return;
-  int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  assert(Inside(x, top) && Inside(x, bottom));
-  u32 pixel = DrawPixel(bits_, colour_, packed_);
-  for (int y = top; y <= bottom; ++y) FillRun(Row(y) + x * (bits_ / 8), bits_, pixel, 1);
+  if (bits_ != 8 && bits_ != 16) return;
+  VLine(x, y1, y2);
 }
 
 void Canvas::FillRectNoClip(i16 x1, i16 y1, i16 x2, i16 y2) {
-  if (!rows_) return;
-  int left = std::min(x1, x2), right = std::max(x1, x2);
-  int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  assert(Inside(left, top) && Inside(right, bottom));
-  u32 pixel = DrawPixel(bits_, colour_, packed_);
-  for (int y = top; y <= bottom; ++y)
-    FillRun(Row(y) + left * (bits_ / 8), bits_, pixel, right - left + 1);
+  FillRect(x1, y1, x2, y2);
 }
 
 void Canvas::FillRect(i16 x1, i16 y1, i16 x2, i16 y2) {
@@ -191,7 +182,8 @@ void Canvas::FillRect(i16 x1, i16 y1, i16 x2, i16 y2) {
 
 void Canvas::Line(i16 x1, i16 y1, i16 x2, i16 y2) {
   if (!rows_ || (bits_ != 8 && bits_ != 16 && bits_ != 32)) return;
-  assert(Inside(x1, y1) && Inside(x2, y2));
+  // Both ends inside keep every pixel inside; a line leaving the canvas is refused.
+  if (!Inside(x1, y1) || !Inside(x2, y2)) return;
   int x0 = x1, y0 = y1, xe = x2, ye = y2;
   if (y0 > ye) {
     std::swap(x0, xe);
@@ -298,8 +290,10 @@ void Canvas::Blit(i16 srcX, i16 srcY, i16 dstX, i16 dstY, i16 width, i16 height,
 
 void Canvas::CopyRect(int sx, int sy, int dx, int dy, int w, int h, Canvas* destination) {
   if (!rows_ || !pixelBase_ || !destination->rows_ || !destination->pixelBase_) return;
-  assert(Inside(sx, sy) && Inside(sx + w - 1, sy + h - 1));
-  assert(destination->Inside(dx, dy) && destination->Inside(dx + w - 1, dy + h - 1));
+  // Blit without clip flags trusts its caller; a rectangle outside either canvas is refused.
+  if (w <= 0 || h <= 0 || !Inside(sx, sy) || !Inside(sx + w - 1, sy + h - 1) ||
+      !destination->Inside(dx, dy) || !destination->Inside(dx + w - 1, dy + h - 1))
+    return;
   if (bits_ == 8 && destination->bits_ == 16) {
     Palette* pal = colourPalette_;
     if (!pal) return;

@@ -234,37 +234,147 @@ ERRORSTATUS LzCodec::Compress(u32* out_count) {
   return kOk;
 }
 
+namespace {
+
+// The stream as an MSB-first bit buffer: the next bit is bit 63 of `bits`,
+// `count` bits are valid. Bytes fill from bit 0 upwards in the stream, so
+// each byte is bit-reversed as it enters. Past the end the stream reads zeros.
+struct BitReader {
+  const u8* data;
+  u32 size;
+  u32 pos;
+  u64 bits = 0;
+  u32 count = 0;
+
+  static u64 ReverseBytes(u64 x) {
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+    return __builtin_bswap64(x);
+  }
+  // At least 57 valid bits afterwards.
+  void Refill() {
+    if (size - pos >= 8) {
+      u64 w;
+      std::memcpy(&w, data + pos, 8);
+      bits |= ReverseBytes(w) >> count;
+      pos += (63 - count) >> 3;
+      count |= 56;
+      return;
+    }
+    while (count <= 56) {
+      const u64 b = pos < size ? data[pos++] : 0;
+      bits |= ReverseBytes(b) >> count;
+      count += 8;
+    }
+  }
+  void Skip(u32 n) {
+    bits <<= n;
+    count -= n;
+  }
+};
+
+// Copies a match of length 3..18 from distance back, as a byte-wise copy
+// would: overlapping sources repeat the bytes just written. Each case writes
+// exactly the match in a few overlapping words, every word's source written
+// before it is read.
+inline void CopyMatch(u8* d, u32 distance, u32 length) {
+  const u8* s = d - distance;
+  u64 w;
+  u32 h;
+  u16 q;
+  if (distance >= 8 && length >= 8) {
+    std::memcpy(&w, s, 8), std::memcpy(d, &w, 8);
+    if (length > 16) std::memcpy(&w, s + 8, 8), std::memcpy(d + 8, &w, 8);
+    std::memcpy(&w, s + length - 8, 8), std::memcpy(d + length - 8, &w, 8);
+  } else if (distance >= 4 && length >= 4 && length < 8) {
+    std::memcpy(&h, s, 4), std::memcpy(d, &h, 4);
+    std::memcpy(&h, s + length - 4, 4), std::memcpy(d + length - 4, &h, 4);
+  } else if (distance >= 2 && length == 3) {
+    std::memcpy(&q, s, 2), std::memcpy(d, &q, 2);
+    d[2] = s[2];
+  } else if (distance == 1) {
+    std::memset(d, s[0], length);
+  } else {
+    for (u32 i = 0; i < length; ++i) d[i] = s[i];
+  }
+}
+
+}  // namespace
+
 ERRORSTATUS LzCodec::Decompress(u32* out_count) {
   if (status_ == kNoMemory) return kFailed;
   ResetCoder();
-  u32 pos = 0;  // ring position
-  for (;;) {
-    u32 literal = 0;
-    u16 length = 0, distance = 0;
-    if (GetToken(&literal, &length, &distance) == 0) break;
-    if (literal != 0xFFFFFFFFu) {
-      if (output_count_ >= output_capacity_) {
-        status_ = kOutputFull;
-        return kFailed;
-      }
-      window_[pos & (kRing - 1)] = static_cast<u8>(literal);
-      output_[output_count_++] = static_cast<u8>(literal);
-      ++pos;
-      ++produced_;
+  // Output byte j is ring byte j & (kRing - 1). Matches read the output
+  // directly; only a distance reaching before the data reads the ring, whose
+  // earlier contents it copies. The ring takes the new bytes at the end.
+  BitReader in{input_, input_size_, input_pos_};
+  u8* const out = output_;
+  const u32 capacity = output_capacity_;
+  u32 pos = 0;
+  u32 width = 0, limit = 1;
+  enum Step { kNext, kEnd, kFull };
+  // One token at the given distance width.
+  auto step = [&](u32 w) {
+    if (in.count < 1 + 14 + 4) in.Refill();
+    const u64 b = in.bits;
+    if (!(b >> 63)) {
+      if (pos >= capacity) return kFull;
+      out[pos++] = static_cast<u8>(b >> 55);
+      in.Skip(9);
+      return kNext;
+    }
+    const u64 t = b << 1;
+    const u32 distance = static_cast<u32>((t >> 1) >> (63 - w));
+    if (distance == 0) {
+      in.Skip(1 + w);
+      return kEnd;
+    }
+    const u32 length = static_cast<u32>((t << w) >> 60) + kMinMatch;
+    in.Skip(1 + w + 4);
+    if (length > capacity - pos) return kFull;
+    if (distance <= pos) {
+      CopyMatch(out + pos, distance, length);
     } else {
-      if (length > output_capacity_ - output_count_) {
-        status_ = kOutputFull;
-        return kFailed;
-      }
-      produced_ += length;
-      for (u16 i = 0; i < length; ++i) {
-        u8 b = window_[(pos - distance) & (kRing - 1)];
-        window_[pos & (kRing - 1)] = b;
-        output_[output_count_++] = b;
-        ++pos;
+      for (u32 i = 0; i < length; ++i) {
+        const u32 from = pos + i - distance;  // wraps below 0 into the ring
+        out[pos + i] = static_cast<i32>(from) < 0 ? window_[from & (kRing - 1)] : out[from];
       }
     }
-    Widen();
+    pos += length;
+    return kNext;
+  };
+  Step last = kNext;
+  // The width grows with the bytes produced until the history is full, then stays 14.
+  while (pos <= kHistory) {
+    last = step(width);
+    if (last != kNext) break;
+    while (pos <= kHistory && pos >= limit) {
+      ++width;
+      limit <<= 1;
+    }
+  }
+  if (last == kNext) {
+    do last = step(14);
+    while (last == kNext);
+  }
+  const bool full = last == kFull;
+  // The ring ends holding the last kRing bytes produced, at their positions.
+  if (pos >= kRing) {
+    const u32 first = pos - kRing, at = first & (kRing - 1);
+    std::memcpy(window_ + at, out + first, kRing - at);
+    std::memcpy(window_, out + first + (kRing - at), at);
+  } else if (pos) {
+    std::memcpy(window_, out, pos);
+  }
+  input_pos_ = in.pos;
+  output_count_ = pos;
+  produced_ = pos;
+  width_ = static_cast<u16>(width);
+  width_limit_ = limit;
+  if (full) {
+    status_ = kOutputFull;
+    return kFailed;
   }
   if (out_count) *out_count = produced_;
   return kOk;

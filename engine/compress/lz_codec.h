@@ -13,7 +13,10 @@
 //
 // One codec serves both directions, one operation at a time. The decoder
 // never reads or writes outside its buffers, whatever stream it is given: a
-// distance reaching before the data copies whatever the ring holds.
+// distance reaching before the data copies whatever the ring holds (the last
+// bytes of the previous operation). It reads the stream a word at a time and
+// copies matches from the output itself; the ring is brought up to date once
+// at the end.
 #pragma once
 
 #include "base/types.h"

@@ -9,13 +9,92 @@
 
 namespace {
 
+// Short row copies and fills in whole 16-byte blocks from both ends, the
+// middle ones overlapping: runs are a few dozen bytes, where a string copy is
+// slow to start and a loop mispredicts its exit.
+struct Block16 {
+  u8 b[16];
+};
+inline Block16 Load16(const u8* p) {
+  Block16 v;
+  __builtin_memcpy(&v, p, 16);
+  return v;
+}
+inline void Store16(u8* p, const Block16& v) {
+  __builtin_memcpy(p, &v, 16);
+}
+
+inline void CopyBytes(u8* d, const u8* s, std::size_t n) {
+  if (n >= 32) {
+    if (n > 128) {
+      for (; n > 64; n -= 64, d += 64, s += 64) {
+        Store16(d, Load16(s)), Store16(d + 16, Load16(s + 16));
+        Store16(d + 32, Load16(s + 32)), Store16(d + 48, Load16(s + 48));
+      }
+    }
+    if (n >= 64) {
+      const Block16 a = Load16(s), b = Load16(s + 16), c = Load16(s + 32), e = Load16(s + 48);
+      const Block16 f = Load16(s + n - 64), g = Load16(s + n - 48), h = Load16(s + n - 32),
+                    i = Load16(s + n - 16);
+      Store16(d, a), Store16(d + 16, b), Store16(d + 32, c), Store16(d + 48, e);
+      Store16(d + n - 64, f), Store16(d + n - 48, g), Store16(d + n - 32, h);
+      Store16(d + n - 16, i);
+    } else {
+      const Block16 a = Load16(s), b = Load16(s + 16), c = Load16(s + n - 32),
+                    e = Load16(s + n - 16);
+      Store16(d, a), Store16(d + 16, b), Store16(d + n - 32, c), Store16(d + n - 16, e);
+    }
+  } else if (n >= 16) {
+    const Block16 a = Load16(s), b = Load16(s + n - 16);
+    Store16(d, a), Store16(d + n - 16, b);
+  } else if (n >= 8) {
+    u64 a, b;
+    __builtin_memcpy(&a, s, 8), __builtin_memcpy(&b, s + n - 8, 8);
+    __builtin_memcpy(d, &a, 8), __builtin_memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    u32 a, b;
+    __builtin_memcpy(&a, s, 4), __builtin_memcpy(&b, s + n - 4, 4);
+    __builtin_memcpy(d, &a, 4), __builtin_memcpy(d + n - 4, &b, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
+
+// n pixels of value v (u8 or u16) from bytes on.
+template <typename T>
+inline void FillPixels(u8* bytes, int n, T v) {
+  const std::size_t size = static_cast<std::size_t>(n) * sizeof(T);
+  if (size >= 16) {
+    T block[16 / sizeof(T)];
+    for (T& b : block) b = v;
+    std::size_t i = 0;
+    for (; i + 16 < size; i += 16) __builtin_memcpy(bytes + i, block, 16);
+    __builtin_memcpy(bytes + size - 16, block, 16);
+  } else {
+    for (int i = 0; i < n; ++i) __builtin_memcpy(bytes + i * sizeof(T), &v, sizeof(T));
+  }
+}
+
+// The canvas pixel that a value of type T is stored as.
+template <typename T>
+struct PixelOf;
+template <>
+struct PixelOf<u8> {
+  using type = u8;
+};
+template <>
+struct PixelOf<u16> {
+  using type = Pixel16;
+};
+
 // Writes pixels of type T (u8 or u16) into the current row.
 template <typename T>
 struct RowWriter {
+  using Pixel = typename PixelOf<T>::type;
   const Canvas* canvas = nullptr;
-  T* row = nullptr;
-  void SetRow(int py) { row = reinterpret_cast<T*>(canvas->Row(py)); }
-  void Fill(int px, int n, T v) { std::fill_n(row + px, n, v); }
+  Pixel* row = nullptr;
+  void SetRow(int py) { row = reinterpret_cast<Pixel*>(canvas->Row(py)); }
+  void Fill(int px, int n, T v) { FillPixels<T>(reinterpret_cast<u8*>(row + px), n, v); }
 };
 
 // Draws the sprite's own pixels. Index lookups go through the palette's
@@ -38,28 +117,48 @@ struct DrawPainter : RowWriter<T> {
   void SolidIndex(int px, int n, u8 index) { this->Fill(px, n, Map(index)); }
   void Pattern(int px, int n, u8 a, u8 b, int phase) {
     const T v[2] = {Map(a), Map(b)};
-    T* d = row + px;
+    auto* d = row + px;
     for (int i = 0; i < n; ++i) d[i] = v[(i + phase) & 1];
   }
   void Indexes(int px, int n, const u8* p) {
-    T* d = row + px;
-    if constexpr (sizeof(T) == 1)
-      std::memcpy(d, p, static_cast<std::size_t>(n));
-    else
-      for (int i = 0; i < n; ++i) d[i] = pal[p[i]];
+    auto* d = row + px;
+    if constexpr (sizeof(T) == 1) {
+      CopyBytes(d, p, static_cast<std::size_t>(n));
+    } else {
+      // Eight lookups a step from one load of indexes, stored as one block.
+      int i = 0;
+      for (; i + 8 <= n; i += 8) {
+        u64 x;
+        __builtin_memcpy(&x, p + i, 8);
+        const u64 lo = pal[x & 0xFF] | (u64{pal[(x >> 8) & 0xFF]} << 16) |
+                       (u64{pal[(x >> 16) & 0xFF]} << 32) | (u64{pal[(x >> 24) & 0xFF]} << 48);
+        const u64 hi = pal[(x >> 32) & 0xFF] | (u64{pal[(x >> 40) & 0xFF]} << 16) |
+                       (u64{pal[(x >> 48) & 0xFF]} << 32) | (u64{pal[x >> 56]} << 48);
+        __builtin_memcpy(d + i, &lo, 8);
+        __builtin_memcpy(d + i + 4, &hi, 8);
+      }
+      if (i + 4 <= n) {
+        const u64 four = pal[p[i]] | (u64{pal[p[i + 1]]} << 16) | (u64{pal[p[i + 2]]} << 32) |
+                         (u64{pal[p[i + 3]]} << 48);
+        __builtin_memcpy(d + i, &four, 8);
+        i += 4;
+      }
+      for (; i < n; ++i) d[i] = pal[p[i]];
+    }
   }
   void SolidColour(int px, int n, u16 colour) {
     if constexpr (sizeof(T) == 2) this->Fill(px, n, colour);
   }
   void Colours(int px, int n, const u8* p) {
-    if constexpr (sizeof(T) == 2) std::memcpy(row + px, p, static_cast<std::size_t>(n) * 2);
+    if constexpr (sizeof(T) == 2)
+      CopyBytes(reinterpret_cast<u8*>(row + px), p, static_cast<std::size_t>(n) * 2);
   }
   void Shadow(int px, int n) {
     if (shadows) this->Fill(px, n, shadow);
   }
   void Translucent(int px, int n, const u8* p) {
     if constexpr (sizeof(T) == 2) {
-      T* d = row + px;
+      auto* d = row + px;
       for (int i = 0; i < n; ++i) {
         const u32 below = d[i], w = p[2 * i + 1];
         const u32 r = (((below & rgb->redMask) >> rgb->redShift) * w) >> 8;
@@ -138,7 +237,7 @@ struct TexturePainter : RowWriter<T> {
     textureRow = texture->Row(textureY + Wrap(py - originY, periodY));
   }
   void Texels(int px, int n) {
-    T* d = row + px;
+    auto* d = row + px;
     int tx = Wrap(px - originX, periodX);
     for (int i = 0; i < n; ++i) {
       const u8 b = textureRow[textureX + tx];
@@ -230,6 +329,12 @@ bool Drawable(const SpriteTarget& t, u32 kind, bool depth16) {
   return kind == kSpriteIndexed || kind == kSpriteIndexedAlt;
 }
 
+// An unclipped draw that would leave the canvas is clipped at it instead:
+// positions come from game data, and a release build must not write outside.
+bool Fits(const Canvas& c, const SpriteView& s, int x, int y) {
+  return x >= 0 && y >= 0 && x + s.width <= c.QueryWidth() && y + s.height <= c.QueryHeight();
+}
+
 bool NeedsPalette(u32 kind) {
   return kind == kSpriteIndexed || kind == kSpriteIndexedAlt || kind == kSpriteRows;
 }
@@ -257,6 +362,7 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
   const ClipBox box = CanvasClip(*c, clip);
   const Pixel16* pal = DisplayPixels(t.palette);
   if (NeedsPalette(s.kind) && !pal && (depth16 || s.kind == kSpriteRows)) return;
+  clipped = clipped || !Fits(*c, s, x, y);
   if (depth16) {
     DrawPainter<u16> p{{c}};
     p.pal = pal;
@@ -281,6 +387,7 @@ void FillSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
   if (s.kind != kSpriteIndexed && s.kind != kSpriteRows && !(depth16 && s.kind == kSpriteDirect))
     return;
   const ClipBox box = CanvasClip(*c, clip);
+  clipped = clipped || !Fits(*c, s, x, y);
   if (depth16) {
     FillPainter<u16> p{{c}};
     p.value = p.base = c->QueryPackedColor();
@@ -300,11 +407,12 @@ void FillSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
 
 void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int originX,
                    int originY, int textureX, int textureY, int periodX, int periodY,
-                   const Canvas* texture, bool clipped) {
+                   const Canvas* texture, u32 flags, bool clipped) {
   Canvas* c = t.canvas;
   if (!c || !c->QueryRowTable() || !c->QueryPixelBase()) return;
   if (!texture || !texture->QueryRowTable() || !texture->QueryPixelBase()) return;
   const ClipBox box = CanvasClip(*c, nullptr);
+  clipped = clipped || !Fits(*c, s, x, y);
   const bool depth16 = c->QueryBits() == 16;
   if (depth16 && t.bookKind == kSpriteRows) {
     if (s.kind != kSpriteRows || texture->QueryBits() != 16 || !texture->QueryWidth() ||
@@ -314,6 +422,7 @@ void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int
     p.texture = texture;
     p.originX = originX;
     p.originY = originY;
+    p.shadows = flags & kSpriteShadows;
     p.shadow = t.shadowColour;
     Walk(s, t.bookFlags, x, y, clipped, box, p);
     return;

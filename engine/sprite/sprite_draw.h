@@ -32,15 +32,17 @@ struct SpriteTarget {
 ClipBox CanvasClip(const Canvas& canvas, const i32* clip);
 
 // Draws the sprite with its top-left corner at (x, y). Unclipped (clipped
-// false) requires the whole sprite inside the canvas.
+// false) is the fast path for a sprite wholly inside the canvas; one that is
+// not is clipped at the canvas.
 void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 flags, bool clipped,
                 const i32* clip);
 // Draws the sprite's shape in the canvas's current colour (ramps 0x20, 0x40).
 void FillSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 flags, bool clipped,
                 const i32* clip);
-// Draws the sprite's shape with pixels of a texture canvas.
+// Draws the sprite's shape with pixels of a texture canvas; kind-10 shadow
+// runs draw with kSpriteShadows.
 void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int originX,
                    int originY, int textureX, int textureY, int periodX, int periodY,
-                   const Canvas* texture, bool clipped);
+                   const Canvas* texture, u32 flags, bool clipped);
 // 1 when the sprite's pixel (x, y), relative to its top-left corner, is opaque.
 int HitTestSprite(const SpriteView& s, BookFlags bookFlags, int x, int y);

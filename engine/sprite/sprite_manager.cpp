@@ -315,10 +315,11 @@ void SpriteManager::PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 or
   const SpriteView s = ReadSpriteHeader(rec);
   int px = x, py = y;
   if (!Place(s, flags, 0, &px, &py)) return;
+  flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
   const bool inside =
       px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0;
   TextureSprite(Target(book), s, px, py, originX, originY, textureX, textureY, periodX, periodY,
-                texture, !inside);
+                texture, flags, !inside);
 }
 
 ERRORSTATUS SpriteManager::RequestSaveBlock(u16 index, u8** block, u32* size) {

@@ -105,20 +105,35 @@ inline RowLayout LayoutOf(u32 kind) {
   }
 }
 
-// Walks the sprite's rows with its top-left corner at canvas (x, y) and hands
-// each run's visible part to the painter:
-//   BeginRow(r) for every sprite row in order (ramps), SetRow(py) before a drawn row,
-//   SolidIndex(px, n, index), Pattern(px, n, a, b, phase), Indexes(px, n, p),
-//   SolidColour(px, n, colour), Colours(px, n, p), Shadow(px, n), Translucent(px, n, p).
-// With kClip false the whole sprite must lie inside the canvas and `box` is not read.
-template <bool kClip, class Painter>
-void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const ClipBox& box,
-                Painter& paint) {
-  const RowLayout layout = LayoutOf(s.kind);
-  if (layout == RowLayout::kNone) return;
-  const bool withLength = layout == RowLayout::kDirectRows || layout == RowLayout::kIndexedRows;
+// For plain rows: the data bytes after a code byte and the pixels its run
+// takes, by arithmetic rather than a table, so that passing runs outside the
+// clip is a short chain from one code byte to the next.
+template <RowLayout kLayout>
+inline int RunBytes(u8 code) {
+  const int top = code >> 6, n = code & 0x3F;
+  if constexpr (kLayout == RowLayout::kPlainIndexed)
+    return top ? 3 - top : n;  // skip 0, solid 1, pattern 2, indexes n
+  else
+    return top == 0 ? 2 * n : top == 2 ? 2 : 0;  // colours 2n, solid 2
+}
+template <RowLayout kLayout>
+inline int RunPixels(u8 code) {
+  const int n = code & 0x3F;
+  if constexpr (kLayout == RowLayout::kPlainIndexed)
+    return (code >> 6) == 1 ? 2 * n : n;
+  else
+    return n;
+}
+
+// Walks the rows of a sprite of one layout (see WalkSprite). The layout is a
+// template argument so that each run dispatches on its code alone.
+template <bool kClip, RowLayout kLayout, class Painter>
+void WalkRows(const SpriteView& s, BookFlags bookFlags, int x, int y, const ClipBox& box,
+              Painter& paint) {
+  constexpr bool withLength =
+      kLayout == RowLayout::kDirectRows || kLayout == RowLayout::kIndexedRows;
   const int recordUnit = (bookFlags & kBookByteRecords) ? 1 : 2;
-  const bool translucent = layout == RowLayout::kIndexedRows && (bookFlags & kBookTranslucent);
+  const bool translucent = kLayout == RowLayout::kIndexedRows && (bookFlags & kBookTranslucent);
   const u8* p = s.rows;
   // The visible part [start + first, start + first + count) of a span of n pixels.
   auto visible = [&](int start, int n, int& first, int& count) {
@@ -133,14 +148,25 @@ void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const Cl
       return count > 0;
     }
   };
+  constexpr bool plain = kLayout == RowLayout::kPlainIndexed || kLayout == RowLayout::kPlainDirect;
+  // Passes the rest of a plain row, runs runs from p on.
+  [[maybe_unused]] auto passRuns = [&](int runs) {
+    for (; runs > 0; --runs) p += 1 + RunBytes<kLayout>(*p);
+  };
   for (int r = 0; r < s.height; ++r) {
     const int py = y + r;
     paint.BeginRow(r);
     if constexpr (kClip) {
       if (py >= box.bottom) return;
+      if constexpr (plain) {
+        if (py < box.top) {
+          passRuns(*p++);
+          continue;
+        }
+      }
     }
     const u8* next = nullptr;
-    if (withLength) {
+    if constexpr (withLength) {
       next = p + LoadU16(p);
       if constexpr (kClip) {
         if (py < box.top) {
@@ -155,7 +181,24 @@ void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const Cl
     if (draw) paint.SetRow(py);
     int runs = *p++;
     int px = x;
+    if constexpr (kClip && plain) {
+      // Runs wholly left of the clip.
+      for (; runs > 0 && px + RunPixels<kLayout>(*p) <= box.left; --runs) {
+        px += RunPixels<kLayout>(*p);
+        p += 1 + RunBytes<kLayout>(*p);
+      }
+    }
     for (; runs > 0; --runs) {
+      if constexpr (kClip) {
+        // Past the right edge nothing more of the row shows.
+        if (px >= box.right) {
+          if constexpr (plain) {
+            passRuns(runs);
+            runs = 0;
+          }
+          break;
+        }
+      }
       const u8 code = *p++;
       const int n = code & 0x3F;
       int first = 0, count = 0;
@@ -164,11 +207,11 @@ void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const Cl
           px += n;
           break;
         case 2:
-          if (layout == RowLayout::kPlainIndexed) {
+          if constexpr (kLayout == RowLayout::kPlainIndexed) {
             if (draw && visible(px, n, first, count)) paint.SolidIndex(px + first, count, p[0]);
             p += 1;
             px += n;
-          } else if (layout == RowLayout::kPlainDirect) {
+          } else if constexpr (kLayout == RowLayout::kPlainDirect) {
             if (draw && visible(px, n, first, count))
               paint.SolidColour(px + first, count, LoadU16(p));
             p += 2;
@@ -178,24 +221,26 @@ void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const Cl
           }
           break;
         case 1:
-          if (layout == RowLayout::kPlainIndexed) {
+          if constexpr (kLayout == RowLayout::kPlainIndexed) {
             if (draw && visible(px, 2 * n, first, count))
               paint.Pattern(px + first, count, p[0], p[1], first & 1);
             p += 2;
             px += 2 * n;
-          } else if (translucent && (code & 0x20)) {
-            const int m = code & 0x1F;
-            if (draw && visible(px, m, first, count))
-              paint.Translucent(px + first, count, p + 2 * first);
-            p += 2 * m;
-            px += m;
           } else {
-            if (draw && visible(px, n, first, count)) paint.Shadow(px + first, count);
-            px += n;
+            if (translucent && (code & 0x20)) {
+              const int m = code & 0x1F;
+              if (draw && visible(px, m, first, count))
+                paint.Translucent(px + first, count, p + 2 * first);
+              p += 2 * m;
+              px += m;
+            } else {
+              if (draw && visible(px, n, first, count)) paint.Shadow(px + first, count);
+              px += n;
+            }
           }
           break;
         default:
-          if (layout == RowLayout::kPlainIndexed || layout == RowLayout::kIndexedRows) {
+          if constexpr (kLayout == RowLayout::kPlainIndexed || kLayout == RowLayout::kIndexedRows) {
             if (draw && visible(px, n, first, count)) paint.Indexes(px + first, count, p + first);
             p += n;
           } else {
@@ -207,6 +252,29 @@ void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const Cl
           break;
       }
     }
-    if (withLength) p = next;
+    if constexpr (withLength) p = next;
+  }
+}
+
+// Walks the sprite's rows with its top-left corner at canvas (x, y) and hands
+// each run's visible part to the painter:
+//   BeginRow(r) for every sprite row in order (ramps), SetRow(py) before a drawn row,
+//   SolidIndex(px, n, index), Pattern(px, n, a, b, phase), Indexes(px, n, p),
+//   SolidColour(px, n, colour), Colours(px, n, p), Shadow(px, n), Translucent(px, n, p).
+// With kClip false the whole sprite must lie inside the canvas and `box` is not read.
+template <bool kClip, class Painter>
+void WalkSprite(const SpriteView& s, BookFlags bookFlags, int x, int y, const ClipBox& box,
+                Painter& paint) {
+  switch (LayoutOf(s.kind)) {
+    case RowLayout::kPlainIndexed:
+      return WalkRows<kClip, RowLayout::kPlainIndexed>(s, bookFlags, x, y, box, paint);
+    case RowLayout::kPlainDirect:
+      return WalkRows<kClip, RowLayout::kPlainDirect>(s, bookFlags, x, y, box, paint);
+    case RowLayout::kDirectRows:
+      return WalkRows<kClip, RowLayout::kDirectRows>(s, bookFlags, x, y, box, paint);
+    case RowLayout::kIndexedRows:
+      return WalkRows<kClip, RowLayout::kIndexedRows>(s, bookFlags, x, y, box, paint);
+    case RowLayout::kNone:
+      return;
   }
 }

@@ -3,7 +3,7 @@
 // through the mixer's LoadWAVE, music played through the mixer's streaming
 // fill. Every file the game loads is there, in the mixer's own form, of a
 // fitting length, unclipped, the effects at one loudness, and every track
-// wraps around from its end to its start without a jump.
+// wraps around from its end to its start without a jump in sample or level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +195,16 @@ TEST_F(AudioContentTest, EveryTrackRunsOneToTwoMinutesAndLoopsWithoutAJump) {
     const int joint = std::abs(w[kSide] - w[kSide - 1]);
     EXPECT_LE(joint, around * 3 / 2 + 64) << name << ": the loop point jumps by " << joint
                                           << ", the music around it by at most " << around;
+
+    // The level on both sides of the joint: a track that thins out or fades
+    // before its loop point drops audibly each time it starts again.
+    for (std::size_t window : {std::size_t{kRate / 20}, std::size_t{kRate / 10}}) {
+      const double before = Rms(s, s.size() - window, window);
+      const double after = Rms(s, 0, window);
+      const double db = 20.0 * std::log10((after + 1.0) / (before + 1.0));
+      EXPECT_LE(std::abs(db), 6.0) << name << ": over " << window * 1000 / kRate
+                                   << " ms the level changes by " << db << " dB at the loop point";
+    }
   }
 }
 

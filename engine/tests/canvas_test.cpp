@@ -147,6 +147,46 @@ TEST_F(CanvasTest, ClippedLinesAndRectangles) {
   EXPECT_EQ(Drawn(r).size(), 9u);
 }
 
+// The unchecked calls stay inside the canvas on bad coordinates: drawn on a
+// view, nothing of the parent around the view may change.
+TEST_F(CanvasTest, UncheckedCallsNeverWriteOutsideTheCanvas) {
+  struct Case {
+    const char* name;
+    void (*draw)(Canvas&);
+    std::size_t pixels;  // drawn inside the 8 x 8 view
+  };
+  const Case cases[] = {
+      {"HLineNoClip", [](Canvas& v) { v.HLineNoClip(-3, 20, 2); }, 8},
+      {"HLineNoClip row outside", [](Canvas& v) { v.HLineNoClip(0, 5, 8); }, 0},
+      {"VLineNoClip", [](Canvas& v) { v.VLineNoClip(7, -30, 3); }, 4},
+      {"VLineNoClip column outside", [](Canvas& v) { v.VLineNoClip(-1, 0, 7); }, 0},
+      {"FillRectNoClip", [](Canvas& v) { v.FillRectNoClip(-4, 6, 30, 9); }, 16},
+      {"Line leaving the canvas", [](Canvas& v) { v.Line(0, 0, 12, 3); }, 0},
+      {"Line inside", [](Canvas& v) { v.Line(0, 0, 7, 7); }, 8},
+      {"Blit without clip flags",
+       [](Canvas& v) {
+         Canvas src(4, 4, 1, kCanvasMemory | kCanvasDepth8);
+         src.Fill(1);
+         src.Blit(0, 0, 6, 6, 4, 4, &v, 0);
+         src.Blit(-2, 0, 0, 0, 4, 4, &v, 0);
+       },
+       0},
+  };
+  for (const Case& k : cases) {
+    Canvas parent(24, 24, 1, kCanvasMemory | kCanvasDepth8);
+    Canvas view;
+    view.CreateSubCanvas(8, 8, 8, 8, &parent, 0);
+    ASSERT_EQ(view.Lock(nullptr), kOk);
+    view.SetColor(1);
+    k.draw(view);
+    view.Unlock();
+    std::size_t inside = 0, outside = 0;
+    for (auto [x, y] : Drawn(parent)) ++(x >= 8 && x < 16 && y >= 8 && y < 16 ? inside : outside);
+    EXPECT_EQ(outside, 0u) << k.name;
+    EXPECT_EQ(inside, k.pixels) << k.name;
+  }
+}
+
 TEST_F(CanvasTest, LineRunsAndSymmetry) {
   Canvas c(32, 32, 1, kCanvasMemory | kCanvasDepth8);
   c.SetColor(1);

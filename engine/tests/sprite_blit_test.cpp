@@ -363,6 +363,135 @@ TEST_F(SpriteBlitTest, ClippedDrawMatchesUnclippedInsideTheRectangle) {
   EXPECT_GT(drawn, 3000);  // the sprites did draw
 }
 
+// A plain drawer of the test's own: reads the record pixel by pixel and
+// writes what each pixel of the sprite becomes on canvas c, inside box.
+void ReferenceDraw(Canvas& c, const std::vector<u8>& rec, u32 bookFlags, const Palette& pal, int x,
+                   int y, u32 flags, const ClipBox& box, u16 shadow16, u8 shadow8) {
+  const bool depth16 = c.QueryBits() == 16;
+  const u16 kind = LoadU16(rec.data()), width = LoadU16(rec.data() + 2),
+            height = LoadU16(rec.data() + 4);
+  (void)width;
+  const bool withLength = kind == kSpriteDirectRows || kind == kSpriteRows;
+  const bool indexed = kind == kSpriteIndexed || kind == kSpriteIndexedAlt || kind == kSpriteRows;
+  std::size_t i = kSpriteHeaderBytes;
+  auto put = [&](int px, int py, u32 v) {
+    if (px < std::max(box.left, 0) || px >= std::min<int>(box.right, c.QueryWidth()) ||
+        py < std::max(box.top, 0) || py >= std::min<int>(box.bottom, c.QueryHeight()))
+      return;
+    if (depth16)
+      reinterpret_cast<u16*>(c.Row(py))[px] = static_cast<u16>(v);
+    else
+      c.Row(py)[px] = static_cast<u8>(v);
+  };
+  auto index = [&](u8 v) -> u32 { return depth16 ? pal.Entry16(v) : v; };
+  for (int r = 0; r < height; ++r) {
+    const int py = y + r;
+    if (withLength) i += 2;
+    int runs = rec[i++];
+    int px = x;
+    while (runs-- > 0) {
+      const u8 code = rec[i++];
+      const int n = code & 0x3F;
+      const int top = code >> 6;
+      if (top == 3) {
+        px += n;
+      } else if (top == 2 && withLength) {
+        i += static_cast<std::size_t>(n) * ((bookFlags & kBookByteRecords) ? 1 : 2);
+      } else if (top == 2) {
+        const u32 v = indexed ? index(rec[i]) : LoadU16(&rec[i]);
+        i += indexed ? 1 : 2;
+        for (int k = 0; k < n; ++k) put(px++, py, v);
+      } else if (top == 1 && !withLength && indexed) {
+        const u8 a = rec[i], b = rec[i + 1];
+        i += 2;
+        for (int k = 0; k < 2 * n; ++k) put(px++, py, index(k % 2 ? b : a));
+      } else if (top == 1 && kind == kSpriteRows && (bookFlags & kBookTranslucent) &&
+                 (code & 0x20)) {
+        for (int k = 0; k < (code & 0x1F); ++k, ++px, i += 2) {
+          if (!depth16 || px < 0 || px >= c.QueryWidth() || py < 0 || py >= c.QueryHeight())
+            continue;
+          const u32 below = reinterpret_cast<const u16*>(c.Row(py))[px], w = rec[i + 1];
+          // Five bits a channel: green keeps its top five.
+          const u32 red = ((below >> 11) * w) >> 8, green = (((below >> 6) & 31) * w) >> 8,
+                    blue = ((below & 31) * w) >> 8;
+          put(px, py, (red << 11) + (green << 6) + blue + pal.Entry16(rec[i]));
+        }
+      } else if (top == 1) {
+        for (int k = 0; k < n; ++k, ++px)
+          if (flags & kSpriteShadows) put(px, py, depth16 ? shadow16 : shadow8);
+      } else {
+        for (int k = 0; k < n; ++k) {
+          put(px++, py, indexed ? index(rec[i]) : LoadU16(&rec[i]));
+          i += indexed ? 1 : 2;
+        }
+      }
+    }
+  }
+}
+
+// Every kind at every depth it draws at, clipped and unclipped, equals the
+// plain drawer pixel for pixel.
+TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
+  std::mt19937 rng(99);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  struct Kind {
+    u16 kind;
+    u32 bookKind, bookFlags;
+    bool depth8;
+  };
+  const Kind kinds[] = {{kSpriteIndexed, 6, 0, true},
+                        {kSpriteIndexedAlt, 6, 0, true},
+                        {kSpriteDirect, 8, kBookDirectColour, false},
+                        {kSpriteDirectRows, 9, kBookDirectColour, false},
+                        {kSpriteDirectRows, 9, kBookDirectColour | kBookByteRecords, false},
+                        {kSpriteRows, 10, kBookTranslucent, true},
+                        {kSpriteRows, 10, kBookByteRecords, true}};
+  constexpr int kW = 96, kH = 64;
+  int drawn = 0;
+  for (int iter = 0; iter < 700; ++iter) {
+    const Kind& k = kinds[iter % 7];
+    const bool depth16 = !k.depth8 || (iter / 7) % 2 == 0;
+    std::vector<u8> rec =
+        RandomSprite(rng, k.kind == kSpriteIndexedAlt ? kSpriteIndexed : k.kind, k.bookFlags);
+    rec[0] = static_cast<u8>(k.kind);
+    ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), k.bookFlags)) << iter;
+    const SpriteView s = ReadSpriteHeader(rec.data());
+    const u32 depth = depth16 ? kCanvasDepth16 : kCanvasDepth8;
+    Canvas fast(kW, kH, 1, kCanvasMemory | depth), plain(kW, kH, 1, kCanvasMemory | depth);
+    Background(fast, 0, 0);
+    Background(plain, 0, 0);
+    // Half the draws take the unclipped path with the sprite wholly inside.
+    const bool clipped = iter % 4 >= 2 || s.width > kW || s.height > kH;
+    int x = 0, y = 0;
+    if (clipped) {
+      x = pick(-s.width - 2, kW + 2), y = pick(-s.height - 2, kH + 2);
+    } else {
+      x = pick(0, kW - s.width), y = pick(0, kH - s.height);
+    }
+    i32 clip[4] = {pick(-10, kW), pick(-10, kH), 0, 0};
+    clip[2] = clip[0] + pick(0, kW + 10);
+    clip[3] = clip[1] + pick(0, kH + 10);
+    const bool withRect = clipped && pick(0, 1);
+    const u32 flags = pick(0, 1) ? kSpriteShadows : 0;
+    SpriteTarget t = Target(&fast, k.bookKind, k.bookFlags);
+    t.shadowColour = 0x1234;
+    t.shadowIndex = 77;
+    DrawSprite(t, s, x, y, flags, clipped, withRect ? clip : nullptr);
+    const ClipBox box =
+        withRect ? ClipBox{clip[0], clip[1], clip[2], clip[3]} : ClipBox{0, 0, kW, kH};
+    ReferenceDraw(plain, rec, k.bookFlags, pal, x, y, flags, box, 0x1234, 77);
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px) {
+        ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+            << "iter " << iter << " kind " << k.kind << " at " << px << "," << py;
+        drawn += PixelAt(fast, px, py) !=
+                 static_cast<u32>(depth16 ? static_cast<u16>((px * 7 + py * 13) * 2654435761u >> 8)
+                                          : static_cast<u8>(px * 7 + py * 13));
+      }
+  }
+  EXPECT_GT(drawn, 20000);  // the sprites did draw
+}
+
 TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
   SpriteBuilder b(kSpriteIndexed, 6, 2);
   b.Row({{0x86, 1}});
@@ -373,15 +502,15 @@ TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x) tex.Row(y)[x] = static_cast<u8>(y * 16 + x);
   Canvas c(8, 2, 1, kCanvasMemory | kCanvasDepth8);
-  TextureSprite(Target(&c, 6), s, 0, 0, 0, 0, 2, 1, 0, 2, &tex, false);
+  TextureSprite(Target(&c, 6), s, 0, 0, 0, 0, 2, 1, 0, 2, &tex, 0, false);
   EXPECT_EQ(c.Row(0)[0], 0);  // period 0: no texture
-  TextureSprite(Target(&c, 6), s, 0, 0, 0, 0, 2, 1, 3, 2, &tex, false);
+  TextureSprite(Target(&c, 6), s, 0, 0, 0, 0, 2, 1, 3, 2, &tex, 0, false);
   const u8 row0[] = {18, 19, 20, 18, 19, 20};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(c.Row(0)[i], row0[i]) << i;
   EXPECT_EQ(c.Row(1)[4], 16 * 2 + 3);
   // A window outside the texture draws nothing.
   Canvas d(8, 2, 1, kCanvasMemory | kCanvasDepth8);
-  TextureSprite(Target(&d, 6), s, 0, 0, 0, 0, 6, 0, 3, 2, &tex, false);
+  TextureSprite(Target(&d, 6), s, 0, 0, 0, 0, 6, 0, 3, 2, &tex, 0, false);
   EXPECT_EQ(d.Row(0)[0], 0);
 }
 

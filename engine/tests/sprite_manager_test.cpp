@@ -236,4 +236,23 @@ TEST_F(SpriteManagerTest, IndexedSpritesUseTheDefaultPaletteAtSixteenBits) {
   EXPECT_EQ(reinterpret_cast<const u16*>(c.Row(0))[0], (200 >> 3) << 11);
 }
 
+TEST_F(SpriteManagerTest, TexturedRowsDrawShadowRunsWithTheShadowFlag) {
+  ByteWriter rec;
+  rec.U16(10), rec.U16(6), rec.U16(1), rec.I16(0), rec.I16(0);
+  rec.U16(7), rec.U8(2), rec.U8(0x02), rec.U8(1), rec.U8(2), rec.U8(0x43);  // 2 texels, shadow 3
+  u16 book = Load(NewBook(10, 0, {rec.Take()}));
+  Canvas tex(4, 4, 1, kCanvasMemory | kCanvasDepth16);
+  tex.FillPacked16(0x1234);
+  Canvas c(8, 1, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&c);
+  auto at = [&](int x) { return reinterpret_cast<const u16*>(c.Row(0))[x]; };
+  for (u32 flags : {0u, kSpriteShadows}) {
+    c.FillPacked16(0xFFFF);
+    sm.PutSpriteTextured(0, 0, book, 0, 0, 0, 0, 0, 0, 0, &tex, flags);
+    EXPECT_EQ(at(1), 0x1234);
+    for (int x = 2; x < 5; ++x) EXPECT_EQ(at(x), flags ? 0 : 0xFFFF) << flags << " at " << x;
+    EXPECT_EQ(at(5), 0xFFFF);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 //   VENDARIA_LAN_LISTEN    address the LAN host listens on           0.0.0.0
 //   VENDARIA_LAN_GAME_PORT TCP port of a LAN game (0: any free one)  0
 //   VENDARIA_LAN_WAIT_MS   how long a joiner gathers announcements   1000
+//   VENDARIA_SETUP_TIMEOUT_MS  how long a frame may stay incomplete  30000
 //
 // Under the headless backend (VENDARIA_BACKEND=headless, every test) the
 // addresses default to 127.0.0.1, so nothing a test starts reaches the

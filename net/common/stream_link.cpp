@@ -2,13 +2,27 @@
 
 #include <cstring>
 
+#include "common/net_settings.h"
+
 namespace netstream {
 
+namespace {
+
+u32 FrameTimeoutMs() {
+  return SettingNumber("VENDARIA_SETUP_TIMEOUT_MS", 30000, 0x7FFFFFFF);
+}
+
+}  // namespace
+
 StreamLink::StreamLink(u32 linkFlags, AddressResolver resolver)
-    : NetLink(linkFlags & ~NetLinkFlag::kConnected), resolver_(resolver) {}
+    : NetLink(linkFlags & ~NetLinkFlag::kConnected),
+      resolver_(resolver),
+      frameTimeoutMs_(FrameTimeoutMs()) {}
 
 StreamLink::StreamLink(u32 linkFlags, platform::SocketHandle socket)
-    : NetLink(linkFlags | NetLinkFlag::kConnected), socket_(socket) {
+    : NetLink(linkFlags | NetLinkFlag::kConnected),
+      socket_(socket),
+      frameTimeoutMs_(FrameTimeoutMs()) {
   if (socket_ == platform::kNoSocket) Fail();
 }
 
@@ -96,6 +110,20 @@ u32 StreamLink::Send(u8* data, u32 length, u32* sent) {
   return 0;
 }
 
+bool StreamLink::FrameStalled() {
+  if (in_.Pending() == 0) {
+    partial_ = false;
+    return false;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (!partial_) {
+    partial_ = true;
+    partialSince_ = now;
+    return false;
+  }
+  return now - partialSince_ >= std::chrono::milliseconds(frameTimeoutMs_);
+}
+
 bool StreamLink::BudgetLeft() {
   auto now = std::chrono::steady_clock::now();
   if (now - windowStart_ >= std::chrono::milliseconds(kWindowMs)) {
@@ -123,6 +151,7 @@ u32 StreamLink::Receive(u8* buffer, u32 capacity, u32* received) {
       return 1;
     }
     if (r == FrameAssembler::Result::kFrame) {
+      partial_ = false;
       ++windowFrames_;
       *received = n;
       return 0;
@@ -134,7 +163,11 @@ u32 StreamLink::Receive(u8* buffer, u32 capacity, u32* received) {
     std::span<u8> room = in_.Space();
     std::size_t got = 0;
     platform::IoResult io = platform::SocketReceive(socket_, room.data(), room.size(), &got);
-    if (io == platform::IoResult::kWouldBlock) return 0;
+    if (io == platform::IoResult::kWouldBlock) {
+      if (!FrameStalled()) return 0;
+      Fail();
+      return 1;
+    }
     if (io == platform::IoResult::kClosed) {
       peerClosed_ = true;
       continue;

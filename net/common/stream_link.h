@@ -7,7 +7,9 @@
 // limit because the peer does not read. A failed link answers non-zero.
 //
 // Receive hands out at most kFramesPerWindow frames in any kWindowMs, then
-// reports nothing waiting, so a flooding peer cannot hold the poll loops.
+// reports nothing waiting, so a flooding peer cannot hold the poll loops. A
+// frame that stays incomplete for the setup timeout (VENDARIA_SETUP_TIMEOUT_MS,
+// 30000) fails the link, so a stalled peer cannot hold its slot.
 #pragma once
 
 #include <chrono>
@@ -49,6 +51,7 @@ class StreamLink : public NetLink {
   void Fail();
   bool Flush();
   bool BudgetLeft();
+  bool FrameStalled();
 
   AddressResolver resolver_ = nullptr;
   platform::SocketHandle socket_ = platform::kNoSocket;
@@ -58,6 +61,9 @@ class StreamLink : public NetLink {
   SendQueue out_;
   std::chrono::steady_clock::time_point windowStart_{};
   u32 windowFrames_ = 0;
+  u32 frameTimeoutMs_;
+  bool partial_ = false;  // part of a frame waits since partialSince_
+  std::chrono::steady_clock::time_point partialSince_{};
 };
 
 }  // namespace netstream

@@ -86,7 +86,11 @@ int Run(bool lan, const std::string& mode) {
             return Fail("the joiner changed the host's price");
           if (!Companies[kJoinSlot] || Companies[kJoinSlot]->product.price != 77)
             return Fail("the joiner's own price did not arrive");
-          if (mode == "hostquit") host.game->Send(ClientMsgId::kQuit, {0, 0});
+          if (mode == "hostquit")
+            host.game->Send(ClientMsgId::kQuit, {0, 0});
+          else  // the joiner ends only after this check
+            host.game->Send(ClientMsgId::kUserMessage, {static_cast<u8>(1 << kJoinSlot), 0, 7, 0, 0,
+                                                        0, 'W', 'e', 'i', 't', 'e', 'r', 0});
           phase = kEnding;
         }
         break;

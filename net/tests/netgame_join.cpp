@@ -25,6 +25,24 @@ bool Got(const Joiner& j, u16 id) {
   return !j.WithId(id).empty();
 }
 
+// Whether the Core has answered the own price with the product at that price.
+bool PriceAnswered(const Joiner& j, u32 price) {
+  constexpr std::size_t kPriceAt = 1 + 76;  // after the company mask
+  for (const SentMessage& m : j.WithId(CoreMsgId::kProduct)) {
+    if (m.fields.size() < kPriceAt + 4 || m.fields[0] != (1u << kJoinSlot)) continue;
+    u32 v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | m.fields[kPriceAt + i];
+    if (v == price) return true;
+  }
+  return false;
+}
+
+bool HeardText(const Joiner& j, const char* text) {
+  for (const SentMessage& m : j.WithId(CoreMsgId::kUserMessage))
+    if (UserMessageText(m.fields).find(text) != std::string::npos) return true;
+  return false;
+}
+
 int Run(bool lan, const std::string& mode) {
   std::string line;
   if (!std::getline(std::cin, line)) return Fail("no port from the host");
@@ -50,7 +68,16 @@ int Run(bool lan, const std::string& mode) {
       return Fail("no connection to the host");
     }
 
-    enum Phase { kSetup, kStarting, kPlaying, kBatch, kWaitQuit, kDone } phase = kSetup;
+    enum Phase {
+      kSetup,
+      kStarting,
+      kPlaying,
+      kPriced,
+      kWaitGo,
+      kBatch,
+      kWaitQuit,
+      kDone
+    } phase = kSetup;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (phase != kDone) {
       if (std::chrono::steady_clock::now() > deadline) return Fail("timed out");
@@ -76,6 +103,7 @@ int Run(bool lan, const std::string& mode) {
               return Fail("the slots do not show the joiner");
             CopyName(table[kJoinSlot].companyName, kNameSize, "Fernkauf AG");
             j.mirror.SendSlot(table);
+            j.mirror.SendVersionReport();
             j.mirror.SendStartGameReady();
             phase = kStarting;
           }
@@ -92,17 +120,27 @@ int Run(bool lan, const std::string& mode) {
           break;
         }
         case kPlaying:
-          for (const SentMessage& m : j.WithId(CoreMsgId::kUserMessage)) {
-            if (UserMessageText(m.fields).find(": Hallo") == std::string::npos) continue;
+          if (HeardText(j, ": Hallo")) {
             // Another player's price and an exit request go unheeded; the own
             // price is taken.
             j.Send(ClientMsgId::kSetPrice, {0, 0, 0, 0, 0x40, 0x42, 0x0F, 0});
             j.Send(ClientMsgId::kExit, {});
             j.Send(ClientMsgId::kSetPrice, {kJoinSlot, 0, 0, 0, 77, 0, 0, 0});
-            j.mirror.SendChat("Fertig", 1);
-            phase = mode == "hostquit" ? kWaitQuit : kBatch;
-            break;
+            phase = kPriced;
           }
+          break;
+        case kPriced:
+          // "Fertig" goes only once the Core has taken the price; the host
+          // checks the company when it hears it.
+          if (PriceAnswered(j, 77)) {
+            j.mirror.SendChat("Fertig", 1);
+            phase = mode == "hostquit" ? kWaitQuit : kWaitGo;
+          }
+          break;
+        case kWaitGo:
+          // A quit in the same poll as "Fertig" would take the company before
+          // the host has looked at it.
+          if (HeardText(j, ": Weiter")) phase = kBatch;
           break;
         case kBatch:
           if (mode == "kill") std::_Exit(0);  // as if killed: the system closes the socket

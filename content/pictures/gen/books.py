@@ -28,6 +28,15 @@ def icon_button(w, h, name, down, colour=ACCENT, label=None, size=None, lit=Fals
     return svg(w, h, body, defs)
 
 
+def menu_button(w, h, down):
+    """The small game-menu button: a gear beside its word."""
+    defs, body = face(w, h, down)
+    off = 1 if down else 0
+    body += glyph("gear", 3 + off, (h - 14) / 2 + off, 14, "#4a5a70")
+    body += text(31 + off, h - 7 + off, "Menü", 9, "#1a2433", weight="bold")
+    return svg(w, h, body, defs)
+
+
 def plain_button(w, h, down, dark=False, accent=None):
     if dark:
         top, bottom = "#3a6db0", "#1d3d6e"
@@ -133,19 +142,26 @@ def buttons20():
             b[16 + 2 * k + d] = icon_button(56, 63, g, d, colour, label[:10], size=32)
     for d in (0, 1):
         b[24 + d] = icon_button(62, 68, "office", d, "#5a6cae", "Büro", size=36)
-        b[26 + d] = icon_button(68, 35, "gear", d, "#4a5a70", "Menü", size=16)
+        b[26 + d] = menu_button(48, 22, d)
         b[30 + d] = icon_button(51, 27, "house", d, "#1e9b4f", "Bauen", size=13)
         b[53 + d] = icon_button(51, 27, "magnifier", 0, "#2f7de1" if d == 0 else "#e08a12",
                                 "Erkunden", size=13, lit=d)
         b[56 + d] = plain_button(93, 24, d)
         b[74 + d] = plain_button(61, 27, d, accent="#1e9b4f")
         b[88 + d] = plain_button(102, 38, d)
-        b[90 + d] = plain_button(102, 24, d)
+        # Three screens draw it 102 x 25; the statistics' time scales are 102 x 24
+        # but 26 apart, so the taller face still leaves a pixel between them.
+        b[90 + d] = plain_button(102, 25, d)
         b[92 + d] = small_square(20, 20, d, "dot")
         b[94 + d] = plain_button(116, 32, d)
-        b[96 + d] = small_square(15, 15, d, "check")
-        b[98 + d] = small_square(20, 20, d, "radio")
-        b[120 + d] = arrow_button(21, 21, "close", d, "#c0392b")
+        # Boxes and toggles serve controls of several sizes; each face is the
+        # smallest of them, so it never reaches into a neighbour or past a
+        # window's edge: the target boxes 16 apart (14 x 14), the options'
+        # toggles 20 apart (16 x 16), the 16 x 16 close buttons at a
+        # window's right edge.
+        b[96 + d] = small_square(14, 14, d, "check")
+        b[98 + d] = small_square(16, 16, d, "radio")
+        b[120 + d] = arrow_button(16, 16, "close", d, "#c0392b")
         b[122 + d] = arrow_button(21, 21, "left", d)
         b[124 + d] = arrow_button(21, 21, "right", d)
         b[126 + d] = plain_button(106, 32, d)
@@ -166,10 +182,11 @@ def buttons20():
             b[36 + 2 * t + bright] = card_icon(t, bright)
     for t in range(5):
         b[48 + t] = resource_icon(t)
-    b[84] = arrow_button(16, 16, "up", 0)
-    b[85] = arrow_button(16, 16, "up", 1)
-    b[86] = arrow_button(16, 16, "down", 0)
-    b[87] = arrow_button(16, 16, "down", 1)
+    # The narrowest scroll bar is 15 wide; the 16-wide ones keep a column spare.
+    b[84] = arrow_button(15, 16, "up", 0)
+    b[85] = arrow_button(15, 16, "up", 1)
+    b[86] = arrow_button(15, 16, "down", 0)
+    b[87] = arrow_button(15, 16, "down", 1)
     order = [100, 108, 102, 110, 104, 112, 106, 114]
     for c, s in enumerate(order):
         b[s] = colour_face(COMPANY[c], False)

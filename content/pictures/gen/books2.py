@@ -533,7 +533,7 @@ def cursors():
 
 # ---------------------------------------------------------------- Products
 PRODUCTS = {
-    "Computers": ["Desk Companion", "Taktfest", "Speicherriese", "Sechzehner", "Farbmonitor",
+    "Computers": ["Bürofreund", "Taktfest", "Speicherriese", "Sechzehner", "Farbmonitor",
                   "Festplatte", "Zweiunddreißig", "Multimedia"],
     "Bicycles": ["Stahlrad", "Gangschaltung", "Alurahmen", "Indexschaltung", "Carbongabel",
                  "Kassette", "Vollcarbon", "Elektronik"],

@@ -266,9 +266,8 @@ def help_screen():
 def message_bar():
     """The chat entry: recipients top right, the text line below."""
     w, h = 474, 76
+    # The window paints its own title at 25,14 and the recipients' icons.
     defs, body = panel(w, h, None, 8)
-    body += glyph("users", 12, 9, 22, "#9fb6d6")
-    body += text(40, 26, "Nachricht", 12, "#cfd8e4", anchor="start", shadow="#000")
     body += well(30, 37, 414, 24, 4, "#0b1119")
     return svg(w, h, body, defs)
 

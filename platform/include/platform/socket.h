@@ -31,8 +31,9 @@ enum class IoResult {
 bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out);
 
 // A listening TCP socket bound to the address, or kNoSocket; *inUse tells
-// whether the address was already taken.
-SocketHandle TcpListen(const SocketAddress& address, bool* inUse);
+// whether the address was already taken. `backlog` connections may wait to be
+// accepted.
+SocketHandle TcpListen(const SocketAddress& address, bool* inUse, int backlog = 8);
 // A newly connected peer of the listener, or kNoSocket when none waits.
 SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer);
 // Connects within timeoutMs; the connected socket, or kNoSocket.
@@ -43,6 +44,23 @@ IoResult SocketReceive(SocketHandle s, void* out, std::size_t capacity, std::siz
 // read; false on timeout or failure.
 bool WaitWritable(SocketHandle s, std::uint32_t timeoutMs);
 bool WaitReadable(SocketHandle s, std::uint32_t timeoutMs);
+// Caps the system's send and receive buffers of a socket (0 keeps one as it
+// is), so a peer that stops reading fills them soon. False on failure.
+bool SetSocketBuffers(SocketHandle s, std::uint32_t sendBytes, std::uint32_t receiveBytes);
+
+// One socket of a PollSockets call: what to wait for, and what was found.
+struct PollEntry {
+  SocketHandle socket = kNoSocket;
+  bool wantRead = false;
+  bool wantWrite = false;
+  bool readable = false;  // bytes, a waiting peer (listener) or the stream's end
+  bool writable = false;
+  bool failed = false;  // the socket has failed
+};
+// Waits up to timeoutMs until one of the sockets is ready (0: just look).
+// Returns how many are ready, 0 on timeout, -1 when the wait itself failed.
+int PollSockets(PollEntry* entries, std::size_t count, std::uint32_t timeoutMs);
+
 // Sends what is queued in the system, then no more (the peer sees the end).
 void SocketShutdownSend(SocketHandle s);
 void CloseSocket(SocketHandle s);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -83,14 +84,15 @@ bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out) {
   return ok;
 }
 
-SocketHandle TcpListen(const SocketAddress& address, bool* inUse) {
+SocketHandle TcpListen(const SocketAddress& address, bool* inUse, int backlog) {
   if (inUse) *inUse = false;
   int s = NewSocket(SOCK_STREAM);
   if (s == kNoSocket) return kNoSocket;
   int one = 1;
   setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in sa = ToSockaddr(address);
-  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(s, 8) != 0) {
+  if (bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+      listen(s, backlog > 0 ? backlog : 1) != 0) {
     if (inUse) *inUse = errno == EADDRINUSE;
     close(s);
     return kNoSocket;
@@ -179,6 +181,42 @@ bool WaitReadable(SocketHandle s, std::uint32_t timeoutMs) {
   pollfd p{s, POLLIN, 0};
   int r = poll(&p, 1, static_cast<int>(timeoutMs));
   return r == 1 && (p.revents & (POLLIN | POLLHUP));
+}
+
+bool SetSocketBuffers(SocketHandle s, std::uint32_t sendBytes, std::uint32_t receiveBytes) {
+  if (s < 0) return false;
+  bool ok = true;
+  if (sendBytes) {
+    int v = static_cast<int>(sendBytes);
+    ok = setsockopt(s, SOL_SOCKET, SO_SNDBUF, &v, sizeof v) == 0 && ok;
+  }
+  if (receiveBytes) {
+    int v = static_cast<int>(receiveBytes);
+    ok = setsockopt(s, SOL_SOCKET, SO_RCVBUF, &v, sizeof v) == 0 && ok;
+  }
+  return ok;
+}
+
+int PollSockets(PollEntry* entries, std::size_t count, std::uint32_t timeoutMs) {
+  std::vector<pollfd> fds(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    short events = 0;
+    if (entries[i].wantRead) events |= POLLIN;
+    if (entries[i].wantWrite) events |= POLLOUT;
+    fds[i] = pollfd{entries[i].socket, events, 0};
+  }
+  int r;
+  do {
+    r = poll(fds.data(), static_cast<nfds_t>(count), static_cast<int>(timeoutMs));
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    short got = fds[i].revents;
+    entries[i].readable = (got & (POLLIN | POLLHUP)) != 0;
+    entries[i].writable = (got & POLLOUT) != 0;
+    entries[i].failed = (got & (POLLERR | POLLNVAL)) != 0;
+  }
+  return r;
 }
 
 void SocketShutdownSend(SocketHandle s) {

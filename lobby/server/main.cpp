@@ -1,0 +1,23 @@
+// vendaria-lobby: the lobby server for online play. It runs until stopped
+// (Ctrl+C); its settings come from the environment (see lobby_server.h).
+#include <cstdio>
+
+#include "lobby_server.h"
+#include "platform/time.h"
+
+int main() {
+  // A server keeps real time even when started beside headless tests.
+  platform::UseDrivenClock(false);
+  lobby::ServerSettings settings;
+  std::string error;
+  if (!lobby::SettingsFromEnvironment(&settings, &error)) {
+    std::fprintf(stderr, "vendaria-lobby: %s\n", error.c_str());
+    return 1;
+  }
+  lobby::LobbyServer server(std::move(settings));
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "vendaria-lobby: %s\n", error.c_str());
+    return 1;
+  }
+  for (;;) server.Step(platform::TickCountMs(), 1000);
+}

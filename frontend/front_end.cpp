@@ -1,0 +1,103 @@
+#include "front_end.h"
+
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "join/join_window.h"
+#include "pick/pick_window.h"
+#include "seams/front_end.h"
+#include "setup/setup_window.h"
+#include "shared/front_windows.h"
+#include "title/title_window.h"
+#include "windows/modal.h"
+
+namespace {
+
+class FrontEndScreens : public ScreenServices {
+ public:
+  void StartIntro() override {
+    BuildFrontEnd();
+    // The intro ends on the title with the main menu.
+    ShowTitleWithMainMenu();
+  }
+  void ShowTitleWithMainMenu() override {
+    if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
+  }
+  void HideTitle() override {
+    if (FrontEndWindows.title) FrontEndWindows.title->HideBackdrop();
+  }
+  void OpenMainMenu() override { OpenModalWindow(FrontEndWindows.mainMenu); }
+  void OpenSetupWindow() override {
+    if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  }
+  void CloseSetupWindow() override { CloseFrontEndWindow(FrontEndWindows.setup); }
+  void ResetSetupWindow() override {
+    if (FrontEndWindows.setup) FrontEndWindows.setup->Reset();
+  }
+  void RefreshSetupWindow(int) override {
+    if (FrontEndWindows.setup) FrontEndWindows.setup->Refresh();
+  }
+  void SetSetupDifficulty(u16 difficulty) override {
+    if (!FrontEndWindows.setup) return;
+    for (u16 i = 0; i < 5; ++i)
+      if (Button* b = FrontEndWindows.setup->difficulties[i]) b->SetDown(i == difficulty ? 1 : 0);
+  }
+  void MakeOwnNameEditable() override {
+    if (FrontEndWindows.setup) FrontEndWindows.setup->SetOwnNameEditable(1);
+  }
+  void CommitPickSetup() override {
+    if (FrontEndWindows.pick) FrontEndWindows.pick->CommitSetup();
+  }
+  const char* PickCompanyName() override {
+    return FrontEndWindows.pick ? FrontEndWindows.pick->CompanyName() : "";
+  }
+  void PollJoinWindow() override {
+    if (FrontEndWindows.join && FrontEndWindows.join->polling)
+      FrontEndWindows.join->UpdateServerList();
+  }
+  void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
+} screens;
+
+class FrontEndCore : public FrontEndServices {
+ public:
+  ListBox* SetupWorldList() override {
+    return FrontEndWindows.setup ? FrontEndWindows.setup->worlds : nullptr;
+  }
+  ListBox* SetupMarketList() override {
+    return FrontEndWindows.setup ? FrontEndWindows.setup->markets : nullptr;
+  }
+} core;
+
+}  // namespace
+
+void UseFrontEnd() {
+  RegisterScreenServices(&screens);
+  RegisterFrontEndServices(&core);
+}
+
+void BuildFrontEnd() {
+  if (FrontEndWindows.title) return;
+  Canvas* display = DisplayCanvas();
+  FrontEndWindowSet& w = FrontEndWindows;
+  w.title = new TitleWindow(&RootWindow, display, GameMemory, GameSprites);
+  w.title->Hide(0);
+  w.mainMenu = new MainMenuWindow(w.title, display, GameMemory, GameSprites);
+  w.setup = new SetupWindow(w.title, display, GameMemory, GameSprites);
+  w.join = new JoinWindow(w.title, display, GameMemory, GameSprites);
+  w.pick = new PickWindow(&RootWindow, display, GameMemory, GameSprites);
+  // The pick window lies over the dialogs; within the title the menu over
+  // the setup window over the rest.
+  w.pick->SetZOrder(1);
+  w.setup->SetZOrder(1);
+  w.mainMenu->SetZOrder(1);
+}
+
+void DeleteFrontEnd() {
+  if (ModalWindow == FrontEndWindows.pick || ModalWindow == FrontEndWindows.mainMenu ||
+      ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join)
+    ModalWindow = nullptr;
+  delete FrontEndWindows.pick;
+  // The title owns the menu, setup and join windows.
+  delete FrontEndWindows.title;
+  FrontEndWindows = {};
+}

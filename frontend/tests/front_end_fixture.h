@@ -1,0 +1,43 @@
+// The front end's screen tests: the client's fixture with the front end
+// registered, so the game starts on the title with the main menu.
+#pragma once
+
+#include "client_fixture.h"
+#include "controls/text_entry.h"
+#include "frame/screen_seams.h"
+#include "front_end.h"
+#include "seams/front_end.h"
+#include "shared/front_windows.h"
+#include "windows/modal.h"
+
+class FrontEndTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    UseFrontEnd();
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+    RegisterFrontEndServices(nullptr);
+  }
+
+  // A press and release at a point of a window (window coordinates).
+  void ClickAt(MWin* window, int x, int y) {
+    u16 sx = 0, sy = 0;
+    window->LocalToScreen(static_cast<u16>(window->x), static_cast<u16>(window->y), &sx, &sy);
+    Event(platform::InputKind::kMouseMove, sx + x, sy + y);
+    Event(platform::InputKind::kButtonDown, sx + x, sy + y);
+    Event(platform::InputKind::kButtonUp, sx + x, sy + y);
+    Frames(1);
+  }
+
+  // Replaces an entry's text by typing: a click, End, backspaces, the text.
+  void Type(TextEntry* entry, const char* text) {
+    ASSERT_NE(entry, nullptr);
+    Click(entry);
+    Key(0x23);
+    for (int i = 0; i < 40; ++i) Key(0x08);
+    for (const char* c = text; *c; ++c) Char(*c);
+  }
+};

@@ -4,6 +4,7 @@
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "join/join_window.h"
+#include "options/options_window.h"
 #include "pick/pick_window.h"
 #include "seams/front_end.h"
 #include "setup/setup_window.h"
@@ -56,6 +57,22 @@ class FrontEndScreens : public ScreenServices {
       FrontEndWindows.join->UpdateServerList();
   }
   void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
+
+  void BuildGameWindows(MWin*) override {
+    DeleteGameWindows();
+    FrontEndWindows.options =
+        new OptionsWindow(&RootWindow, DisplayCanvas(), GameMemory, GameSprites);
+    FrontEndWindows.options->SetZOrder(1);
+  }
+  void DeleteGameWindows() override {
+    if (!FrontEndWindows.options) return;
+    if (ModalWindow == FrontEndWindows.options) ModalWindow = nullptr;
+    delete FrontEndWindows.options;
+    FrontEndWindows.options = nullptr;
+  }
+  void OpenGameWindow(GameWindow which) override {
+    if (which == GameWindow::kOptions && FrontEndWindows.options) FrontEndWindows.options->Open();
+  }
 } screens;
 
 class FrontEndCore : public FrontEndServices {
@@ -96,6 +113,7 @@ void DeleteFrontEnd() {
   if (ModalWindow == FrontEndWindows.pick || ModalWindow == FrontEndWindows.mainMenu ||
       ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join)
     ModalWindow = nullptr;
+  screens.DeleteGameWindows();
   delete FrontEndWindows.pick;
   // The title owns the menu, setup and join windows.
   delete FrontEndWindows.title;

@@ -10,6 +10,7 @@
 class BitmapPainter;
 class JoinWindow;
 class MainMenuWindow;
+class OptionsWindow;
 class PickWindow;
 class SetupWindow;
 class TitleWindow;
@@ -20,6 +21,8 @@ struct FrontEndWindowSet {
   PickWindow* pick = nullptr;
   SetupWindow* setup = nullptr;
   JoinWindow* join = nullptr;
+  // Built with the windows of each game.
+  OptionsWindow* options = nullptr;
 };
 extern FrontEndWindowSet FrontEndWindows;
 

@@ -4,6 +4,7 @@
 // window by address, and both press "Fertig" and see weeks pass. Disabled
 // here, as each half needs the other.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -64,6 +65,8 @@ class NetworkPairTest : public FrontEndTest {
 };
 
 TEST_F(NetworkPairTest, DISABLED_Host) {
+  // The joiner may close the pipe before the host's last lines.
+  std::signal(SIGPIPE, SIG_IGN);
   FrontEndWindowSet& w = FrontEndWindows;
   UsePorts(FreePort(true), FreePort(false));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);

@@ -32,6 +32,8 @@ void ExpectButtonsFit(MWin* window, const char* name) {
 
 TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
   FrontEndWindowSet& w = FrontEndWindows;
+  // The fonts are the built ones, so a width of nothing cannot pass.
+  ASSERT_GT(Width(&Font2Def, "Netzwerkspiel starten"), 60u);
   // The main menu keeps the fonts of its table: none falls back to a smaller.
   for (const ButtonSpec& s : MainMenuWindow::Buttons()) {
     auto* b = dynamic_cast<Button*>(FindChild(w.mainMenu, s.id));

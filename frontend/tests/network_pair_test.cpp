@@ -21,6 +21,8 @@
 #include "setup/setup_window.h"
 #include "sim/calendar.h"
 #include "title/title_window.h"
+#include "widgets/control_table.h"
+#include "windows/dialogs.h"
 #include "world/company.h"
 
 namespace {
@@ -136,6 +138,28 @@ TEST_F(NetworkPairTest, DISABLED_Join) {
   const u16 day = DayCounter;
   ASSERT_TRUE(FramesUntil([&] { return DayCounter >= day + 14; })) << "no weeks passed";
   Save("frontend_net_join_running");
+}
+
+// Nobody listens on the port: the player is back in the main menu with the
+// error dialog over it, and its "OK" leaves the menu open.
+TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  UsePorts(FreePort(true), FreePort(false));
+  ClickButton(w.mainMenu, MainMenuId::kJoinGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.join);
+  Click(w.join->tcp);
+  Type(w.join->address, "127.0.0.1");
+  ClickButton(w.join, JoinId::kConnect);
+  EXPECT_TRUE(w.join->hidden());
+  EXPECT_EQ(w.join->polling, 0u);
+  EXPECT_EQ(ModalWindow, ClientWindows.error);
+  EXPECT_EQ(UiLink, nullptr);
+  Save("frontend_08_join_failed");
+  Click(FindChild(ClientWindows.error, 1));
+  Frames(2);
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_FALSE(w.title->hidden());
 }
 
 }  // namespace

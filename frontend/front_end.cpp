@@ -14,8 +14,69 @@
 
 namespace {
 
+// The front end answers its own calls and passes every other one to the
+// services registered before it (the in-game screens), so both can be
+// installed whatever lands first.
 class FrontEndScreens : public ScreenServices {
  public:
+  ScreenServices* next = nullptr;
+
+  void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override {
+    if (next) next->OnCoreMessage(id, fields, size, active);
+  }
+  void ResetGameTables() override {
+    if (next) next->ResetGameTables();
+  }
+  void AgeNewsTicker(bool ageLines) override {
+    if (next) next->AgeNewsTicker(ageLines);
+  }
+  void UpdateTravelIcons() override {
+    if (next) next->UpdateTravelIcons();
+  }
+  void AddNoticeLine(const char* text) override {
+    if (next) next->AddNoticeLine(text);
+  }
+  void ScrollMap(i16 dx, i16 dy) override {
+    if (next) next->ScrollMap(dx, dy);
+  }
+  void SetMapMode(u8 mode) override {
+    if (next) next->SetMapMode(mode);
+  }
+  void SelectOffice(u8 region) override {
+    if (next) next->SelectOffice(region);
+  }
+  void GotoOffice(u8 region) override {
+    if (next) next->GotoOffice(region);
+  }
+  u32 OpenOfficeWindow(u16 screen) override { return next ? next->OpenOfficeWindow(screen) : 0; }
+  void ShowScreenWindow(u32 screen, bool show) override {
+    if (next) next->ShowScreenWindow(screen, show);
+  }
+  void SetResearchDays(u32 days) override {
+    if (next) next->SetResearchDays(days);
+  }
+  void RefreshMainPanels() override {
+    if (next) next->RefreshMainPanels();
+  }
+  void SaveUiState(ByteWriter& w) override {
+    if (next) next->SaveUiState(w);
+  }
+  void StopIntro() override {
+    if (next) next->StopIntro();
+  }
+  void EnterLobbyScreen() override {
+    if (next) next->EnterLobbyScreen();
+  }
+  void OpenLobbyWarning() override {
+    if (next) next->OpenLobbyWarning();
+  }
+  void PollLobby(u8* scratch) override {
+    if (next) next->PollLobby(scratch);
+  }
+  void DisconnectLobby() override {
+    if (next) next->DisconnectLobby();
+  }
+
   void StartIntro() override {
     BuildFrontEnd();
     // The intro ends on the title with the main menu.
@@ -58,25 +119,53 @@ class FrontEndScreens : public ScreenServices {
   }
   void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
 
-  void BuildGameWindows(MWin*) override {
-    DeleteGameWindows();
+  void BuildGameWindows(MWin* mainScreen) override {
+    if (next) next->BuildGameWindows(mainScreen);
+    DeleteOptions();
     FrontEndWindows.options =
         new OptionsWindow(&RootWindow, DisplayCanvas(), GameMemory, GameSprites);
     FrontEndWindows.options->SetZOrder(1);
   }
   void DeleteGameWindows() override {
+    if (next) next->DeleteGameWindows();
+    DeleteOptions();
+  }
+  void DeleteOptions() {
     if (!FrontEndWindows.options) return;
     if (ModalWindow == FrontEndWindows.options) ModalWindow = nullptr;
     delete FrontEndWindows.options;
     FrontEndWindows.options = nullptr;
   }
   void OpenGameWindow(GameWindow which) override {
-    if (which == GameWindow::kOptions && FrontEndWindows.options) FrontEndWindows.options->Open();
+    if (which == GameWindow::kOptions && FrontEndWindows.options)
+      FrontEndWindows.options->Open();
+    else if (next)
+      next->OpenGameWindow(which);
   }
 } screens;
 
 class FrontEndCore : public FrontEndServices {
  public:
+  FrontEndServices* next = nullptr;
+
+  void InsertHighScore(const HighScoreEntry& e) override {
+    if (next) next->InsertHighScore(e);
+  }
+  void SendHighScore(const HighScoreEntry& e) override {
+    if (next) next->SendHighScore(e);
+  }
+  void SendGameStarted() override {
+    if (next) next->SendGameStarted();
+  }
+  void SendGameClosed() override {
+    if (next) next->SendGameClosed();
+  }
+  void AnnounceExternalStart(u16 game) override {
+    if (next) next->AnnounceExternalStart(game);
+  }
+  void AnnounceExternalEnd(u16 game) override {
+    if (next) next->AnnounceExternalEnd(game);
+  }
   ListBox* SetupWorldList() override {
     return FrontEndWindows.setup ? FrontEndWindows.setup->worlds : nullptr;
   }
@@ -88,6 +177,8 @@ class FrontEndCore : public FrontEndServices {
 }  // namespace
 
 void UseFrontEnd() {
+  if (&Screens() != &screens) screens.next = &Screens();
+  if (&FrontEnd() != &core) core.next = &FrontEnd();
   RegisterScreenServices(&screens);
   RegisterFrontEndServices(&core);
 }
@@ -113,7 +204,7 @@ void DeleteFrontEnd() {
   if (ModalWindow == FrontEndWindows.pick || ModalWindow == FrontEndWindows.mainMenu ||
       ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join)
     ModalWindow = nullptr;
-  screens.DeleteGameWindows();
+  screens.DeleteOptions();
   delete FrontEndWindows.pick;
   // The title owns the menu, setup and join windows.
   delete FrontEndWindows.title;

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "front_end.h"
 #include "pick/pick_window.h"
 #include "pick/prefs.h"
 #include "scratch_dir.h"
+#include "seams/front_end.h"
 #include "setup/setup_window.h"
 #include "world/player_slot.h"
 
@@ -121,6 +124,28 @@ TEST(SetupRulesTest, FundingTextIsReadWithSaturation) {
   } cases[] = {{"", 0},     {"5000000", 5000000},        {"007", 7},
                {"-250", 0}, {"4294967295", 4294967295u}, {"99999999999999", 4294967295u}};
   for (const Case& c : cases) EXPECT_EQ(SetupWindow::ParseFunding(c.text), c.dollars) << c.text;
+}
+
+// The front end passes the calls it does not answer to the screen services
+// registered before it.
+TEST(FrontEndSeamsTest, CallsItDoesNotAnswerReachTheScreensBeforeIt) {
+  struct Earlier : ScreenServices {
+    std::vector<std::string> notices;
+    int mapModes = 0;
+    void AddNoticeLine(const char* text) override { notices.emplace_back(text); }
+    void SetMapMode(u8) override { ++mapModes; }
+    void OpenMainMenu() override { ADD_FAILURE() << "the front end answers this itself"; }
+  } earlier;
+  RegisterScreenServices(&earlier);
+  UseFrontEnd();
+  EXPECT_NE(&Screens(), static_cast<ScreenServices*>(&earlier));
+  Screens().AddNoticeLine("Spiel wird pausiert...");
+  Screens().SetMapMode(4);
+  Screens().OpenMainMenu();
+  EXPECT_EQ(earlier.notices, std::vector<std::string>{"Spiel wird pausiert..."});
+  EXPECT_EQ(earlier.mapModes, 1);
+  RegisterScreenServices(nullptr);
+  RegisterFrontEndServices(nullptr);
 }
 
 }  // namespace

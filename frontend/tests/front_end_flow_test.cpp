@@ -135,4 +135,24 @@ TEST_F(FrontEndTest, CancelInThePickWindowForgetsTheEditedNames) {
   EXPECT_STREQ(w.pick->companyName->GetText(), "A.C.M.E.Inc.");
 }
 
+// "Abbruch" in the setup window ends the Core and returns to the menu; the
+// next game starts from a fresh setup.
+TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  ASSERT_TRUE(ServerActive);
+  Click(w.setup->cancel);
+  Frames(3);
+  EXPECT_FALSE(ServerActive);
+  EXPECT_TRUE(w.setup->hidden());
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_FALSE(w.title->hidden());
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  ClickButton(w.pick, PickId::kAccept);
+  EXPECT_EQ(ModalWindow, w.setup);
+  EXPECT_EQ(SetupChangesAllowed, 1u);
+}
+
 }  // namespace

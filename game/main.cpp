@@ -5,6 +5,7 @@
 #include "deck/services.h"
 #include "frame/game_frame.h"
 #include "frame/game_init.h"
+#include "front_end.h"
 #include "memory/systems.h"
 #include "net/transport_modules.h"
 #include "platform/process.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   platform::SetArguments(argc, argv);
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();
+  UseFrontEnd();
   ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
   if (const char* why = GameStartFailure()) {

@@ -10,11 +10,8 @@
 #include "controls/scroll_bar.h"
 #include "highscore/high_score_list.h"
 #include "image/bitmap.h"
+#include "setup/setup_window.h"
 #include "window/keys.h"
-
-const char* const DifficultyNames[5] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig",
-                                        "Schmerzhaft"};
-const u8 DifficultyColours[5] = {164, 16, 183, 162, 161};
 
 namespace {
 

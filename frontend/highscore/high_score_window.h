@@ -22,10 +22,6 @@ constexpr u16 kScroll = 201;
 constexpr u32 kHighScoreRowsShown = 15;
 constexpr u32 kHighScoreLastOffset = 85;
 
-// DifficultyNames and DifficultyColours by difficulty 0..4.
-extern const char* const DifficultyNames[5];
-extern const u8 DifficultyColours[5];
-
 // The screens' number format for a score: thousands separated by ",".
 // `out` holds at least 16 bytes.
 void FormatScore(u32 value, char* out);

@@ -10,11 +10,11 @@
 #include "base/bytes.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
-#include "front_end_fixture.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
 #include "scratch_dir.h"
 #include "services/front_end_services.h"
+#include "window_fixture.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "controls/button.h"
 #include "credits/credits_reader.h"
 #include "credits/credits_window.h"
-#include "front_end_fixture.h"
 #include "intro/intro_window.h"
 #include "random/random.h"
 #include "scratch_dir.h"
+#include "window_fixture.h"
 
 namespace {
 

@@ -1,0 +1,183 @@
+#include "join/join_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/text_entry.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_link.h"
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "net/net_link.h"
+#include "setup/setup_window.h"
+#include "shared/front_windows.h"
+#include "shell/shell.h"
+#include "sprite/sprite_manager.h"
+#include "title/title_window.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/messages.h"
+#include "windows/dialogs.h"
+#include "windows/modal.h"
+
+namespace {
+
+const ButtonSpec kJoinButtons[] = {
+    {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00, 2, 3, &Font1Def, 16, 31,
+     22},
+    {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, 2, 3, &Font1Def, 16, 31, 22},
+    {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31, 16,
+     &Books.icons20, 42},
+};
+
+constexpr u32 kJoinGames = 10;
+constexpr u32 kJoinNameSize = 32;
+
+}  // namespace
+
+JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                       SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(130, 290);
+  SetSize(380, 180);
+  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
+  picture_ = LoadWindowPicture(this, "netconn.pcx", 255);
+  paint = &JoinWindow::Paint;
+  callback = &JoinWindow::OnMessage;
+
+  games = new ListBox(this, memory, sprites, JoinId::kGames);
+  games->canvas = target;
+  games->SetPosition(202, 38);
+  games->SetSize(157, 92);
+  games->SetLineHeight(18);
+  games->SetFont(&Font2Def);
+  games->SetColors(51, 19, 30, 19);
+  games->SetTextColors(31, 167);
+  address = new TextEntry(this, memory, sprites, JoinId::kAddress);
+  address->canvas = target;
+  address->SetPosition(207, 67);
+  address->SetSize(135, 15);
+  address->SetFont(&Font2Def);
+  address->SetForegroundColor(16);
+  address->SetBackgroundColor(27);
+  address->SetCaretColor(16);
+  address->SetMargins(4, 4);
+  Button* made[3] = {};
+  MakeButtons(this, sprites, kJoinButtons, made);
+  tcp = made[2];
+  Hide(0);
+}
+
+JoinWindow::~JoinWindow() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void JoinWindow::SelectIpxMode() {
+  tcp->SetDown(0);
+  address->Hide(0);
+  games->Show();
+  JoinTransport = kJoinIpx;
+  address->SetText("enter name or IP here");
+  games->Clear();
+  std::memset(listCopy, 0, sizeof listCopy);
+}
+
+void JoinWindow::Open() {
+  SelectIpxMode();
+  if (!hidden()) return;
+  OpenModalWindow(this);
+  polling = 1;
+}
+
+void JoinWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  UnlockMouseFocus();
+  ModalWindow = nullptr;
+  polling = 0;
+}
+
+void JoinWindow::UpdateServerList() {
+  DebugMessage("UpdateServerList Called");
+  char* list = nullptr;
+  NetGetGameList(&list);
+  u8 names[kJoinGames * kJoinNameSize] = {};
+  if (list) std::memcpy(names, list, sizeof names);
+  if (std::memcmp(names, listCopy, sizeof listCopy) == 0) return;
+  std::memcpy(listCopy, names, sizeof listCopy);
+  const ListItem* selected = games->GetSelectedItem();
+  const u32 previous = selected ? selected->data : 0;
+  games->Clear();
+  for (u32 i = 0; i < kJoinGames; ++i) {
+    const char* name = reinterpret_cast<const char*>(names + i * kJoinNameSize);
+    if (!name[0]) continue;
+    games->AddItem(std::string(name, strnlen(name, kJoinNameSize)).c_str(), i + 1, kListAddTail);
+  }
+  if (previous && games->SelectItem(previous, 1)) return;
+  games->SelectFirst();
+}
+
+void JoinWindow::Connect() {
+  if (JoinTransport == kJoinTcp) {
+    std::snprintf(ServerAddress, sizeof ServerAddress, "%s", address->GetText());
+  } else {
+    const ListItem* item = games->GetSelectedItem();
+    if (!item) return;
+    std::snprintf(ServerAddress, sizeof ServerAddress, "%u", item->data);
+  }
+  if (StartClientLink() == 0) {
+    Close();
+    if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+    return;
+  }
+  DebugMessage(FormatDebugText("Error - client could not connect to server %.200s", ServerAddress));
+  UninitNetLink();
+  Close();
+  OpenModalWindow(FrontEndWindows.mainMenu);
+  // The player learns why he is back in the menu.
+  if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kConnectionLost);
+}
+
+void JoinWindow::Paint(MWin* window) {
+  auto* j = static_cast<JoinWindow*>(window);
+  MWin::DefaultPaint(j);
+  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", 31, 0);
+  if (JoinTransport == kJoinTcp)
+    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", 31, 0);
+  if (JoinTransport == kJoinIpx)
+    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", 31, 0);
+  j->InvalidateTree(0);
+}
+
+u32 JoinWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* j = static_cast<JoinWindow*>(window);
+  const u16 type = MessageType(message);
+  const u16 id = MessageId(message);
+  if (type == MWM_BUTTON_CLICKED && id == JoinId::kConnect) {
+    j->Connect();
+    return 1;
+  }
+  if ((type == MWM_BUTTON_CLICKED && id == JoinId::kCancel) || IsEscape(message, p1)) {
+    UninitNetLink();
+    j->Close();
+    OpenModalWindow(FrontEndWindows.mainMenu);
+    return 1;
+  }
+  if (type == MWM_BUTTON_CLICKED && id == JoinId::kTcp) {
+    j->tcp->SetDown(1);
+    j->address->Show();
+    j->games->Hide(0);
+    JoinTransport = kJoinTcp;
+    return 1;
+  }
+  return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;
+}

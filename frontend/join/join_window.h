@@ -1,0 +1,56 @@
+// The join window: the games the transports found on the local network, or
+// a host name or address typed for TCP/IP. "Verbinden" connects the client
+// link and opens the setup window; a failed connection returns to the main
+// menu with the error dialog.
+#pragma once
+
+#include <memory>
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+class BitmapPainter;
+class Button;
+class ListBox;
+class MemManager;
+class TextEntry;
+
+namespace JoinId {
+constexpr u16 kConnect = 0;
+constexpr u16 kCancel = 1;
+constexpr u16 kAddress = 2;
+constexpr u16 kTcp = 12;
+constexpr u16 kGames = 1;
+}  // namespace JoinId
+
+// JoinTransport values.
+constexpr u32 kJoinIpx = 0x10;
+constexpr u32 kJoinTcp = 0x400;
+constexpr std::size_t kGameListCopySize = 60;
+
+class JoinWindow : public MWin {
+ public:
+  JoinWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~JoinWindow() override;
+
+  void SelectIpxMode();
+  void Open();
+  void Close();
+  // Rebuilds the list when the first bytes of the transports' game list
+  // changed; called by the frame while the window is open.
+  void UpdateServerList();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  Font font;
+  Button* tcp = nullptr;
+  TextEntry* address = nullptr;
+  ListBox* games = nullptr;
+  u32 polling = 0;
+  u8 listCopy[kGameListCopySize] = {};
+
+ private:
+  void Connect();
+  std::unique_ptr<BitmapPainter> picture_;
+};

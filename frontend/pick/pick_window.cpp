@@ -1,0 +1,258 @@
+#include "pick/pick_window.h"
+
+#include <cstdio>
+
+#include "controls/button.h"
+#include "controls/text_entry.h"
+#include "font/wrap_text.h"
+#include "frame/client_state.h"
+#include "frame/game_link.h"
+#include "frame/screen_seams.h"
+#include "image/bitmap.h"
+#include "join/join_window.h"
+#include "memory/debug_log.h"
+#include "net/net_link.h"
+#include "pick/prefs.h"
+#include "player/player.h"
+#include "seams/front_end.h"
+#include "setup/setup_window.h"
+#include "shared/front_windows.h"
+#include "sound/zivozuv.h"
+#include "sprite/sprite_manager.h"
+#include "title/title_window.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/messages.h"
+#include "windows/modal.h"
+#include "world/world.h"
+
+namespace {
+
+const ButtonSpec kPickButtons[] = {
+    {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31,
+     22},
+    {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31,
+     22},
+};
+
+struct Description {
+  i16 x, y;
+  const char* text;
+};
+const Description kDescriptions[3] = {
+    {198, 91,
+     "Ihre Arbeiter werden doppelt so viele G\xFC"
+     "ter pro Mitarbeiter produzieren."},
+    {198, 194,
+     "Ihre Marketingkr\xE4"
+     "fte sind doppelt produktiv, so dass Sie mehr Marketingkampagnen in "
+     "k\xFC"
+     "rzerer Zeit entwickeln k\xF6"
+     "nnen."},
+    {198, 297,
+     "Ihre Ingenieure sind doppelt produktiv, so dass Sie neue Technologien viel schneller "
+     "entwickeln k\xF6"
+     "nnen."},
+};
+
+constexpr u16 kFaces[8] = {100, 108, 102, 110, 104, 112, 106, 114};
+constexpr u8 kChosenText = 31;
+constexpr u8 kOtherText = 184;
+
+TextEntry* MakeNameEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 y) {
+  auto* e = new TextEntry(parent, memory, sprites, id);
+  e->canvas = parent->canvas;
+  e->SetPosition(361, y);
+  e->SetSize(100, 13);
+  e->SetFont(&Font2Def);
+  e->SetForegroundColor(31);
+  e->SetBackgroundColor(51);
+  e->backgroundMode = 0;
+  e->SetCaretColor(31);
+  e->SetMargins(2, 2);
+  return e;
+}
+
+}  // namespace
+
+ColourPicker::ColourPicker(MWin* parentWindow, SpriteManager* sprites) : MWin(parentWindow) {
+  canvas = parentWindow->canvas;
+  spriteManager = sprites;
+  hotSpot.id = PickId::kColours;
+  SetBackgroundColor(31);
+  backgroundMode = kBackFill;
+  paint = &ColourPicker::Paint;
+  callback = &ColourPicker::OnMessage;
+}
+
+u32 ColourPicker::ColourAt(i32 x, i32 y) {
+  const i32 column = x < 0 ? 0 : x / 26, row = y < 0 ? 0 : y / 28;
+  const u32 colour = static_cast<u32>((column > 3 ? 3 : column) * 2 + (row > 1 ? 1 : row));
+  return colour;
+}
+
+void ColourPicker::Paint(MWin* window) {
+  MWin::DefaultPaint(window);
+  SpriteManager* sprites = window->spriteManager;
+  if (!sprites || Books.buttons20 == kNoSprite) return;
+  const ScreenPoint o = ScreenOrigin(window);
+  for (u32 i = 0; i < 8; ++i) {
+    const i16 x = static_cast<i16>(o.x + 26 * (i / 2)), y = static_cast<i16>(o.y + 28 * (i % 2));
+    sprites->PutSprite(x, y, Books.buttons20, kFaces[i], 0, 0, nullptr);
+    if (i == PrefsColour) sprites->PutSprite(x, y, Books.buttons20, kFaces[i] + 1, 0, 0, nullptr);
+  }
+}
+
+u32 ColourPicker::OnMessage(void* window, u32 message, WinParam, WinParam point) {
+  if (MessageType(message) != MWM_LBUTTON_CLICK) return 0;
+  auto* picker = static_cast<ColourPicker*>(window);
+  picker->Invalidate();
+  if (SetupChangesAllowed == 1)
+    PrefsColour =
+        ColourAt(static_cast<i32>(point & 0xFFFF), static_cast<i32>((point >> 16) & 0xFFFF));
+  return 1;
+}
+
+PickWindow::PickWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                       SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(132, 80);
+  SetSize(536, 452);
+  picture_ = LoadWindowPicture(this, "pick.tga");
+  flags |= kWinKeepParent;
+  paint = &PickWindow::Paint;
+  callback = &PickWindow::OnMessage;
+  MakeButtons(this, sprites, kPickButtons, buttons);
+  ceoName = MakeNameEntry(this, memory, sprites, PickId::kCeoName, 94);
+  companyName = MakeNameEntry(this, memory, sprites, PickId::kCompanyName, 134);
+  colours = new ColourPicker(this, sprites);
+  colours->SetPosition(361, 199);
+  colours->SetSize(92, 48);
+  for (u32 i = 0; i < 3; ++i) {
+    auto* d = new WrapText(this, memory, sprites, PickId::kDescription, kWrapShadow);
+    d->canvas = target;
+    d->SetPosition(kDescriptions[i].x, kDescriptions[i].y);
+    d->SetSize(110, 1);
+    d->SetFont(&Font1Def);
+    d->SetBackgroundColor(28);
+    d->backgroundMode = 0;
+    d->SetText(kDescriptions[i].text);
+    descriptions[i] = d;
+  }
+  LoadPrefs();
+  Hide(0);
+}
+
+PickWindow::~PickWindow() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void PickWindow::ShowSpecialisation() {
+  for (u32 i = 0; i < 3; ++i)
+    if (descriptions[i])
+      descriptions[i]->SetForegroundColor(i == PrefsSpecialisation ? kChosenText : kOtherText);
+}
+
+void PickWindow::LoadPrefs() {
+  ReadPrefs();
+  ShowSpecialisation();
+  companyName->SetText(PrefsCompanyName);
+  ceoName->SetText(PrefsCeoName);
+  SetStreamingEnabled(MusicEnabled);
+  if (GameMixer) GameMixer->ClearForStreaming();
+}
+
+void PickWindow::Open() {
+  LoadPrefs();
+  OpenModalWindow(this);
+}
+
+const char* PickWindow::CompanyName() const {
+  return companyName->GetText();
+}
+
+void PickWindow::CopyNames() {
+  std::snprintf(PrefsCeoName, sizeof PrefsCeoName, "%s", ceoName->GetText());
+  std::snprintf(PrefsCompanyName, sizeof PrefsCompanyName, "%s", companyName->GetText());
+}
+
+void PickWindow::CommitSetup() {
+  CopyNames();
+  const u16 own = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+  PlayerSlot& slot = ClientPlayerSlots[own];
+  CopyName(slot.companyName, kNameSize, PrefsCompanyName);
+  slot.specialisation = static_cast<u8>(PrefsSpecialisation);
+  plrPlayer.SendSlot(ClientPlayerSlots);
+  plrPlayer.SendColour(static_cast<u16>(PrefsColour));
+  plrPlayer.SendVersionReport();
+}
+
+void PickWindow::Accept() {
+  switch (GameMode) {
+    case GameModeKind::kHost:
+      InitNetLink(0x411);
+      NetSetGameName(CompanyName());
+      [[fallthrough]];
+    case GameModeKind::kSinglePlayer:
+      CloseModalWindow(this);
+      DebugMessage("Calling LinkStartup (Starting the server)");
+      LinkStartup();
+      CommitSetup();
+      if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+      break;
+    case GameModeKind::kJoined:
+      InitNetLink(0x412);
+      CopyNames();
+      CloseModalWindow(this);
+      if (FrontEndWindows.join) FrontEndWindows.join->Open();
+      break;
+    default:
+      // The online lobby opens here once it exists; until then the menu.
+      CopyNames();
+      CloseModalWindow(this);
+      OpenModalWindow(FrontEndWindows.mainMenu);
+      break;
+  }
+  SavePrefs();
+}
+
+void PickWindow::Paint(MWin* window) {
+  auto* p = static_cast<PickWindow*>(window);
+  MWin::DefaultPaint(p);
+  DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", 224, 224);
+  DrawShadowText(p, p->font, &Font1Def, 365, 77, "Ihr Name", 0, 0);
+  DrawShadowText(p, p->font, &Font1Def, 365, 117, "Firmenname", 0, 0);
+  DrawShadowText(p, p->font, &Font1Def, 365, 174, "Firmenfarbe", 0, 0);
+  p->InvalidateTree(0);
+}
+
+u32 PickWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam point) {
+  auto* p = static_cast<PickWindow*>(window);
+  const u16 type = MessageType(message);
+  if (type == MWM_LBUTTON_DOWN) {
+    p->Invalidate();
+    const i32 x = static_cast<i32>(point & 0xFFFF), y = static_cast<i32>((point >> 16) & 0xFFFF);
+    if (x >= 14 && x <= 329 && y >= 91 && y <= 374) {
+      const u32 row = y <= 171 ? 0 : y <= 272 ? 1 : 2;
+      if (row != PrefsSpecialisation) PlaySoundEffect(0);
+      PrefsSpecialisation = row;
+      p->ShowSpecialisation();
+    }
+    return 1;
+  }
+  if (type == MWM_BUTTON_CLICKED && MessageId(message) == PickId::kAccept) {
+    p->Accept();
+    return 1;
+  }
+  if ((type == MWM_BUTTON_CLICKED && MessageId(message) == PickId::kCancel) ||
+      IsEscape(message, p1)) {
+    CloseModalWindow(p);
+    OpenModalWindow(FrontEndWindows.mainMenu);
+    return 1;
+  }
+  return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;
+}

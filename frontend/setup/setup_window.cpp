@@ -1,0 +1,526 @@
+#include "setup/setup_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/scroll_bar.h"
+#include "controls/text_entry.h"
+#include "controls/text_label.h"
+#include "frame/client_state.h"
+#include "frame/game_init.h"
+#include "frame/game_link.h"
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "pick/prefs.h"
+#include "player/player.h"
+#include "seams/client.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "setup/setup.h"
+#include "shared/front_windows.h"
+#include "shell/shell.h"
+#include "sim/calendar.h"
+#include "sound/zivozuv.h"
+#include "sprite/sprite_manager.h"
+#include "title/title_window.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/messages.h"
+#include "windows/modal.h"
+#include "world/world.h"
+
+u32 SetupChangesAllowed = 1;
+
+const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
+const u8 DifficultyColours[5] = {164, 16, 183, 162, 161};
+
+namespace {
+
+constexpr u8 kRowText = 31;
+constexpr i16 kNameLength = 30;
+
+i16 RowY(u32 row) {
+  return static_cast<i16>(103 + 23 * row);
+}
+
+TextLabel* MakeLabel(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, u32 flagBits,
+                     i16 x, i16 y, i16 w, i16 h, const _FontDef* def, u8 colour, i16 margin) {
+  auto* l = new TextLabel(parent, memory, sprites, id, flagBits);
+  l->canvas = parent->canvas;
+  l->SetPosition(x, y);
+  l->SetSize(w, h);
+  l->SetFont(def);
+  l->SetForegroundColor(colour);
+  l->backgroundMode = 0;
+  l->SetMargins(margin, margin);
+  return l;
+}
+
+TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
+                     i16 w, i16 h, const _FontDef* def, u8 colour, i16 margin) {
+  auto* e = new TextEntry(parent, memory, sprites, id);
+  e->canvas = parent->canvas;
+  e->SetPosition(x, y);
+  e->SetSize(w, h);
+  e->SetFont(def);
+  e->SetForegroundColor(colour);
+  e->backgroundMode = 0;
+  e->SetCaretColor(31);
+  e->SetMargins(margin, margin);
+  return e;
+}
+
+ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 listId,
+                  u16 scrollId, i16 y, i16 scrollY, ScrollBar** bar) {
+  auto* l = new ListBox(parent, memory, sprites, listId);
+  l->canvas = parent->canvas;
+  l->SetPosition(462, y);
+  l->SetSize(117, 73);
+  l->SetFont(&Font2Def);
+  l->SetLineHeight(17);
+  l->SetTextColors(224, 183);
+  auto* s = new ScrollBar(parent, sprites, scrollId);
+  s->canvas = parent->canvas;
+  s->SetPosition(562, scrollY);
+  s->SetSize(15, 79);
+  if (Books.buttons20 != kNoSprite)
+    s->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0);
+  l->AttachScrollBar(s);
+  *bar = s;
+  return l;
+}
+
+void ShowIf(MWin* w, bool shown) {
+  if (!w) return;
+  if (shown)
+    w->Show();
+  else
+    w->Hide(0);
+}
+
+void SilenceMusic() {
+  if (!GameMixer || MusicSound == kNoSoundId) return;
+  GameMixer->SetNewStream(MusicSound, &MusicStreams[0]);
+  GameMixer->Poll();
+}
+
+u16 OwnRow() {
+  return plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+}
+
+template <std::size_t Field, std::size_t Size>
+void CopyEntry(char (&to)[Size], const char (&from)[Field]) {
+  CopyName(to, Size, std::string(from, strnlen(from, Field)).c_str());
+}
+
+}  // namespace
+
+SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                         SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 4;
+  SetPosition(45, 100);
+  SetSize(550, 280);
+  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  paint = &SetupWindow::Paint;
+  callback = &SetupWindow::OnMessage;
+
+  for (u32 row = 0; row < 8; ++row) {
+    if (row > 0) {
+      auto* b = new Button(this, sprites, static_cast<u16>(SetupId::kFirstSlotButton + row));
+      b->canvas = target;
+      b->SetPosition(65, RowY(row));
+      b->SetSize(20, 20);
+      if (Books.buttons20 != kNoSprite) b->SetSprites(Books.buttons20, 92, 93);
+      if (SoundIds[0] != kNoSoundId) b->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
+      slotButtons[row] = b;
+    }
+    controllers[row] = MakeLabel(this, memory, sprites, 0, kLabelCentre | kLabelShadow, 215,
+                                 RowY(row), 70, 15, &Font1Def, 224, 4);
+    controllers[row]->SetText("...Thinking...");
+    names[row] = MakeEntry(this, memory, sprites, static_cast<u16>(SetupId::kFirstNameEntry + row),
+                           93, RowY(row), 118, 15, &Font1Def, 16, 4);
+    names[row]->SetText("...Thinking...");
+    names[row]->SetReadOnly(1);
+  }
+
+  ButtonSpec difficultySpecs[5];
+  for (u16 i = 0; i < 5; ++i) {
+    difficultySpecs[i] = {static_cast<u16>(SetupId::kFirstDifficulty + i),
+                          DifficultyNames[i],
+                          339,
+                          static_cast<i16>(106 + 30 * i),
+                          102,
+                          25,
+                          &Books.buttons20,
+                          90,
+                          91,
+                          &Font2Def,
+                          i == 1 ? u8{16} : DifficultyColours[i],
+                          31,
+                          i == 1 ? u8{22} : u8{16}};
+  }
+  MakeButtons(this, sprites, difficultySpecs, difficulties);
+
+  difficultyLabel = MakeLabel(this, memory, sprites, SetupId::kDifficultyLabel, kLabelShadow, 350,
+                              93, 200, 14, &Font2Def, 31, 1);
+  fundingLabel = MakeLabel(this, memory, sprites, SetupId::kFundingLabel, kLabelShadow, 350, 108,
+                           200, 14, &Font2Def, 31, 1);
+  marketLabel = MakeLabel(this, memory, sprites, SetupId::kMarketLabel, kLabelShadow, 350, 131, 200,
+                          14, &Font2Def, 31, 1);
+  marketLabel->SetText("Market: Computers");
+  worldLabel = MakeLabel(this, memory, sprites, SetupId::kWorldLabel, kLabelShadow, 350, 150, 200,
+                         14, &Font2Def, 31, 1);
+  funding = MakeEntry(this, memory, sprites, SetupId::kFunding, 340, 279, 95, 15, &Font2Def, 31, 4);
+  funding->SetNumericOnly(1);
+  funding->SetText("5000000");
+  worlds = MakeList(this, memory, sprites, SetupId::kWorldList, SetupId::kWorldScroll, 107, 109,
+                    &worldScroll);
+  markets = MakeList(this, memory, sprites, SetupId::kMarketList, SetupId::kMarketScroll, 209, 210,
+                     &marketScroll);
+  chat = MakeEntry(this, memory, sprites, SetupId::kChat, 65, 416, 500, 16, &Font2Def, 31, 2);
+
+  // Made last, so a search by id 0 finds "Fertig" before the row labels.
+  const ButtonSpec mainButtons[] = {
+      {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16, 31,
+       22},
+      {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16, 31,
+       22},
+  };
+  Button* made[2] = {};
+  MakeButtons(this, sprites, mainButtons, made);
+  ready = made[0];
+  cancel = made[1];
+
+  FillWorldAndMarketLists();
+  Refresh();
+  Hide(0);
+}
+
+SetupWindow::~SetupWindow() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void SetupWindow::FillWorldAndMarketLists() {
+  markets->Clear();
+  for (u32 e = 0; e < kFileNames; ++e) {
+    if (!MarketFileNames[e][0]) continue;
+    const std::string name(MarketFileNames[e], strnlen(MarketFileNames[e], kMarketFileNameSize));
+    markets->AddItem(name.c_str(), e + 1, kListAddTail);
+    markets->SetItemColors(e + 1, 127, 21);
+  }
+  markets->SelectItem(1, 0);
+  CopyEntry(ChosenMarketName, MarketFileNames[0]);
+  worlds->Clear();
+  for (u32 e = 0; e < kFileNames; ++e) {
+    if (!MapFileNames[e][0]) continue;
+    const std::string name(MapFileNames[e], strnlen(MapFileNames[e], kMapNameSize));
+    worlds->AddItem(name.c_str(), e + 1, kListAddTail);
+    worlds->SetItemColors(e + 1, 127, 21);
+  }
+  worlds->SelectItem(1, 0);
+  CopyEntry(ChosenWorldName, MapFileNames[0]);
+}
+
+u32 SetupWindow::ParseFunding(const char* text) {
+  u64 value = 0;
+  for (const char* c = text; c && *c; ++c) {
+    if (*c < '0' || *c > '9') return *c == '-' && c == text ? 0 : static_cast<u32>(value);
+    value = value * 10 + static_cast<u32>(*c - '0');
+    if (value > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+  }
+  return static_cast<u32>(value);
+}
+
+u8 SetupWindow::NextSlotFlags(u8 flags, bool singlePlayer) {
+  if (flags & PlayerSlotFlag::kComputer)
+    return static_cast<u8>((flags & ~PlayerSlotFlag::kComputer) | PlayerSlotFlag::kClosed);
+  if (flags & PlayerSlotFlag::kClosed) {
+    flags = static_cast<u8>(flags & ~PlayerSlotFlag::kClosed);
+    return singlePlayer ? static_cast<u8>(flags | PlayerSlotFlag::kComputer) : flags;
+  }
+  return static_cast<u8>(flags | PlayerSlotFlag::kComputer);
+}
+
+void SetupWindow::Layout() {
+  const bool joined = GameMode == GameModeKind::kJoined;
+  const bool single = GameMode == GameModeKind::kSinglePlayer;
+  SetPosition(joined ? 45 : 75, 50);
+  // A host uses the single player's size, so its backdrop covers every
+  // control whatever the window showed before.
+  if (joined)
+    SetSize(550, 380);
+  else
+    SetSize(650, 500);
+  ShowIf(chat, !single);
+  if (!single) {
+    chat->SetText(nullptr);
+    chat->SetKeyboardFocus();
+  }
+  if (picture_) {
+    bitmapPainter = nullptr;
+    backgroundMode &= static_cast<u16>(~kBackBitmap);
+    picture_.reset();
+  }
+  picture_ = LoadWindowPicture(this, joined ? "setupc.tga" : "setup.tga");
+  for (MWin* w : {static_cast<MWin*>(worlds), static_cast<MWin*>(markets),
+                  static_cast<MWin*>(worldScroll), static_cast<MWin*>(marketScroll)})
+    ShowIf(w, !joined);
+  ShowIf(worldLabel, joined);
+  ShowIf(marketLabel, joined);
+  for (Button* b : difficulties) ShowIf(b, !joined);
+  ShowIf(difficultyLabel, joined);
+  ShowIf(funding, !joined);
+  ShowIf(fundingLabel, joined);
+}
+
+void SetupWindow::Open() {
+  if (!hidden()) return;
+  UnlockMouseFocus();
+  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  SilenceMusic();
+  RefreshSetupLists();
+  worlds->SelectFirst();
+  markets->SelectFirst();
+  for (u16 i = 0; i < 5; ++i) difficulties[i]->SetDown(i == Difficulty ? 1 : 0);
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", ClientStartCash);
+  funding->SetText(text);
+  Layout();
+  Show();
+  LockMouseFocus();
+  SetKeyboardFocus();
+  ModalWindow = this;
+  firstRefreshPending = 1;
+  Refresh();
+}
+
+void SetupWindow::Refresh() {
+  const bool joined = GameMode == GameModeKind::kJoined;
+  char text[64];
+  std::snprintf(text, sizeof text, "Funding: %u", ClientStartCash);
+  fundingLabel->SetText(text);
+  std::snprintf(text, sizeof text, "Difficulty: %s",
+                DifficultyNames[Difficulty > 4 ? 4 : Difficulty]);
+  difficultyLabel->SetText(text);
+  std::snprintf(text, sizeof text, "World: %.11s", WorldName);
+  worldLabel->SetText(text);
+  std::snprintf(text, sizeof text, "Market: %.11s", ClientMarketName);
+  marketLabel->SetText(text);
+
+  const u16 own = OwnRow();
+  for (u32 row = 0; row < 8; ++row) {
+    const PlayerSlot& slot = ClientPlayerSlots[row];
+    const u8 f = slot.flags;
+    names[row]->SetForegroundColor(kRowText);
+    controllers[row]->SetForegroundColor(kRowText);
+    const bool active = f & PlayerSlotFlag::kActive;
+    if (f & PlayerSlotFlag::kClosed)
+      controllers[row]->SetText("Geschlossen");
+    else if (f & PlayerSlotFlag::kComputer)
+      controllers[row]->SetText("Computer");
+    else if (active)
+      controllers[row]->SetText(row == own ? "Sie" : "NetLink");
+    else if (row > 0)
+      controllers[row]->SetText(
+          "Ge\xF6"
+          "ffnet");
+    const bool human = active && !(f & (PlayerSlotFlag::kClosed | PlayerSlotFlag::kComputer));
+    if (GameMode == GameModeKind::kHost && slotButtons[row]) ShowIf(slotButtons[row], !human);
+    if (human && slot.colour < kCompanySlots) {
+      names[row]->SetForegroundColor(CompanyColourTable[slot.colour]);
+      controllers[row]->SetForegroundColor(CompanyColourTable[slot.colour]);
+    }
+    char name[kNameSize];
+    CopyName(name, sizeof name,
+             std::string(slot.companyName, strnlen(slot.companyName, kNameSize)).c_str());
+    if (row != own) {
+      names[row]->SetText(name);
+    } else if (!joined) {
+      const u32 caret = names[row]->GetCaretPos();
+      names[row]->SetText(name);
+      names[row]->SetCaretPos(caret);
+    }
+  }
+
+  if (firstRefreshPending != 1) return;
+  if (!joined) {
+    firstRefreshPending = 0;
+    for (Button* b : slotButtons) ShowIf(b, true);
+    funding->SetReadOnly(0);
+    return;
+  }
+  for (Button* b : slotButtons) ShowIf(b, false);
+  funding->SetReadOnly(1);
+  // A joined player commits name, specialisation and colour once the host
+  // has given it a slot.
+  if (plrPlayer.index == 0 || plrPlayer.index >= kCompanySlots ||
+      ClientPlayerSlots[plrPlayer.index].flags == 0)
+    return;
+  firstRefreshPending = 0;
+  PlayerSlot& mine = ClientPlayerSlots[plrPlayer.index];
+  CopyName(mine.companyName, kNameSize, PrefsCompanyName);
+  names[plrPlayer.index]->SetText(mine.companyName);
+  mine.specialisation = static_cast<u8>(PrefsSpecialisation & 0xFF);
+  plrPlayer.SendSlot(ClientPlayerSlots);
+  plrPlayer.SendColour(static_cast<u16>(PrefsColour));
+  plrPlayer.SendVersionReport();
+}
+
+void SetupWindow::SetOwnNameEditable(int on) {
+  names[OwnRow()]->SetReadOnly(on ? 0 : 1);
+}
+
+void SetupWindow::Reset() {
+  SetupChangesAllowed = 1;
+  SetOwnNameEditable(1);
+  CloseFrontEndWindow(this);
+}
+
+void SetupWindow::Paint(MWin* window) {
+  auto* s = static_cast<SetupWindow*>(window);
+  MWin::DefaultPaint(s);
+  const bool joined = GameMode == GameModeKind::kJoined;
+  if (!joined) {
+    struct Heading {
+      i16 x;
+      i16 y;
+      const char* text;
+    };
+    const Heading headings[] = {{91, 85, "Firma"},
+                                {206, 85, "Controller"},
+                                {346, 85, "Schwierigkeit"},
+                                {466, 85, "Karten/Industrie"},
+                                {343, 265, "Startkapital"}};
+    for (const Heading& h : headings) DrawShadowText(s, s->font, &Font1Def, h.x, h.y, h.text, 0, 0);
+  }
+  SpriteManager* sprites = s->spriteManager;
+  const ScreenPoint o = ScreenOrigin(s);
+  for (u32 row = 0; row < 8; ++row) {
+    const u8 f = ClientPlayerSlots[row].flags;
+    const bool active = f & PlayerSlotFlag::kActive, computer = f & PlayerSlotFlag::kComputer;
+    const bool isReady = f & PlayerSlotFlag::kReady;
+    if (sprites && Books.buttons20 != kNoSprite && active && !computer)
+      sprites->PutSprite(static_cast<i16>(o.x + 65), static_cast<i16>(o.y + 102 + 23 * row),
+                         Books.buttons20, isReady ? 93 : 92, 0, 0, nullptr);
+    Button* b = s->slotButtons[row];
+    if (!joined && b && Books.buttons20 != kNoSprite) {
+      if (computer || (active && isReady))
+        b->SetSprites(Books.buttons20, 93, 93);
+      else if (!active)
+        b->SetSprites(Books.buttons20, 92, 93);
+    }
+    if (sprites && Books.overlays != kNoSprite) {
+      const i16 y = static_cast<i16>(o.y + 104 + 23 * row);
+      sprites->PutSprite(static_cast<i16>(o.x + 87), y, Books.overlays, 30, 0, 0, nullptr);
+      sprites->PutSprite(static_cast<i16>(o.x + 200), y, Books.overlays, 30, 0, 0, nullptr);
+    }
+  }
+  s->InvalidateTree(0);
+}
+
+void SetupWindow::ChooseWorld() {
+  const ListItem* item = worlds->GetSelectedItem();
+  if (!item || item->data == 0 || item->data > kFileListEntries) return;
+  u32 chosen = item->data;
+  if (!CommonWorld[chosen - 1]) {
+    if (const u32 first = FirstCommonWorld()) {
+      // The selection moves to a world everybody has; its notice chooses it.
+      if (first != chosen && worlds->SelectItem(first, 1)) return;
+      chosen = first;
+    } else {
+      worlds->SelectItem(0, 0);
+    }
+  }
+  CopyEntry(ChosenWorldName, HostWorldNames[chosen - 1]);
+  SendWorldName();
+}
+
+void SetupWindow::ChooseMarket() {
+  const ListItem* item = markets->GetSelectedItem();
+  if (!item || item->data == 0 || item->data > kFileListEntries) return;
+  u32 chosen = item->data;
+  if (!CommonMarket[chosen - 1]) {
+    if (const u32 first = FirstCommonMarket()) {
+      if (first != chosen && markets->SelectItem(first, 1)) return;
+      chosen = first;
+    } else {
+      markets->SelectItem(0, 0);
+    }
+  }
+  CopyEntry(ChosenMarketName, HostMarketNames[chosen - 1]);
+  SendMarketName();
+}
+
+u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* s = static_cast<SetupWindow*>(window);
+  const u16 type = MessageType(message);
+  const u16 id = MessageId(message);
+  switch (type) {
+    case MWM_BUTTON_CLICKED:
+      if (id == SetupId::kCancel) {
+        CloseFrontEndWindow(s);
+        ShutdownKind = ShutdownKindValue::kToMenu;
+        ShutdownRequest = 1;
+        SendQuitRequest(plrPlayer.index);
+        return 1;
+      }
+      if (SetupChangesAllowed != 1) return 1;
+      if (id == SetupId::kReady) {
+        SilenceMusic();
+        if (GameMode == GameModeKind::kJoined && plrPlayer.index == 0) return 1;
+        FirstVisitHints = 0xFFFF;
+        if (FrontEndWindows.title) FrontEndWindows.title->HideBackdrop();
+        DebugMessage("GameSetup - user hit start");
+        SetupChangesAllowed = 0;
+        s->SetOwnNameEditable(0);
+        plrPlayer.SendStartGameReady();
+      } else if (id >= SetupId::kFirstDifficulty && id < SetupId::kFirstDifficulty + 5) {
+        plrPlayer.SendDifficulty(static_cast<u16>(id - SetupId::kFirstDifficulty));
+      } else if (id > SetupId::kFirstSlotButton && id < SetupId::kFirstSlotButton + 8 &&
+                 plrPlayer.index == 0) {
+        const u8 row = static_cast<u8>(id - SetupId::kFirstSlotButton);
+        PlayerSlot& slot = ClientPlayerSlots[row];
+        slot.flags = NextSlotFlags(slot.flags, GameMode == GameModeKind::kSinglePlayer);
+        plrPlayer.SendSlotType(row, ClientPlayerSlots);
+      }
+      return 1;
+    case MWM_EDIT_CHANGED:
+      if (id == SetupId::kFirstNameEntry + OwnRow()) {
+        char name[kNameLength + 1];
+        std::snprintf(name, sizeof name, "%s", s->names[OwnRow()]->GetText());
+        CopyName(ClientPlayerSlots[OwnRow()].companyName, kNameSize, name);
+        plrPlayer.SendSlot(ClientPlayerSlots);
+      } else if (id == SetupId::kFunding) {
+        plrPlayer.SendStartCash(ParseFunding(s->funding->GetText()));
+      }
+      s->Invalidate();
+      return 1;
+    case MWM_EDIT_ENTER:
+      if (id != SetupId::kChat) return 0;
+      plrPlayer.SendChat(s->chat->GetText(), 0xFF);
+      s->chat->SetText(nullptr);
+      s->Invalidate();
+      return 1;
+    case MWM_LIST_SELECT:
+    case MWM_LIST_DBLCLK:
+      if (id == SetupId::kWorldList) s->ChooseWorld();
+      if (id == SetupId::kMarketList) s->ChooseMarket();
+      return 1;
+    case MWM_CHAR:
+      if (IsEscape(message, p1)) {
+        ShutdownKind = ShutdownKindValue::kToMenu;
+        SendQuitRequest(plrPlayer.index);
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,92 @@
+// The pre-game window of every game: the eight player slots, difficulty,
+// starting funds, world and market, chat and "Fertig". It never changes the
+// setup itself: every choice is a request to the Core through plrPlayer, and
+// the window shows what the Core sends back. Its layout follows GameMode
+// (0 single player, 1 host, 2 joined).
+#pragma once
+
+#include <memory>
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+class BitmapPainter;
+class Button;
+class ListBox;
+class MemManager;
+class ScrollBar;
+class TextEntry;
+class TextLabel;
+
+// 1 while the buttons other than "Abbruch" act (and the pick window's colour
+// picker): after construction and Reset; 0 after "Fertig".
+extern u32 SetupChangesAllowed;
+
+extern const char DifficultyNames[5][16];
+extern const u8 DifficultyColours[5];
+
+namespace SetupId {
+constexpr u16 kReady = 0;
+constexpr u16 kCancel = 1;
+constexpr u16 kFirstSlotButton = 5;  // + row 1..7
+constexpr u16 kFirstNameEntry = 62;  // + row 0..7
+constexpr u16 kFirstDifficulty = 202;
+constexpr u16 kDifficultyLabel = 250;
+constexpr u16 kFundingLabel = 302;
+constexpr u16 kMarketLabel = 205;
+constexpr u16 kWorldLabel = 201;
+constexpr u16 kFunding = 301;
+constexpr u16 kWorldList = 201;
+constexpr u16 kWorldScroll = 203;
+constexpr u16 kMarketList = 202;
+constexpr u16 kMarketScroll = 204;
+constexpr u16 kChat = 401;
+}  // namespace SetupId
+
+class SetupWindow : public MWin {
+ public:
+  SetupWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~SetupWindow() override;
+
+  void FillWorldAndMarketLists();
+  // Opens the window for GameMode; nothing while it is shown.
+  void Open();
+  void Refresh();
+  void SetOwnNameEditable(int on);
+  // Changes allowed again, the own name editable, the window closed.
+  void Reset();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  // The funding text read as dollars: digits only, saturating, 0 when empty.
+  static u32 ParseFunding(const char* text);
+  // The row's flags after a click on its slot-type button.
+  static u8 NextSlotFlags(u8 flags, bool singlePlayer);
+
+  Font font;
+  Button* slotButtons[8] = {};  // rows 1..7
+  TextLabel* controllers[8] = {};
+  TextEntry* names[8] = {};
+  Button* ready = nullptr;
+  Button* cancel = nullptr;
+  Button* difficulties[5] = {};
+  TextLabel* difficultyLabel = nullptr;
+  TextLabel* fundingLabel = nullptr;
+  TextLabel* marketLabel = nullptr;
+  TextLabel* worldLabel = nullptr;
+  TextEntry* funding = nullptr;
+  ListBox* worlds = nullptr;
+  ListBox* markets = nullptr;
+  ScrollBar* worldScroll = nullptr;
+  ScrollBar* marketScroll = nullptr;
+  TextEntry* chat = nullptr;
+  u32 firstRefreshPending = 0;
+
+ private:
+  void ChooseWorld();
+  void ChooseMarket();
+  void Layout();
+
+  std::unique_ptr<BitmapPainter> picture_;
+};

@@ -1,0 +1,35 @@
+#include "shared/front_windows.h"
+
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "sprite/sprite_manager.h"
+#include "window/keys.h"
+#include "window/messages.h"
+
+FrontEndWindowSet FrontEndWindows;
+
+std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name, int clearIndex) {
+  auto picture = std::make_unique<BitmapPainter>();
+  if (clearIndex >= 0) {
+    picture->transparentFlag = 1;
+    picture->transparentIndex = static_cast<u8>(clearIndex);
+  }
+  if (picture->LoadFile(name) != kOk) {
+    DebugMessage(FormatDebugText("Unable to load %s: the window is drawn without it.", name));
+    return picture;
+  }
+  window->bitmapPainter = picture.get();
+  window->backgroundMode |= kBackBitmap;
+  return picture;
+}
+
+void SetSpriteBackground(MWin* window, u16 book, u16 sprite) {
+  if (book == kNoSprite) return;
+  window->backgroundBook = book;
+  window->backgroundSprite = sprite;
+  window->backgroundMode |= kBackSprite;
+}
+
+bool IsEscape(u32 message, WinParam p1) {
+  return MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE;
+}

@@ -1,0 +1,39 @@
+// The front end's windows, built once per run by BuildFrontEnd (null before
+// and after), and the small helpers they share.
+#pragma once
+
+#include <memory>
+
+#include "base/types.h"
+#include "window/mwin.h"
+
+class BitmapPainter;
+class JoinWindow;
+class MainMenuWindow;
+class OptionsWindow;
+class PickWindow;
+class SetupWindow;
+class TitleWindow;
+
+struct FrontEndWindowSet {
+  TitleWindow* title = nullptr;
+  MainMenuWindow* mainMenu = nullptr;
+  PickWindow* pick = nullptr;
+  SetupWindow* setup = nullptr;
+  JoinWindow* join = nullptr;
+  // Built with the windows of each game.
+  OptionsWindow* options = nullptr;
+};
+extern FrontEndWindowSet FrontEndWindows;
+
+// A picture of the data folder as the window's background (kBackBitmap);
+// with `clearIndex` that colour index stays unpainted. A missing picture is
+// logged by name and the window is drawn without it.
+std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name,
+                                                 int clearIndex = -1);
+
+// The window's background: sprite `sprite` of a book drawn once at the origin
+// (kBackSprite); nothing when the book did not load.
+void SetSpriteBackground(MWin* window, u16 book, u16 sprite);
+
+bool IsEscape(u32 message, WinParam p1);

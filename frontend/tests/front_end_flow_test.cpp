@@ -1,0 +1,158 @@
+// The front end driven from the title with scripted input: the main menu,
+// the pick window and the setup window up to a running game.
+#include <filesystem>
+#include <string>
+
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "front_end_fixture.h"
+#include "pick/pick_window.h"
+#include "pick/prefs.h"
+#include "server/server.h"
+#include "setup/setup.h"
+#include "setup/setup_window.h"
+#include "sim/calendar.h"
+#include "title/title_window.h"
+#include "windows/dialogs.h"
+#include "world/company.h"
+
+namespace {
+
+TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  ASSERT_NE(w.mainMenu, nullptr);
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_FALSE(w.title->hidden());
+  Save("frontend_01_main_menu");
+
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  EXPECT_EQ(GameMode, GameModeKind::kSinglePlayer);
+  ASSERT_EQ(ModalWindow, w.pick);
+  EXPECT_STREQ(w.pick->companyName->GetText(), "A.C.M.E.Inc.");
+  Save("frontend_02_pick");
+
+  Type(w.pick->ceoName, "Mara Olsen");
+  Type(w.pick->companyName, "Kesselwerk Nord");
+  // Column 2, row 1 of the picker.
+  ClickAt(w.pick->colours, 52, 30);
+  EXPECT_EQ(PrefsColour, 5u);
+  // The marketing row of the specialisations.
+  Event(platform::InputKind::kMouseMove, 132 + 100, 80 + 200);
+  Event(platform::InputKind::kButtonDown, 132 + 100, 80 + 200);
+  Event(platform::InputKind::kButtonUp, 132 + 100, 80 + 200);
+  Frames(1);
+  EXPECT_EQ(PrefsSpecialisation, 1u);
+  Save("frontend_03_pick_chosen");
+
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  EXPECT_TRUE(ServerActive);
+  EXPECT_STREQ(PlayerSlots[0].companyName, "Kesselwerk Nord");
+  EXPECT_EQ(PlayerSlots[0].colour, 5);
+  EXPECT_EQ(PlayerSlots[0].specialisation, 1);
+  EXPECT_STREQ(PrefsCeoName, "Mara Olsen");
+  EXPECT_EQ(std::filesystem::file_size(playerDir_ / "prefs.ini"), kPrefsFileSize);
+  // Single player shows no chat.
+  EXPECT_TRUE(w.setup->chat->hidden());
+  Save("frontend_04_setup");
+
+  // Single player alternates computer and closed: row 1 is closed and
+  // handed back to a computer player, row 2 stays closed.
+  ASSERT_TRUE(PlayerSlots[1].flags & PlayerSlotFlag::kComputer);
+  Click(w.setup->slotButtons[1]);
+  EXPECT_EQ(PlayerSlots[1].flags & (PlayerSlotFlag::kComputer | PlayerSlotFlag::kClosed),
+            PlayerSlotFlag::kClosed);
+  Click(w.setup->slotButtons[1]);
+  EXPECT_TRUE(PlayerSlots[1].flags & PlayerSlotFlag::kComputer);
+  Click(w.setup->slotButtons[2]);
+  EXPECT_TRUE(PlayerSlots[2].flags & PlayerSlotFlag::kClosed);
+  Click(w.setup->difficulties[1]);
+  EXPECT_EQ(Difficulty, 1);
+  // The data folder's one world, chosen by a click on its line.
+  ListBox* worlds = w.setup->worlds;
+  ASSERT_GE(worlds->itemCount(), 1);
+  ClickAt(worlds, worlds->width / 2 - 10, worlds->lineHeight() / 2);
+  const ListItem* chosen = worlds->GetSelectedItem();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_STREQ(ChosenWorldName, HostWorldNames[chosen->data - 1]);
+  EXPECT_STREQ(WorldName, ChosenWorldName);
+  Save("frontend_05_setup_chosen");
+
+  ClickButton(w.setup, SetupId::kReady);
+  EXPECT_EQ(SetupChangesAllowed, 0u);
+  for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+  ASSERT_EQ(CurrentScreen, Screen::kMain);
+  EXPECT_TRUE(w.setup->hidden());
+  EXPECT_TRUE(w.title->hidden());
+  ASSERT_NE(Companies[1], nullptr);
+  EXPECT_EQ(Companies[2], nullptr);
+  const u16 day = GameCalendar.dayCounter;
+  RunWeeks(2);
+  EXPECT_GE(GameCalendar.dayCounter, day + 14);
+  Save("frontend_06_main_screen");
+}
+
+// Each button of the main menu: the mode it sets and the window it opens.
+TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  struct Case {
+    u16 id;
+    u16 mode;
+    MWin* opens;
+  };
+  const Case cases[] = {
+      {MainMenuId::kNewGame, GameModeKind::kSinglePlayer, w.pick},
+      {MainMenuId::kHostGame, GameModeKind::kHost, w.pick},
+      {MainMenuId::kJoinGame, GameModeKind::kJoined, w.pick},
+      {MainMenuId::kOnline, GameModeKind::kOnline, w.pick},
+      {MainMenuId::kQuit, GameModeKind::kSinglePlayer, ClientWindows.quit},
+      // Without "temp.sav" the menu stays open.
+      {MainMenuId::kLastGame, GameModeKind::kSinglePlayer, w.mainMenu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    GameMode = GameModeKind::kSinglePlayer;
+    ASSERT_EQ(ModalWindow, w.mainMenu);
+    ClickButton(w.mainMenu, c.id);
+    EXPECT_EQ(GameMode, c.mode);
+    EXPECT_EQ(ModalWindow, c.opens);
+    EXPECT_FALSE(c.opens->hidden());
+    // Escape goes back to the menu from both windows.
+    if (c.opens != w.mainMenu) Key(0x1B);
+  }
+  // Escape on the menu opens the quit dialog too.
+  Key(0x1B);
+  EXPECT_EQ(ModalWindow, ClientWindows.quit);
+}
+
+TEST_F(FrontEndTest, CancelInThePickWindowForgetsTheEditedNames) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  Type(w.pick->companyName, "Nie Gespeichert");
+  ClickButton(w.pick, PickId::kCancel);
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  EXPECT_STREQ(w.pick->companyName->GetText(), "A.C.M.E.Inc.");
+}
+
+// "Abbruch" in the setup window ends the Core and returns to the menu; the
+// next game starts from a fresh setup.
+TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  ASSERT_TRUE(ServerActive);
+  Click(w.setup->cancel);
+  Frames(3);
+  EXPECT_FALSE(ServerActive);
+  EXPECT_TRUE(w.setup->hidden());
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_FALSE(w.title->hidden());
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  ClickButton(w.pick, PickId::kAccept);
+  EXPECT_EQ(ModalWindow, w.setup);
+  EXPECT_EQ(SetupChangesAllowed, 1u);
+}
+
+}  // namespace

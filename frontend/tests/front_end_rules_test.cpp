@@ -1,0 +1,151 @@
+// The front end's rules without windows: "prefs.ini" round trips, the
+// colour picker's cells, the setup window's slot cycle and funding text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "front_end.h"
+#include "pick/pick_window.h"
+#include "pick/prefs.h"
+#include "scratch_dir.h"
+#include "seams/front_end.h"
+#include "setup/setup_window.h"
+#include "world/player_slot.h"
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeScratchDir("prefs");
+    setenv("VENDARIA_PLAYER_DIR", dir_.c_str(), 1);
+    SetDefaultPrefs();
+  }
+  void TearDown() override {
+    unsetenv("VENDARIA_PLAYER_DIR");
+    RemoveScratchDir(dir_);
+    SetDefaultPrefs();
+  }
+  void WriteFile(const std::vector<char>& bytes) {
+    std::ofstream(dir_ / "prefs.ini", std::ios::binary).write(bytes.data(), bytes.size());
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PrefsTest, AMissingFileGivesTheDefaults) {
+  std::snprintf(PrefsCompanyName, sizeof PrefsCompanyName, "%s", "Alt");
+  PrefsColour = 4;
+  MusicEnabled = 0;
+  EXPECT_FALSE(ReadPrefs());
+  EXPECT_STREQ(PrefsCompanyName, "A.C.M.E.Inc.");
+  EXPECT_STREQ(PrefsCeoName, "Orrin Quill");
+  EXPECT_EQ(PrefsSpecialisation, 0u);
+  EXPECT_EQ(PrefsColour, 0u);
+  EXPECT_EQ(MusicEnabled, 1u);
+}
+
+TEST_F(PrefsTest, SavedPrefsReadBackFieldByField) {
+  std::snprintf(PrefsCompanyName, sizeof PrefsCompanyName, "%s", "Kesselwerk Nord");
+  std::snprintf(PrefsCeoName, sizeof PrefsCeoName, "%s", "Mara Olsen");
+  PrefsSpecialisation = 2;
+  PrefsColour = 6;
+  MusicEnabled = 0;
+  ASSERT_TRUE(SavePrefs());
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "prefs.ini"), kPrefsFileSize);
+  SetDefaultPrefs();
+  ASSERT_TRUE(ReadPrefs());
+  EXPECT_STREQ(PrefsCompanyName, "Kesselwerk Nord");
+  EXPECT_STREQ(PrefsCeoName, "Mara Olsen");
+  EXPECT_EQ(PrefsSpecialisation, 2u);
+  EXPECT_EQ(PrefsColour, 6u);
+  EXPECT_EQ(MusicEnabled, 0u);
+}
+
+TEST_F(PrefsTest, AShortFileLeavesTheFieldsItDoesNotReach) {
+  std::vector<char> bytes(150, 0);
+  std::memcpy(bytes.data(), "Kurz GmbH", 9);
+  WriteFile(bytes);
+  PrefsColour = 3;
+  ASSERT_TRUE(ReadPrefs());
+  EXPECT_STREQ(PrefsCompanyName, "Kurz GmbH");
+  EXPECT_STREQ(PrefsCeoName, "Orrin Quill");
+  EXPECT_EQ(PrefsColour, 3u);
+}
+
+TEST_F(PrefsTest, UnterminatedNamesEndInTheirFieldAndIndexesAreClamped) {
+  std::vector<char> bytes(kPrefsFileSize, 'A');
+  std::memset(bytes.data() + 100, 'B', 100);
+  const unsigned char tail[12] = {7, 0, 0, 0, 200, 0, 0, 0, 1, 0, 0, 0};
+  std::memcpy(bytes.data() + 200, tail, sizeof tail);
+  WriteFile(bytes);
+  ASSERT_TRUE(ReadPrefs());
+  EXPECT_EQ(std::string(PrefsCompanyName), std::string(99, 'A'));
+  EXPECT_EQ(std::string(PrefsCeoName), std::string(99, 'B'));
+  EXPECT_EQ(PrefsSpecialisation, 2u);
+  EXPECT_EQ(PrefsColour, 7u);
+}
+
+TEST(ColourPickerTest, CellsGiveColumnTimesTwoPlusRow) {
+  struct Case {
+    int x, y;
+    u32 colour;
+  } cases[] = {{0, 0, 0}, {0, 30, 1}, {52, 30, 5}, {30, 5, 2}, {91, 47, 7}, {300, 300, 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ColourPicker::ColourAt(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+// Single player alternates computer and closed; a network host goes
+// computer, closed, open, computer; an active human becomes a computer.
+TEST(SetupRulesTest, SlotTypesCycleBySortOfGame) {
+  using namespace PlayerSlotFlag;
+  for (bool single : {true, false}) {
+    u8 flags = kComputer;
+    std::vector<u8> seen;
+    for (int i = 0; i < 4; ++i) seen.push_back(flags = SetupWindow::NextSlotFlags(flags, single));
+    if (single)
+      EXPECT_EQ(seen, (std::vector<u8>{kClosed, kComputer, kClosed, kComputer}));
+    else
+      EXPECT_EQ(seen, (std::vector<u8>{kClosed, 0, kComputer, kClosed}));
+  }
+  EXPECT_EQ(SetupWindow::NextSlotFlags(kActive, false), kActive | kComputer);
+}
+
+TEST(SetupRulesTest, FundingTextIsReadWithSaturation) {
+  struct Case {
+    const char* text;
+    u32 dollars;
+  } cases[] = {{"", 0},     {"5000000", 5000000},        {"007", 7},
+               {"-250", 0}, {"4294967295", 4294967295u}, {"99999999999999", 4294967295u}};
+  for (const Case& c : cases) EXPECT_EQ(SetupWindow::ParseFunding(c.text), c.dollars) << c.text;
+}
+
+// The front end passes the calls it does not answer to the screen services
+// registered before it.
+TEST(FrontEndSeamsTest, CallsItDoesNotAnswerReachTheScreensBeforeIt) {
+  struct Earlier : ScreenServices {
+    std::vector<std::string> notices;
+    int mapModes = 0;
+    void AddNoticeLine(const char* text) override { notices.emplace_back(text); }
+    void SetMapMode(u8) override { ++mapModes; }
+    void OpenMainMenu() override { ADD_FAILURE() << "the front end answers this itself"; }
+  } earlier;
+  RegisterScreenServices(&earlier);
+  UseFrontEnd();
+  EXPECT_NE(&Screens(), static_cast<ScreenServices*>(&earlier));
+  Screens().AddNoticeLine("Spiel wird pausiert...");
+  Screens().SetMapMode(4);
+  Screens().OpenMainMenu();
+  EXPECT_EQ(earlier.notices, std::vector<std::string>{"Spiel wird pausiert..."});
+  EXPECT_EQ(earlier.mapModes, 1);
+  RegisterScreenServices(nullptr);
+  RegisterFrontEndServices(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Every label of the front end's windows measured with the game's own fonts
+// against its control: button captions in the font the window's table gives
+// them, and the texts the setup window puts into its fixed labels.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/button.h"
+#include "front_end_fixture.h"
+#include "join/join_window.h"
+#include "pick/pick_window.h"
+#include "setup/setup_window.h"
+#include "title/title_window.h"
+#include "widgets/control_table.h"
+
+namespace {
+
+u32 Width(const _FontDef* def, const char* text) {
+  Font font(GameSprites);
+  font.ActivateFont(def, 1);
+  return font.QueryStringWidth(text, static_cast<u16>(std::strlen(text)));
+}
+
+void ExpectButtonsFit(MWin* window, const char* name) {
+  for (MWin* c = window->firstChild; c; c = c->nextSibling) {
+    auto* b = dynamic_cast<Button*>(c);
+    if (!b || !b->label()[0]) continue;
+    EXPECT_LE(Width(b->fontDef, b->label()) + kLabelMargin, static_cast<u32>(b->width))
+        << name << ": \"" << b->label() << "\"";
+  }
+}
+
+TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  // The fonts are the built ones, so a width of nothing cannot pass.
+  ASSERT_GT(Width(&Font2Def, "Netzwerkspiel starten"), 60u);
+  // The main menu keeps the fonts of its table: none falls back to a smaller.
+  for (const ButtonSpec& s : MainMenuWindow::Buttons()) {
+    auto* b = dynamic_cast<Button*>(FindChild(w.mainMenu, s.id));
+    ASSERT_NE(b, nullptr) << s.label;
+    EXPECT_EQ(b->fontDef, s.font) << s.label;
+  }
+  ExpectButtonsFit(w.mainMenu, "main menu");
+  ExpectButtonsFit(w.pick, "pick window");
+  ExpectButtonsFit(w.setup, "setup window");
+  ExpectButtonsFit(w.join, "join window");
+
+  // The controller labels: 70 pixels less their margins of 4.
+  for (const char* text : {"...Thinking...", "Geschlossen", "Computer",
+                           "Ge\xF6"
+                           "ffnet",
+                           "Sie", "NetLink"})
+    EXPECT_LE(Width(&Font1Def, text) + 8, 70u) << text;
+  // The setup window's 200-pixel labels with their longest values.
+  for (const char* text : {"Difficulty: Schmerzhaft", "Funding: 25000000", "World: WWWWWWWWWWW",
+                           "Market: WWWWWWWWWWW"})
+    EXPECT_LE(Width(&Font2Def, text) + 2, 200u) << text;
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "title/title_window.h"
+
+#include "canvas/canvas.h"
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_frame.h"
+#include "frame/game_init.h"
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "pick/pick_window.h"
+#include "platform/file.h"
+#include "save/core_save.h"
+#include "seams/front_end.h"
+#include "shared/front_windows.h"
+#include "shell/shell.h"
+#include "sound/zivozuv.h"
+#include "widgets/window_text.h"
+#include "window/messages.h"
+#include "windows/dialogs.h"
+#include "windows/modal.h"
+
+namespace {
+
+const ButtonSpec kMenuButtons[] = {
+    {MainMenuId::kNewGame, "Neues Spiel", 82, 150, 136, 35, &Books.buttons20, 162, 163, &Font1Def,
+     221, 221, 221},
+    {MainMenuId::kLastGame, "Letztes Spiel", 223, 150, 136, 35, &Books.buttons20, 162, 163,
+     &Font1Def, 221, 221, 221},
+    {MainMenuId::kSavedGame, "Gesichertes Spiel", 363, 150, 136, 35, &Books.buttons20, 162, 163,
+     &Font1Def, 221, 221, 221},
+    {MainMenuId::kHostGame, "Netzwerkspiel starten", 171, 361, 129, 34, &Books.buttons20, 168, 169,
+     &Font2Def, 221, 221, 221},
+    {MainMenuId::kJoinGame, "Spiel verbinden", 307, 361, 129, 34, &Books.buttons20, 168, 169,
+     &Font2Def, 221, 221, 221},
+    {MainMenuId::kOnline, "Kestrane.Net", 493, 368, 206, 34, &Books.buttons20, 166, 167, &Font1Def,
+     221, 221, 221},
+    {MainMenuId::kQuit, "Beenden", 616, 427, 96, 86, &Books.buttons20, 164, 165, &Font1Def, 32, 0,
+     0},
+    {MainMenuId::kHighScores, "High Scores", 604, 309, 94, 30, &Books.buttons20, 170, 171,
+     &Font2Def, 224, 31, 22},
+    {MainMenuId::kCredits, "Credits", 580, 530, 84, 26, &Books.buttons20, 172, 173, &Font2Def, 221,
+     221, 221},
+};
+
+void SilenceMusic() {
+  if (!GameMixer || MusicSound == kNoSoundId) return;
+  GameMixer->SetNewStream(MusicSound, &MusicStreams[0]);
+  GameMixer->Poll();
+}
+
+}  // namespace
+
+TitleWindow::TitleWindow(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(0, 0);
+  SetSize(800, 600);
+  picture_ = LoadWindowPicture(this, "title.tga");
+  paint = &TitleWindow::Paint;
+  callback = &TitleWindow::OnMessage;
+}
+
+TitleWindow::~TitleWindow() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void TitleWindow::HideBackdrop() {
+  Hide(1);
+  if (loadWindow && loadWindow->parent == this) {
+    RemoveChild(loadWindow);
+    RootWindow.AddChild(loadWindow, 1);
+  }
+}
+
+void TitleWindow::ShowWithMainMenu() {
+  if (hidden()) {
+    if (loadWindow && loadWindow->parent != this) {
+      if (loadWindow->parent) loadWindow->parent->RemoveChild(loadWindow);
+      AddChild(loadWindow, 1);
+    }
+    Show();
+  }
+  OpenModalWindow(FrontEndWindows.mainMenu);
+  if (canvas) canvas->Fill(0);
+}
+
+void TitleWindow::Paint(MWin* window) {
+  auto* t = static_cast<TitleWindow*>(window);
+  MWin::DefaultPaint(t);
+  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), 31, 22);
+  t->InvalidateTree(1);
+}
+
+u32 TitleWindow::OnMessage(void*, u32, WinParam, WinParam) {
+  return 0;
+}
+
+MainMenuWindow::MainMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
+                               SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(0, 0);
+  SetSize(800, 600);
+  SetSpriteBackground(this, Books.backgrounds, 42);
+  flags |= kWinAlwaysPaint;
+  paint = &MainMenuWindow::PaintBackgroundOnly;
+  callback = &MainMenuWindow::OnMessage;
+  MakeButtons(this, sprites, kMenuButtons);
+  Hide(0);
+}
+
+MainMenuWindow::~MainMenuWindow() {
+  DeleteChildren();
+}
+
+std::span<const ButtonSpec> MainMenuWindow::Buttons() {
+  return kMenuButtons;
+}
+
+void MainMenuWindow::PaintBackgroundOnly(MWin* window) {
+  MWin::DefaultPaint(window);
+  window->InvalidateTree(0);
+}
+
+bool LoadLastGame() {
+  platform::File file;
+  if (!file.OpenPlayerFile("temp.sav", platform::FileMode::kRead)) return false;
+  if (!file.Seek(kSaveHeaderSize) || CoreLoadGame(file) != 0) {
+    DebugMessage("temp.sav is not a saved game this version can load.");
+    return false;
+  }
+  file.Close();
+  return true;
+}
+
+u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* menu = static_cast<MainMenuWindow*>(window);
+  const u16 type = MessageType(message);
+  u16 id = MessageId(message);
+  if (IsEscape(message, p1)) {
+    id = MainMenuId::kQuit;
+  } else if (type != MWM_BUTTON_CLICKED) {
+    return type == MWM_CHAR ? 1 : 0;
+  }
+  PickWindow* pick = FrontEndWindows.pick;
+  switch (id) {
+    case MainMenuId::kNewGame:
+    case MainMenuId::kHostGame:
+    case MainMenuId::kJoinGame:
+    case MainMenuId::kOnline:
+      if (id == MainMenuId::kOnline) SilenceMusic();
+      GameMode = id == MainMenuId::kNewGame    ? GameModeKind::kSinglePlayer
+                 : id == MainMenuId::kHostGame ? GameModeKind::kHost
+                 : id == MainMenuId::kJoinGame ? GameModeKind::kJoined
+                                               : GameModeKind::kOnline;
+      CloseModalWindow(menu);
+      if (pick) pick->Open();
+      break;
+    case MainMenuId::kLastGame:
+      GameMode = GameModeKind::kSinglePlayer;
+      if (LoadLastGame()) CloseModalWindow(menu);
+      break;
+    case MainMenuId::kSavedGame:
+      // The load window opens here once it exists.
+      GameMode = GameModeKind::kSinglePlayer;
+      break;
+    case MainMenuId::kQuit:
+      CloseModalWindow(menu);
+      OpenModalWindow(ClientWindows.quit);
+      break;
+    default:
+      // High scores and credits open their windows once they exist.
+      break;
+  }
+  return 1;
+}

@@ -1,0 +1,70 @@
+// The title backdrop that lies under every front-end window, and the main
+// menu from which every front-end flow starts. Choosing a kind of game sets
+// GameMode, which the later windows and the game frame read. Both are built
+// once per run and afterwards only shown and hidden.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "font/font.h"
+#include "widgets/control_table.h"
+#include "window/mwin.h"
+
+class BitmapPainter;
+class MemManager;
+
+class TitleWindow : public MWin {
+ public:
+  TitleWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~TitleWindow() override;
+
+  // Hides the backdrop; the load window moves to the root so it can still
+  // be shown over a running game.
+  void HideBackdrop();
+  // Shows the backdrop when hidden, then opens the main menu and clears the
+  // screen canvas.
+  void ShowWithMainMenu();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  // The load window, moved between the backdrop and the root (null until it
+  // exists).
+  MWin* loadWindow = nullptr;
+  Font font;
+
+ private:
+  std::unique_ptr<BitmapPainter> picture_;
+};
+
+// The main menu's buttons.
+namespace MainMenuId {
+constexpr u16 kNewGame = 0;
+constexpr u16 kLastGame = 1;
+constexpr u16 kSavedGame = 2;
+constexpr u16 kHostGame = 3;
+constexpr u16 kJoinGame = 4;
+constexpr u16 kOnline = 5;
+constexpr u16 kQuit = 10;
+constexpr u16 kHighScores = 20;
+constexpr u16 kCredits = 30;
+}  // namespace MainMenuId
+
+class MainMenuWindow : public MWin {
+ public:
+  MainMenuWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~MainMenuWindow() override;
+
+  static std::span<const ButtonSpec> Buttons();
+  // The default paint, then the whole tree again: the menu repaints in every
+  // frame while shown.
+  static void PaintBackgroundOnly(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  Font font;
+};
+
+// "Letztes Spiel": loads "temp.sav" of the player's folder; false (nothing
+// changed) when it is missing or refused.
+bool LoadLastGame();

@@ -1,6 +1,7 @@
 #include "panels/site_pages.h"
 
 #include <cstdio>
+#include <cstring>
 #include "canvas/canvas.h"
 #include "sprite/sprite_manager.h"
 
@@ -316,6 +317,13 @@ InfoTextPage::InfoTextPage(MWin* panel, Canvas* target, MemManager* memory, Spri
   text->SetFont(&Font1Def);
   text->backgroundMode = 0;
   text->SetText(words);
+  // The hint is longer than the box holds in the first font.
+  if (std::strlen(words) > 40) {
+    text->SetPosition(10, 8);
+    text->SetSize(175, 90);
+    text->SetFont(&Font2Def);
+    text->SetSpacing(10);
+  }
 }
 
 TwoButtonPage::TwoButtonPage(MWin* panel, Canvas* target, SpriteManager* sprites) : MWin(panel) {

@@ -132,14 +132,8 @@ void OfficeInfoPanel::Paint(MWin* window) {
   Sprite(p, 68, 51, Books.overlays, 2);
   const char* lines[4] = {};
   int n = 0;
-  if (o->costFlags & 0x1)
-    lines[n++] =
-        "Illegale Arbeitskr\xE4"
-        "fte";
-  if (o->costFlags & 0x2)
-    lines[n++] =
-        "Illegale Gesch\xE4"
-        "ftspraktiken";
+  if (o->costFlags & 0x1) lines[n++] = "Illegale Arbeitskr\344fte";
+  if (o->costFlags & 0x2) lines[n++] = "Illegale Gesch\344ftspraktiken";
   if (o->cardEffects & 0x1) lines[n++] = "Arbeitsboni";
   if (o->cardEffects & 0x2) lines[n++] = "Arbeitsstop";
   for (int i = 0; i < n; ++i)
@@ -294,10 +288,7 @@ void UpgradePanel::Paint(MWin* window) {
     return;
   }
   const u32 e = Entry(k, next);
-  std::snprintf(text, sizeof text, "%s: %s",
-                "N\xE4"
-                "chste Aufr\xFCstung",
-                BuildingTable.name[e]);
+  std::snprintf(text, sizeof text, "%s: %s", "N\344chste Aufr\xFCstung", BuildingTable.name[e]);
   out.Put(text, 125);
   FormatNumber(static_cast<i32>(BuildingTable.cost[e]), digits, 0);
   std::snprintf(text, sizeof text, "%s: $ %s", "Baukosten", digits);
@@ -356,7 +347,8 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   slider->SetTextColors(16, 16, 18, 0);
   if (Books.buttons20 != kNoSprite)
     slider->SetSprites(static_cast<u8>(Books.buttons20), 122, 123, 124, 125, 84);
-  static const char* const kHints[2] = {"Brechen Sie eine Marketing-Kampagne ab", " "};
+  // The hint runs over both lines: in one it is wider than the panel.
+  static const char* const kHints[2] = {"Brechen Sie eine Marketing-", "Kampagne ab"};
   for (int i = 0; i < 2; ++i) {
     hint[i] = new TextLabel(this, memory, sprites, 0, 0);
     hint[i]->canvas = target;
@@ -499,10 +491,7 @@ void StaffPanel::Paint(MWin* window) {
   PrepareFont(p, p->font, &Font2Def);
   const i16 lineStep = static_cast<i16>(LineStep(p->font) - 2);
   char value[64], digits[kFormatNumberSize];
-  static const char* const kStaffWords[3] = {"Arbeiter",
-                                             "Marketingkr\xE4"
-                                             "fte",
-                                             "Ingenieure"};
+  static const char* const kStaffWords[3] = {"Arbeiter", "Marketingkr\344fte", "Ingenieure"};
   const u32 cost = RegionQuality(SelectedRegion, 2);
   const u32 wage = (201 > cost ? 201 - cost : 0) * StaffYearlyWage[kind] / 100 / 52;
   char label[32];

@@ -139,8 +139,8 @@ void OfficeWindow::Refresh() {
   const OfficeRecord* o = SelectedOffice();
   if (!o) return;
   u16 total = 0;
-  const u16 n = OfficeOrdinal(SelectedRegion, &total);
-  SetCountTitle(title, "B\xFCro", n, total);
+  OfficeOrdinal(SelectedRegion, &total);
+  SetCountTitle(title, "B\xFCro", o->number, total);
   ComputeStaffLevel(StaffKind::kWorkers);
   ComputeStaffLevel(StaffKind::kEngineers);
   ComputeStaffLevel(StaffKind::kMarketing);

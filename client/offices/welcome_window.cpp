@@ -87,9 +87,7 @@ void WelcomeWindow::ComposeTexts() {
   const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   char text[512];
   std::snprintf(text, sizeof text, "%s %s %s. %s %s %u%% %s", "Willkommen zu Vendaria.",
-                "Sie \xFC"
-                "bernehmen das Steuer von",
-                ClientPlayerSlots[local].companyName,
+                "Sie \374bernehmen das Steuer von", ClientPlayerSlots[local].companyName,
                 "Sie beginnen mit einem Vertreter und einem Standort.",
                 "Um zu gewinnen, m\xFCssen Sie", kVictoryShare[n < 9 ? n : 8],
                 "des Weltmarkts erlangen (die Tortengrafik in Ihrer Farbe links unten zeigt Ihren "

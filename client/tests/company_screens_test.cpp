@@ -21,7 +21,9 @@
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "screens/main_screen.h"
+#include "shell/shell.h"
 #include "sim/buildings.h"
+#include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "window/keys.h"
@@ -250,6 +252,36 @@ TEST_F(CompanyScreensTest, PageFiveOpensTheMenuOnlyOnTheClick) {
   RefreshSidePanel();  // a re-evaluation, as after a region change
   EXPECT_TRUE(ClientWindows.gameMenu->hidden());
   for (MWin* p : Panel()->pages) EXPECT_TRUE(p->hidden());
+}
+
+TEST_F(CompanyScreensTest, LabelsFitTheirControls) {
+  StartSinglePlayer(1);
+  auto width = [](const _FontDef& def, const char* text) {
+    Font font(ShellSprites());
+    font.ActivateFont(&def, 1);
+    return static_cast<u32>(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))));
+  };
+  // Buttons with labels: the build, the campaign end and the build-site
+  // button at the dearest office.
+  EXPECT_LE(width(Font1Def, "Ausbau") + kLabelMargin, 81u);
+  EXPECT_LE(width(Font2Def, "Ende") + kLabelMargin, 52u);
+  EXPECT_LE(width(Font1Def, "Build Site:  $99,000,000") + kLabelMargin, 176u);
+  // Texts drawn into a page or panel of fixed width.
+  const struct {
+    const _FontDef* font;
+    const char* text;
+    u32 room;
+  } texts[] = {
+      {&Font2Def, "Regional Adjacency Modifiers", 193},
+      {&Font2Def, "Regionale Vertriebsdaten", 193},
+      {&Font2Def, "Brechen Sie eine Marketing-", 160},
+      {&Font2Def, "Keine weiteren Aufr\xFCstungen.", 215 - 7},
+      {&Font1Def, "None Selected", 193},
+      {&Font2Def, "Neues Geb\xE4ude f\xFCr Region", 264 - 16},
+      {&Font2Def, "Schon 1 in der Region", 264 - 86},
+      {&Font2Def, "Wirtschaftszentrum $99M", 264 - 86},
+  };
+  for (const auto& t : texts) EXPECT_LE(width(*t.font, t.text), t.room) << t.text;
 }
 
 }  // namespace

@@ -9,4 +9,9 @@
 
 class GameScreens : public ScreenServices {
  public:
+  void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override;
+  void BuildGameWindows(MWin* mainScreen) override;
+  void DeleteGameWindows() override;
+  u32 OpenOfficeWindow(u16 screen) override;
+  void ShowScreenWindow(u32 screen, bool show) override;
 };

@@ -12,7 +12,15 @@
 class MWin;
 
 // In-game windows opened by keys and menus.
-enum class GameWindow { kHelp, kYearlyReport, kMessageEntry, kOptions, kSaveGame };
+enum class GameWindow {
+  kHelp,
+  kYearlyReport,
+  kMessageEntry,
+  kOptions,
+  kSaveGame,
+  kStatistics,
+  kMessageLog
+};
 
 class ScreenServices {
  public:

@@ -1,0 +1,153 @@
+#include "offices/company_windows.h"
+
+#include "canvas/canvas.h"
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/screen_switch.h"
+#include "messages/core_messages.h"
+#include "offices/new_building_window.h"
+#include "offices/office_panels.h"
+#include "offices/office_window.h"
+#include "offices/region_reads.h"
+#include "offices/welcome_window.h"
+#include "panels/side_panel.h"
+#include "panels/site_pages.h"
+#include "panels/unit_list_page.h"
+#include "player/player.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "window/messages.h"
+
+CompanyWindowSet CompanyWindows;
+
+namespace {
+
+// The owner of the main screen's two region buttons.
+u32 OnRegionButton(void*, u32 message, WinParam, WinParam) {
+  if (MessageType(message) != MWM_BUTTON_CLICKED) return 0;
+  if (MessageId(message) == MainScreenControl::kNewBuilding && CompanyWindows.newBuilding)
+    CompanyWindows.newBuilding->Open();
+  if (MessageId(message) == MainScreenControl::kResearchRegion && CompanyWindows.sidePanel)
+    CompanyWindows.sidePanel->research()->Buy();
+  return 1;
+}
+
+class RegionButtonOwner : public MWin {
+ public:
+  explicit RegionButtonOwner(MWin* parent) : MWin(parent) {
+    SetSize(0, 0);
+    callback = &OnRegionButton;
+    Hide(0);
+  }
+};
+
+}  // namespace
+
+void BuildCompanyWindows(MWin* mainScreen) {
+  Canvas* display = DisplayCanvas();
+  if (mainScreen) {
+    CompanyWindows.sidePanel = new SidePanel(mainScreen, display, GameMemory, GameSprites);
+    auto* owner = new RegionButtonOwner(mainScreen);
+    const ButtonSpec buttons[] = {
+        {MainScreenControl::kNewBuilding, "", 570, 178, 51, 27, &Books.buttons20, 30, 31, &Font1Def,
+         16, 16, 0},
+        {MainScreenControl::kResearchRegion, "", 570, 178, 51, 27, &Books.buttons20, 53, 54,
+         &Font1Def, 16, 16, 0},
+    };
+    Button* made[2] = {};
+    MakeButtons(mainScreen, GameSprites, buttons, made);
+    for (Button* b : made) {
+      b->owner = owner;
+      b->Hide(0);
+    }
+    CompanyWindows.newBuildingButton = made[0];
+    CompanyWindows.researchButton = made[1];
+  }
+  CompanyWindows.office = new OfficeWindow(&RootWindow, display, GameMemory, GameSprites);
+  CompanyWindows.newBuilding = new NewBuildingWindow(&RootWindow, display, GameMemory, GameSprites);
+  CompanyWindows.welcome = new WelcomeWindow(&RootWindow, display, GameMemory, GameSprites);
+  RefreshSidePanel();
+  OpenWelcomeOnce(CompanyWindows.welcome);
+}
+
+void DeleteCompanyWindows() {
+  // The side panel and the region buttons are the main screen's children.
+  delete CompanyWindows.office;
+  delete CompanyWindows.newBuilding;
+  delete CompanyWindows.welcome;
+  CompanyWindows = {};
+}
+
+u32 OpenCompanyOffice(u16 screen) {
+  if (!CompanyWindows.office) return 0;
+  if (screen == Screen::kOffice) {
+    SwitchScreen(Screen::kMain);
+    return 1;
+  }
+  u8 region = SelectedRegion;
+  if (region >= kMirrorRegions || !plrPlayer.offices[region]) region = LastOfficeRegion;
+  if (region >= kMirrorRegions || !plrPlayer.offices[region]) region = CycleOfficeRegion(0, 1);
+  if (region >= kMirrorRegions || !plrPlayer.offices[region]) return 0;
+  SelectedRegion = region;
+  LastOfficeRegion = region;
+  SwitchScreen(Screen::kOffice);
+  return 1;
+}
+
+void ShowCompanyScreen(u32 screen, bool show) {
+  OfficeWindow* w = CompanyWindows.office;
+  if (screen != Screen::kOffice || !w) return;
+  if (show) {
+    w->Refresh();
+    w->Show();
+  } else {
+    w->Hide(1);
+  }
+}
+
+void RefreshSidePanel() {
+  if (CompanyWindows.sidePanel) CompanyWindows.sidePanel->ShowPage();
+  Button* build = CompanyWindows.newBuildingButton;
+  Button* research = CompanyWindows.researchButton;
+  if (!build || !research) return;
+  const bool selected = SelectedRegion != kNoneRegion;
+  const bool revealed = selected && RegionRevealed(SelectedRegion);
+  if (selected && revealed) {
+    if (build->hidden()) build->MWin::Show();
+  } else if (!build->hidden()) {
+    build->Hide(1);
+  }
+  const bool offerResearch = selected && !revealed && plrPlayer.researchRegion == kNoneRegion;
+  if (offerResearch) {
+    if (research->hidden()) research->MWin::Show();
+  } else if (!research->hidden()) {
+    research->Hide(1);
+  }
+}
+
+void RefreshCompanyWindows(u16 id) {
+  if (CompanyWindows.office && !CompanyWindows.office->hidden()) CompanyWindows.office->Refresh();
+  if (SidePanel* panel = CompanyWindows.sidePanel) {
+    switch (id) {
+      case CoreMsgId::kOffice:
+      case CoreMsgId::kOffices:
+        panel->buildSite()->SetPriceLabel();
+        RefreshSidePanel();
+        break;
+      case CoreMsgId::kRegionRevealed:
+      case CoreMsgId::kRegionResearch:
+        RefreshSidePanel();
+        break;
+      case CoreMsgId::kDate:
+      case CoreMsgId::kUnitMoved:
+      case CoreMsgId::kUnitCreated:
+      case CoreMsgId::kUnitRemoved:
+      case CoreMsgId::kUnitChanged:
+        panel->units()->Refresh();
+        if (!panel->research()->hidden()) panel->research()->Refresh();
+        break;
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,49 @@
+// The company screens of a running game: the office window, built with the
+// other in-game windows and deleted at the game's end, and the calls the
+// frame reaches them by.
+#pragma once
+
+#include "base/types.h"
+
+class Button;
+class MWin;
+class NewBuildingWindow;
+class OfficeWindow;
+class SidePanel;
+class WelcomeWindow;
+
+namespace MainScreenControl {
+constexpr u16 kNewBuilding = 502;
+constexpr u16 kResearchRegion = 503;
+}  // namespace MainScreenControl
+
+struct CompanyWindowSet {
+  OfficeWindow* office = nullptr;
+  NewBuildingWindow* newBuilding = nullptr;
+  SidePanel* sidePanel = nullptr;
+  WelcomeWindow* welcome = nullptr;
+  // The main screen's new-building and region-research buttons, which
+  // share one place: one shows for a revealed region, the other for an
+  // unrevealed one while no region research runs.
+  Button* newBuildingButton = nullptr;
+  Button* researchButton = nullptr;
+};
+extern CompanyWindowSet CompanyWindows;
+
+// Builds the side panel and the two region buttons on the main screen, the
+// office, new-building and welcome windows, and opens the welcome window
+// on the program's first game.
+void BuildCompanyWindows(MWin* mainScreen);
+void DeleteCompanyWindows();
+
+// Switches between the main screen and the office window (screen 4 back
+// to the main screen); the office shown is the selected region's when it
+// holds an own office, else the last one shown, else the first. 1 when it
+// switched.
+u32 OpenCompanyOffice(u16 screen);
+void ShowCompanyScreen(u32 screen, bool show);
+// The side panel's page and the region buttons after the selected region
+// or its revealed state may have changed.
+void RefreshSidePanel();
+// After a Core message the mirror applied.
+void RefreshCompanyWindows(u16 id);

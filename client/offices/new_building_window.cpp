@@ -1,0 +1,188 @@
+#include "offices/new_building_window.h"
+
+#include <cstdio>
+#include "canvas/canvas.h"
+#include "sprite/sprite_manager.h"
+
+#include "controls/button.h"
+#include "font/wrap_text.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "offices/purchase.h"
+#include "offices/region_reads.h"
+#include "player/player.h"
+#include "widgets/control_table.h"
+#include "widgets/status_displays.h"
+#include "widgets/window_text.h"
+#include "window/keys.h"
+#include "windows/modal.h"
+#include "world/office.h"
+#include "world/region.h"
+
+namespace {
+
+using namespace NewBuildingControl;
+
+constexpr u32 kHasSalesCentre = 0x2;
+constexpr u32 kHasEconomicCentre = 0x4;
+
+bool LocalRevealed() {
+  return SelectedRegion != kNoneRegion && RegionRevealed(SelectedRegion);
+}
+
+u32 PriceOf(u16 id) {
+  switch (id) {
+    case kOffice:
+      return plrPlayer.NextOfficePrice();
+    case kSalesCentre:
+      return plrPlayer.NextSalesCentrePrice();
+    default:
+      return plrPlayer.NextEconomicCentrePrice();
+  }
+}
+
+// The year the date display shows (the Core's year + 1).
+u32 ShownYear() {
+  return ClientWindows.date ? ClientWindows.date->year : 1;
+}
+
+}  // namespace
+
+NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                                     SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 7;
+  SetPosition(192, 146);
+  SetSize(264, 220);
+  backgroundMode = kBackSprite;
+  backgroundBook = Books.overlays;
+  backgroundSprite = 35;
+  flags |= kWinAlwaysPaint | kWinKeepParent;
+  paint = &NewBuildingWindow::Paint;
+  callback = &NewBuildingWindow::OnMessage;
+  // The close button sits at x 271 in a 264-wide window; it is moved in
+  // so that it can be seen and clicked.
+  const ButtonSpec table[] = {
+      {kOffice, "", 16, 41, 58, 50, &Books.buttons20, 140, 141, &Font1Def, 16, 16, 0},
+      {kSalesCentre, "", 16, 97, 58, 50, &Books.buttons20, 142, 143, &Font1Def, 16, 16, 0},
+      {kEconomicCentre, "", 16, 153, 58, 50, &Books.buttons20, 144, 145, &Font1Def, 16, 16, 0},
+      {kClose, "", 244, 3, 16, 16, &Books.buttons20, 146, 147, &Font1Def, 16, 16, 0},
+  };
+  Button* made[4] = {};
+  MakeButtons(this, sprites, table, made);
+  buttons[kOffice] = made[0];
+  buttons[kSalesCentre] = made[1];
+  buttons[kEconomicCentre] = made[2];
+  buttons[kClose] = made[3];
+  static const char* const kTexts[3] = {
+      "Erm\xF6glicht den Bau von Fabriken, Labors etc. in der Region.",
+      "Steigert den Anliegerbonus des Marktf\xFChrers in dieser Region",
+      "Steigert Wohlstand und Wirtschaft in der Region"};
+  const i16 place[3][4] = {{86, 60, 140, 25}, {86, 117, 150, 25}, {86, 173, 150, 25}};
+  for (int i = 0; i < 3; ++i) {
+    texts[i] = new WrapText(this, memory, sprites, static_cast<u16>(100 + i), kWrapShadow);
+    texts[i]->canvas = target;
+    texts[i]->SetPosition(place[i][0], place[i][1]);
+    texts[i]->SetSize(place[i][2], place[i][3]);
+    texts[i]->SetForegroundColor(31);
+    texts[i]->SetBackgroundColor(15);
+    texts[i]->backgroundMode = 0;
+    texts[i]->SetFont(&Font2Def);
+    texts[i]->SetSpacing(13);
+    texts[i]->SetText(kTexts[i]);
+  }
+  Hide(0);
+}
+
+NewBuildingWindow::~NewBuildingWindow() {
+  DeleteChildren();
+}
+
+void NewBuildingWindow::Open() {
+  if (!hidden()) return;
+  // Over the main screen, which was built before it.
+  SetZOrder(1);
+  OpenModalWindow(this);
+  if (LocalRevealed())
+    buttons[kOffice]->MWin::Show();
+  else
+    buttons[kOffice]->Hide(0);
+  InvalidateTree(0);
+}
+
+void NewBuildingWindow::Close() {
+  CloseModalWindow(this);
+}
+
+void NewBuildingWindow::Paint(MWin* window) {
+  auto* w = static_cast<NewBuildingWindow*>(window);
+  MWin::DefaultPaint(w);
+  DrawShadowText(w, w->font, &Font2Def, 16, 26, "Neues Geb\xE4ude f\xFCr Region", 127, 16);
+  const u32 p = plrPlayer.NextOfficePrice();
+  const u8 c = CanPay(p) ? 253 : 189;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s $%uM", "Neuer Standort", p / 1000000);
+  DrawShadowText(w, w->font, &Font2Def, 86, 47, text, c, 16);
+  const u32 flags = RegionFlagsOf(SelectedRegion);
+  const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+  if (!LocalRevealed() || (flags & (0x10000u << local))) w->buttons[kOffice]->Hide(0);
+  if (ShownYear() < 2) {
+    DrawShadowText(w, w->font, &Font2Def, 86, 103, "Nicht bis Jahr 2", c, 16);
+    DrawShadowText(w, w->font, &Font2Def, 86, 159, "Nicht bis Jahr 2", c, 16);
+    w->buttons[kSalesCentre]->Hide(0);
+    w->buttons[kEconomicCentre]->Hide(0);
+    w->InvalidateTree(0);
+    return;
+  }
+  const struct {
+    u16 id;
+    u32 bit;
+    const char* word;
+    i16 y;
+  } centres[] = {{kEconomicCentre, kHasEconomicCentre, "Wirtschaftszentrum", 159},
+                 {kSalesCentre, kHasSalesCentre, "Vertriebszentrum", 103}};
+  for (const auto& centre : centres) {
+    if (flags & centre.bit) {
+      DrawShadowText(w, w->font, &Font2Def, 86, centre.y, "Schon 1 in der Region", c, 16);
+      w->buttons[centre.id]->Hide(0);
+    } else {
+      std::snprintf(text, sizeof text, "%s $%uM", centre.word, PriceOf(centre.id) / 1000000);
+      DrawShadowText(w, w->font, &Font2Def, 86, centre.y, text, c, 16);
+      w->buttons[centre.id]->MWin::Show();
+    }
+  }
+  w->InvalidateTree(0);
+}
+
+u32 NewBuildingWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<NewBuildingWindow*>(window);
+  const u16 type = MessageType(message);
+  if (type == MWM_CHAR) {
+    if ((p1 & 0xFFFF) == KEY_ESCAPE) w->Close();
+    return 1;
+  }
+  if (type != MWM_BUTTON_CLICKED) return 0;
+  const u16 id = MessageId(message);
+  if (id == kClose) {
+    w->Close();
+    return 1;
+  }
+  if (id < kOffice || id > kEconomicCentre) return 1;
+  // Unrevealed regions and the first year offer nothing; a click that still
+  // arrives buys nothing.
+  if (SelectedRegion == kNoneRegion || (id == kOffice && !LocalRevealed()) ||
+      (id != kOffice && ShownYear() < 2)) {
+    ++RefusedPurchases;
+    PlaySoundEffect(kRefusedPurchaseSound);
+    return 1;
+  }
+  if (!TakePayment(PriceOf(id))) return 1;
+  const u32 kind = id == kOffice        ? BuildingKind::kSalesOffice
+                   : id == kSalesCentre ? BuildingKind::kSalesCentre
+                                        : BuildingKind::kEconomicCentre;
+  plrPlayer.SendBuild(SelectedRegion, kind);
+  w->Close();
+  return 1;
+}

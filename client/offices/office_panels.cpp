@@ -1,0 +1,522 @@
+#include "offices/office_panels.h"
+
+#include <cstdio>
+#include "canvas/canvas.h"
+
+#include "controls/button.h"
+#include "controls/scroll_bar.h"
+#include "controls/text_label.h"
+#include "font/wrap_text.h"
+#include "frame/client_state.h"
+#include "frame/format_number.h"
+#include "offices/office_window.h"
+#include "offices/purchase.h"
+#include "offices/region_reads.h"
+#include "panels/site_pages.h"
+#include "player/player.h"
+#include "requests/client_msg_ids.h"
+#include "sim/buildings.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "widgets/progress_bar.h"
+#include "widgets/status_displays.h"
+#include "widgets/window_text.h"
+#include "window/messages.h"
+#include "world/office.h"
+
+namespace {
+
+// Slot to staff kind; the other slots have no staff.
+int StaffKindOfSlot(u32 slot) {
+  switch (slot) {
+    case BuildingKind::kProduction:
+      return StaffKind::kWorkers;
+    case BuildingKind::kLab:
+      return StaffKind::kEngineers;
+    case BuildingKind::kMarketing:
+      return StaffKind::kMarketing;
+    default:
+      return -1;
+  }
+}
+
+u32 Entry(u32 slot, u32 level) {
+  return BuildingEntry(slot < kBuildingKinds ? slot : 0, level < kBuildingLevels ? level : 0);
+}
+
+void Sprite(MWin* w, i16 x, i16 y, u16 book, u16 sprite) {
+  if (w->spriteManager && book != kNoSprite)
+    w->spriteManager->PutSprite(x, y, book, sprite, 0, 0, nullptr);
+}
+
+// Our second font is taller than the panels were laid out for: the step
+// is capped so that the lines stay clear of the slider and the button.
+i16 LineStep(Font& font) {
+  const i16 step = static_cast<i16>(font.QueryCharHeight(127) + 4);
+  return step > 13 ? 13 : step;
+}
+
+// Lines of the upgrade and staff panels: each one 4 pixels below the last.
+struct LineWriter {
+  MWin* window;
+  Font& font;
+  i16 x, y;
+  void Put(const char* text, u8 colour) {
+    DrawShadowText(window, font, &Font2Def, x, y, text, colour, 16);
+    y = static_cast<i16>(y + LineStep(font));
+  }
+};
+
+}  // namespace
+
+OfficeRecord* SelectedOffice() {
+  return SelectedRegion < kMirrorRegions ? plrPlayer.offices[SelectedRegion] : nullptr;
+}
+
+u32 NextBuildingLevel(const OfficeRecord& office, u32 slot) {
+  if (slot >= kBuildingKinds) return 0;
+  const u32 next = office.level[slot] + 1u;
+  return next < kBuildingLevels && BuildingTable.cost[Entry(slot, next)] != 0 ? next : 0;
+}
+
+// ---- information panel
+
+OfficeInfoPanel::OfficeInfoPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
+                                 SpriteManager* sprites)
+    : MWin(parent), office(parent), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(81, 29);
+  SetSize(471, 448);
+  backgroundMode = 0;
+  paint = &OfficeInfoPanel::Paint;
+  callback = &OfficeInfoPanel::OnMessage;
+  auto* page = new BuildSitePage(this, target, memory, sprites);
+  page->SetPosition(299, 361);
+  page->backgroundBook = Books.site20;
+  page->backgroundSprite = 90;
+  page->inOffice = true;
+  sitePage = page;
+}
+
+OfficeInfoPanel::~OfficeInfoPanel() {
+  DeleteChildren();
+}
+
+void OfficeInfoPanel::Paint(MWin* window) {
+  auto* p = static_cast<OfficeInfoPanel*>(window);
+  MWin::DefaultPaint(p);
+  const OfficeRecord* o = SelectedOffice();
+  if (!o) return;
+  OfficeWindow* w = p->office;
+  char digits[kFormatNumberSize], text[64];
+  DrawShadowText(w, p->font, &Font1Def, 130, 492, "Standort:", 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 230, 492, RegionNameOf(SelectedRegion), 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 130, 507, "Instandhaltung:", 184, 0);
+  FormatNumber(static_cast<i32>(o->weeklyUpkeep), digits, 0);
+  std::snprintf(text, sizeof text, "$ %s", digits);
+  DrawShadowText(w, p->font, &Font1Def, 230, 507, text, 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 370, 492, "Geh\xE4lter:", 184, 0);
+  FormatNumber(static_cast<i32>(o->weeklySalaries), digits, 0);
+  std::snprintf(text, sizeof text, "$ %s", digits);
+  DrawShadowText(w, p->font, &Font1Def, 470, 492, text, 184, 0);
+  const ScreenPoint origin = ScreenOrigin(p);
+  for (int k = static_cast<int>(kBuildingKinds) - 1; k >= 0; --k) {
+    const u16 s = BuildingTable.pictureFrame[Entry(static_cast<u32>(k), o->level[k])];
+    if (s == 0) continue;
+    Sprite(p, origin.x, origin.y, Books.site20, s);
+    if (k == w->selectedSlot) Sprite(p, origin.x, origin.y, Books.site20, static_cast<u16>(s + 1));
+  }
+  Sprite(p, 73, 25, Books.overlays, 0);
+  Sprite(p, 509, 22, Books.overlays, 1);
+  Sprite(p, 68, 51, Books.overlays, 2);
+  const char* lines[4] = {};
+  int n = 0;
+  if (o->costFlags & 0x1) lines[n++] = "Illegale Arbeitskr\344fte";
+  if (o->costFlags & 0x2) lines[n++] = "Illegale Gesch\344ftspraktiken";
+  if (o->cardEffects & 0x1) lines[n++] = "Arbeitsboni";
+  if (o->cardEffects & 0x2) lines[n++] = "Arbeitsstop";
+  for (int i = 0; i < n; ++i)
+    DrawShadowText(p, p->font, &Font1Def, 35, static_cast<i16>(95 + 15 * i), lines[i], 184, 0);
+}
+
+u32 OfficeInfoPanel::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
+  auto* p = static_cast<OfficeInfoPanel*>(window);
+  p->office->staff->HideHint();
+  const OfficeRecord* o = SelectedOffice();
+  if (!o) return 0;
+  const u16 type = MessageType(message);
+  if (type != MWM_LBUTTON_CLICK && type != MWM_LBUTTON_DBLCLK) return 0;
+  const ScreenPoint origin = ScreenOrigin(p);
+  const i32 x = origin.x + static_cast<i32>(p2 & 0xFFFF), y = origin.y + static_cast<i32>(p2 >> 16);
+  int hit = -1;
+  for (u32 k = 0; k < kBuildingKinds && p->spriteManager && Books.site20 != kNoSprite; ++k) {
+    const u16 s = BuildingTable.pictureFrame[Entry(k, o->level[k])];
+    if (s != 0 && p->spriteManager->HitTest(x - origin.x, y - origin.y, Books.site20, s, 0)) {
+      hit = static_cast<int>(k);
+      break;
+    }
+  }
+  if (type == MWM_LBUTTON_CLICK) {
+    if (hit >= 0) {
+      p->office->selectedSlot = static_cast<u8>(hit);
+      p->office->staff->SelectKind();
+    }
+    p->office->Refresh();
+  }
+  // The production, marketing and research panels open here once they
+  // live in the office window; until then a double click only selects.
+  return 1;
+}
+
+// ---- status line
+
+OfficeStatusLine::OfficeStatusLine(OfficeWindow* parent, Canvas* target, SpriteManager* sprites)
+    : MWin(parent), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(606, 531);
+  SetSize(167, 18);
+  backgroundMode = 0;
+  paint = &OfficeStatusLine::Paint;
+}
+
+void OfficeStatusLine::Paint(MWin* window) {
+  auto* s = static_cast<OfficeStatusLine*>(window);
+  MWin::DefaultPaint(s);
+  if (!s->canvas) return;
+  DrawShadowText(s, s->font, &Font1Def, 7, 6, "Moral", 31, 16);
+  const ScreenPoint o = ScreenOrigin(s);
+  s->canvas->SetColor(16);
+  s->canvas->Rectangle(static_cast<i16>(o.x + 55), static_cast<i16>(o.y + 4),
+                       static_cast<i16>(o.x + 159), static_cast<i16>(o.y + 13));
+  s->canvas->SetColor(22);
+  s->canvas->FillRect(static_cast<i16>(o.x + 56), static_cast<i16>(o.y + 5),
+                      static_cast<i16>(o.x + 158), static_cast<i16>(o.y + 12));
+  const OfficeRecord* office = SelectedOffice();
+  if (!office) return;
+  const u32 m = office->morale;
+  const u32 w = m > 100 ? 103 : m * 103 / 100;
+  if (w == 0) return;
+  const u8 start = m < 33 ? 32 : m < 66 ? 176 : 128;
+  const u8 limit = m < 33 ? 34 : m < 66 ? 68 : 103;
+  DrawColorBar(start, limit, 0, static_cast<i16>(o.x + 56), static_cast<i16>(o.y + 5),
+               static_cast<i16>(o.x + 56 + w - 1), static_cast<i16>(o.y + 12), s->canvas);
+}
+
+// ---- upgrade panel
+
+UpgradePanel::UpgradePanel(OfficeWindow* parent, Canvas* target, MemManager*,
+                           SpriteManager* sprites)
+    : MWin(parent), office(parent), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(575, 364);
+  SetSize(215, 118);
+  backgroundMode = 0;
+  paint = &UpgradePanel::Paint;
+  callback = &UpgradePanel::OnMessage;
+  const ButtonSpec button[] = {
+      {UpgradeControl::kBuild, "Ausbau", 52, 92, 81, 26, &Books.site20, 91, 92, &Font1Def, 183, 183,
+       0},
+  };
+  MakeButtons(this, sprites, button, &build);
+  bar = new ProgressBar(this, target, sprites, &Font2Def);
+  bar->SetPosition(5, 96);
+  bar->SetSize(180, 13);
+  bar->SetRange(100);
+  bar->SetTarget(0);
+  bar->SetForegroundColor(125);
+  bar->SetBackgroundColor(22);
+  bar->SetLabel("...Thinking...");
+  bar->Hide(0);
+}
+
+UpgradePanel::~UpgradePanel() {
+  DeleteChildren();
+}
+
+void UpgradePanel::Refresh() {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o) return;
+  if (o->underConstruction == BuildingKind::kNone) {
+    idle = 1;
+    bar->Hide(0);
+    // No build button past the last level: there is nothing to buy.
+    if (NextBuildingLevel(*o, office->selectedSlot) != 0)
+      build->MWin::Show();
+    else
+      build->Hide(0);
+  } else {
+    build->Hide(0);
+    idle = 0;
+    const u32 k = o->underConstruction < kBuildingKinds ? o->underConstruction : 0;
+    const u32 level = o->level[k];
+    const u32 next = level + 1 < kBuildingLevels ? level + 1 : kBuildingLevels - 1;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %s", level == 0 ? "Baue" : "R\xFCste auf zu",
+                  BuildingTable.name[Entry(k, level == 0 ? 1 : next)]);
+    bar->SetRange(BuildingTable.buildWeeks[Entry(k, next)]);
+    bar->SetTarget(o->weeksBuilt);
+    bar->Finish();
+    bar->SetLabel(text);
+    bar->SetDoneLabel(text);
+    bar->MWin::Show();
+  }
+  InvalidateTree(0);
+}
+
+void UpgradePanel::Paint(MWin* window) {
+  auto* p = static_cast<UpgradePanel*>(window);
+  MWin::DefaultPaint(p);
+  const OfficeRecord* o = SelectedOffice();
+  if (!o || !PrepareFont(p, p->font, &Font2Def)) return;
+  const u32 k = p->office->selectedSlot;
+  const u32 next = NextBuildingLevel(*o, k);
+  const bool staffed = StaffKindOfSlot(k) >= 0;
+  LineWriter out{p, p->font, 7, 0};
+  char text[128], digits[kFormatNumberSize];
+  if (next == 0) {
+    out.Put("Keine weiteren Aufr\xFCstungen.", 125);
+    out.Put("Baukosten:", 125);
+    out.Put("Bauzeit:", 125);
+    out.Put("Wartung:", 125);
+    if (staffed) {
+      out.Put("Produktivit\xE4t:", 125);
+      out.Put(" ", 125);
+    }
+    return;
+  }
+  const u32 e = Entry(k, next);
+  std::snprintf(text, sizeof text, "%s: %s", "N\344chste Aufr\xFCstung", BuildingTable.name[e]);
+  out.Put(text, 125);
+  FormatNumber(static_cast<i32>(BuildingTable.cost[e]), digits, 0);
+  std::snprintf(text, sizeof text, "%s: $ %s", "Baukosten", digits);
+  out.Put(text, 125);
+  std::snprintf(text, sizeof text, "%s: %d %s", "Bauzeit", BuildingTable.buildWeeks[e], "Wochen");
+  out.Put(text, 125);
+  FormatNumber(static_cast<i32>(BuildingTable.yearlyUpkeep[e]), digits, 0);
+  std::snprintf(text, sizeof text, "%s: $ %s / %s", "Instandhaltung", digits, "Jahr");
+  out.Put(text, 125);
+  if (staffed) {
+    std::snprintf(text, sizeof text, "%s: %2.2f", "Produktivit\xE4t",
+                  BuildingTable.outputFactor[e] * 0.01);
+    out.Put(text, 125);
+    std::snprintf(text, sizeof text, "%s: %d ", "Personal", BuildingTable.staffCapacity[e]);
+    out.Put(text, 125);
+  }
+}
+
+u32 UpgradePanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* p = static_cast<UpgradePanel*>(window);
+  p->office->staff->HideHint();
+  if (MessageType(message) != MWM_BUTTON_CLICKED) return 0;
+  OfficeRecord* o = SelectedOffice();
+  if (MessageId(message) != UpgradeControl::kBuild || !o) return 1;
+  const u32 k = p->office->selectedSlot;
+  const u32 next = NextBuildingLevel(*o, k);
+  // The button is hidden at the last level; a click that still arrives
+  // there buys nothing.
+  if (next == 0 || o->underConstruction != BuildingKind::kNone) {
+    ++RefusedPurchases;
+    PlaySoundEffect(kRefusedPurchaseSound);
+    return 1;
+  }
+  if (!TakePayment(BuildingTable.cost[Entry(k, next)])) return 1;
+  plrPlayer.SendBuild(SelectedRegion, k);
+  return 1;
+}
+
+// ---- staff panel
+
+StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
+                       SpriteManager* sprites)
+    : MWin(parent), office(parent), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(575, 210);
+  SetSize(168, 115);
+  backgroundMode = 0;
+  paint = &StaffPanel::Paint;
+  callback = &StaffPanel::OnMessage;
+  slider = new ScrollBar(this, sprites, StaffControl::kSlider);
+  slider->canvas = target;
+  slider->SetPosition(14, 73);
+  slider->SetSize(153, 16);
+  slider->SetColors(28, 21, 26, 25);
+  slider->SetTextColors(16, 16, 18, 0);
+  if (Books.buttons20 != kNoSprite)
+    slider->SetSprites(static_cast<u8>(Books.buttons20), 122, 123, 124, 125, 84);
+  // The hint runs over both lines: in one it is wider than the panel.
+  static const char* const kHints[2] = {"Brechen Sie eine Marketing-", "Kampagne ab"};
+  for (int i = 0; i < 2; ++i) {
+    hint[i] = new TextLabel(this, memory, sprites, 0, 0);
+    hint[i]->canvas = target;
+    hint[i]->SetPosition(7, static_cast<i16>(95 + 10 * i));
+    hint[i]->SetSize(160, 10);
+    hint[i]->SetFont(&Font2Def);
+    hint[i]->SetForegroundColor(40);
+    hint[i]->SetBackgroundColor(16);
+    hint[i]->SetMargins(0, 0);
+    hint[i]->SetText(kHints[i]);
+    hint[i]->Hide(0);
+  }
+  emptySlot = new WrapText(this, memory, sprites, 500, 0);
+  emptySlot->canvas = target;
+  emptySlot->SetPosition(0, 6);
+  emptySlot->SetSize(150, 60);
+  emptySlot->SetSpacing(16);
+  emptySlot->SetForegroundColor(158);
+  emptySlot->SetShadowColor(16);
+  emptySlot->SetFont(&Font1Def);
+  emptySlot->backgroundMode = 0;
+  emptySlot->Hide(0);
+}
+
+StaffPanel::~StaffPanel() {
+  DeleteChildren();
+}
+
+void StaffPanel::HideHint() {
+  for (TextLabel* h : hint)
+    if (h && !h->hidden()) h->Hide(1);
+}
+
+void StaffPanel::SetSliderRange(u32 capacity) {
+  slider->SetCount(capacity + 1);
+  slider->SetPos(staffCount);
+  slider->SetFrameColors(office->staffLevel[staffKind], 40, -1, 255, -1, 255, -1, 255);
+}
+
+void StaffPanel::SelectKind() {
+  const OfficeRecord* o = SelectedOffice();
+  const u32 k = office->selectedSlot;
+  const int kind = StaffKindOfSlot(k);
+  if (!o || kind < 0) {
+    slider->Hide(1);
+    InvalidateTree(0);
+    return;
+  }
+  staffKind = static_cast<u8>(kind);
+  const u32 cap = BuildingTable.staffCapacity[Entry(k, o->level[k])];
+  if (cap > 0)
+    slider->MWin::Show();
+  else
+    slider->Hide(1);
+  staffCount = o->staff.count[staffKind];
+  SetSliderRange(cap);
+  InvalidateTree(0);
+}
+
+void StaffPanel::Refresh() {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o) return;
+  const u32 k = office->selectedSlot;
+  SetSliderRange(BuildingTable.staffCapacity[Entry(k, o->level[k])]);
+  if (o->level[k] == 0) {
+    emptySlot->SetText(BuildingTable.name[Entry(k, 0)]);
+    emptySlot->MWin::Show();
+  } else {
+    emptySlot->Hide(1);
+  }
+  InvalidateTree(0);
+}
+
+u32 StaffPanel::OnMessage(void* window, u32 message, WinParam p1, WinParam p2) {
+  auto* p = static_cast<StaffPanel*>(window);
+  OfficeRecord* o = SelectedOffice();
+  if (!o) return 1;
+  if (MessageType(message) != MWM_SCROLL) return 0;
+  const u32 k = p->office->selectedSlot;
+  if (StaffKindOfSlot(k) < 0) return 1;
+  i32 count = static_cast<i32>(p->staffCount);
+  switch (p1) {
+    case SCROLL_LINE_LEFT:
+      count -= 1;
+      break;
+    case SCROLL_LINE_RIGHT:
+      count += 1;
+      break;
+    case SCROLL_PAGE_LEFT:
+      count -= 10;
+      break;
+    case SCROLL_PAGE_RIGHT:
+      count += 10;
+      break;
+    case SCROLL_THUMB_MOVED:
+    case SCROLL_THUMB_RELEASED:
+      count = static_cast<i32>(p2);
+      break;
+    default:
+      return 1;
+  }
+  const i32 cap = BuildingTable.staffCapacity[Entry(k, o->level[k])];
+  if (count > cap) count = cap;
+  if (count < 0) count = 0;
+  bool held = false;
+  if (count < p->office->staffLevel[p->staffKind]) {
+    count = p->office->staffLevel[p->staffKind];
+    held = true;
+  }
+  p->staffCount = static_cast<u32>(count);
+  o->staff.count[p->staffKind] = static_cast<u16>(count);
+  p->Refresh();
+  for (TextLabel* h : p->hint) {
+    if (held)
+      h->MWin::Show();
+    else
+      h->Hide(1);
+  }
+  // A drag shows the count at once and asks the Core only on release.
+  if (p1 != SCROLL_THUMB_MOVED)
+    plrPlayer.SendStaffOrder(ClientMsgId::kSetStaff, p->staffKind, p->staffCount, SelectedRegion);
+  return 1;
+}
+
+void StaffPanel::Paint(MWin* window) {
+  auto* p = static_cast<StaffPanel*>(window);
+  MWin::DefaultPaint(p);
+  const OfficeRecord* o = SelectedOffice();
+  if (!o) return;
+  const u32 k = p->office->selectedSlot;
+  const u32 level = o->level[k];
+  if (level == 0 || !PrepareFont(p, p->font, &Font1Def)) return;
+  const char* name = BuildingTable.name[Entry(k, level)];
+  DrawShadowText(p, p->font, &Font1Def, static_cast<i16>(84 - TextWidth(p->font, name) / 2), 6,
+                 name, 31, 16);
+  p->emptySlot->Hide(0);
+  const int kind = StaffKindOfSlot(k);
+  const u32 e = Entry(k, level);
+  if (kind < 0 || BuildingTable.cost[e] == 0) return;
+  PrepareFont(p, p->font, &Font2Def);
+  const i16 lineStep = static_cast<i16>(LineStep(p->font) - 2);
+  char value[64], digits[kFormatNumberSize];
+  static const char* const kStaffWords[3] = {"Arbeiter", "Marketingkr\344fte", "Ingenieure"};
+  const u32 cost = RegionQuality(SelectedRegion, 2);
+  const u32 wage = (201 > cost ? 201 - cost : 0) * StaffYearlyWage[kind] / 100 / 52;
+  char label[32];
+  struct {
+    const char* label;
+    const char* value;
+  } rows[4];
+  FormatNumber(static_cast<i32>(BuildingTable.yearlyUpkeep[e]), digits, 0);
+  char upkeep[48], factor[24], staff[24], weekly[24];
+  std::snprintf(upkeep, sizeof upkeep, "$%s/%s", digits, "Jahr");
+  std::snprintf(factor, sizeof factor, "%2.2f", BuildingTable.outputFactor[e] * 0.01);
+  std::snprintf(staff, sizeof staff, "%d / %d", o->staff.count[kind],
+                BuildingTable.staffCapacity[e]);
+  std::snprintf(weekly, sizeof weekly, "$%u", wage);
+  std::snprintf(label, sizeof label, "%s:", kStaffWords[kind]);
+  rows[0] = {"Instandhaltung", upkeep};
+  rows[1] = {"Produktivit\xE4t:", factor};
+  rows[2] = {label, staff};
+  rows[3] = {"Wochengehalt:", weekly};
+  i16 y = 27;
+  for (const auto& r : rows) {
+    DrawShadowText(p, p->font, &Font2Def, static_cast<i16>(82 - TextWidth(p->font, r.label)), y,
+                   r.label, 31, 16);
+    DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, 31, 16);
+    y = static_cast<i16>(y + lineStep);
+  }
+  (void)value;
+}

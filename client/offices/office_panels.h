@@ -1,0 +1,90 @@
+// The four panels of the office window, all showing the office of the
+// selected region: its building slots and costs, its morale, the next level
+// of the selected building with its build button, and the staff of the
+// selected building with the slider that hires and fires them.
+#pragma once
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+class Button;
+class MemManager;
+class OfficeWindow;
+class ProgressBar;
+class ScrollBar;
+class TextLabel;
+class WrapText;
+struct OfficeRecord;
+
+// The local player's copy of the office in the selected region, or null.
+OfficeRecord* SelectedOffice();
+// The next level of a building slot, or 0 when the slot is at its last one.
+u32 NextBuildingLevel(const OfficeRecord& office, u32 slot);
+
+class OfficeInfoPanel : public MWin {
+ public:
+  OfficeInfoPanel(OfficeWindow* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~OfficeInfoPanel() override;
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  OfficeWindow* office;
+  Font font;
+  MWin* sitePage = nullptr;
+};
+
+class OfficeStatusLine : public MWin {
+ public:
+  OfficeStatusLine(OfficeWindow* parent, Canvas* canvas, SpriteManager* sprites);
+  static void Paint(MWin* window);
+
+  Font font;
+};
+
+namespace UpgradeControl {
+constexpr u16 kBuild = 4;
+}
+
+class UpgradePanel : public MWin {
+ public:
+  UpgradePanel(OfficeWindow* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~UpgradePanel() override;
+
+  void Refresh();
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  OfficeWindow* office;
+  Font font;
+  Button* build = nullptr;
+  ProgressBar* bar = nullptr;
+  u32 idle = 1;
+};
+
+namespace StaffControl {
+constexpr u16 kSlider = 0;
+}
+
+class StaffPanel : public MWin {
+ public:
+  StaffPanel(OfficeWindow* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~StaffPanel() override;
+
+  void SelectKind();
+  void Refresh();
+  void HideHint();
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  OfficeWindow* office;
+  Font font;
+  ScrollBar* slider = nullptr;
+  TextLabel* hint[2] = {};
+  WrapText* emptySlot = nullptr;
+  u32 staffCount = 0;
+  u8 staffKind = 0;
+
+ private:
+  void SetSliderRange(u32 capacity);
+};

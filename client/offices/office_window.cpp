@@ -1,0 +1,232 @@
+#include "offices/office_window.h"
+
+#include "canvas/canvas.h"
+#include "controls/button.h"
+#include "controls/text_label.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
+#include "image/bitmap.h"
+#include "offices/office_panels.h"
+#include "offices/region_reads.h"
+#include "player/player.h"
+#include "screens/main_screen.h"
+#include "sim/buildings.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "widgets/output_points.h"
+#include "widgets/status_displays.h"
+#include "widgets/window_text.h"
+#include "windows/game_menu.h"
+#include "world/office.h"
+
+namespace {
+
+using namespace OfficeControl;
+
+ButtonSpec Side(u16 id, i16 x, i16 y, i16 w, i16 h, u16 up, u16 down) {
+  return {id, "", x, y, w, h, &Books.buttons20, up, down, &Font1Def, 16, 16, 0};
+}
+
+}  // namespace
+
+u16 OfficeOrdinal(u8 region, u16* total) {
+  u16 n = 0, at = 0;
+  for (u32 r = 0; r < kMirrorRegions; ++r) {
+    if (!plrPlayer.offices[r]) continue;
+    ++n;
+    if (r == region) at = n;
+  }
+  if (total) *total = n;
+  return at;
+}
+
+u8 CycleOfficeRegion(u8 region, int step) {
+  const int n = static_cast<int>(kMirrorRegions);
+  for (int i = 1; i < n; ++i) {
+    const int r = ((static_cast<int>(region) + step * i) % n + n) % n;
+    if (plrPlayer.offices[r]) return static_cast<u8>(r);
+  }
+  return region;
+}
+
+bool AnyOfficeHasBuilding(u8 slot) {
+  for (const OfficeRecord* o : plrPlayer.offices)
+    if (o && slot < kBuildingKinds && o->level[slot] > 0) return true;
+  return false;
+}
+
+OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                           SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(0, 0);
+  SetSize(800, 600);
+  backgroundColor = 0;
+  // The main screen's picture, which the main screen keeps for the game.
+  if (ClientWindows.mainScreen && ClientWindows.mainScreen->bitmapPainter) {
+    bitmapPainter = ClientWindows.mainScreen->bitmapPainter;
+    backgroundMode = kBackBitmap;
+  } else {
+    backgroundMode = kBackFill;
+  }
+  paint = &OfficeWindow::Paint;
+  callback = &OfficeWindow::OnMessage;
+  const ButtonSpec side[] = {
+      Side(kMap, 8, 57, 65, 71, 14, 15),          Side(kProduction, 21, 128, 56, 63, 16, 17),
+      Side(kMarketing, 21, 191, 56, 63, 18, 19),  Side(kResearch, 21, 254, 56, 63, 20, 21),
+      Side(kStatistics, 21, 317, 56, 63, 22, 23), Side(kOffice, 11, 380, 62, 68, 25, 25),
+  };
+  MakeButtons(this, sprites, side, this->side);
+  date = new DateDisplay(this, target, sprites);
+  date->SetPosition(11, 19);
+  // As wide as the main screen's, which is measured for the longest date.
+  date->SetSize(
+      ClientWindows.date && ClientWindows.date->width > 105 ? ClientWindows.date->width : 105, 17);
+  date->SetFont(&Font2Def);
+  if (ClientWindows.date) ClientWindows.date->AddListener(date);
+  cash = new CashDisplay(this, target, sprites);
+  cash->SetPosition(657, 162);
+  cash->SetSize(105, 17);
+  cash->SetFont(&Font1Def);
+  if (ClientWindows.cash) {
+    ClientWindows.cash->AddListener(cash);
+    cash->cash = ClientWindows.cash->cash;
+  }
+  const ButtonSpec arrows[] = {
+      {kPrevious, "", 243, 21, 10, 12, &Books.site20, 54, 55, &Font1Def, 16, 16, 0},
+      {kNext, "", 400, 21, 10, 12, &Books.site20, 52, 53, &Font1Def, 16, 16, 0},
+  };
+  MakeButtons(this, sprites, arrows);
+  title = new TextLabel(this, memory, sprites, 0, kLabelCentre);
+  title->canvas = target;
+  title->SetPosition(278, 20);
+  title->SetSize(105, 15);
+  title->SetFont(&Font1Def);
+  title->SetForegroundColor(125);
+  title->SetBackgroundColor(27);
+  title->SetMargins(1, 2);
+  title->backgroundMode = 0;
+  const ButtonSpec lower[] = {
+      Side(kGameMenu, 33, 443, 48, 22, 26, 27),
+      Side(kMessageLog, 551, 538, 22, 26, 137, 138),
+  };
+  MakeButtons(this, sprites, lower);
+  status = new OfficeStatusLine(this, target, sprites);
+  info = new OfficeInfoPanel(this, target, memory, sprites);
+  upgrade = new UpgradePanel(this, target, memory, sprites);
+  staff = new StaffPanel(this, target, memory, sprites);
+  Hide(0);
+  Refresh();
+}
+
+OfficeWindow::~OfficeWindow() {
+  if (ClientWindows.date) ClientWindows.date->RemoveListener(date);
+  if (ClientWindows.cash) ClientWindows.cash->RemoveListener(cash);
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void OfficeWindow::Show() {
+  if (hidden()) MWin::Show();
+  if (ClientWindows.cash) cash->cash = ClientWindows.cash->cash;
+  staff->SelectKind();
+}
+
+void OfficeWindow::Refresh() {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o) return;
+  u16 total = 0;
+  OfficeOrdinal(SelectedRegion, &total);
+  SetCountTitle(title, "B\xFCro", o->number, total);
+  ComputeStaffLevel(StaffKind::kWorkers);
+  ComputeStaffLevel(StaffKind::kEngineers);
+  ComputeStaffLevel(StaffKind::kMarketing);
+  staff->Refresh();
+  upgrade->Refresh();
+  for (Button* b : side) b->Hide(0);
+  auto showIf = [this](u16 id, bool on) {
+    if (on) side[id]->MWin::Show();
+  };
+  showIf(kProduction, AnyOfficeHasBuilding(BuildingKind::kProduction));
+  showIf(kResearch, AnyOfficeHasBuilding(BuildingKind::kLab));
+  showIf(kMarketing, AnyOfficeHasBuilding(BuildingKind::kMarketing));
+  showIf(kMap, true);
+  showIf(kStatistics, true);
+  showIf(kOffice, true);
+  InvalidateTree(0);
+}
+
+void OfficeWindow::ComputeStaffLevel(u8 kind) {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o || kind >= kStaffKinds) return;
+  u32 out = o->staff.Output(kind);
+  const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+  if (ClientPlayerSlots[local].specialisation == kind) out = out * 150 / 100;
+  const u8 building = kStaffBuilding[kind];
+  const u32 q = Screens().RegionStaffQuality(SelectedRegion, kStaffDepartment[kind]);
+  const u32 factor = BuildingTable.outputFactor[BuildingEntry(building, o->level[building])];
+  const u32 weekly = ((factor * (q * out / 100)) / 100 * o->morale) / 100;
+  const u32 totalPoints = ComputeOutputPoints(kind);
+  const u32 reserved = plrPlayer.marketingSpend[kind];
+  const u32 surplus = totalPoints > reserved ? totalPoints - reserved : 0;
+  if (weekly == 0) {
+    staffLevel[kind] = 0;
+    return;
+  }
+  const u32 used = weekly > surplus ? weekly - surplus : 0;
+  staffLevel[kind] = static_cast<u16>(o->staff.count[kind] * used / weekly);
+}
+
+void OfficeWindow::Paint(MWin* window) {
+  auto* w = static_cast<OfficeWindow*>(window);
+  MWin::DefaultPaint(w);
+  if (w->spriteManager && Books.site20 != kNoSprite)
+    w->spriteManager->PutSprite(81, 29, Books.site20, 0, 0, 0, nullptr);
+  if (w->spriteManager && Books.overlays != kNoSprite) {
+    w->spriteManager->PutSprite(73, 25, Books.overlays, 0, 0, 0, nullptr);
+    w->spriteManager->PutSprite(509, 22, Books.overlays, 1, 0, 0, nullptr);
+    w->spriteManager->PutSprite(68, 51, Books.overlays, 2, 0, 0, nullptr);
+  }
+}
+
+u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* w = static_cast<OfficeWindow*>(window);
+  w->staff->HideHint();
+  if (MessageType(message) != MWM_BUTTON_CLICKED) return 0;
+  switch (MessageId(message)) {
+    case kMap:
+      w->info->MWin::Show();
+      SwitchScreen(Screen::kMain);
+      break;
+    case kStatistics:
+      Screens().OpenGameWindow(GameWindow::kStatistics);
+      break;
+    case kOffice:
+      Screens().OpenOfficeWindow(Screen::kOffice);
+      break;
+    case kPrevious:
+    case kNext: {
+      const u8 next = CycleOfficeRegion(SelectedRegion, MessageId(message) == kNext ? 1 : -1);
+      if (next != SelectedRegion) {
+        SelectedRegion = next;
+        LastOfficeRegion = next;
+        w->Refresh();
+      }
+      w->staff->SelectKind();
+      w->InvalidateTree(0);
+      break;
+    }
+    case kGameMenu:
+      if (ClientWindows.gameMenu) ClientWindows.gameMenu->Open();
+      break;
+    case kMessageLog:
+      Screens().OpenGameWindow(GameWindow::kMessageLog);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}

@@ -1,0 +1,24 @@
+#include "offices/purchase.h"
+
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "player/player.h"
+#include "widgets/status_displays.h"
+
+u32 RefusedPurchases = 0;
+
+bool CanPay(u32 dollars) {
+  // The mirror keeps the money in a u32 word; a debt wraps to a large value.
+  const i64 money = static_cast<i32>(plrPlayer.money);
+  return money >= static_cast<i64>(dollars / 100);
+}
+
+bool TakePayment(u32 dollars) {
+  if (!CanPay(dollars)) {
+    ++RefusedPurchases;
+    PlaySoundEffect(kRefusedPurchaseSound);
+    return false;
+  }
+  if (ClientWindows.cash) ClientWindows.cash->AddAmount(static_cast<i32>(dollars));
+  return true;
+}

@@ -1,0 +1,83 @@
+// The side-panel pages of facts about the selected region: the build site
+// with the price of a new office, each company's adjacency share, the
+// research of an unrevealed region, and each company's sales and demand.
+#pragma once
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+class Button;
+class MemManager;
+class ProgressBar;
+class WrapText;
+
+namespace SitePageControl {
+constexpr u16 kBuild = 6;
+constexpr u16 kResearch = 0;
+}  // namespace SitePageControl
+
+class BuildSitePage : public MWin {
+ public:
+  BuildSitePage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~BuildSitePage() override;
+  // The button's label with the price of the next office.
+  void SetPriceLabel();
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  Font font;
+  Button* build = nullptr;
+  // In the office window the region always holds an own office.
+  bool inOffice = false;
+};
+
+class AdjacencyPage : public MWin {
+ public:
+  AdjacencyPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  static void Paint(MWin* window);
+  Font font;
+};
+
+class ResearchRegionPage : public MWin {
+ public:
+  ResearchRegionPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~ResearchRegionPage() override;
+
+  void Refresh();
+  void SetProgress(u32 maximum, const char* label, const char* doneLabel);
+  void SetProgressValue(u32 value);
+  // The purchase of the selected region's research; false when refused.
+  bool Buy();
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  Font font;
+  ProgressBar* bar = nullptr;
+  Button* buy = nullptr;
+  u32 researchCost = 0;
+  u32 researchWeeks = 0;
+};
+
+class SalesDataPage : public MWin {
+ public:
+  SalesDataPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  static void Paint(MWin* window);
+  Font font;
+};
+
+// The blank page, the hint page and the two button pages.
+class InfoTextPage : public MWin {
+ public:
+  InfoTextPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites,
+               const char* text);
+  WrapText* text = nullptr;
+};
+
+class TwoButtonPage : public MWin {
+ public:
+  TwoButtonPage(MWin* panel, Canvas* canvas, SpriteManager* sprites);
+  static void Paint(MWin* window);
+};
+
+// Research cost (dollars) and weeks of a region from the nearest own office.
+void RegionResearchFigures(u8 region, u32* cost, u32* weeks);

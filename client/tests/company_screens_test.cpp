@@ -1,0 +1,287 @@
+// The company screens on a running single-player game: the welcome window,
+// the side panel's pages and the first year's purchases made with clicks,
+// each checked in the Core's own records. Selecting a region and the right
+// click that moves units stand in for the map view's clicks.
+#include <cstring>
+
+#include "client_fixture.h"
+#include "controls/button.h"
+#include "controls/scroll_bar.h"
+#include "font/wrap_text.h"
+#include "frame/game_screens.h"
+#include "map/region_manager.h"
+#include "offices/company_windows.h"
+#include "offices/new_building_window.h"
+#include "offices/office_panels.h"
+#include "offices/office_window.h"
+#include "offices/purchase.h"
+#include "offices/region_reads.h"
+#include "offices/welcome_window.h"
+#include "panels/side_panel.h"
+#include "panels/site_pages.h"
+#include "panels/unit_list_page.h"
+#include "screens/main_screen.h"
+#include "shell/shell.h"
+#include "sim/buildings.h"
+#include "widgets/control_table.h"
+#include "widgets/progress_bar.h"
+#include "widgets/status_displays.h"
+#include "window/keys.h"
+#include "windows/game_menu.h"
+#include "windows/modal.h"
+#include "world/company.h"
+#include "world/office.h"
+#include "world/region.h"
+
+namespace {
+
+class CompanyScreensTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+  }
+  void Select(u8 region) {
+    SelectedRegion = region;
+    RefreshSidePanel();
+    Frames(1);
+  }
+  static u8 Home() { return plrPlayer.HomeOfficeRegion(); }
+  // A region one step from the home office that the player has not seen.
+  static u8 UnrevealedNeighbour() {
+    for (u8 r : RegionMap->Neighbours(Home()))
+      if (r != 0 && !RegionRevealed(r)) return r;
+    return kNoneRegion;
+  }
+  static bool CoreHasOffice(u8 region) {
+    for (Office* o = Companies[0]->offices; o; o = o->nextInCompany)
+      if (o->region == region) return true;
+    return false;
+  }
+  SidePanel* Panel() { return CompanyWindows.sidePanel; }
+
+  GameScreens screens;
+};
+
+TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
+  StartSinglePlayer(1);
+  WelcomeWindow* w = CompanyWindows.welcome;
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->hidden());
+  EXPECT_EQ(ModalWindow, w);
+  EXPECT_EQ(CorePaused, 1u);
+  EXPECT_NE(std::strstr(w->goalText->text(), "Kesselwerk Nord"), nullptr);
+  EXPECT_NE(std::strstr(w->goalText->text(), " 70% "), nullptr) << w->goalText->text();
+  Save("welcome_window");
+  Char('x');  // swallowed
+  EXPECT_FALSE(w->hidden());
+  ClickButton(w, WelcomeControl::kClose);
+  EXPECT_TRUE(w->hidden());
+  EXPECT_EQ(CorePaused, 0u);
+
+  // A pause the player set survives the window; later openings in the run
+  // do not happen.
+  Char(' ');
+  ASSERT_EQ(CorePaused, 1u);
+  w->Open();
+  Key(0x1B);
+  EXPECT_TRUE(w->hidden());
+  EXPECT_EQ(CorePaused, 1u);
+  OpenWelcomeOnce(w);
+  EXPECT_TRUE(w->hidden());
+  // A network game's flag is left alone.
+  Char(' ');
+  GameMode = GameModeKind::kHost;
+  w->Open();
+  EXPECT_EQ(CorePaused, 0u);
+  w->Close();
+  EXPECT_EQ(CorePaused, 0u);
+  GameMode = GameModeKind::kSinglePlayer;
+}
+
+TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  // Enough money for every step of the year.
+  Companies[0]->cash += 200000;
+  RunWeeks(1);
+  const u8 home = Home();
+  ASSERT_NE(home, kNoneRegion);
+
+  // Staff in the home office.
+  Key(0x74);
+  OfficeWindow* office = CompanyWindows.office;
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  Office* coreHome = Companies[0]->offices;
+  const u16 workers = coreHome->staff.count[StaffKind::kWorkers];
+  Click(office->staff->slider->arrow1);
+  Click(office->staff->slider->arrow1);
+  RunWeeks(1);
+  EXPECT_EQ(coreHome->staff.count[StaffKind::kWorkers], workers + 2);
+  Click(office->side[OfficeControl::kMap]);
+  ASSERT_EQ(CurrentScreen, Screen::kMain);
+
+  // No region: the blank page.
+  Select(kNoneRegion);
+  EXPECT_FALSE(Panel()->info()->hidden());
+  Save("side_panel_none");
+
+  // A neighbour the player has not seen: the research page, bought with
+  // the main screen's research button.
+  const u8 target = UnrevealedNeighbour();
+  ASSERT_NE(target, kNoneRegion);
+  Select(target);
+  ResearchRegionPage* research = Panel()->research();
+  EXPECT_FALSE(research->hidden());
+  EXPECT_EQ(research->researchCost, 100000u);
+  EXPECT_EQ(research->researchWeeks, 3u);
+  Save("side_panel_research");
+  ClickButton(ClientWindows.mainScreen, MainScreenControl::kResearchRegion);
+  Frames(2);
+  EXPECT_EQ(Companies[0]->regionUnderResearch, target);
+  EXPECT_FALSE(research->bar->hidden());
+  Save("side_panel_research_running");
+  RunWeeks(4);
+  ASSERT_TRUE(Regions[target].researchedBy & 1u) << "the research revealed the region";
+
+  // Revealed: the stored page shows; the build site page buys an office.
+  Panel()->SetPage(SidePage::kBuildSite);
+  BuildSitePage* site = Panel()->buildSite();
+  ASSERT_FALSE(site->hidden());
+  Frames(1);
+  Save("side_panel_build_site");
+  ClickButton(site, SitePageControl::kBuild);
+  RunWeeks(1);
+  EXPECT_TRUE(CoreHasOffice(target));
+  Frames(1);
+  EXPECT_EQ(Find(site, SitePageControl::kBuild), nullptr) << "no button where the office stands";
+
+  for (u16 page :
+       {SidePage::kAdjacency, SidePage::kSalesData, SidePage::kButtonsA, SidePage::kHint}) {
+    Panel()->SetPage(page);
+    Frames(1);
+    Save("side_panel_page_" + std::to_string(page));
+  }
+
+  // The new building window: only the office in the first year.
+  ClickButton(ClientWindows.mainScreen, MainScreenControl::kNewBuilding);
+  NewBuildingWindow* nb = CompanyWindows.newBuilding;
+  ASSERT_EQ(ModalWindow, nb);
+  Frames(1);
+  EXPECT_EQ(Find(nb, NewBuildingControl::kSalesCentre), nullptr);
+  EXPECT_EQ(Find(nb, NewBuildingControl::kEconomicCentre), nullptr);
+  Save("new_building_window");
+  Key(0x1B);
+  EXPECT_TRUE(nb->hidden());
+
+  // The sales executive at home: selected by its check column, moved to
+  // the new office's region.
+  Select(home);
+  Panel()->SetPage(SidePage::kOwnUnits);
+  UnitListPage* units = Panel()->units();
+  ASSERT_FALSE(units->hidden());
+  ASSERT_EQ(units->kindMask, UnitFlag::kSalesExec);
+  ASSERT_GE(units->count, 1);
+  Unit* exec = units->RowUnit(0);
+  ASSERT_NE(exec, nullptr);
+  const u32 execId = exec->id;
+  u16 sx = 0, sy = 0;
+  units->LocalToScreen(30, 14, &sx, &sy);
+  Event(platform::InputKind::kMouseMove, sx, sy);
+  Event(platform::InputKind::kButtonDown, sx, sy);
+  Event(platform::InputKind::kButtonUp, sx, sy);
+  Frames(1);
+  EXPECT_TRUE(exec->flags & UnitFlag::kSelected);
+  EXPECT_EQ(units->selectionRegion, home);
+  Save("side_panel_units");
+  units->MoveSelectedUnitsTo(target);
+  RunWeeks(3);
+  bool arrived = false;
+  for (Unit* u = Regions[target].units; u; u = u->nextInRegion) arrived |= u->id == execId;
+  EXPECT_TRUE(arrived) << "the sales executive stands in the new region";
+
+  // An upgrade in the office window.
+  Select(home);
+  Key(0x74);
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  ClickButton(office->upgrade, UpgradeControl::kBuild);
+  Frames(2);
+  EXPECT_EQ(coreHome->underConstruction, BuildingKind::kProduction);
+  Save("office_window_first_year");
+}
+
+TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  const u8 target = UnrevealedNeighbour();
+  ASSERT_NE(target, kNoneRegion);
+  Select(target);
+  const i32 cash = ClientWindows.cash->cash;
+  const u32 refused = RefusedPurchases;
+  // The build-site page and the new office button are hidden there; a
+  // click that still arrives buys nothing.
+  BuildSitePage::OnMessage(Panel()->buildSite(),
+                           MakeMessage(MWM_BUTTON_CLICKED, SitePageControl::kBuild), 0, 0);
+  CompanyWindows.newBuilding->Open();
+  EXPECT_TRUE(CompanyWindows.newBuilding->buttons[NewBuildingControl::kOffice]->hidden());
+  NewBuildingWindow::OnMessage(CompanyWindows.newBuilding,
+                               MakeMessage(MWM_BUTTON_CLICKED, NewBuildingControl::kOffice), 0, 0);
+  CompanyWindows.newBuilding->Close();
+  // With debts the research is refused.
+  plrPlayer.money = static_cast<u32>(-1000);
+  ClickButton(ClientWindows.mainScreen, MainScreenControl::kResearchRegion);
+  RunWeeks(1);
+  EXPECT_EQ(RefusedPurchases, refused + 3);
+  EXPECT_EQ(ClientWindows.cash->cash == cash || ClientWindows.cash->cash == Companies[0]->cash,
+            true);
+  EXPECT_FALSE(CoreHasOffice(target));
+  EXPECT_EQ(Companies[0]->regionUnderResearch, kNoRegion);
+}
+
+TEST_F(CompanyScreensTest, PageFiveOpensTheMenuOnlyOnTheClick) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  Select(Home());
+  Panel()->SetPage(SidePage::kGameMenu);
+  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  ClientWindows.gameMenu->Close();
+  RefreshSidePanel();  // a re-evaluation, as after a region change
+  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  for (MWin* p : Panel()->pages) EXPECT_TRUE(p->hidden());
+}
+
+TEST_F(CompanyScreensTest, LabelsFitTheirControls) {
+  StartSinglePlayer(1);
+  auto width = [](const _FontDef& def, const char* text) {
+    Font font(ShellSprites());
+    font.ActivateFont(&def, 1);
+    return static_cast<u32>(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))));
+  };
+  // Buttons with labels: the build, the campaign end and the build-site
+  // button at the dearest office.
+  EXPECT_LE(width(Font1Def, "Ausbau") + kLabelMargin, 81u);
+  EXPECT_LE(width(Font2Def, "Ende") + kLabelMargin, 52u);
+  EXPECT_LE(width(Font1Def, "Build Site:  $99,000,000") + kLabelMargin, 176u);
+  // Texts drawn into a page or panel of fixed width.
+  const struct {
+    const _FontDef* font;
+    const char* text;
+    u32 room;
+  } texts[] = {
+      {&Font2Def, "Regional Adjacency Modifiers", 193},
+      {&Font2Def, "Regionale Vertriebsdaten", 193},
+      {&Font2Def, "Brechen Sie eine Marketing-", 160},
+      {&Font2Def, "Keine weiteren Aufr\xFCstungen.", 215 - 7},
+      {&Font1Def, "None Selected", 193},
+      {&Font2Def, "Neues Geb\xE4ude f\xFCr Region", 264 - 16},
+      {&Font2Def, "Schon 1 in der Region", 264 - 86},
+      {&Font2Def, "Wirtschaftszentrum $99M", 264 - 86},
+  };
+  for (const auto& t : texts) EXPECT_LE(width(*t.font, t.text), t.room) << t.text;
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The office window on a running single-player game: hiring through the
+// staff slider, upgrading through the build button, and the purchases the
+// client refuses, each checked in the Core's own records.
+#include "offices/office_window.h"
+#include "client_fixture.h"
+#include "controls/scroll_bar.h"
+#include "frame/game_screens.h"
+#include "offices/company_windows.h"
+#include "offices/office_panels.h"
+#include "offices/purchase.h"
+#include "offices/welcome_window.h"
+#include "sim/buildings.h"
+#include "widgets/status_displays.h"
+#include "world/company.h"
+#include "world/office.h"
+
+namespace {
+
+class OfficeWindowTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+  }
+  // Starts a game and opens the home office by the main screen's key.
+  OfficeWindow* OpenHomeOffice() {
+    StartSinglePlayer(1);
+    ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+    Key(0x74);  // F5
+    EXPECT_EQ(CurrentScreen, Screen::kOffice);
+    return CompanyWindows.office;
+  }
+  static Office* CoreHomeOffice() { return Companies[0] ? Companies[0]->offices : nullptr; }
+
+  GameScreens screens;
+};
+
+TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->hidden());
+  Office* home = CoreHomeOffice();
+  ASSERT_NE(home, nullptr);
+  Save("office_window");
+
+  const u16 before = home->staff.count[StaffKind::kWorkers];
+  for (int i = 0; i < 3; ++i) Click(w->staff->slider->arrow1);
+  RunWeeks(1);
+  EXPECT_EQ(home->staff.count[StaffKind::kWorkers], before + 3);
+
+  const i32 cashBefore = ClientWindows.cash->cash;
+  const u8 level = home->level[BuildingKind::kProduction];
+  const u32 cost = BuildingTable.cost[BuildingEntry(BuildingKind::kProduction, level + 1u)];
+  ClickButton(w->upgrade, UpgradeControl::kBuild);
+  EXPECT_EQ(ClientWindows.cash->cash, cashBefore - static_cast<i32>(cost / 100))
+      << "the purchase shows on the cash display at once";
+  EXPECT_EQ(w->cash->cash, ClientWindows.cash->cash);
+  Frames(2);
+  EXPECT_EQ(home->underConstruction, BuildingKind::kProduction);
+  w->Refresh();
+  Save("office_window_building");
+  EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+}
+
+TEST_F(OfficeWindowTest, RefusedPurchasesChangeNothing) {
+  struct Case {
+    const char* name;
+    u32 money;  // the mirror's CashUnit word
+    u8 level;   // of the production building
+  };
+  const Case cases[] = {
+      {"too little money", 0, 0},
+      {"debts", static_cast<u32>(-50000), 0},
+      {"top level", 1000000, kMaxBuildingLevel},
+  };
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  Office* home = CoreHomeOffice();
+  OfficeRecord* copy = SelectedOffice();
+  ASSERT_NE(home, nullptr);
+  ASSERT_NE(copy, nullptr);
+  const u8 realLevel = copy->level[BuildingKind::kProduction];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plrPlayer.money = c.money;
+    copy->level[BuildingKind::kProduction] = c.level == 0 ? realLevel : c.level;
+    w->Refresh();
+    const i32 cashBefore = ClientWindows.cash->cash;
+    const i32 coreCash = Companies[0]->cash;
+    const u32 refused = RefusedPurchases;
+    if (c.level == kMaxBuildingLevel) {
+      EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
+      Save("office_window_top_level");
+      // A click that still reaches the panel buys nothing.
+      UpgradePanel::OnMessage(w->upgrade, MakeMessage(MWM_BUTTON_CLICKED, UpgradeControl::kBuild),
+                              0, 0);
+    } else {
+      ClickButton(w->upgrade, UpgradeControl::kBuild);
+    }
+    Frames(2);
+    EXPECT_EQ(RefusedPurchases, refused + 1) << "the refused sound plays";
+    EXPECT_EQ(ClientWindows.cash->cash, cashBefore);
+    EXPECT_EQ(Companies[0]->cash, coreCash);
+    EXPECT_EQ(home->underConstruction, BuildingKind::kNone);
+  }
+}
+
+}  // namespace

@@ -9,4 +9,10 @@
 
 class GameScreens : public ScreenServices {
  public:
+  void BuildGameWindows(MWin* mainScreen) override;
+  void DeleteGameWindows() override;
+  // Screen 3 is the research panel.
+  void ShowScreenWindow(u32 screen, bool show) override;
+  void RefreshMainPanels() override;
+  void ShowLeftPanel(u32 panel, MWin* host) override;
 };

@@ -1,0 +1,147 @@
+// The production, research and marketing panels in a running game: what
+// a player's clicks change in the Core's records, and what the panels
+// refuse.
+#include <cstring>
+
+#include "client_fixture.h"
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/text_entry.h"
+#include "frame/game_screens.h"
+#include "market/market.h"
+#include "panels/left_panels.h"
+#include "panels/marketing/marketing_panel.h"
+#include "panels/panel_common.h"
+#include "panels/production/production_panel.h"
+#include "panels/research/research_panel.h"
+#include "requests/client_msg_ids.h"
+#include "screens/main_screen.h"
+#include "sim/campaigns.h"
+#include "sprite/sprite_manager.h"
+#include "world/company.h"
+#include "world/office.h"
+#include "world/region.h"
+#include "world/unit.h"
+
+namespace {
+
+class PanelsTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+  }
+  void Show(u32 panel) {
+    Screens().ShowLeftPanel(panel, ClientWindows.mainScreen);
+    Frames(1);
+  }
+  Company& Own() { return *Companies[plrPlayer.index]; }
+  Office* HomeOffice() {
+    for (Office* o = Regions[plrPlayer.HomeOfficeRegion()].offices; o; o = o->nextInRegion)
+      if (o->owner == plrPlayer.index) return o;
+    return nullptr;
+  }
+  // The home office's building raised to the level, then staff hired: the
+  // office window's work, done here by its requests.
+  void Equip(u8 building, u8 level, u32 staffKind, u32 staff) {
+    const u8 home = plrPlayer.HomeOfficeRegion();
+    for (int week = 0; week < 60 && HomeOffice()->level[building] < level; ++week) {
+      if (HomeOffice()->underConstruction == BuildingKind::kNone)
+        plrPlayer.SendBuild(home, building);
+      RunWeeks(1);
+    }
+    ASSERT_GE(HomeOffice()->level[building], level);
+    plrPlayer.SendStaffOrder(ClientMsgId::kHireStaff, staffKind, staff, home);
+    RunWeeks(1);
+    ASSERT_GT(HomeOffice()->staff.count[staffKind], 0u);
+  }
+  void ClickAt(MWin* control, int dx, int dy) {
+    ASSERT_NE(control, nullptr);
+    u16 sx = 0, sy = 0;
+    control->LocalToScreen(static_cast<u16>(control->x), static_cast<u16>(control->y), &sx, &sy);
+    Event(platform::InputKind::kMouseMove, sx + dx, sy + dy);
+    Event(platform::InputKind::kButtonDown, sx + dx, sy + dy);
+    Event(platform::InputKind::kButtonUp, sx + dx, sy + dy);
+    Frames(1);
+  }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) Char(*c);
+  }
+  u32 OwnCampaigns() {
+    u32 n = 0;
+    for (const Unit* u = Own().units; u; u = u->nextInCompany)
+      if (u->flags & UnitFlag::kCampaign) ++n;
+    return n;
+  }
+  GameScreens screens;
+};
+
+TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kProduction, 1, StaffKind::kWorkers, 5);
+  Show(LeftPanel::kProduction);
+  ProductionPanel* panel = LeftPanels.production;
+  ASSERT_FALSE(panel->hidden());
+  EXPECT_GT(panel->staffProduction, 0u) << "the first frame was drawn without the office sums";
+  EXPECT_GT(panel->Figures().grossCosts, 0) << "costs drawn as zero";
+  EXPECT_NE(MarketTechBook(), kNoSprite) << "the market library's product pictures";
+  EXPECT_STREQ(panel->priceEntry->GetText(), "800") << "the entry shows the product's price";
+  Save("production_panel");
+
+  Click(panel->priceEntry);
+  Key(0x23);  // End
+  for (int i = 0; i < 6; ++i) Key(0x08);
+  Type("1234");
+  ClickButton(panel, 1);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 1234u);
+  EXPECT_EQ(plrPlayer.design.price, 1234u);
+
+  // A price of 0 is sent as 1, never as 0.
+  Click(panel->priceEntry);
+  Key(0x23);
+  for (int i = 0; i < 6; ++i) Key(0x08);
+  Type("0");
+  Key(0x0D);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 1u);
+  ClickButton(panel, 0);
+  EXPECT_TRUE(panel->hidden());
+}
+
+// The panels' arithmetic at its edges.
+TEST(PanelFigures, PricesBarsAndWeeks) {
+  const struct {
+    const char* text;
+    u32 price;
+  } prices[] = {{"1234", 1234}, {"0", 1},        {"", 1},
+                {"-5", 1},      {"  42abc", 42}, {"99999999999", 0x7FFFFFFF}};
+  for (const auto& c : prices) EXPECT_EQ(ProductionPanel::EntryPrice(c.text), c.price) << c.text;
+
+  // value, maximum quality, width
+  const struct {
+    i64 value;
+    u32 maximum, width;
+  } bars[] = {{50, 100, 50}, {250, 100, 100}, {-3, 100, 0}, {40, 0, 0}, {0x7FFFFFFF, 500, 100}};
+  for (const auto& c : bars)
+    EXPECT_EQ(ProductionPanel::BarWidth(c.value, c.maximum), c.width)
+        << c.value << "/" << c.maximum;
+
+  EXPECT_EQ(ResearchPanel::WeeksFor(650, 0), 0u);
+  EXPECT_EQ(ResearchPanel::WeeksFor(650, 100), 7u);
+  EXPECT_EQ(ResearchPanel::WeeksFor(0xFFFFFFFF, 1), 0xFFFFFFFFu) << "wrapped to a short time";
+  EXPECT_FALSE(ResearchPanel::InYears(155));
+  EXPECT_TRUE(ResearchPanel::InYears(156));
+  EXPECT_EQ(PercentChangeOf(100, static_cast<u32>(-50)), -51);
+  EXPECT_EQ(PercentChangeOf(0xFFFFFFFF, 0x7FFFFFFF), 49);
+
+  const char* grades[] = {"F", "C", "A+", "?"};
+  const i32 values[] = {0, 5, 12, 13};
+  for (u32 i = 0; i < 4; ++i) EXPECT_STREQ(GradeText(values[i]), grades[i]);
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The production, research and marketing panels in a running game: what
 // a player's clicks change in the Core's records, and what the panels
 // refuse.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "client_fixture.h"
 #include "controls/button.h"
@@ -16,6 +18,7 @@
 #include "panels/research/research_panel.h"
 #include "requests/client_msg_ids.h"
 #include "screens/main_screen.h"
+#include "sim/buildings.h"
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
 #include "world/company.h"
@@ -49,6 +52,8 @@ class PanelsTest : public ClientGameTest {
   // office window's work, done here by its requests.
   void Equip(u8 building, u8 level, u32 staffKind, u32 staff) {
     const u8 home = plrPlayer.HomeOfficeRegion();
+    // Buildings cost more than a company starts with.
+    if (Own().cash < 2000000) Own().cash = 2000000;
     for (int week = 0; week < 60 && HomeOffice()->level[building] < level; ++week) {
       if (HomeOffice()->underConstruction == BuildingKind::kNone)
         plrPlayer.SendBuild(home, building);
@@ -111,6 +116,54 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   EXPECT_EQ(Own().product.price, 1u);
   ClickButton(panel, 0);
   EXPECT_TRUE(panel->hidden());
+}
+
+TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersTheProduct) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kLab, 1, StaffKind::kEngineers, 8);
+  Show(LeftPanel::kResearch);
+  ResearchPanel* panel = LeftPanels.research;
+  ASSERT_GT(panel->available->itemCount(), 0);
+  const u32 first = panel->available->firstItem()->data;
+  ClickAt(panel->available, 20, 9);
+  ASSERT_EQ(panel->selectedTech, first);
+  Save("research_panel_selected");
+
+  // The ids of the panel's children are each its own.
+  std::vector<u16> ids;
+  for (MWin* c = panel->firstChild; c; c = c->nextSibling)
+    if (c->id() != 0 || c == panel->doneButton) ids.push_back(c->id());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two children share an id";
+
+  const TechRecord before = TechnologyTable[first];
+  const u32 productBefore = plrPlayer.design.attribute[3];
+  ClickButton(panel, ResearchId::kCreate);
+  Frames(2);
+  const ResearchProject* p = Own().currentProject;
+  ASSERT_NE(p, nullptr) << "the Core did not take the project";
+  EXPECT_EQ(p->id, first);
+  EXPECT_EQ(p->cost, before.researchCost);
+  for (u32 a = 3; a < Market->attributeCount && a <= 6; ++a)
+    EXPECT_EQ(static_cast<i64>(p->value[a]),
+              std::max<i64>(1, i64{plrPlayer.design.installed->value[a]} +
+                                   static_cast<i32>(before.ratingChange[a - 1])))
+        << "attribute " << a;
+  Save("research_panel_running");
+
+  for (int week = 0; week < 80 && Own().currentProject; ++week) RunWeeks(1);
+  Frames(2);
+  ASSERT_EQ(Own().currentProject, nullptr) << "the research never finished";
+  EXPECT_EQ(Own().product.installedId, first) << "the finished technology is not in the product";
+  EXPECT_EQ(plrPlayer.known[first], 1);
+  EXPECT_EQ(std::memcmp(&before, &TechnologyTable[first], sizeof before), 0)
+      << "the panel wrote into the technology table";
+  EXPECT_NE(Own().product.attribute[3] + Own().product.attribute[4] + Own().product.attribute[5] +
+                Own().product.attribute[6],
+            productBefore + 0u);
+  // The finished technology left the lists.
+  for (const ListItem* i = panel->available->firstItem(); i; i = i->next) EXPECT_NE(i->data, first);
+  EXPECT_EQ(panel->pipeline->itemCount(), 0);
 }
 
 // The panels' arithmetic at its edges.

@@ -52,9 +52,9 @@ class PanelsTest : public ClientGameTest {
   // office window's work, done here by its requests.
   void Equip(u8 building, u8 level, u32 staffKind, u32 staff) {
     const u8 home = plrPlayer.HomeOfficeRegion();
-    // Buildings cost more than a company starts with.
-    if (Own().cash < 2000000) Own().cash = 2000000;
-    for (int week = 0; week < 60 && HomeOffice()->level[building] < level; ++week) {
+    for (int week = 0; week < 200 && HomeOffice()->level[building] < level; ++week) {
+      // Buildings cost more than a company starts with.
+      if (Own().cash < 2000000) Own().cash = 2000000;
       if (HomeOffice()->underConstruction == BuildingKind::kNone)
         plrPlayer.SendBuild(home, building);
       RunWeeks(1);
@@ -164,6 +164,61 @@ TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersThe
   // The finished technology left the lists.
   for (const ListItem* i = panel->available->firstItem(); i; i = i->next) EXPECT_NE(i->data, first);
   EXPECT_EQ(panel->pipeline->itemCount(), 0);
+}
+
+// Each campaign, once ready, is checked in the Core's units and then
+// withdrawn with its row's "Ende": a running campaign holds the marketing
+// points the next one would be prepared with.
+TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kMarketing, 3, StaffKind::kMarketing, 40);
+  Show(LeftPanel::kMarketing);
+  MarketingPanel* panel = LeftPanels.marketing;
+  Save("marketing_panel");
+  const struct {
+    u16 kindButton, choice;
+    u32 medium;
+    bool negative;
+    u32 focusOrTarget;
+  } orders[] = {
+      {100, 302, 0, false, 2},  // print, stressing the third component
+      {103, 201, 1, true, 1},   // radio against the rival in slot 1
+      {104, 300, 2, false, 0},  // television
+  };
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.kindButton);
+    ClickButton(panel, o.kindButton);
+    if (o.negative) {
+      EXPECT_EQ(panel->target, 1) << "the target is not the first rival";
+      EXPECT_EQ(Find(panel, 200), nullptr) << "the player is offered as its own target";
+    }
+    ClickButton(panel, o.choice);
+    const i32 cash = Own().cash;
+    ClickButton(panel, 6);
+    Frames(2);
+    ASSERT_GT(Own().campaignTarget, 0u);
+    EXPECT_EQ(Own().cash, cash - static_cast<i32>(CampaignCost[o.negative * 3 + o.medium] / 100));
+    if (o.kindButton == 103) Save("marketing_panel_preparing");
+    for (int week = 0; week < 200 && Own().campaignTarget > 0; ++week) RunWeeks(1);
+    ASSERT_EQ(Own().campaignTarget, 0u) << "the campaign was never ready";
+    Frames(2);
+    ASSERT_EQ(OwnCampaigns(), 1u);
+    const Unit* u = Own().units;
+    while (!(u->flags & UnitFlag::kCampaign)) u = u->nextInCompany;
+    EXPECT_EQ(UnitMedium(u), o.medium);
+    EXPECT_EQ(IsNegativeUnit(u) != 0, o.negative);
+    EXPECT_EQ(o.negative ? UnitTargetCompany(u) : UnitFocus(u), o.focusOrTarget);
+    if (o.kindButton == 104) Save("marketing_panel_campaign");
+
+    // The row holds the campaign's id; its "Ende" withdraws that campaign.
+    MarketerRow* row = panel->rows[0];
+    ASSERT_EQ(row->unitId, u->id);
+    const u32 id = u->id;
+    Click(row->endButton);
+    Frames(3);
+    EXPECT_EQ(OwnCampaigns(), 0u) << "campaign " << id << " still runs";
+    EXPECT_EQ(panel->rows[0]->Shown(), nullptr);
+  }
 }
 
 // The panels' arithmetic at its edges.

@@ -174,6 +174,7 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
   backgroundSprite = 3;
+  flags |= kWinAlwaysPaint;
   paint = &MarketingPanel::Paint;
   callback = &MarketingPanel::OnMessage;
   Button* buttons[2] = {};
@@ -422,6 +423,9 @@ void MarketingPanel::Paint(MWin* window) {
     w->createButton->Show();
   else
     w->createButton->Hide(0);
+  // The Core's campaign messages do not reach the panel: it follows the
+  // mirror by drawing again on every frame while shown.
+  w->InvalidateTree(0);
 }
 
 u32 MarketingPanel::OnMessage(void* window, u32 message, WinParam p1, WinParam p2) {

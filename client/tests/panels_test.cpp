@@ -3,6 +3,7 @@
 // refuse.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "client_fixture.h"
@@ -21,6 +22,7 @@
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -218,6 +220,103 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
     Frames(3);
     EXPECT_EQ(OwnCampaigns(), 0u) << "campaign " << id << " still runs";
     EXPECT_EQ(panel->rows[0]->Shown(), nullptr);
+  }
+}
+
+TEST_F(PanelsTest, LabelsFitTheirControls) {
+  StartSinglePlayer(1);
+  Font font(ShellSprites());
+  auto width = [&](const _FontDef& def, const char* text) {
+    font.ActivateFont(&def, 1);
+    return font.QueryStringWidth(text, static_cast<u16>(std::strlen(text)));
+  };
+  std::vector<MWin*> windows = {LeftPanels.production, LeftPanels.marketing, LeftPanels.research,
+                                LeftPanels.marketing->rows[0]};
+  LeftPanels.research->createButton->SetText("Zuf\xFCgen");
+  for (MWin* w : windows)
+    for (MWin* c = w->firstChild; c; c = c->nextSibling)
+      if (auto* b = dynamic_cast<Button*>(c); b && b->fontDef && b->label()[0]) {
+        EXPECT_LE(width(*b->fontDef, b->label()) + kLabelMargin, static_cast<u32>(b->width))
+            << "\"" << b->label() << "\"";
+      }
+  // Kind names run from x 55 to the description's frame at x 203.
+  for (const char* name : kCampaignKindNames) EXPECT_LE(55 + width(Font2Def, name), 203) << name;
+  // Attribute names and their grades in their 80-pixel labels.
+  for (u32 a = 1; a < Market->attributeCount && a < kAttributes; ++a) {
+    std::string name = std::string(Market->attributeName[a]) + ":";
+    EXPECT_LE(width(Font2Def, name.c_str()), 80) << name;
+  }
+  EXPECT_LE(width(Font2Def, "9,999 Std (A+)"), 80);
+  // The production figures end before their values at x 355.
+  EXPECT_LE(184 + width(Font1Def, "Bruttoverk\xE4ufe"), 355);
+}
+
+// What the Core holds that a refused order would change.
+struct CoreSnapshot {
+  i32 cash;
+  u32 campaignTarget, campaignProgress;
+  const ResearchProject* project;
+  u32 units;
+  bool operator==(const CoreSnapshot&) const = default;
+};
+
+TEST_F(PanelsTest, RefusedOrdersChangeNothing) {
+  StartSinglePlayer(1);
+  auto snapshot = [&] {
+    u32 units = 0;
+    for (const Unit* u = Own().units; u; u = u->nextInCompany) ++units;
+    return CoreSnapshot{Own().cash, Own().campaignTarget, Own().campaignProgress,
+                        Own().currentProject, units};
+  };
+  MarketingPanel* marketing = LeftPanels.marketing;
+  ResearchPanel* research = LeftPanels.research;
+  // Each case runs in the state the cases before it left.
+  const struct {
+    const char* name;
+    std::function<void()> prepare, order;
+  } cases[] = {
+      {"no laboratory", [&] { Show(LeftPanel::kResearch); },
+       [&] {
+         ClickAt(research->available, 20, 9);
+         ASSERT_LT(research->selectedTech, kNoTechnology);
+         ClickButton(research, ResearchId::kCreate);
+         EXPECT_EQ(plrPlayer.running, nullptr);
+       }},
+      {"no marketing building", [&] { Show(LeftPanel::kMarketing); },
+       [&] {
+         EXPECT_EQ(Find(marketing, 6), nullptr) << "the create button is offered";
+         EXPECT_EQ(Find(marketing, 100), nullptr) << "a campaign kind is offered";
+         marketing->CreateCampaign();
+       }},
+      {"no money",
+       [&] {
+         Equip(BuildingKind::kMarketing, 1, StaffKind::kMarketing, 20);
+         Show(LeftPanel::kMarketing);
+         Own().cash = 100;
+         plrPlayer.money = 100;  // the mirror's copy, as the next cash message brings it
+       },
+       [&] { ClickButton(marketing, 6); }},
+      {"a campaign in preparation",
+       [&] {
+         Own().cash = plrPlayer.money = 2000000;
+         ClickButton(marketing, 6);
+         Frames(2);
+         ASSERT_GT(Own().campaignTarget, 0u);
+       },
+       [&] {
+         EXPECT_EQ(Find(marketing, 6), nullptr) << "the create button is offered";
+         EXPECT_EQ(Find(marketing, 101), nullptr) << "another kind is offered";
+         marketing->CreateCampaign();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    Frames(1);
+    const CoreSnapshot before = snapshot();
+    c.order();
+    Frames(3);
+    EXPECT_TRUE(snapshot() == before) << "the Core changed";
   }
 }
 

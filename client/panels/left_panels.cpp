@@ -3,6 +3,7 @@
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "panels/marketing/marketing_panel.h"
+#include "panels/panel_common.h"
 #include "panels/production/production_panel.h"
 #include "panels/research/research_panel.h"
 #include "window/mwin.h"
@@ -40,6 +41,7 @@ void DeleteLeftPanels() {
   delete LeftPanels.production;
   delete LeftPanels.research;
   LeftPanels = {};
+  ForgetMarketTechBook();
 }
 
 void ShowLeftPanelIn(u32 panel, MWin* host) {

@@ -40,6 +40,7 @@ void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y) {
 namespace {
 
 struct TechBookState {
+  const SpriteManager* sprites = nullptr;
   char market[kNameSize] = {};
   char file[kNameSize + 4] = {};
   char book[kLibNameSize] = {};
@@ -56,13 +57,13 @@ bool EndsWith(const char* path, const char* file) {
 
 u16 MarketTechBook() {
   if (!Market || !GameSprites || !GameSprites->library()) return kNoSprite;
-  if (std::strncmp(techBook.market, Market->name, kNameSize) == 0) return techBook.index;
-  Library* library = GameSprites->library();
+  if (techBook.sprites == GameSprites &&
+      std::strncmp(techBook.market, Market->name, kNameSize) == 0)
+    return techBook.index;
   // One market's library at a time: every one names its book alike.
-  if (techBook.book[0]) GameSprites->ReleaseBook(techBook.book);
-  if (techBook.file[0]) library->UnregisterBlocks(techBook.file, LibraryBlockTypeAll);
-  GameSprites->UnloadReleased();
-  techBook = {};
+  ForgetMarketTechBook();
+  Library* library = GameSprites->library();
+  techBook.sprites = GameSprites;
   std::snprintf(techBook.market, sizeof techBook.market, "%s", Market->name);
   std::snprintf(techBook.file, sizeof techBook.file, "%s.mg", Market->name);
   if (library->RegisterBlocks(techBook.file, LibraryBlockTypeAll) != kOk) {
@@ -81,6 +82,18 @@ u16 MarketTechBook() {
     techBook.index = kNoSprite;
   }
   return techBook.index;
+}
+
+void ForgetMarketTechBook() {
+  // A book of another sprite manager (a shell started again) is not ours
+  // to release.
+  if (techBook.sprites && techBook.sprites == GameSprites && GameSprites->library()) {
+    if (techBook.book[0]) GameSprites->ReleaseBook(techBook.book);
+    if (techBook.file[0])
+      GameSprites->library()->UnregisterBlocks(techBook.file, LibraryBlockTypeAll);
+    GameSprites->UnloadReleased();
+  }
+  techBook = {};
 }
 
 u16 PlayerTechLevel(const Player& player) {

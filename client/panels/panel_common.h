@@ -23,6 +23,8 @@ void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y);
 // found whatever the case of its name; kNoSprite when the library or the
 // book is missing (the picture is then not drawn).
 u16 MarketTechBook();
+// Releases the book and its library (at a game's end).
+void ForgetMarketTechBook();
 
 // 0..7: the pairs of the market's level technologies the player has all
 // finished.

@@ -13,11 +13,11 @@
 #include "panels/panel_common.h"
 #include "player/player.h"
 #include "server/server.h"
+#include "sim/calendar.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
-#include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
 #include "world/world.h"
@@ -41,10 +41,17 @@ u8 GradeColour(i32 grade) {
 
 }  // namespace
 
+// Until the client keeps the Core's regional sales in a table of its own,
+// the Core's region records when this process runs the Core, else 0: the
+// week's entry, as the regional sales message carries it.
 u32 LocalUnitsSold() {
   const u16 local = plrPlayer.index;
-  if (!ServerActive || local >= kCompanySlots || !Companies[local]) return 0;
-  return Companies[local]->unitsSold;
+  if (!ServerActive || local >= kCompanySlots) return 0;
+  const u32 week = HistorySlot % kHistoryWeeks;
+  u64 sum = 0;
+  for (u32 r = 1; r <= RegionCount && r < Regions.size(); ++r)
+    sum += Regions[r].units13[local][week];
+  return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(sum);
 }
 
 ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager* mem,

@@ -318,8 +318,6 @@ void ResearchPanel::UpdateStatus() {
   }
 
   PrepareProject();
-  const ResearchProject* base = CurrentResearchItem();
-  if (!base) base = plrPlayer.design.installed;
   u32 row = 0;
   for (u32 a = 1; a < AttributeCount(); ++a) {
     TextLabel* l = effects[a];
@@ -359,7 +357,6 @@ void ResearchPanel::UpdateStatus() {
       std::snprintf(text, sizeof text, "%s", GradeText(grade));
     grades[a]->SetText(text);
   }
-  (void)base;
   InvalidateTree(0);
 }
 

@@ -13,5 +13,8 @@ class GameScreens : public ScreenServices {
   void BuildGameWindows(MWin* mainScreen) override;
   void DeleteGameWindows() override;
   u32 OpenOfficeWindow(u16 screen) override;
+  // Screen 3 is the research panel, screen 4 the office window.
   void ShowScreenWindow(u32 screen, bool show) override;
+  void RefreshMainPanels() override;
+  void ShowLeftPanel(u32 panel, MWin* host) override;
 };

@@ -22,6 +22,13 @@ enum class GameWindow {
   kMessageLog
 };
 
+// The left-bar panels, by their button.
+namespace LeftPanel {
+constexpr u32 kProduction = 1;
+constexpr u32 kMarketing = 2;
+constexpr u32 kResearch = 3;
+}  // namespace LeftPanel
+
 class ScreenServices {
  public:
   virtual ~ScreenServices() = default;
@@ -61,6 +68,12 @@ class ScreenServices {
   virtual void SetResearchDays(u32 days) { (void)days; }
   // The production and research panels with their children.
   virtual void RefreshMainPanels() {}
+  // A left-bar panel (LeftPanel) moved into the main screen or the office
+  // window and shown there, the other two hidden.
+  virtual void ShowLeftPanel(u32 panel, MWin* host) { (void)panel, (void)host; }
+  // A left-bar panel closed: the map view and the office window's
+  // information panel take the area back.
+  virtual void ShowMapArea() {}
   // A staff quality (0 production, 1 research, 4 marketing; per cent) of a
   // region in the client's region table. Until that table exists, the
   // Core's own record when this process runs it, else 0.

@@ -34,6 +34,10 @@ WrapText* MakeText(MWin* parent, MemManager* memory, SpriteManager* sprites, i16
 
 }  // namespace
 
+void SetWelcomeShown(bool shown) {
+  welcomeShown = shown;
+}
+
 void OpenWelcomeOnce(WelcomeWindow* window) {
   if (welcomeShown || !window) return;
   welcomeShown = true;

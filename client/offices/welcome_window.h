@@ -38,3 +38,6 @@ class WelcomeWindow : public MWin {
 
 // Opens the welcome window on the first call of the program's run only.
 void OpenWelcomeOnce(WelcomeWindow* window);
+// Whether it has been shown in this run; tests of later screens mark it
+// shown so their games run unpaused from the start.
+void SetWelcomeShown(bool shown);

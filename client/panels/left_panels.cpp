@@ -1,0 +1,84 @@
+#include "panels/left_panels.h"
+
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "panels/marketing/marketing_panel.h"
+#include "panels/panel_common.h"
+#include "panels/production/production_panel.h"
+#include "panels/research/research_panel.h"
+#include "window/mwin.h"
+
+LeftPanelSet LeftPanels;
+
+namespace {
+
+MWin* PanelOf(u32 panel) {
+  switch (panel) {
+    case LeftPanel::kProduction:
+      return LeftPanels.production;
+    case LeftPanel::kMarketing:
+      return LeftPanels.marketing;
+    case LeftPanel::kResearch:
+      return LeftPanels.research;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void BuildLeftPanels(MWin* mainScreen) {
+  if (!mainScreen || LeftPanels.production) return;
+  Canvas* canvas = mainScreen->canvas;
+  SpriteManager* sprites = mainScreen->spriteManager;
+  LeftPanels.marketing = new MarketingPanel(mainScreen, canvas, GameMemory, sprites);
+  LeftPanels.production = new ProductionPanel(mainScreen, canvas, GameMemory, sprites);
+  LeftPanels.research = new ResearchPanel(mainScreen, canvas, GameMemory, sprites);
+}
+
+void DeleteLeftPanels() {
+  delete LeftPanels.marketing;
+  delete LeftPanels.production;
+  delete LeftPanels.research;
+  LeftPanels = {};
+  ForgetMarketTechBook();
+}
+
+void ShowLeftPanelIn(u32 panel, MWin* host) {
+  MWin* shown = PanelOf(panel);
+  if (!shown || !host) return;
+  for (u32 p = LeftPanel::kProduction; p <= LeftPanel::kResearch; ++p)
+    if (MWin* other = PanelOf(p); other && other != shown) other->Hide(1);
+  if (shown->parent != host) {
+    if (shown->parent) shown->parent->RemoveChild(shown);
+    host->AddChild(shown, 0);
+    shown->canvas = host->canvas;
+  }
+  if (panel == LeftPanel::kResearch) LeftPanels.research->UpdateStatus();
+  shown->Show();
+  shown->InvalidateTree(0);
+}
+
+void ShowResearchScreen(bool show) {
+  if (!LeftPanels.research) return;
+  if (!show) {
+    LeftPanels.research->Hide(1);
+    return;
+  }
+  MWin* host = LeftPanels.research->parent;
+  ShowLeftPanelIn(LeftPanel::kResearch, host);
+}
+
+void RefreshLeftPanels() {
+  if (LeftPanels.production) LeftPanels.production->Invalidate();
+  if (LeftPanels.research) {
+    // A finished project empties the pipeline's head: the lists follow.
+    LeftPanels.research->Refresh();
+    LeftPanels.research->UpdateStatus();
+    LeftPanels.research->Invalidate();
+  }
+}
+
+void RefreshResearchLists() {
+  if (LeftPanels.research) LeftPanels.research->Refresh();
+}

@@ -1,0 +1,29 @@
+// The three left-bar panels of a running game: built hidden as children of
+// the main screen, moved into whichever screen shows one, refreshed when the
+// Core's offices or research change, deleted with the game's windows.
+#pragma once
+
+#include "base/types.h"
+
+class MarketingPanel;
+class MWin;
+class ProductionPanel;
+class ResearchPanel;
+
+struct LeftPanelSet {
+  ProductionPanel* production = nullptr;
+  MarketingPanel* marketing = nullptr;
+  ResearchPanel* research = nullptr;
+};
+extern LeftPanelSet LeftPanels;
+
+void BuildLeftPanels(MWin* mainScreen);
+void DeleteLeftPanels();
+// The panel (LeftPanel) moved into the host and shown, the others hidden;
+// an unknown panel or no host changes nothing.
+void ShowLeftPanelIn(u32 panel, MWin* host);
+// The research panel as screen 3.
+void ShowResearchScreen(bool show);
+void RefreshLeftPanels();
+// The research panel's lists after a project finished.
+void RefreshResearchLists();

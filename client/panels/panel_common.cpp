@@ -1,0 +1,172 @@
+#include "panels/panel_common.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "canvas/canvas.h"
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "library/library.h"
+#include "library/library_format.h"
+#include "market/market.h"
+#include "memory/debug_log.h"
+#include "player/player.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/window_text.h"
+#include "window/mwin.h"
+#include "world/office.h"
+#include "world/region.h"
+#include "world/world.h"
+
+void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,
+               u32 colour, bool centred) {
+  if (!text || !PrepareFont(window, font, def)) return;
+  if (centred) x = static_cast<i16>(x - TextWidth(font, text) / 2);
+  const ScreenPoint o = ScreenOrigin(window);
+  window->canvas->SetColor(colour);
+  font.PutString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), text, 0);
+}
+
+void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y) {
+  if (!window->spriteManager || book == kNoSprite) return;
+  const ScreenPoint o = ScreenOrigin(window);
+  window->spriteManager->PutSprite(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), book,
+                                   sprite, 0, 0, nullptr);
+}
+
+namespace {
+
+struct TechBookState {
+  const SpriteManager* sprites = nullptr;
+  char market[kNameSize] = {};
+  char file[kNameSize + 4] = {};
+  char book[kLibNameSize] = {};
+  u16 index = kNoSprite;
+};
+TechBookState techBook;
+
+bool EndsWith(const char* path, const char* file) {
+  const std::size_t n = std::strlen(path), m = std::strlen(file);
+  return n >= m && strcasecmp(path + n - m, file) == 0 && (n == m || path[n - m - 1] == '/');
+}
+
+}  // namespace
+
+u16 MarketTechBook() {
+  if (!Market || !GameSprites || !GameSprites->library()) return kNoSprite;
+  if (techBook.sprites == GameSprites &&
+      std::strncmp(techBook.market, Market->name, kNameSize) == 0)
+    return techBook.index;
+  // One market's library at a time: every one names its book alike.
+  ForgetMarketTechBook();
+  Library* library = GameSprites->library();
+  techBook.sprites = GameSprites;
+  std::snprintf(techBook.market, sizeof techBook.market, "%s", Market->name);
+  std::snprintf(techBook.file, sizeof techBook.file, "%s.mg", Market->name);
+  if (library->RegisterBlocks(techBook.file, LibraryBlockTypeAll) != kOk) {
+    DebugMessage(FormatDebugText("%s could not be read: the product pictures are not shown.",
+                                 techBook.file));
+    techBook.file[0] = 0;
+    return kNoSprite;
+  }
+  for (const _LIBDATA* d = library->head(); d; d = d->next)
+    if (strcasecmp(d->name, "techs") == 0 && EndsWith(d->path, techBook.file))
+      std::snprintf(techBook.book, sizeof techBook.book, "%s", d->name);
+  if (!techBook.book[0] || GameSprites->RequestBook(techBook.book, &techBook.index) != kOk) {
+    DebugMessage(FormatDebugText("%s has no book techs: the product pictures are not shown.",
+                                 techBook.file));
+    techBook.book[0] = 0;
+    techBook.index = kNoSprite;
+  }
+  return techBook.index;
+}
+
+void ForgetMarketTechBook() {
+  // A book of another sprite manager (a shell started again) is not ours
+  // to release.
+  if (techBook.sprites && techBook.sprites == GameSprites && GameSprites->library()) {
+    if (techBook.book[0]) GameSprites->ReleaseBook(techBook.book);
+    if (techBook.file[0])
+      GameSprites->library()->UnregisterBlocks(techBook.file, LibraryBlockTypeAll);
+    GameSprites->UnloadReleased();
+  }
+  techBook = {};
+}
+
+u16 PlayerTechLevel(const Player& player) {
+  auto known = [&](u32 i) {
+    const u8 id = TechLevelIds[i];
+    return id < kTechRecords && player.known[id] != 0;
+  };
+  for (u32 level = 7; level >= 1; --level) {
+    bool all = true;
+    for (u32 i = 0; i < 2 * level && all; ++i) all = known(i);
+    if (all) return static_cast<u16>(level);
+  }
+  return 0;
+}
+
+i32 RateAgainstRivals(const Player& player, u32 attribute, u32 company) {
+  if (attribute >= kAttributes || company >= kCompanySlots) return 0;
+  auto value = [&](u32 c) { return player.rivalDesigns[c].attribute[attribute] & 0xFFFF; };
+  u32 max = 0, min = 50000, mean = 0, k = 0;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    const u32 v = value(c);
+    if (v == 0) continue;
+    max = std::max(max, v);
+    min = std::min(min, v);
+    mean = ((k * mean + v) % 65536) / (k + 1);
+    ++k;
+  }
+  const u32 v = value(company);
+  auto band = [](u32 r, std::initializer_list<std::pair<u32, i32>> above, i32 last) {
+    for (const auto& [limit, rating] : above)
+      if (r > limit) return rating;
+    return last;
+  };
+  if (v >= max) return band(v * 100 / (mean + 1), {{200, 12}, {150, 11}, {120, 10}, {105, 9}}, 8);
+  const u32 r = max * 100 / (v + 1);
+  if (v == min) return band(r, {{300, 0}, {250, 1}, {200, 2}, {150, 3}, {120, 4}}, 5);
+  if (v <= mean) return band(r, {{300, 1}, {200, 2}, {180, 3}, {150, 4}, {130, 5}, {120, 6}}, 7);
+  return band(r, {{300, 2}, {250, 3}, {200, 4}, {180, 5}, {150, 6}, {130, 7}, {120, 8}}, 9);
+}
+
+const char* GradeText(i32 grade) {
+  static const char* const kGrades[13] = {"F",  "D-", "D",  "D+", "C-", "C", "C+",
+                                          "B-", "B",  "B+", "A-", "A",  "A+"};
+  return grade >= 0 && grade <= 12 ? kGrades[grade] : "?";
+}
+
+i32 PercentChangeOf(u32 a, u32 d) {
+  const i64 change = (i64{a} + i64{static_cast<i32>(d)}) * 100 / (i64{a} + 1) - 100;
+  return change > INT32_MAX ? INT32_MAX : change < INT32_MIN ? INT32_MIN : static_cast<i32>(change);
+}
+
+const char* ComponentName(u32 component) {
+  if (!Market) return "";
+  if (component < 4) return Market->attributeName[kDesireTraitAttribute[component]];
+  return Market->defaultComponentName;
+}
+
+void ClosePanel(MWin* panel) {
+  panel->Hide(1);
+  Screens().ShowMapArea();
+}
+
+namespace {
+bool AnyOfficeHasLevel(u8 building) {
+  for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
+    if (const OfficeRecord* o = plrPlayer.offices[r]; o && o->level[building] > 0) return true;
+  return false;
+}
+}  // namespace
+
+bool AnyOfficeHasLaboratory() {
+  return AnyOfficeHasLevel(BuildingKind::kLab);
+}
+bool AnyOfficeHasMarketing() {
+  return AnyOfficeHasLevel(BuildingKind::kMarketing);
+}

@@ -1,0 +1,52 @@
+// What the three left-bar panels share: plain text at a panel position, the
+// market's technology pictures, the letter grades of the product against
+// the rivals, and the close that hands the map area back.
+#pragma once
+
+#include "base/types.h"
+#include "font/font.h"
+
+class MWin;
+class Player;
+
+// Panels' position and size inside the main screen or the office window.
+constexpr i16 kPanelX = 89, kPanelY = 39, kPanelWidth = 471, kPanelHeight = 445;
+
+// Text in one palette colour at (x, y) inside the window; centred on x
+// when `centred`.
+void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,
+               u32 colour, bool centred = false);
+// A sprite of a book at (x, y) inside the window, without its hot spot.
+void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y);
+
+// The "techs" book of the current market's picture library ("<market>.mg"),
+// found whatever the case of its name; kNoSprite when the library or the
+// book is missing (the picture is then not drawn).
+u16 MarketTechBook();
+// Releases the book and its library (at a game's end).
+void ForgetMarketTechBook();
+
+// 0..7: the pairs of the market's level technologies the player has all
+// finished.
+u16 PlayerTechLevel(const Player& player);
+// 0 (F) .. 12 (A+): the company's attribute against the other products
+// the player knows.
+i32 RateAgainstRivals(const Player& player, u32 attribute, u32 company);
+// "F" .. "A+"; "?" outside 0..12.
+const char* GradeText(i32 grade);
+// (a + d) x 100 / (a + 1) - 100, without wrapping.
+i32 PercentChangeOf(u32 a, u32 d);
+
+// The market's name of a demand component 0..3 (attributes 3, 5, 4, 6), 4
+// the market's default component name.
+const char* ComponentName(u32 component);
+constexpr u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
+
+// Hides the panel and gives the map area back to the map view and the
+// office window's information panel.
+void ClosePanel(MWin* panel);
+
+// Whether any office of the local player has a laboratory (engineers can
+// work) or a marketing building.
+bool AnyOfficeHasLaboratory();
+bool AnyOfficeHasMarketing();

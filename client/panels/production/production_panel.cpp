@@ -1,0 +1,262 @@
+#include "panels/production/production_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "controls/button.h"
+#include "controls/text_entry.h"
+#include "frame/client_state.h"
+#include "frame/format_number.h"
+#include "market/market.h"
+#include "panels/panel_common.h"
+#include "player/player.h"
+#include "server/server.h"
+#include "sim/calendar.h"
+#include "widgets/control_table.h"
+#include "widgets/output_points.h"
+#include "widgets/status_displays.h"
+#include "widgets/window_text.h"
+#include "world/office.h"
+#include "world/region.h"
+#include "world/world.h"
+
+namespace {
+
+const ButtonSpec kProductionButtons[] = {
+    {0, "Fertig", 361, 395, 88, 33, &Books.buttons20, 130, 131, &Font2FixedDef, 16, 16, 0},
+    {1, "Preis anpassen", 229, 346, 93, 24, &Books.buttons20, 56, 57, &Font2FixedDef, 16, 16, 0},
+};
+
+constexpr const char* kInitialText = "Initial";
+
+void Money(char* out, std::size_t size, i64 dollars) {
+  std::snprintf(out, size, "$%6.2fM", static_cast<double>(dollars) / 1000000.0);
+}
+
+u8 GradeColour(i32 grade) {
+  return grade / 3 == 0 ? 43 : grade / 3 == 1 ? 188 : 139;
+}
+
+}  // namespace
+
+// Until the client keeps the Core's regional sales in a table of its own,
+// the Core's region records when this process runs the Core, else 0: the
+// week's entry, as the regional sales message carries it.
+u32 LocalUnitsSold() {
+  const u16 local = plrPlayer.index;
+  if (!ServerActive || local >= kCompanySlots) return 0;
+  const u32 week = HistorySlot % kHistoryWeeks;
+  u64 sum = 0;
+  for (u32 r = 1; r <= RegionCount && r < Regions.size(); ++r)
+    sum += Regions[r].units13[local][week];
+  return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(sum);
+}
+
+ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager* mem,
+                                 SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites), memory(mem) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(kPanelX, kPanelY);
+  SetSize(kPanelWidth, kPanelHeight);
+  backgroundMode = kBackSprite;
+  backgroundBook = Books.overlays;
+  backgroundSprite = 3;
+  flags |= kWinAlwaysPaint;
+  paint = &ProductionPanel::Paint;
+  callback = &ProductionPanel::OnMessage;
+  Button* buttons[2] = {};
+  MakeButtons(this, sprites, kProductionButtons, buttons);
+  doneButton = buttons[0];
+  priceButton = buttons[1];
+  pointsDisplay = new OutputPointsDisplay(this, target, mem, sprites, StaffKind::kWorkers);
+  pointsDisplay->SetPosition(26, 6);
+  pointsDisplay->Hide(0);
+  priceEntry = new TextEntry(this, mem, sprites, 5);
+  priceEntry->canvas = target;
+  priceEntry->SetPosition(125, 349);
+  priceEntry->SetSize(95, 15);
+  priceEntry->SetFont(&Font2Def);
+  priceEntry->foregroundColor = 31;
+  priceEntry->backgroundColor = 29;
+  priceEntry->SetCaretColor(31);
+  priceEntry->SetMargins(4, 4);
+  priceEntry->backgroundMode = 0;
+  priceEntry->SetNumericOnly(1);
+  priceEntry->SetMaxLength(9);
+  priceEntry->SetText(kInitialText);
+  Hide(0);
+}
+
+ProductionPanel::~ProductionPanel() {
+  DeleteChildren();
+}
+
+void ProductionPanel::RecomputeSums() {
+  double production = 0, research = 0, marketing = 0;
+  u64 upkeepSum = 0;
+  for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+    const OfficeRecord* o = plrPlayer.offices[r];
+    if (!o) continue;
+    // Past level 6 the factor would turn negative; no office counts below 0.
+    const double f = std::max(0.0, 1.0 - 0.15 * o->level[BuildingKind::kBranch]);
+    production = static_cast<u32>(production + o->staff.count[StaffKind::kWorkers] * f);
+    research = static_cast<u32>(research + o->staff.count[StaffKind::kEngineers] * f);
+    marketing = static_cast<u32>(marketing + o->staff.count[StaffKind::kMarketing] * f);
+    upkeepSum += o->weeklyUpkeep;
+  }
+  staffProduction = static_cast<u32>(production);
+  staffResearch = static_cast<u32>(research);
+  staffMarketing = static_cast<u32>(marketing);
+  upkeep = upkeepSum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(upkeepSum);
+  unitsSold = LocalUnitsSold();
+  pointsDisplay->Update();
+  pointsPerWorker = pointsDisplay->available / (staffProduction + 1);
+}
+
+ProductionFigures ProductionPanel::Figures() const {
+  const ProductDesign& d = plrPlayer.design;
+  ProductionFigures f;
+  f.production = i64{StaffYearlyWage[StaffKind::kWorkers]} * staffProduction / 52 +
+                 i64{d.weeklyProduction} * d.attribute[2];
+  f.research = static_cast<i64>(StaffYearlyWage[StaffKind::kEngineers] *
+                                static_cast<double>(staffResearch) / 52.0);
+  f.marketing = static_cast<i64>(StaffYearlyWage[StaffKind::kMarketing] *
+                                 static_cast<double>(staffMarketing) / 52.0);
+  f.upkeep = upkeep;
+  f.grossSales = i64{d.price} * unitsSold;
+  f.grossCosts = f.production + f.research + f.marketing + f.upkeep;
+  f.balance = f.grossSales - f.grossCosts;
+  return f;
+}
+
+u32 ProductionPanel::EntryPrice(const char* text) {
+  const long long v = text ? std::strtoll(text, nullptr, 10) : 0;
+  // A negative or oversized number is no price either.
+  if (v < 1) return 1;
+  return v > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<u32>(v);
+}
+
+void ProductionPanel::SendPrice() {
+  plrPlayer.SendSetPrice(EntryPrice(priceEntry->GetText()), 0);
+}
+
+u32 ProductionPanel::BarWidth(i64 value, u32 maximum) {
+  if (value <= 0 || maximum == 0) return 0;
+  const u64 v = static_cast<u64>(value) < maximum ? static_cast<u64>(value) : maximum;
+  return static_cast<u32>(v * 100 / maximum);
+}
+
+void ProductionPanel::Paint(MWin* window) {
+  auto* w = static_cast<ProductionPanel*>(window);
+  MWin::DefaultPaint(w);
+  // The sums of the figures are taken before they are drawn, so the first
+  // frame shown is not one of zeros.
+  w->RecomputeSums();
+  PanelSprite(w, Books.overlays, 20, 0, -1);
+  PanelSprite(w, Books.overlays, 21, -1, -3);
+  for (u16 s = 22; s <= 24; ++s) PanelSprite(w, Books.overlays, s, 0, 0);
+  PanelSprite(w, MarketTechBook(), PlayerTechLevel(plrPlayer), 12, 60);
+
+  const ProductDesign& d = plrPlayer.design;
+  const ProductionFigures f = w->Figures();
+  char text[96];
+  Font& font = w->font;
+  PanelText(w, font, &Font1Def, 184, 57, "Bruttoverk\xE4ufe", 224);
+  Money(text, sizeof text, f.grossSales);
+  PanelText(w, font, &Font1Def, 355, 57, text, 127);
+  PanelText(w, font, &Font1Def, 184, 73, "Bruttokosten", 224);
+  Money(text, sizeof text, f.grossCosts);
+  PanelText(w, font, &Font1Def, 355, 73, text, 127);
+  const struct {
+    const char* label;
+    i16 y;
+    i64 value;
+  } costs[4] = {{"Herstellung", 91, f.production},
+                {"Forschung", 106, f.research},
+                {"Marketing", 122, f.marketing},
+                {"Wartung", 139, f.upkeep}};
+  for (const auto& c : costs) {
+    PanelText(w, font, &Font2Def, 202, c.y, c.label, 224);
+    Money(text, sizeof text, c.value);
+    PanelText(w, font, &Font2Def, 355, c.y, text, 127);
+  }
+  PanelText(w, font, &Font1Def, 184, 168, "Saldo", 224);
+  const bool profit = f.balance > 0;
+  char amount[32];
+  Money(amount, sizeof amount, profit ? f.balance : -f.balance);
+  std::snprintf(text, sizeof text, "%s %s", profit ? "Gewinn" : "Verlust", amount);
+  PanelText(w, font, &Font1Def, 307, 168, text, profit ? 224 : 43);
+
+  static const struct {
+    const char* title;
+    i16 x;
+  } kHead[6] = {{"Produkt", 64},   {"Kosten", 143},     {"Preis", 203},
+                {"Inventar", 280}, {"Produktion", 356}, {"Nachfrage", 424}};
+  for (const auto& h : kHead) PanelText(w, font, &Font2Def, h.x, 294, h.title, 224, true);
+  char digits[kFormatNumberSize];
+  PanelText(w, font, &Font2Def, 31, 317, d.name, 127);
+  FormatNumber(static_cast<i32>(d.attribute[2]), digits, 0);
+  std::snprintf(text, sizeof text, "$%s", digits);
+  PanelText(w, font, &Font2Def, 141, 317, text, 127, true);
+  FormatNumber(static_cast<i32>(d.price), digits, 0);
+  std::snprintf(text, sizeof text, "$%s", digits);
+  PanelText(w, font, &Font2Def, 205, 319, text, 127, true);
+  FormatNumber(static_cast<i32>(d.stock), digits, 0);
+  PanelText(w, font, &Font2Def, 280, 319, digits, 127, true);
+  FormatNumber(static_cast<i32>(d.weeklyProduction), digits, 0);
+  std::snprintf(text, sizeof text, "%s/%s", digits, "W");
+  PanelText(w, font, &Font2Def, 356, 319, text, 127, true);
+  FormatNumber(static_cast<i32>(d.demand), digits, 0);
+  std::snprintf(text, sizeof text, "%s/%s", digits, "W");
+  PanelText(w, font, &Font2Def, 424, 319, text, 127, true);
+  PanelText(w, font, &Font2Def, 25, 348, "Preis anpassen:", 224);
+
+  const u32 maximum = Market ? Market->maximumQuality : 0;
+  const u16 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+  for (u32 i = 0; i < 5; ++i) {
+    const i16 y = static_cast<i16>(201 + 18 * i);
+    PanelText(w, font, &Font2Def, 21, y, ComponentName(i), 224);
+    const u32 rated = i < 4 ? kDesireTraitAttribute[i] : 0;
+    const i32 grade = RateAgainstRivals(plrPlayer, rated, local);
+    PanelText(w, font, &Font2Def, 110, y, GradeText(grade), GradeColour(grade));
+    const i64 v = i < 4 ? static_cast<i64>(static_cast<i32>(d.attribute[kDesireTraitAttribute[i]]))
+                        : static_cast<i64>(d.quality);
+    const u32 width = BarWidth(v, maximum);
+    if (width == 0 || !w->canvas) continue;
+    const u64 shown = static_cast<u64>(v) < maximum ? static_cast<u64>(v) : maximum;
+    const u64 permille = shown * 1000 / maximum;
+    const u8 colour = permille < 333 ? 38 : permille < 666 ? 180 : 135;
+    const ScreenPoint o = ScreenOrigin(w);
+    DrawColorBar(colour, 7, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + y - 1),
+                 static_cast<i16>(o.x + 126 + width), static_cast<i16>(o.y + y + 9), w->canvas);
+  }
+  std::snprintf(text, sizeof text, "%u Q-Pts", w->pointsDisplay->available);
+  PanelText(w, font, &Font1Def, 36, 14, text, 224);
+  if (std::strcmp(w->priceEntry->GetText(), kInitialText) == 0) {
+    std::snprintf(text, sizeof text, "%u", d.price);
+    w->priceEntry->SetText(text);
+  }
+  w->InvalidateTree(0);
+}
+
+u32 ProductionPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* w = static_cast<ProductionPanel*>(window);
+  switch (MessageType(message)) {
+    case MWM_EDIT_ENTER:
+      w->SendPrice();
+      return 1;
+    case MWM_BUTTON_CLICKED:
+      if (MessageId(message) == 0) {
+        w->SendPrice();
+        ClosePanel(w);
+      } else if (MessageId(message) == 1) {
+        w->SendPrice();
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,53 @@
+// The production panel: the product (picture, name, unit cost, price,
+// stock, weekly production and demand, five attribute ratings), the
+// company's weekly finances, and the price entry whose value goes to the
+// Core as a request.
+#pragma once
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+class Button;
+class MemManager;
+class OutputPointsDisplay;
+class TextEntry;
+
+// The weekly figures the panel shows, in dollars.
+struct ProductionFigures {
+  i64 production = 0, research = 0, marketing = 0, upkeep = 0;
+  i64 grossSales = 0, grossCosts = 0, balance = 0;
+};
+
+class ProductionPanel : public MWin {
+ public:
+  ProductionPanel(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~ProductionPanel() override;
+
+  // The staff and upkeep sums over the local player's offices and the
+  // units sold; the paint draws from them.
+  void RecomputeSums();
+  ProductionFigures Figures() const;
+  // The price of the entry's text: its leading number, 1 when that is 0.
+  static u32 EntryPrice(const char* text);
+  void SendPrice();
+  // Bar width 0..100 of an attribute value against the market's maximum
+  // quality (0 when the maximum is 0).
+  static u32 BarWidth(i64 value, u32 maximum);
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  Font font;
+  MemManager* memory = nullptr;
+  Button* doneButton = nullptr;
+  Button* priceButton = nullptr;
+  OutputPointsDisplay* pointsDisplay = nullptr;
+  TextEntry* priceEntry = nullptr;
+  u32 staffProduction = 0, staffResearch = 0, staffMarketing = 0;
+  u32 upkeep = 0;
+  u32 unitsSold = 0;
+  u32 pointsPerWorker = 0;
+};
+
+// Units the local player's company sold last week over all regions.
+u32 LocalUnitsSold();

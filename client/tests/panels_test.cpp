@@ -1,0 +1,357 @@
+// The production, research and marketing panels in a running game: what
+// a player's clicks change in the Core's records, and what the panels
+// refuse.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "client_fixture.h"
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/text_entry.h"
+#include "frame/game_screens.h"
+#include "market/market.h"
+#include "offices/welcome_window.h"
+#include "panels/left_panels.h"
+#include "panels/marketing/marketing_panel.h"
+#include "panels/panel_common.h"
+#include "panels/production/production_panel.h"
+#include "panels/research/research_panel.h"
+#include "requests/client_msg_ids.h"
+#include "screens/main_screen.h"
+#include "sim/buildings.h"
+#include "sim/campaigns.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "world/company.h"
+#include "world/office.h"
+#include "world/region.h"
+#include "world/unit.h"
+
+namespace {
+
+class PanelsTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    SetWelcomeShown(true);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    SetWelcomeShown(false);
+    RegisterScreenServices(nullptr);
+  }
+  void Show(u32 panel) {
+    Screens().ShowLeftPanel(panel, ClientWindows.mainScreen);
+    Frames(1);
+  }
+  Company& Own() { return *Companies[plrPlayer.index]; }
+  Office* HomeOffice() {
+    for (Office* o = Regions[plrPlayer.HomeOfficeRegion()].offices; o; o = o->nextInRegion)
+      if (o->owner == plrPlayer.index) return o;
+    return nullptr;
+  }
+  // The home office's building raised to the level, then staff hired: the
+  // office window's work, done here by its requests.
+  void Equip(u8 building, u8 level, u32 staffKind, u32 staff) {
+    const u8 home = plrPlayer.HomeOfficeRegion();
+    for (int week = 0; week < 200 && HomeOffice()->level[building] < level; ++week) {
+      // Buildings cost more than a company starts with.
+      if (Own().cash < 2000000) Own().cash = 2000000;
+      if (HomeOffice()->underConstruction == BuildingKind::kNone)
+        plrPlayer.SendBuild(home, building);
+      RunWeeks(1);
+    }
+    ASSERT_GE(HomeOffice()->level[building], level);
+    plrPlayer.SendStaffOrder(ClientMsgId::kHireStaff, staffKind, staff, home);
+    RunWeeks(1);
+    ASSERT_GT(HomeOffice()->staff.count[staffKind], 0u);
+  }
+  void ClickAt(MWin* control, int dx, int dy) {
+    ASSERT_NE(control, nullptr);
+    u16 sx = 0, sy = 0;
+    control->LocalToScreen(static_cast<u16>(control->x), static_cast<u16>(control->y), &sx, &sy);
+    Event(platform::InputKind::kMouseMove, sx + dx, sy + dy);
+    Event(platform::InputKind::kButtonDown, sx + dx, sy + dy);
+    Event(platform::InputKind::kButtonUp, sx + dx, sy + dy);
+    Frames(1);
+  }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) Char(*c);
+  }
+  u32 OwnCampaigns() {
+    u32 n = 0;
+    for (const Unit* u = Own().units; u; u = u->nextInCompany)
+      if (u->flags & UnitFlag::kCampaign) ++n;
+    return n;
+  }
+  GameScreens screens;
+};
+
+TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kProduction, 1, StaffKind::kWorkers, 5);
+  Show(LeftPanel::kProduction);
+  ProductionPanel* panel = LeftPanels.production;
+  ASSERT_FALSE(panel->hidden());
+  EXPECT_GT(panel->staffProduction, 0u) << "the first frame was drawn without the office sums";
+  EXPECT_GT(panel->Figures().grossCosts, 0) << "costs drawn as zero";
+  EXPECT_NE(MarketTechBook(), kNoSprite) << "the market library's product pictures";
+  EXPECT_STREQ(panel->priceEntry->GetText(), "800") << "the entry shows the product's price";
+  Save("production_panel");
+
+  Click(panel->priceEntry);
+  Key(0x23);  // End
+  for (int i = 0; i < 6; ++i) Key(0x08);
+  Type("1234");
+  ClickButton(panel, 1);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 1234u);
+  EXPECT_EQ(plrPlayer.design.price, 1234u);
+
+  // A price of 0 is sent as 1, never as 0.
+  Click(panel->priceEntry);
+  Key(0x23);
+  for (int i = 0; i < 6; ++i) Key(0x08);
+  Type("0");
+  Key(0x0D);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 1u);
+  ClickButton(panel, 0);
+  EXPECT_TRUE(panel->hidden());
+}
+
+TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersTheProduct) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kLab, 1, StaffKind::kEngineers, 8);
+  Show(LeftPanel::kResearch);
+  ResearchPanel* panel = LeftPanels.research;
+  ASSERT_GT(panel->available->itemCount(), 0);
+  const u32 first = panel->available->firstItem()->data;
+  ClickAt(panel->available, 20, 9);
+  ASSERT_EQ(panel->selectedTech, first);
+  Save("research_panel_selected");
+
+  // The ids of the panel's children are each its own.
+  std::vector<u16> ids;
+  for (MWin* c = panel->firstChild; c; c = c->nextSibling)
+    if (c->id() != 0 || c == panel->doneButton) ids.push_back(c->id());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two children share an id";
+
+  const TechRecord before = TechnologyTable[first];
+  const u32 productBefore = plrPlayer.design.attribute[3];
+  ClickButton(panel, ResearchId::kCreate);
+  Frames(2);
+  const ResearchProject* p = Own().currentProject;
+  ASSERT_NE(p, nullptr) << "the Core did not take the project";
+  EXPECT_EQ(p->id, first);
+  EXPECT_EQ(p->cost, before.researchCost);
+  for (u32 a = 3; a < Market->attributeCount && a <= 6; ++a)
+    EXPECT_EQ(static_cast<i64>(p->value[a]),
+              std::max<i64>(1, i64{plrPlayer.design.installed->value[a]} +
+                                   static_cast<i32>(before.ratingChange[a - 1])))
+        << "attribute " << a;
+  Save("research_panel_running");
+
+  for (int week = 0; week < 80 && Own().currentProject; ++week) RunWeeks(1);
+  Frames(2);
+  ASSERT_EQ(Own().currentProject, nullptr) << "the research never finished";
+  EXPECT_EQ(Own().product.installedId, first) << "the finished technology is not in the product";
+  EXPECT_EQ(plrPlayer.known[first], 1);
+  EXPECT_EQ(std::memcmp(&before, &TechnologyTable[first], sizeof before), 0)
+      << "the panel wrote into the technology table";
+  EXPECT_NE(Own().product.attribute[3] + Own().product.attribute[4] + Own().product.attribute[5] +
+                Own().product.attribute[6],
+            productBefore + 0u);
+  // The finished technology left the lists.
+  for (const ListItem* i = panel->available->firstItem(); i; i = i->next) EXPECT_NE(i->data, first);
+  EXPECT_EQ(panel->pipeline->itemCount(), 0);
+}
+
+// Each campaign, once ready, is checked in the Core's units and then
+// withdrawn with its row's "Ende": a running campaign holds the marketing
+// points the next one would be prepared with.
+TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kMarketing, 3, StaffKind::kMarketing, 40);
+  Show(LeftPanel::kMarketing);
+  MarketingPanel* panel = LeftPanels.marketing;
+  Save("marketing_panel");
+  const struct {
+    u16 kindButton, choice;
+    u32 medium;
+    bool negative;
+    u32 focusOrTarget;
+  } orders[] = {
+      {100, 302, 0, false, 2},  // print, stressing the third component
+      {103, 201, 1, true, 1},   // radio against the rival in slot 1
+      {104, 300, 2, false, 0},  // television
+  };
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.kindButton);
+    ClickButton(panel, o.kindButton);
+    if (o.negative) {
+      EXPECT_EQ(panel->target, 1) << "the target is not the first rival";
+      EXPECT_EQ(Find(panel, 200), nullptr) << "the player is offered as its own target";
+    }
+    ClickButton(panel, o.choice);
+    const i32 cash = Own().cash;
+    ClickButton(panel, 6);
+    Frames(2);
+    ASSERT_GT(Own().campaignTarget, 0u);
+    EXPECT_EQ(Own().cash, cash - static_cast<i32>(CampaignCost[o.negative * 3 + o.medium] / 100));
+    if (o.kindButton == 103) Save("marketing_panel_preparing");
+    for (int week = 0; week < 200 && Own().campaignTarget > 0; ++week) RunWeeks(1);
+    ASSERT_EQ(Own().campaignTarget, 0u) << "the campaign was never ready";
+    Frames(2);
+    ASSERT_EQ(OwnCampaigns(), 1u);
+    const Unit* u = Own().units;
+    while (!(u->flags & UnitFlag::kCampaign)) u = u->nextInCompany;
+    EXPECT_EQ(UnitMedium(u), o.medium);
+    EXPECT_EQ(IsNegativeUnit(u) != 0, o.negative);
+    EXPECT_EQ(o.negative ? UnitTargetCompany(u) : UnitFocus(u), o.focusOrTarget);
+    if (o.kindButton == 104) Save("marketing_panel_campaign");
+
+    // The row holds the campaign's id; its "Ende" withdraws that campaign.
+    MarketerRow* row = panel->rows[0];
+    ASSERT_EQ(row->unitId, u->id);
+    const u32 id = u->id;
+    Click(row->endButton);
+    Frames(3);
+    EXPECT_EQ(OwnCampaigns(), 0u) << "campaign " << id << " still runs";
+    EXPECT_EQ(panel->rows[0]->Shown(), nullptr);
+  }
+}
+
+TEST_F(PanelsTest, LabelsFitTheirControls) {
+  StartSinglePlayer(1);
+  Font font(ShellSprites());
+  auto width = [&](const _FontDef& def, const char* text) {
+    font.ActivateFont(&def, 1);
+    return font.QueryStringWidth(text, static_cast<u16>(std::strlen(text)));
+  };
+  std::vector<MWin*> windows = {LeftPanels.production, LeftPanels.marketing, LeftPanels.research,
+                                LeftPanels.marketing->rows[0]};
+  LeftPanels.research->createButton->SetText("Zuf\xFCgen");
+  for (MWin* w : windows)
+    for (MWin* c = w->firstChild; c; c = c->nextSibling)
+      if (auto* b = dynamic_cast<Button*>(c); b && b->fontDef && b->label()[0]) {
+        EXPECT_LE(width(*b->fontDef, b->label()) + kLabelMargin, static_cast<u32>(b->width))
+            << "\"" << b->label() << "\"";
+      }
+  // Kind names run from x 55 to the description's frame at x 203.
+  for (const char* name : kCampaignKindNames) EXPECT_LE(55 + width(Font2Def, name), 203) << name;
+  // Attribute names and their grades in their 80-pixel labels.
+  for (u32 a = 1; a < Market->attributeCount && a < kAttributes; ++a) {
+    std::string name = std::string(Market->attributeName[a]) + ":";
+    EXPECT_LE(width(Font2Def, name.c_str()), 80) << name;
+  }
+  EXPECT_LE(width(Font2Def, "9,999 Std (A+)"), 80);
+  // The production figures end before their values at x 355.
+  EXPECT_LE(184 + width(Font1Def, "Bruttoverk\xE4ufe"), 355);
+}
+
+// What the Core holds that a refused order would change.
+struct CoreSnapshot {
+  i32 cash;
+  u32 campaignTarget, campaignProgress;
+  const ResearchProject* project;
+  u32 units;
+  bool operator==(const CoreSnapshot&) const = default;
+};
+
+TEST_F(PanelsTest, RefusedOrdersChangeNothing) {
+  StartSinglePlayer(1);
+  auto snapshot = [&] {
+    u32 units = 0;
+    for (const Unit* u = Own().units; u; u = u->nextInCompany) ++units;
+    return CoreSnapshot{Own().cash, Own().campaignTarget, Own().campaignProgress,
+                        Own().currentProject, units};
+  };
+  MarketingPanel* marketing = LeftPanels.marketing;
+  ResearchPanel* research = LeftPanels.research;
+  // Each case runs in the state the cases before it left.
+  const struct {
+    const char* name;
+    std::function<void()> prepare, order;
+  } cases[] = {
+      {"no laboratory", [&] { Show(LeftPanel::kResearch); },
+       [&] {
+         ClickAt(research->available, 20, 9);
+         ASSERT_LT(research->selectedTech, kNoTechnology);
+         ClickButton(research, ResearchId::kCreate);
+         EXPECT_EQ(plrPlayer.running, nullptr);
+       }},
+      {"no marketing building", [&] { Show(LeftPanel::kMarketing); },
+       [&] {
+         EXPECT_EQ(Find(marketing, 6), nullptr) << "the create button is offered";
+         EXPECT_EQ(Find(marketing, 100), nullptr) << "a campaign kind is offered";
+         marketing->CreateCampaign();
+       }},
+      {"no money",
+       [&] {
+         Equip(BuildingKind::kMarketing, 1, StaffKind::kMarketing, 20);
+         Show(LeftPanel::kMarketing);
+         Own().cash = 100;
+         plrPlayer.money = 100;  // the mirror's copy, as the next cash message brings it
+       },
+       [&] { ClickButton(marketing, 6); }},
+      {"a campaign in preparation",
+       [&] {
+         Own().cash = plrPlayer.money = 2000000;
+         ClickButton(marketing, 6);
+         Frames(2);
+         ASSERT_GT(Own().campaignTarget, 0u);
+       },
+       [&] {
+         EXPECT_EQ(Find(marketing, 6), nullptr) << "the create button is offered";
+         EXPECT_EQ(Find(marketing, 101), nullptr) << "another kind is offered";
+         marketing->CreateCampaign();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    Frames(1);
+    const CoreSnapshot before = snapshot();
+    c.order();
+    Frames(3);
+    EXPECT_TRUE(snapshot() == before) << "the Core changed";
+  }
+}
+
+// The panels' arithmetic at its edges.
+TEST(PanelFigures, PricesBarsAndWeeks) {
+  const struct {
+    const char* text;
+    u32 price;
+  } prices[] = {{"1234", 1234}, {"0", 1},        {"", 1},
+                {"-5", 1},      {"  42abc", 42}, {"99999999999", 0x7FFFFFFF}};
+  for (const auto& c : prices) EXPECT_EQ(ProductionPanel::EntryPrice(c.text), c.price) << c.text;
+
+  // value, maximum quality, width
+  const struct {
+    i64 value;
+    u32 maximum, width;
+  } bars[] = {{50, 100, 50}, {250, 100, 100}, {-3, 100, 0}, {40, 0, 0}, {0x7FFFFFFF, 500, 100}};
+  for (const auto& c : bars)
+    EXPECT_EQ(ProductionPanel::BarWidth(c.value, c.maximum), c.width)
+        << c.value << "/" << c.maximum;
+
+  EXPECT_EQ(ResearchPanel::WeeksFor(650, 0), 0u);
+  EXPECT_EQ(ResearchPanel::WeeksFor(650, 100), 7u);
+  EXPECT_EQ(ResearchPanel::WeeksFor(0xFFFFFFFF, 1), 0xFFFFFFFFu) << "wrapped to a short time";
+  EXPECT_FALSE(ResearchPanel::InYears(155));
+  EXPECT_TRUE(ResearchPanel::InYears(156));
+  EXPECT_EQ(PercentChangeOf(100, static_cast<u32>(-50)), -51);
+  EXPECT_EQ(PercentChangeOf(0xFFFFFFFF, 0x7FFFFFFF), 49);
+
+  const char* grades[] = {"F", "C", "A+", "?"};
+  const i32 values[] = {0, 5, 12, 13};
+  for (u32 i = 0; i < 4; ++i) EXPECT_STREQ(GradeText(values[i]), grades[i]);
+}
+
+}  // namespace

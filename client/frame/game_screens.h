@@ -9,4 +9,14 @@
 
 class GameScreens : public ScreenServices {
  public:
+  // The world: region, office, unit and news tables, travel icons.
+  void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override;
+  void ResetGameTables() override;
+  void AgeNewsTicker(bool ageLines) override;
+  void UpdateTravelIcons() override;
+  void AddNoticeLine(const char* text) override;
+  void SelectOffice(u8 region) override;
+  void GotoOffice(u8 region) override;
+  u32 OpenOfficeWindow(u16 screen) override;
+  u32 RegionStaffQuality(u8 region, u32 index) override;
 };

@@ -19,4 +19,8 @@ class GameScreens : public ScreenServices {
   void GotoOffice(u8 region) override;
   u32 OpenOfficeWindow(u16 screen) override;
   u32 RegionStaffQuality(u8 region, u32 index) override;
+  // The map area of the main screen.
+  void BuildGameWindows(MWin* mainScreen) override;
+  void ScrollMap(i16 dx, i16 dy) override;
+  void SetMapMode(u8 mode) override;
 };

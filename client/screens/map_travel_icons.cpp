@@ -93,19 +93,24 @@ void UpdateTravelIcons() {
   TravelIcon* previous = TravelIcons;
   TravelIcon* current = TravelIcons;
   while (current) {
-    if (!StepTravelIcon(current, TicksPerGameDay)) {
+    bool arrived = StepTravelIcon(current, TicksPerGameDay);
+    Unit* u = current->flags & TravelIconFlag::kArrive
+                  ? plrPlayer.FindTravellingUnit(current->unitId)
+                  : nullptr;
+    // The Core decides the day of arrival: the icon waits on its target
+    // until that day, and lands on that day even when it flew slowly.
+    if (u) arrived = u->day <= DayCounter;
+    if (!arrived) {
       previous = current;
       current = current->next;
       continue;
     }
-    if (current->flags & TravelIconFlag::kArrive) {
-      if (Unit* u = plrPlayer.FindTravellingUnit(current->unitId)) {
-        const u16 region = u->region;
-        plrPlayer.ArriveUnit(u);
-        if (RegionMap && region < kMirrorRegions)
-          RegionMap->RecountUnitMarkers(static_cast<u8>(region), plrPlayer.index,
-                                        plrPlayer.units[region]);
-      }
+    if (u) {
+      const u16 region = u->region;
+      plrPlayer.ArriveUnit(u);
+      if (RegionMap && region < kMirrorRegions)
+        RegionMap->RecountUnitMarkers(static_cast<u8>(region), plrPlayer.index,
+                                      plrPlayer.units[region]);
     }
     // The list is walked by the two pointers only, so nothing the arrival
     // did to the mirror can leave the walk on a freed record.

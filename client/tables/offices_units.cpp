@@ -16,6 +16,7 @@
 
 void (*UpdatePanelButtonsHook)() = nullptr;
 void (*CenterMapHook)(i16 x, i16 y) = nullptr;
+void (*SelectionChangedHook)() = nullptr;
 
 namespace {
 
@@ -53,6 +54,7 @@ void SelectOffice(u8 region) {
   SelectedRegion = region;
   InvalidateMapViews();
   RefreshMainPanels();
+  if (SelectionChangedHook) SelectionChangedHook();
   if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
 }
 
@@ -150,11 +152,19 @@ void StartUnitTravel(u16 owner, u16 flags, u32 unitId, u8 regionLeft, u8 destina
   u16 x = 0, y = 0, tx = 0, ty = 0;
   RegionMap->GetMarkerPosition(regionLeft, slot, &x, &y);
   RegionMap->GetMarkerPosition(destination, slot, &tx, &ty);
+  // Fast enough to reach the target by the Core's day of arrival.
+  u16 speed = kTravelSpeed;
+  if (const Unit* u = plrPlayer.FindTravellingUnit(unitId); u && u->day > DayCounter) {
+    const u32 dx = tx > x ? tx - x : x - tx, dy = ty > y ? ty - y : y - ty;
+    const u32 days = u->day - DayCounter;
+    const u32 wanted = ((dx > dy ? dx : dy) + days - 1) / days;
+    speed = static_cast<u16>(wanted < 1 ? 1 : wanted > 0xFFFF ? 0xFFFF : wanted);
+  }
   u32 iconFlags = TravelIconFlag::kRaised | TravelIconFlag::kArrive;
   // Hidden when the local player has not revealed either end of the route.
   if (!RegionRevealedTo(regionLeft, Local()) || !RegionRevealedTo(destination, Local()))
     iconFlags |= TravelIconFlag::kHidden;
-  if (AddTravelIcon(x, y, tx, ty, kTravelSpeed, iconFlags, unitId, static_cast<u8>(Books.icons),
+  if (AddTravelIcon(x, y, tx, ty, speed, iconFlags, unitId, static_cast<u8>(Books.icons),
                     kTravelFrame, kTravelFrame, CompanyColour(owner), regionLeft) != 0)
     DebugMessage("Out of memory for a travel icon: the unit travels without one.");
 }

@@ -34,5 +34,7 @@ void OnUnitRemoved(const u8* fields, u32 size);
 // The hook the main screen sets to show its panel buttons after office
 // changes (null while there is no main screen).
 extern void (*UpdatePanelButtonsHook)();
+// The hook the region panel sets to follow a new selection.
+extern void (*SelectionChangedHook)();
 // The hook the map view sets to centre itself on a map point.
 extern void (*CenterMapHook)(i16 x, i16 y);

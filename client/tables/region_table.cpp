@@ -89,7 +89,7 @@ u32 RegionFlagsOf(u32 r) {
   const u8* p = RegionRecord(r);
   return p ? Read32(p + RegionField::kFlags) : 0;
 }
-u16 RegionLeader(u32 r) {
+u16 ClientRegionLeader(u32 r) {
   const u8* p = RegionRecord(r);
   return p ? Read16(p + RegionField::kLeader) : 8;
 }
@@ -117,7 +117,7 @@ u8 RegionStandardSetter(u32 r) {
   const u8* p = RegionRecord(r);
   return p ? p[RegionField::kStandard] : 255;
 }
-const char* RegionName(u32 r) {
+const char* ClientRegionName(u32 r) {
   const u8* p = RegionRecord(r);
   return p ? reinterpret_cast<const char*>(p) : "";
 }
@@ -328,7 +328,7 @@ void ComputeMapOverlay(u8 mode, u16 filter, u8 shade[256]) {
   const u16 local = LocalPlayer();
   if (mode == MapModeId::kLeaders) {
     for (u32 r = 1; r <= n; ++r) {
-      const u16 leader = RegionLeader(r);
+      const u16 leader = ClientRegionLeader(r);
       if (!RegionRevealedTo(r, local))
         shade[r] = kUnrevealedShade;
       else if (leader >= kCompanySlots)

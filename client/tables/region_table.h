@@ -85,14 +85,14 @@ extern u64 StatYearAccum[8];
 u8* RegionRecord(u32 r);
 bool RegionKnown(u32 r);
 u32 RegionFlagsOf(u32 r);
-u16 RegionLeader(u32 r);
+u16 ClientRegionLeader(u32 r);
 u32 RegionPreference(u32 r, u32 i);
 u32 RegionStaffQualityOf(u32 r, u32 i);
 u16 RegionWealthClass(u32 r);
 u32 RegionPopulation(u32 r);
 u8 RegionReach(u32 r);
 u8 RegionStandardSetter(u32 r);
-const char* RegionName(u32 r);
+const char* ClientRegionName(u32 r);
 bool RegionRevealedTo(u32 r, u32 player);
 
 // The per-game reset: the table freed, the history and series zeroed, the

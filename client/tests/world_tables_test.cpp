@@ -91,7 +91,7 @@ TEST_F(WorldTablesTest, TheRegionTableRefusesCountsAndRecordsThatDoNotFit) {
   std::vector<u8> m = RegionTableMessage({{}, {}});
   EXPECT_TRUE(OnRegionTable(m.data(), static_cast<u32>(m.size())));
   EXPECT_EQ(ClientRegionCount, 2u);
-  EXPECT_STREQ(RegionName(2), "Region 2");
+  EXPECT_STREQ(ClientRegionName(2), "Region 2");
 
   // Records of 127 bytes come without the standard setter.
   RegionSpec reach;

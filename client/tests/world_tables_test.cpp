@@ -11,10 +11,12 @@
 #include "base/bytes.h"
 #include "frame/client_state.h"
 #include "player/player.h"
+#include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
+#include "widgets/pie_chart.h"
 
 namespace {
 
@@ -346,6 +348,37 @@ TEST_F(WorldTablesTest, TravelIconsArriveOnTheWalkAndSaveFieldByField) {
   EXPECT_FALSE(LoadTravelIcons(cut));
   EXPECT_EQ(CountTravelIcons(), 0u);
   TicksPerGameDay = savedTicks;
+}
+
+TEST_F(WorldTablesTest, RegionPanelBarsStayInsideTheirFrames) {
+  const std::pair<u32, i32> quality[] = {{100, 0}, {151, 40}, {49, -40}, {0, -78}, {5000, 78}};
+  for (auto [q, len] : quality) EXPECT_EQ(QualityBarLength(q), len) << q;
+  const std::pair<u32, i32> wealth[] = {{250000, 139}, {9999, 0}, {4000000000u, 139}};
+  for (auto [people, w] : wealth) EXPECT_EQ(WealthBarWidth(people), w) << people;
+}
+
+TEST_F(WorldTablesTest, PieSlicesShareTheCircleIn64Bits) {
+  PieChart chart(nullptr, nullptr, nullptr);
+  EXPECT_EQ(chart.SetCount(51), -1);
+  EXPECT_EQ(chart.sliceCount, 0u);
+  EXPECT_EQ(chart.SetValue(0, 1), -1);
+  i32 a1 = 0, a2 = 0;
+  ASSERT_EQ(chart.SetCount(kPieSlices), 0);
+  EXPECT_FALSE(chart.SliceAngles(0, &a1, &a2));  // all zero: nothing, no division
+  chart.SetValue(3, 7);
+  ASSERT_TRUE(chart.SliceAngles(3, &a1, &a2));
+  EXPECT_EQ(a1, 0);
+  EXPECT_EQ(a2, 360);
+  for (u32 i = 0; i < kPieSlices; ++i) chart.SetValue(i, 0xFFFFFFFFu);
+  ASSERT_TRUE(chart.SliceAngles(25, &a1, &a2));
+  EXPECT_EQ(a1, 180);
+  ASSERT_TRUE(chart.SliceAngles(49, &a1, &a2));
+  EXPECT_EQ(a2, 360);
+  const double two = 2.0;
+  u64 bits;
+  std::memcpy(&bits, &two, sizeof bits);
+  chart.SetScale(static_cast<u32>(bits), static_cast<u32>(bits >> 32));
+  EXPECT_EQ(chart.xScale, 2.0);
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 #include "frame/client_state.h"
 #include "screens/map_region_panel.h"
 #include "screens/map_view.h"
-#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
-#include "widgets/window_text.h"
 
 namespace {
 
@@ -54,31 +52,6 @@ class MapModeBar : public MWin {
   }
 };
 
-// The last two ticker lines under the map.
-class NewsLines : public MWin {
- public:
-  NewsLines(MWin* parent, Canvas* target, SpriteManager* sprites) : MWin(parent), font_(sprites) {
-    canvas = target;
-    spriteManager = sprites;
-    flags |= kWinAlwaysPaint;
-    SetPosition(113, 540);
-    SetSize(430, 26);
-    backgroundMode = 0;
-    paint = &NewsLines::Paint;
-  }
-  static void Paint(MWin* window) {
-    auto* w = static_cast<NewsLines*>(window);
-    const u32 n = NewsTicker.count;
-    const u32 first = n > 2 ? n - 2 : 0;
-    for (u32 i = first; i < n; ++i)
-      DrawShadowText(w, w->font_, &Font2Def, 0, static_cast<i16>(12 * (i - first)),
-                     NewsTicker.lines[i], NewsTicker.colours[i], 16);
-  }
-
- private:
-  Font font_;
-};
-
 }  // namespace
 
 MWin* MapModeBarWindow() {
@@ -106,7 +79,6 @@ u8 EdgeScrollBitsAt(i32 x, i32 y) {
 
 void BuildMapArea(MWin* mainScreen, Canvas* canvas, MemManager* memory, SpriteManager* sprites) {
   new MapModeBar(mainScreen, canvas, sprites);
-  new NewsLines(mainScreen, canvas, sprites);
   new RegionInfoPanel(mainScreen, canvas, memory, sprites);
   new MapView(mainScreen, canvas, memory, sprites);
   // Placed before it is sized, so its drawing canvas keeps 195 x 122.

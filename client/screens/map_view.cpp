@@ -10,6 +10,7 @@
 #include "random/random.h"
 #include "screens/map_travel_icons.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
@@ -202,6 +203,11 @@ void MapView::Paint(MWin* window) {
     DrawShadowText(screen, v->font_, &Font1Def, static_cast<i16>(247 + (165 - w) / 2), 25,
                    MapModeTitle, 125, 16);
   }
+  // The last three ticker lines, raised so the third stays inside the box.
+  const u32 n = NewsTicker.count;
+  for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)
+    DrawShadowText(screen, v->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
+                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (SelectedRegion != kNoneRegion && RegionKnown(SelectedRegion)) {
     DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion), 31, 16);
     const u8 standard = RegionStandardSetter(SelectedRegion);

@@ -11,6 +11,7 @@
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
+#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "world/unit.h"
@@ -74,6 +75,24 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
     Frames(1);
     Save("world_mode_" + std::to_string(mode));
   }
+  // The news lines: the last three under the map, each inside its box.
+  for (const char* text :
+       {"Spielgeschwindigkeit ist jetzt Normal.",
+        "Pellarix hat in Aldercairn ein Vertriebsb\xFCro er\xF6\x66\x66net und wirbt mit grossen "
+        "Plakaten um die Kundschaft der ganzen Region.",
+        "Spiel wird pausiert..."})
+    AddNoticeLine(text);
+  EXPECT_EQ(NewsTicker.count, 4);
+  Font font(GameSprites);
+  font.ActivateFont(&Font2Def, 1);
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    EXPECT_LE(font.QueryStringWidth(NewsTicker.lines[i],
+                                    static_cast<u16>(std::strlen(NewsTicker.lines[i]))),
+              430)
+        << NewsTicker.lines[i];
+  Frames(2);
+  Save("world_news");
+
   // A filter toggled from the sales view's first button.
   ClickButton(MapModeBarWindow(), MapModeButton(MapModeId::kSales));
   ClickButton(TheRegionPanel->views[MapModeId::kSales], 1);

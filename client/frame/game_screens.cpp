@@ -3,34 +3,67 @@
 #include "frame/client_state.h"
 #include "offices/company_windows.h"
 #include "panels/left_panels.h"
+#include "screens/map_area.h"
+#include "screens/map_travel_icons.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
+#include "tables/world_tables.h"
+#include "window/mwin.h"
 
-void GameScreens::OnCoreMessage(u16 id, const u8*, u32, bool active) {
+void GameScreens::OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) {
+  WorldTablesOnCoreMessage(id, fields, size);
   if (active) RefreshCompanyWindows(id);
 }
-
+void GameScreens::ResetGameTables() {
+  ResetWorldTables();
+}
+void GameScreens::AgeNewsTicker(bool ageLines) {
+  ::AgeNewsTicker(ageLines);
+}
+void GameScreens::UpdateTravelIcons() {
+  ::UpdateTravelIcons();
+}
+void GameScreens::AddNoticeLine(const char* text) {
+  ::AddNoticeLine(text);
+}
+void GameScreens::SelectOffice(u8 region) {
+  ::SelectOffice(region);
+  RefreshSidePanel();
+}
+void GameScreens::GotoOffice(u8 region) {
+  ::GotoOffice(region);
+}
+u32 GameScreens::OpenOfficeWindow(u16 screen) {
+  return ::OpenOfficeWindow(screen);
+}
+u32 GameScreens::RegionStaffQuality(u8 region, u32 index) {
+  return RegionStaffQualityOf(region, index);
+}
 void GameScreens::BuildGameWindows(MWin* mainScreen) {
+  // A new child goes to the front of the list, under its older siblings:
+  // the left panels, made first, open over the map area.
   BuildLeftPanels(mainScreen);
   BuildCompanyWindows(mainScreen);
+  if (mainScreen) BuildMapArea(mainScreen, mainScreen->canvas, GameMemory, GameSprites);
 }
-
 void GameScreens::DeleteGameWindows() {
   DeleteCompanyWindows();
   DeleteLeftPanels();
 }
-
-u32 GameScreens::OpenOfficeWindow(u16 screen) {
-  return OpenCompanyOffice(screen);
+void GameScreens::ScrollMap(i16 dx, i16 dy) {
+  ::ScrollMap(dx, dy);
 }
-
+void GameScreens::SetMapMode(u8 mode) {
+  ::SetMapMode(mode);
+}
 void GameScreens::ShowScreenWindow(u32 screen, bool show) {
   if (screen == Screen::kResearch) ShowResearchScreen(show);
   ShowCompanyScreen(screen, show);
 }
-
 void GameScreens::RefreshMainPanels() {
   RefreshLeftPanels();
 }
-
 void GameScreens::ShowLeftPanel(u32 panel, MWin* host) {
   ShowLeftPanelIn(panel, host);
 }

@@ -9,10 +9,22 @@
 
 class GameScreens : public ScreenServices {
  public:
+  // The world: region, office, unit and news tables, travel icons; then the
+  // company windows that show them.
   void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override;
+  void ResetGameTables() override;
+  void AgeNewsTicker(bool ageLines) override;
+  void UpdateTravelIcons() override;
+  void AddNoticeLine(const char* text) override;
+  void SelectOffice(u8 region) override;
+  void GotoOffice(u8 region) override;
+  u32 OpenOfficeWindow(u16 screen) override;
+  u32 RegionStaffQuality(u8 region, u32 index) override;
+  // The main screen's map area, left panels and the company windows.
   void BuildGameWindows(MWin* mainScreen) override;
   void DeleteGameWindows() override;
-  u32 OpenOfficeWindow(u16 screen) override;
+  void ScrollMap(i16 dx, i16 dy) override;
+  void SetMapMode(u8 mode) override;
   // Screen 3 is the research panel, screen 4 the office window.
   void ShowScreenWindow(u32 screen, bool show) override;
   void RefreshMainPanels() override;

@@ -51,6 +51,12 @@ class ScreenServices {
   virtual void AgeNewsTicker(bool ageLines) { (void)ageLines; }
   virtual void UpdateTravelIcons() {}
   virtual void AddNoticeLine(const char* text) { (void)text; }
+  // The message log window: an entry added to it, and the log opened as a
+  // pop-up (false when there is no log window to open).
+  virtual void AddMessageLogEntry(const char* text, u32 link, u8 region) {
+    (void)text, (void)link, (void)region;
+  }
+  virtual bool OpenMessageLog() { return false; }
 
   // The map and the offices.
   virtual void ScrollMap(i16 dx, i16 dy) { (void)dx, (void)dy; }

@@ -1,7 +1,10 @@
 #include "screens/main_screen.h"
 
+#include "frame/client_state.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
+#include "screens/map_area.h"
+#include "window/hotspot.h"
 
 MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
     : MWin(parentWindow), picture_(std::make_unique<BitmapPainter>()) {
@@ -17,6 +20,7 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
     DebugMessage("Unable to load mainscreen.tga: the main screen is drawn without its picture.");
     backgroundMode = kBackFill;
   }
+  callback = &MainScreen::OnMessage;
   Hide(0);
 }
 
@@ -27,4 +31,12 @@ MainScreen::~MainScreen() {
 
 void MainScreen::Open() {
   Show();
+}
+
+u32 MainScreen::OnMessage(void*, u32 message, WinParam, WinParam p2) {
+  const u16 type = MessageType(message);
+  if (type == MWM_MOUSE_LEAVE) EdgeScrollBits = 0;
+  if (type == MWM_MOUSE_MOVE && GameUiActive == 1)
+    EdgeScrollBits = EdgeScrollBitsAt(PointX(p2), PointY(p2));
+  return 0;
 }

@@ -17,6 +17,8 @@ class MainScreen : public MWin {
   ~MainScreen() override;
 
   void Open();
+  // The pointer at the screen's edges scrolls the map.
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
  private:
   std::unique_ptr<BitmapPainter> picture_;

@@ -113,7 +113,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   ASSERT_NE(home, kNoneRegion);
 
   // Staff in the home office.
-  Key(0x74);
+  Key(0x75);  // F6: the office window
   OfficeWindow* office = CompanyWindows.office;
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
   Office* coreHome = Companies[0]->offices;
@@ -206,7 +206,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
 
   // An upgrade in the office window.
   Select(home);
-  Key(0x74);
+  Key(0x75);  // F6: the office window
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
   ClickButton(office->upgrade, UpgradeControl::kBuild);
   Frames(2);

@@ -30,7 +30,7 @@ class OfficeWindowTest : public ClientGameTest {
   OfficeWindow* OpenHomeOffice() {
     StartSinglePlayer(1);
     ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
-    Key(0x74);  // F5
+    Key(0x75);  // F6: the office window
     EXPECT_EQ(CurrentScreen, Screen::kOffice);
     return CompanyWindows.office;
   }

@@ -1,0 +1,100 @@
+// A full frame of the main screen of a running game on the generated world
+// (map, markers, mini map, region panel, news lines and status displays),
+// drawn from scratch every time, beside one frame's memcpy.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "frame/client_state.h"
+#include "frame/game_frame.h"
+#include "frame/game_link.h"
+#include "frame/game_screens.h"
+#include "platform/path.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "player/player.h"
+#include "scratch_dir.h"
+#include "screens/map_view.h"
+#include "seams/front_end.h"
+#include "shell/shell.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "window/mwin.h"
+#include "world/player_slot.h"
+
+namespace {
+
+GameScreens screens;
+
+void Frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    platform::AdvanceClock(1000000 / 18 + 1);
+    ShellRunFrame();
+  }
+}
+
+// The shell on the headless backend with a single-player game running;
+// false when the data folder has not been built.
+bool StartGame() {
+  static bool started = false, ok = false;
+  if (started) return ok;
+  started = true;
+  const std::filesystem::path data(VENDARIA_DATA_DIR);
+  if (!std::filesystem::exists(data / "SOLVARD.QMP")) return false;
+  setenv("VENDARIA_BACKEND", "headless", 1);
+  setenv("VENDARIA_PLAYER_DIR", MakeScratchDir("bench_player").c_str(), 1);
+  platform::UseDrivenClock(true);
+  platform::SetDataFolder(data.string());
+  RegisterScreenServices(&screens);
+  ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
+  if (ShellInit() != 0) return false;
+  Frames(1);
+  GameMode = GameModeKind::kSinglePlayer;
+  if (LinkStartup() != 0) return false;
+  PlayerSlot table[kCompanySlots];
+  for (u32 s = 0; s < kCompanySlots; ++s) table[s] = ClientPlayerSlots[s];
+  for (u8 s = 1; s < kCompanySlots; ++s) {
+    table[s].flags = s <= 3 ? PlayerSlotFlag::kComputer : PlayerSlotFlag::kClosed;
+    plrPlayer.SendSlotType(s, table);
+  }
+  CopyName(table[0].companyName, kNameSize, "Kesselwerk Nord");
+  table[0].colour = 2;
+  plrPlayer.SendSlot(table);
+  plrPlayer.SendVersionReport();
+  plrPlayer.SendStartGameReady();
+  for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+  if (CurrentScreen != Screen::kMain || !TheMapView) return false;
+  Frames(18 * 30);  // some weeks of sales and moves
+  AddNoticeLine("Die Messe in der Hauptstadt beginnt morgen.");
+  SelectOffice(plrPlayer.HomeOfficeRegion());
+  ok = true;
+  return true;
+}
+
+void BM_MainScreenFrame(benchmark::State& state) {
+  if (!StartGame()) {
+    state.SkipWithError("no running game: build the data folder first");
+    return;
+  }
+  for (auto _ : state) {
+    RootWindow.InvalidateTree(0);
+    SetScreenDirty(1);
+    ShellDefaultFrame();
+  }
+}
+BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  const std::size_t bytes = 800 * 600 * 2;
+  std::vector<u8> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

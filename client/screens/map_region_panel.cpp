@@ -1,0 +1,353 @@
+#include "screens/map_region_panel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "canvas/canvas.h"
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "map/region_manager.h"
+#include "market/market.h"
+#include "player/player.h"
+#include "screens/map_view.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
+#include "widgets/control_table.h"
+#include "widgets/pie_chart.h"
+#include "widgets/window_text.h"
+
+RegionInfoPanel* TheRegionPanel = nullptr;
+
+namespace {
+
+const char* const kTitles[8] = {"",
+                                "Mitarbeiter-Qualit\xE4t",
+                                "Marktanteil",
+                                "Verkaufszahlen",
+                                "F\xFChrende der Region",
+                                "Wohlstand der Region",
+                                "Marktdurchdringung",
+                                "W\xFCnsche der Region"};
+const i16 kHeights[8] = {0, 120, 120, 160, 120, 120, 120, 120};
+const char* const kDepartments[5] = {"Arbeit", "Forschung", "Lebenskosten", "Erholung",
+                                     "Marketing"};
+const char* const kResources[5] = {"Arbeit", "Unterwelt", "Politik", "Forschung", "Medien"};
+const u32 kWealthClassPercent[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+const u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
+constexpr u8 kText = 31, kShadow = 16;
+
+u16 Local() {
+  return plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+}
+
+bool Active(u32 p) {
+  return ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive;
+}
+
+u8 CompanyColourOf(u32 p) {
+  return CompanyColourTable[ClientPlayerSlots[p].colour & 7];
+}
+
+// A bar in bands of colours: each 16 pixels the next colour from `first`.
+void BandBar(Canvas* c, i32 x1, i32 x2, i32 y1, i32 y2, u8 first, bool leftwards) {
+  if (x2 < x1) return;
+  for (i32 x = x1; x <= x2; ++x) {
+    const i32 offset = leftwards ? x2 - x : x - x1;
+    const i32 band = offset / 16;
+    c->SetColor(static_cast<u8>(first + (band > 15 ? 15 : band)));
+    c->VLine(static_cast<i16>(x), static_cast<i16>(y1), static_cast<i16>(y2));
+  }
+}
+
+void Centred(MWin* w, Font& f, const _FontDef* def, i16 y, const char* text) {
+  if (!PrepareFont(w, f, def)) return;
+  const i16 tw = static_cast<i16>(TextWidth(f, text));
+  DrawShadowText(w, f, def, static_cast<i16>((w->width - tw) / 2), y, text, kText, kShadow);
+}
+
+}  // namespace
+
+bool RegionShown() {
+  return SelectedRegion != kNoneRegion && RegionRevealedTo(SelectedRegion, Local());
+}
+
+i32 WealthBarWidth(u32 population) {
+  // More than 250,000 people would run past the frame.
+  const u64 w = u64{population / 10000} * 139 / 25;
+  return w > 139 ? 139 : static_cast<i32>(w);
+}
+
+i32 QualityBarLength(u32 quality) {
+  const i32 v = quality > 200 ? 200 : static_cast<i32>(quality);
+  const i32 len = (v > 100 ? v - 100 : 100 - v) * 40 / 51;
+  return v >= 100 ? len : -len;
+}
+
+RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprites, u8 viewMode)
+    : MWin(parentWindow), mode(viewMode), font_(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(0, 0);
+  SetSize(193, kHeights[viewMode]);
+  backgroundMode = 0;
+  paint = &RegionView::Paint;
+  callback = &RegionView::OnMessage;
+  ButtonSpec specs[8];
+  const auto add = [&](u16 id, i16 bx, i16 by) {
+    specs[buttonCount++] = {id, "", bx,        by,    24,    15,     &Books.buttons20,
+                            96, 97, &Font2Def, kText, kText, kShadow};
+  };
+  switch (viewMode) {
+    case MapModeId::kWorkerQuality:
+    case MapModeId::kWishes:
+      for (u16 i = 0; i < 5; ++i) add(i, 5, static_cast<i16>(29 + 15 * i));
+      break;
+    case MapModeId::kSales:
+      for (u16 i = 1; i <= 8; ++i) add(i, 5, static_cast<i16>(29 + 15 * (i - 1)));
+      break;
+    case MapModeId::kWealth:
+      for (u16 i = 0; i < 2; ++i) add(i, 5, static_cast<i16>(34 + 24 * i));
+      break;
+    default:
+      break;
+  }
+  MakeButtons(this, sprites, {specs, buttonCount}, buttons);
+  for (u32 i = 0; i < buttonCount; ++i) buttons[i]->SetDown(1);
+  if (viewMode == MapModeId::kLeaders) {
+    chart = new PieChart(this, target, sprites);
+    chart->SetPosition(86, 20);
+    chart->SetSize(100, 100);
+    chart->SetRadius(40);
+    chart->SetCount(kCompanySlots);
+    for (u32 p = 0; p < kCompanySlots; ++p) chart->SetValue(p, 0);
+    chart->SetValue(0, 20);
+  }
+  Hide(0);
+}
+
+void RegionView::ShowButtons(bool show) {
+  for (u32 i = 0; i < buttonCount; ++i) {
+    if (show)
+      buttons[i]->Show();
+    else
+      buttons[i]->Hide(0);
+  }
+}
+
+void RegionView::Refresh() {
+  if (!chart) return;
+  const bool shown = RegionShown();
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    const u64 v = shown && Active(p) ? RegionRevenue52[SelectedRegion][p] : 0;
+    chart->SetValue(p, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
+    const u8 colour = CompanyColourOf(p);
+    chart->SetSliceColor1(p, colour);
+    chart->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
+    chart->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+  }
+  InvalidateTree(0);
+}
+
+u32 RegionView::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* v = static_cast<RegionView*>(window);
+  const u16 type = MessageType(message), id = MessageId(message);
+  if (type == MWM_LBUTTON_CLICK) return 1;
+  if (type != MWM_BUTTON_CLICKED) return 0;
+  u8 bit = 0xFF;
+  if (v->mode == MapModeId::kSales && id >= 1 && id <= 8) bit = static_cast<u8>(id - 1);
+  if ((v->mode == MapModeId::kWorkerQuality || v->mode == MapModeId::kWishes) && id < 5)
+    bit = static_cast<u8>(id);
+  if (v->mode == MapModeId::kWealth && id < 2) bit = static_cast<u8>(id);
+  if (bit == 0xFF) return 1;
+  const bool on = ToggleMapFilter(v->mode, bit);
+  for (u32 i = 0; i < v->buttonCount; ++i)
+    if (v->buttons[i]->id() == id) v->buttons[i]->SetDown(on);
+  return 1;
+}
+
+void RegionView::Paint(MWin* window) {
+  auto* v = static_cast<RegionView*>(window);
+  const bool shown = RegionShown();
+  v->ShowButtons(shown);
+  if (v->chart) {
+    if (shown)
+      v->chart->Show();
+    else
+      v->chart->Hide(0);
+  }
+  if (!shown) return;
+  const u8 r = SelectedRegion;
+  Canvas* c = v->canvas;
+  const ScreenPoint o = ScreenOrigin(v);
+  Font& f = v->font_;
+  switch (v->mode) {
+    case MapModeId::kWorkerQuality: {
+      for (u32 i = 0; i < 5; ++i)
+        DrawShadowText(v, f, &Font2FixedDef, 30, static_cast<i16>(31 + 15 * i), kDepartments[i],
+                       kText, kShadow);
+      c->SetColor(16);
+      c->VLine(static_cast<i16>(o.x + 150), static_cast<i16>(o.y + 33), static_cast<i16>(o.y + 96));
+      for (u32 i = 0; i < 5; ++i) {
+        const i32 len = QualityBarLength(RegionStaffQualityOf(r, i));
+        const i32 y = o.y + 33 + 14 * static_cast<i32>(i);
+        if (len > 0) BandBar(c, o.x + 151, o.x + 150 + len, y + 1, y + 6, 130, false);
+        if (len < 0) BandBar(c, o.x + 150 + len, o.x + 149, y + 1, y + 6, 32, true);
+      }
+      break;
+    }
+    case MapModeId::kMarketShare: {
+      Centred(v, f, &Font1Def, 5, ClientRegionName(r));
+      Centred(v, f, &Font2Def, 18, "Regionale Vertriebsdaten");
+      // The 52 weeks of each active player's revenue, oldest first.
+      u64 top = 1;
+      for (u32 p = 0; p < kCompanySlots; ++p)
+        for (u32 w = 0; w < kRevenueWeeks; ++w)
+          if (RegionRevenueHistory[r][w][p] > top) top = RegionRevenueHistory[r][w][p];
+      for (u32 p = 0; p < kCompanySlots; ++p) {
+        if (!Active(p)) continue;
+        c->SetColor(CompanyColourOf(p));
+        i32 px = -1, py = 0;
+        for (u32 k = 0; k < kRevenueWeeks; ++k) {
+          const u32 w = (RevenueHistoryWeek + k) % kRevenueWeeks;
+          const i32 x = o.x + 8 + static_cast<i32>(k * 176 / kRevenueWeeks);
+          const i32 y = o.y + 111 - static_cast<i32>(RegionRevenueHistory[r][w][p] * 78 / top);
+          if (px >= 0)
+            c->Line(static_cast<i16>(px), static_cast<i16>(py), static_cast<i16>(x),
+                    static_cast<i16>(y));
+          px = x;
+          py = y;
+        }
+      }
+      break;
+    }
+    case MapModeId::kSales:
+      for (u32 p = 0; p < kCompanySlots; ++p) {
+        if (!Active(p)) {
+          v->buttons[p]->Hide(0);
+          continue;
+        }
+        char text[80];
+        std::snprintf(text, sizeof text, "(%2d %s) %s", RegionUnitsSold[r][p], "Einheiten",
+                      ClientPlayerSlots[p].companyName);
+        DrawShadowText(v, f, &Font2Def, 35, static_cast<i16>(29 + 15 * p), text, CompanyColourOf(p),
+                       kShadow);
+      }
+      break;
+    case MapModeId::kLeaders:
+      DrawShadowText(v, f, &Font2FixedDef, 5, 5, ClientRegionName(r), kText, kShadow);
+      DrawShadowText(v, f, &Font2FixedDef, 5, 90, "52 Wochen", kText, kShadow);
+      DrawShadowText(v, f, &Font2FixedDef, 5, 105, "Bruttoertrag", kText, kShadow);
+      break;
+    case MapModeId::kWealth: {
+      Centred(v, f, &Font2Def, 18, "Verkaufspotential");
+      for (i32 top : {34, 58}) {
+        c->SetColor(16);
+        c->Rectangle(static_cast<i16>(o.x + 39), static_cast<i16>(o.y + top),
+                     static_cast<i16>(o.x + 189), static_cast<i16>(o.y + top + 14));
+        c->SetColor(23);
+        c->FillRect(static_cast<i16>(o.x + 40), static_cast<i16>(o.y + top + 1),
+                    static_cast<i16>(o.x + 188), static_cast<i16>(o.y + top + 13));
+      }
+      const i32 w1 = WealthBarWidth(RegionPopulation(r));
+      const u16 cls = RegionWealthClass(r);
+      const i32 w2 = static_cast<i32>(kWealthClassPercent[cls < 10 ? cls : 9] * 139 / 100);
+      if (w1 > 0) BandBar(c, o.x + 40, o.x + 39 + w1, o.y + 35, o.y + 47, 48, false);
+      if (w2 > 0) BandBar(c, o.x + 40, o.x + 39 + w2, o.y + 59, o.y + 71, 128, false);
+      for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
+        PrepareFont(v, f, &Font2Def);
+        const i16 tw = static_cast<i16>(TextWidth(f, label));
+        DrawShadowText(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
+                       static_cast<i16>(y), label, kText, kShadow);
+      }
+      break;
+    }
+    case MapModeId::kPenetration: {
+      char text[64];
+      std::snprintf(text, sizeof text, "%s: %d%%", "Marktdurchdringung", RegionReach(r));
+      Centred(v, f, &Font2Def, 18, text);
+      Centred(v, f, &Font2Def, 31, "(Wie gut Sie vertreten sind.)");
+      PrepareFont(v, f, &Font2Def);
+      const i16 left = static_cast<i16>((v->width - TextWidth(f, text)) / 2);
+      i16 y = 48;
+      const u32 flags = RegionFlagsOf(r);
+      if (flags & RegionFlagBit::kSalesCentre) {
+        DrawShadowText(v, f, &Font2Def, left, y, "Vertriebszentrum", kText, kShadow);
+        y = static_cast<i16>(y + 15);
+      }
+      if (flags & RegionFlagBit::kEconomicCentre) {
+        DrawShadowText(v, f, &Font2Def, left, y, "Wirtschaftszentrum", kText, kShadow);
+        y = static_cast<i16>(y + 15);
+      }
+      for (u32 b = 0; b < 5; ++b)
+        if (flags & (1u << (RegionFlagBit::kResourceShift + b))) {
+          std::snprintf(text, sizeof text, "%s %s", kResources[b], "Ressource");
+          DrawShadowText(v, f, &Font2Def, left, y, text, kText, kShadow);
+          break;
+        }
+      break;
+    }
+    case MapModeId::kWishes: {
+      Centred(v, f, &Font1Def, 18, kTitles[MapModeId::kWishes]);
+      const char* labels[5];
+      for (u32 i = 0; i < 4; ++i)
+        labels[i] = Market ? Market->attributeName[kDesireTraitAttribute[i]] : "";
+      labels[4] = "Prestige";
+      PrepareFont(v, f, &Font2Def);
+      i32 widest = 0;
+      for (const char* l : labels) widest = std::max<i32>(widest, TextWidth(f, l));
+      const i32 x1 = 34 + widest, area = 193 - 43 - widest;
+      const i32 barHeight = f.QueryCharHeight(127) - 4;
+      for (u32 i = 0; i < 5; ++i) {
+        DrawShadowText(v, f, &Font2Def, 30, static_cast<i16>(33 + 14 * i), labels[i], kText,
+                       kShadow);
+        const u32 pref = RegionPreference(r, i);
+        const i32 w = area > 0 ? static_cast<i32>(std::min<u32>(pref, 100) * area / 100) : 0;
+        const u8 first = pref < 33 ? 32 : pref < 66 ? 176 : 128;
+        const i32 y = o.y + 35 + 14 * static_cast<i32>(i);
+        if (w > 0 && barHeight > 0)
+          BandBar(c, o.x + x1, o.x + x1 + w - 1, y, y + barHeight - 1, first, false);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+RegionInfoPanel::RegionInfoPanel(MWin* parentWindow, Canvas* target, MemManager*,
+                                 SpriteManager* sprites)
+    : MWin(parentWindow) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 0;
+  SetPosition(565, 340);
+  SetSize(193, 180);
+  backgroundMode = 0;
+  for (u8 m = 1; m <= 7; ++m) views[m] = new RegionView(this, target, sprites, m);
+  TheRegionPanel = this;
+  SelectionChangedHook = [] {
+    if (TheRegionPanel) TheRegionPanel->RefreshViews();
+  };
+  ShowModeView();
+  Invalidate();
+}
+
+RegionInfoPanel::~RegionInfoPanel() {
+  if (TheRegionPanel == this) {
+    TheRegionPanel = nullptr;
+    SelectionChangedHook = nullptr;
+  }
+}
+
+void RegionInfoPanel::ShowModeView() {
+  for (u8 m = 1; m <= 7; ++m) views[m]->Hide(0);
+  if (MapMode < 1 || MapMode > 7) return;
+  std::snprintf(MapModeTitle, sizeof MapModeTitle, "%s", kTitles[MapMode]);
+  views[MapMode]->Show();
+  RefreshViews();
+}
+
+void RegionInfoPanel::RefreshViews() {
+  if (views[MapModeId::kLeaders]) views[MapModeId::kLeaders]->Refresh();
+  InvalidateTree(0);
+}

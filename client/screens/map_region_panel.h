@@ -1,0 +1,48 @@
+// The panel beside the map that shows one view of the selected region,
+// chosen by the map mode, with the filter buttons of that mode's shading.
+#pragma once
+
+#include "base/types.h"
+#include "font/font.h"
+#include "window/mwin.h"
+
+class Button;
+class MemManager;
+class PieChart;
+
+class RegionView : public MWin {
+ public:
+  RegionView(MWin* parent, Canvas* canvas, SpriteManager* sprites, u8 mode);
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // The pie chart of the leaders view from the 52-week revenue.
+  void Refresh();
+
+  u8 mode;
+  Button* buttons[8] = {};
+  u32 buttonCount = 0;
+  PieChart* chart = nullptr;
+
+ private:
+  void ShowButtons(bool show);
+  Font font_;
+};
+
+class RegionInfoPanel : public MWin {
+ public:
+  RegionInfoPanel(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~RegionInfoPanel() override;
+  void ShowModeView();
+  void RefreshViews();
+  RegionView* views[8] = {};  // by map mode 1..7
+};
+
+extern RegionInfoPanel* TheRegionPanel;
+
+// Whether the selected region's contents are shown: selected and revealed
+// to the local player.
+bool RegionShown();
+// The wealth bar's width for a population (bounded to the bar).
+i32 WealthBarWidth(u32 population);
+// The staff-quality bar's signed length for a quality (per cent).
+i32 QualityBarLength(u32 quality);

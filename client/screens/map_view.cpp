@@ -1,0 +1,433 @@
+#include "screens/map_view.h"
+
+#include <cstring>
+
+#include "canvas/canvas.h"
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/screen_switch.h"
+#include "player/player.h"
+#include "random/random.h"
+#include "screens/map_travel_icons.h"
+#include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
+#include "tables/world_views.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/hotspot.h"
+#include "world/unit.h"
+
+char MapModeTitle[64] = "";
+u8 MapHighlight[256];
+MapView* TheMapView = nullptr;
+MiniMap* TheMiniMap = nullptr;
+
+namespace {
+
+// "sale", "helpyou", "hi", "tellme", "okay2"
+constexpr u32 kSalesExecReplies[5] = {7, 36, 38, 40, 39};
+constexpr u32 kCampaignReply = 9;  // "market"
+
+u16 Local() {
+  return plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+}
+
+void ClearHighlight() {
+  std::memset(MapHighlight, 0, sizeof MapHighlight);
+  if (SelectedRegion != kNoneRegion) MapHighlight[SelectedRegion] = 1;
+}
+
+bool OfficeOf(u32 region, u32 player) {
+  return player < kCompanySlots &&
+         (RegionFlagsOf(region) & (1u << (RegionFlagBit::kOfficeShift + player)));
+}
+
+void CentreOnMap(i16 x, i16 y) {
+  if (TheMapView) TheMapView->CenterOn(x, y);
+}
+
+}  // namespace
+
+MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
+    : MWin(parentWindow), font_(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 8;
+  flags |= kWinAlwaysPaint | kWinKeepParent;
+  SetPosition(88, 35);
+  SetSize(kMapViewWidth, kMapViewHeight);
+  backgroundMode = 0;
+  paint = &MapView::Paint;
+  callback = &MapView::OnMessage;
+  viewCanvas_ = new Canvas;
+  if (target) viewCanvas_->CreateSubCanvas(88, 35, kMapViewWidth, kMapViewHeight, target, 0);
+  std::memset(MapHighlight, 0, sizeof MapHighlight);
+  pickBar = new TargetPickBar(this, target, sprites);
+  TheMapView = this;
+  MapViewWindow = this;
+  CenterMapHook = &CentreOnMap;
+}
+
+MapView::~MapView() {
+  if (TheMapView == this) {
+    TheMapView = nullptr;
+    MapViewWindow = nullptr;
+    CenterMapHook = nullptr;
+  }
+  DeleteChildren();
+  pickBar = nullptr;
+  viewCanvas_->Destroy();
+  delete viewCanvas_;
+}
+
+void MapView::SetScroll(i16 sx, i16 sy) {
+  i32 nx = sx < 0 ? 0 : sx, ny = sy < 0 ? 0 : sy;
+  if (width + nx >= static_cast<i32>(kMapWidth)) nx = kMapWidth - 1 - width;
+  if (height + ny >= static_cast<i32>(kMapHeight)) ny = kMapHeight - 1 - height;
+  scrollX = static_cast<i16>(nx);
+  scrollY = static_cast<i16>(ny);
+  Invalidate();
+}
+
+void MapView::ScrollBy(i16 dx, i16 dy) {
+  SetScroll(static_cast<i16>(scrollX + dx), static_cast<i16>(scrollY + dy));
+}
+
+void MapView::CenterOn(i16 cx, i16 cy) {
+  SetScroll(static_cast<i16>(cx - width / 2), static_cast<i16>(cy - height / 2));
+}
+
+void MapView::StartPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId) {
+  pickMode = kind;
+  pickValue = targetValue;
+  pickHandSlot = handSlot;
+  pickCardId = cardId;
+  if (pickBar) pickBar->Show();
+  Invalidate();
+}
+
+void MapView::CancelPick() {
+  pickMode = PickKind::kNone;
+  if (pickBar) pickBar->Hide(1);
+}
+
+bool MapView::PickCardTarget(u32 region, u32 b, u32 clickKind) {
+  if (pickMode == PickKind::kNone || region == 0 || region == 255 || !RegionKnown(region))
+    return false;
+  bool accepted = false;
+  u32 second = 0;
+  if (clickKind == 12) {
+    const u16 owner = static_cast<u16>(b);
+    const u32 kind = pickMode == PickKind::kSalesExec   ? UnitFlag::kSalesExec
+                     : pickMode == PickKind::kCampaigns ? UnitFlag::kCampaign
+                                                        : 0;
+    accepted = kind && HasUnitInRegion(static_cast<u8>(region), owner, kind);
+    second = b;
+  } else if (clickKind == 4) {
+    switch (pickMode) {
+      case PickKind::kRegion:
+        accepted = true;
+        break;
+      case PickKind::kRegionForPlayer:
+      case PickKind::kRegionForPlayer2:
+        accepted = true;
+        second = b;
+        break;
+      case PickKind::kOpponentOffice:
+      case PickKind::kOfficeOfPlayer:
+        accepted = OfficeOf(region, b);
+        second = b;
+        break;
+      case PickKind::kOwnOffice:
+        accepted = OfficeOf(region, Local());
+        break;
+      default:
+        break;
+    }
+  }
+  if (!accepted) return false;
+  plrPlayer.SendCardAction(2, region, second, pickHandSlot, pickCardId);
+  pickHandSlot = 7;
+  CancelPick();
+  InvalidateMapViews();
+  return true;
+}
+
+void MapView::Paint(MWin* window) {
+  auto* v = static_cast<MapView*>(window);
+  MWin::DefaultPaint(v);
+  ClearHighlight();
+  if (RegionMap && v->spriteManager && v->viewCanvas_->Lock(nullptr) == kOk) {
+    Canvas* previous = v->spriteManager->SetCanvas(v->viewCanvas_);
+    const u32 n = RegionMap->RegionCount();
+    v->regions_.assign(n + 1, MapRegionView{});
+    const u16 local = Local();
+    for (u32 r = 1; r <= n && r < kMirrorRegions; ++r) {
+      MapRegionView& m = v->regions_[r];
+      m.flags = RegionFlagsOf(r);
+      if (const u8* rec = RegionRecord(r)) m.revealed = rec[RegionField::kRevealed];
+      if (const OfficeRecord* o = plrPlayer.offices[r])
+        for (u8 level : o->level)
+          m.ownOfficeLevel = level > m.ownOfficeLevel ? level : m.ownOfficeLevel;
+      m.units = plrPlayer.units[r];
+    }
+    v->travel_.clear();
+    for (const TravelIcon* i = TravelIcons; i; i = i->next)
+      v->travel_.push_back({static_cast<i16>(i->x), static_cast<i16>(i->y), i->frame,
+                            static_cast<u16>(i->flags), static_cast<i16>(i->height)});
+    u8 slotColour[kCompanySlots];
+    for (u32 p = 0; p < kCompanySlots; ++p) slotColour[p] = ClientPlayerSlots[p].colour;
+    MapDrawInput input;
+    input.regions = v->regions_;
+    input.localPlayer = local;
+    input.rivalColours = RivalColours;
+    input.ownColour = CompanyColourTable[ClientPlayerSlots[local].colour & 7];
+    input.slotColour = slotColour;
+    input.travel = v->travel_;
+    RegionMap->DrawMap(v->viewCanvas_, v->scrollX, v->scrollY, MapHighlight, input);
+    if (Books.overlays != kNoSprite) {
+      v->spriteManager->PutSprite(-15, -10, Books.overlays, 0, 0, 0, nullptr);
+      v->spriteManager->PutSprite(421, -13, Books.overlays, 1, 0, 0, nullptr);
+      v->spriteManager->PutSprite(-20, 16, Books.overlays, 2, 0, 0, nullptr);
+    }
+    v->viewCanvas_->Unlock();
+    v->spriteManager->SetCanvas(previous);
+  }
+  // The title and the selected region stand on the screen's picture.
+  MWin* screen = v->parent;
+  if (!screen) return;
+  if (PrepareFont(screen, v->font_, &Font1Def)) {
+    const i16 w = static_cast<i16>(TextWidth(v->font_, MapModeTitle));
+    DrawShadowText(screen, v->font_, &Font1Def, static_cast<i16>(247 + (165 - w) / 2), 25,
+                   MapModeTitle, 125, 16);
+  }
+  // The last three ticker lines, raised so the third stays inside the box.
+  const u32 n = NewsTicker.count;
+  for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)
+    DrawShadowText(screen, v->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
+                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
+  if (SelectedRegion != kNoneRegion && RegionKnown(SelectedRegion)) {
+    DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion), 31, 16);
+    const u8 standard = RegionStandardSetter(SelectedRegion);
+    if (standard < kCompanySlots && Books.icons != kNoSprite) {
+      v->spriteManager->PutSprite(570, 210, Books.icons, 30, 0, 0, nullptr);
+      v->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[standard].colour & 7]);
+      v->spriteManager->PutSpriteColored(570, 210, Books.icons, 31, 0, 0, nullptr);
+    }
+  }
+}
+
+u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
+  auto* v = static_cast<MapView*>(window);
+  const u16 type = MessageType(message);
+  if (type != MWM_LBUTTON_DOWN && type != MWM_RBUTTON_CLICK) return 0;
+  if (!RegionMap) return 1;
+  u8 region = 0, right = 0;
+  u32 reserved = 0, slot = 0;
+  const u32 marker = RegionMap->HitTest(v->scrollX, v->scrollY, PointX(p2), PointY(p2), &region,
+                                        &reserved, &slot, &right);
+  if (type == MWM_RBUTTON_CLICK) {
+    if (region != 0 && region != 255) MoveSelectedUnitsTo(region);
+    return 1;
+  }
+  v->Invalidate();
+  if (v->PickCardTarget(region, v->pickValue, 4)) return 1;
+  SelectOffice(region);
+  if (marker && slot == 0 && region < kMirrorRegions && plrPlayer.offices[region]) {
+    OpenOfficeWindow(Screen::kOffice);
+  } else if (marker && slot >= 1 && slot <= 9) {
+    u16 owner = Local();
+    u32 kind = slot == 1 ? UnitFlag::kSalesExec : UnitFlag::kCampaign;
+    if (slot >= 3) {
+      owner = RegionManager::UnitMarkerOwner(static_cast<u16>(slot), Local());
+      kind = right ? UnitFlag::kCampaign : UnitFlag::kSalesExec;
+      if (v->PickCardTarget(region, owner, 12)) return 1;
+    }
+    if (SelectedRegion != kNoneRegion && HasUnitInRegion(SelectedRegion, owner, kind) &&
+        owner == Local()) {
+      // A cosmetic choice: the world's generator must not move for a click.
+      PlaySoundEffect(kind == UnitFlag::kSalesExec ? kSalesExecReplies[CosmeticRandom().Next() % 5]
+                                                   : kCampaignReply);
+    }
+  }
+  InvalidateMapViews();
+  return 1;
+}
+
+TargetPickBar::TargetPickBar(MapView* view, Canvas* target, SpriteManager* sprites)
+    : MWin(view), view_(view), font_(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  flags |= kWinAlwaysPaint;
+  SetPosition(156, 367);
+  SetSize(250, 27);
+  backgroundMode = kBackFill;
+  backgroundColor = 25;
+  paint = &TargetPickBar::Paint;
+  callback = &TargetPickBar::OnMessage;
+  static const ButtonSpec kCancel[] = {
+      {0, "", 154, 2, 100, 24, &Books.buttons00, 60, 61, &Font2Def, 31, 31, 16}};
+  MakeButtons(this, sprites, kCancel);
+  Hide(0);
+}
+
+void TargetPickBar::Paint(MWin* window) {
+  auto* b = static_cast<TargetPickBar*>(window);
+  MWin::DefaultPaint(b);
+  const ScreenPoint o = ScreenOrigin(b);
+  b->canvas->SetColor(22);
+  b->canvas->HLine(o.x, static_cast<i16>(o.x + 249), o.y);
+  b->canvas->VLine(o.x, o.y, static_cast<i16>(o.y + 26));
+  const u32 mode = b->view_ ? b->view_->pickMode : 0;
+  const char* text = mode == PickKind::kSalesExec   ? "Zielvertreter w\xE4hlen"
+                     : mode == PickKind::kCampaigns ? "Zielkampagne w\xE4hlen"
+                                                    : "Zielregion w\xE4hlen";
+  DrawShadowText(b, b->font_, &Font1Def, 5, 8, text, 184, 16);
+}
+
+u32 TargetPickBar::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* b = static_cast<TargetPickBar*>(window);
+  if (MessageType(message) == MWM_BUTTON_CLICKED && MessageId(message) == 0 && b->view_)
+    b->view_->CancelPick();
+  return 0;
+}
+
+MiniMap::MiniMap(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites,
+                 u32 extraFlags)
+    : MWin(parentWindow) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 9;
+  flags |= kWinKeepParent | extraFlags;
+  backgroundMode = 0;
+  paint = &MiniMap::Paint;
+  callback = &MiniMap::OnMessage;
+  miniCanvas_ = new Canvas;
+  MWin::SetSize(195, 122);
+  SetPosition(433, 7);
+  if (!(extraFlags & kMiniMapNoFrame)) {
+    TheMiniMap = this;
+    MiniMapWindow = this;
+  }
+}
+
+MiniMap::~MiniMap() {
+  if (TheMiniMap == this) {
+    TheMiniMap = nullptr;
+    MiniMapWindow = nullptr;
+  }
+  miniCanvas_->Destroy();
+  delete miniCanvas_;
+}
+
+void MiniMap::SetPosition(i16 px, i16 py) {
+  MWin::SetPosition(px, py);
+  if (miniCanvas_ && canvas) {
+    miniCanvas_->Destroy();
+    u16 sx = 0, sy = 0;
+    LocalToScreen(static_cast<u16>(x), static_cast<u16>(y), &sx, &sy);
+    miniCanvas_->CreateSubCanvas(sx, sy, static_cast<u16>(width), static_cast<u16>(height), canvas,
+                                 0);
+  }
+  Invalidate();
+}
+
+void MiniMap::Invalidate() {
+  MWin::Invalidate();
+  for (MiniMap* o = overlays_; o; o = o->nextOverlay_) o->MWin::Invalidate();
+}
+
+void MiniMap::AddOverlay(MiniMap* other) {
+  if (!other || other == this) return;
+  other->nextOverlay_ = overlays_;
+  overlays_ = other;
+}
+
+void MiniMap::Paint(MWin* window) {
+  auto* m = static_cast<MiniMap*>(window);
+  if (m->miniCanvas_->Lock(nullptr) != kOk) return;
+  ClearHighlight();
+  m->miniCanvas_->Fill(16);
+  if (RegionMap) RegionMap->DrawMiniMap(m->miniCanvas_, MapHighlight);
+  if (!(m->flags & kMiniMapNoFrame) && TheMapView) {
+    const i16 rx = static_cast<i16>(TheMapView->scrollX / static_cast<i16>(kMiniMapScale));
+    const i16 ry = static_cast<i16>(TheMapView->scrollY / static_cast<i16>(kMiniMapScale));
+    m->miniCanvas_->SetColor(163);
+    m->miniCanvas_->Rectangle(rx, ry, static_cast<i16>(rx + m->rectWidth),
+                              static_cast<i16>(ry + m->rectHeight));
+  }
+  m->miniCanvas_->Unlock();
+}
+
+void MiniMap::Recentre(i16 px, i16 py) {
+  i16 rx = static_cast<i16>(px - rectWidth / 2), ry = static_cast<i16>(py - rectHeight / 2);
+  if (rx < 0) rx = 0;
+  if (ry < 0) ry = 0;
+  if (rx + rectWidth >= width) rx = static_cast<i16>(width - rectWidth);
+  if (ry + rectHeight >= height) ry = static_cast<i16>(height - rectHeight);
+  if (TheMapView)
+    TheMapView->SetScroll(static_cast<i16>(rx * static_cast<i16>(kMiniMapScale)),
+                          static_cast<i16>(ry * static_cast<i16>(kMiniMapScale)));
+  InvalidateMapViews();
+}
+
+u32 MiniMap::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
+  auto* m = static_cast<MiniMap*>(window);
+  switch (MessageType(message)) {
+    case MWM_LBUTTON_DOWN:
+      if (CurrentScreen == Screen::kMain) {
+        m->LockMouseFocus();
+        m->dragging = 1;
+        m->Recentre(PointX(p2), PointY(p2));
+      } else {
+        m->Recentre(PointX(p2), PointY(p2));
+        if (TheMapView) TheMapView->Show();
+        OpenOfficeWindow(Screen::kMain);
+      }
+      return 1;
+    case MWM_MOUSE_MOVE:
+    case MWM_MOUSE_MOVE_OUTSIDE:
+      if (m->dragging) m->Recentre(PointX(p2), PointY(p2));
+      return 0;
+    case MWM_LBUTTON_UP:
+      if (m->dragging) {
+        m->UnlockMouseFocus();
+        m->dragging = 0;
+      }
+      return 0;
+    case MWM_LBUTTON_UP_OUTSIDE:
+      m->UnlockMouseFocus();
+      m->dragging = 0;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+u32 MoveSelectedUnitsTo(u8 region) {
+  const u8 from = SelectedRegion;
+  if (from >= kMirrorRegions || region >= kMirrorRegions || from == region || !RegionMap) return 0;
+  u32 sent = 0;
+  // Collected first: sending moves a copy out of the list being walked.
+  std::vector<u32> ids;
+  for (const Unit* u = plrPlayer.units[from]; u; u = u->nextInRegion)
+    if (u->owner == Local() && (u->flags & UnitFlag::kSelected)) ids.push_back(u->id);
+  for (u32 id : ids) {
+    Unit* u = nullptr;
+    for (Unit* c = plrPlayer.units[from]; c; c = c->nextInRegion)
+      if (c->id == id) u = c;
+    if (!u) continue;
+    const u16 flags = u->flags;
+    if (plrPlayer.SendMoveUnit(from, region, id, RegionMap, DayCounter)) {
+      StartUnitTravel(Local(), flags, id, from, region);
+      ++sent;
+    }
+  }
+  if (sent) {
+    RegionMap->RecountUnitMarkers(from, Local(), plrPlayer.units[from]);
+    InvalidateMapViews();
+  }
+  return sent;
+}

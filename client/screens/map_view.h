@@ -1,0 +1,107 @@
+// The window onto the world map: scrolled by the screen edges, the arrow
+// keys, the mini map and the go-to actions; clicks select regions and
+// units, a right click sends the selected units, and while a card waits for
+// a target a click picks it.
+#pragma once
+
+#include <vector>
+
+#include "base/types.h"
+#include "font/font.h"
+#include "map/region_manager.h"
+#include "window/mwin.h"
+
+class MemManager;
+class TargetPickBar;
+
+constexpr i16 kMapViewWidth = 471;
+constexpr i16 kMapViewHeight = 448;
+
+// The card target kinds the map can pick.
+namespace PickKind {
+constexpr u32 kNone = 0;
+constexpr u32 kOpponentOffice = 1;
+constexpr u32 kOwnOffice = 2;
+constexpr u32 kRegion = 4;
+constexpr u32 kRegionForPlayer = 8;
+constexpr u32 kOfficeOfPlayer = 10;
+constexpr u32 kRegionForPlayer2 = 11;
+constexpr u32 kSalesExec = 12;
+constexpr u32 kCampaigns = 13;
+}  // namespace PickKind
+
+// The map mode's title, written by the region panel.
+extern char MapModeTitle[64];
+// The highlight argument of the map drawing, shared with the mini map.
+extern u8 MapHighlight[256];
+
+class MapView : public MWin {
+ public:
+  MapView(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~MapView() override;
+
+  void SetScroll(i16 x, i16 y);
+  void ScrollBy(i16 dx, i16 dy);
+  void CenterOn(i16 x, i16 y);
+  // A click's card target; true when the waiting card took it and was sent.
+  bool PickCardTarget(u32 region, u32 b, u32 clickKind);
+  // Starts a pick for a card (the card screen's line value goes with it).
+  void StartPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId);
+  void CancelPick();
+
+  i16 scrollX = 0, scrollY = 0;
+  u32 pickMode = PickKind::kNone;
+  u32 pickValue = 0, pickHandSlot = 7, pickCardId = 0;
+  TargetPickBar* pickBar = nullptr;
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+ private:
+  Canvas* viewCanvas_ = nullptr;
+  Font font_;
+  std::vector<MapRegionView> regions_;
+  std::vector<MapTravelIcon> travel_;
+};
+
+class TargetPickBar : public MWin {
+ public:
+  TargetPickBar(MapView* view, Canvas* canvas, SpriteManager* sprites);
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+ private:
+  MapView* view_;
+  Font font_;
+};
+
+class MiniMap : public MWin {
+ public:
+  // extraFlags kMiniMapNoFrame: the office window's copy without the frame.
+  MiniMap(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites, u32 extraFlags);
+  ~MiniMap() override;
+  void SetPosition(i16 x, i16 y) override;
+  void Invalidate() override;
+  void AddOverlay(MiniMap* other);
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  u16 rectWidth = 22, rectHeight = 24;
+  u32 dragging = 0;
+
+ private:
+  void Recentre(i16 x, i16 y);
+  Canvas* miniCanvas_ = nullptr;
+  MiniMap* overlays_ = nullptr;
+  MiniMap* nextOverlay_ = nullptr;
+};
+constexpr u32 kMiniMapNoFrame = 0x10000;
+
+// The one map view and mini map of the running game (null otherwise).
+extern MapView* TheMapView;
+extern MiniMap* TheMiniMap;
+
+// The selected units of the selected region sent to a region, each with
+// its travel icon; how many were sent.
+u32 MoveSelectedUnitsTo(u8 region);

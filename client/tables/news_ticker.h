@@ -1,0 +1,29 @@
+// The news ticker: the last ten coloured lines of user messages and the
+// client's own notices, aged out by the frame.
+#pragma once
+
+#include "base/types.h"
+
+constexpr u32 kNewsLines = 10;
+constexpr u32 kNewsLineSize = 95;
+constexpr u32 kNewsLineChars = 80;
+constexpr u8 kNoticeColour = 62;
+
+struct NewsTickerState {
+  u8 count = 0;
+  char lines[kNewsLines][kNewsLineSize] = {};
+  u8 ages[kNewsLines] = {};
+  u8 colours[kNewsLines] = {};
+};
+extern NewsTickerState NewsTicker;
+
+void ResetNewsTicker();
+// Appends a text, cut into lines of at most 80 characters at a blank.
+void AppendNewsText(const char* text, u8 colour);
+// The sound effect of a user message of that kind.
+u32 UserMessageSound(u8 kind);
+void OnUserMessage(const u8* fields, u32 size);
+void AddNoticeLine(const char* text);
+// One frame tick: ages the lines (unless paused or in the front end) and
+// drops the oldest when it has been shown long enough.
+void AgeNewsTicker(bool ageLines);

@@ -1,0 +1,40 @@
+// The client's bookkeeping around the local mirror's offices and units: the
+// selected office, the map's unit markers and office icons, the sounds of
+// finished buildings and the travel icons of moving units.
+#pragma once
+
+#include "base/types.h"
+
+struct Unit;
+
+void SelectOffice(u8 region);
+// Whether any own office has a laboratory (mask 8), a production building
+// (0x10) or a marketing building (0x20).
+u16 AnyOfficeHas(u8 mask);
+u8 CycleOffice(u8 step);
+u32 OpenOfficeWindow(u16 screen);
+void GotoOffice(u8 region);
+
+Unit* FindUnitInRegion(u8 region, u16 owner, u32 kindMask);
+Unit* FindSelectedUnitInRegion(u8 region, u16 owner, u32 kindMask);
+u32 HasUnitInRegion(u8 region, u16 owner, u32 kindMask);
+
+void AddMask(u16 owner, u16 flags, u32 region);
+void StartUnitTravel(u16 owner, u16 flags, u32 unitId, u8 regionLeft, u8 destination);
+
+// Handlers of the Core's messages (fields after the id, already checked by
+// the dispatcher's layout test).
+void OnOfficeList(const u8* fields, u32 size);
+void OnOfficeUpdate(const u8* fields, u32 size);
+void OnConstruction(const u8* fields, u32 size);
+void OnUnitCreated(const u8* fields, u32 size);
+void OnUnitMoved(const u8* fields, u32 size);
+void OnUnitRemoved(const u8* fields, u32 size);
+
+// The hook the main screen sets to show its panel buttons after office
+// changes (null while there is no main screen).
+extern void (*UpdatePanelButtonsHook)();
+// The hook the region panel sets to follow a new selection.
+extern void (*SelectionChangedHook)();
+// The hook the map view sets to centre itself on a map point.
+extern void (*CenterMapHook)(i16 x, i16 y);

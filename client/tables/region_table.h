@@ -1,0 +1,121 @@
+// The client's copy of the world's regions as the Core sends them, the
+// weekly sales history the Core does not keep for it, and the map's
+// per-region shading for the current map mode.
+//
+// Every count and index in the Core's messages is checked against the table
+// before it is used: a joined client reads them from the network. Revenue
+// (units x price) and its sums are kept in 64 bits, so a year of sales at a
+// high price cannot wrap.
+#pragma once
+
+#include "base/types.h"
+
+constexpr u32 kClientRegionSize = 128;
+constexpr u32 kClientRegionSlots = 100;
+constexpr u32 kRevenueWeeks = 52;
+constexpr u32 kStatSlots = 50;
+constexpr u32 kMapModes = 8;  // index 1..7
+
+// Byte offsets in a client region record.
+namespace RegionField {
+constexpr u32 kName = 0;
+constexpr u32 kFlags = 32;
+constexpr u32 kIndex = 36;
+constexpr u32 kLeader = 40;
+constexpr u32 kPreferences = 42;   // u32[6]
+constexpr u32 kStaffQuality = 66;  // u32[5]
+constexpr u32 kShares = 86;        // u32[8]
+constexpr u32 kWealthClass = 118;
+constexpr u32 kPopulation = 120;
+constexpr u32 kRevealed = 124;
+constexpr u32 kByte125 = 125;
+constexpr u32 kStandard = 126;
+constexpr u32 kReach = 127;
+}  // namespace RegionField
+
+// RegionFlags bits.
+namespace RegionFlagBit {
+constexpr u32 kSalesCentre = 0x2;
+constexpr u32 kEconomicCentre = 0x4;
+constexpr u32 kOfficeShift = 16;
+constexpr u32 kResourceShift = 24;
+constexpr u32 kResourceMask = 0x1F000000;
+}  // namespace RegionFlagBit
+
+// Map modes.
+namespace MapModeId {
+constexpr u8 kWorkerQuality = 1;
+constexpr u8 kMarketShare = 2;
+constexpr u8 kSales = 3;
+constexpr u8 kLeaders = 4;
+constexpr u8 kWealth = 5;
+constexpr u8 kPenetration = 6;
+constexpr u8 kWishes = 7;
+}  // namespace MapModeId
+
+// Shade byte of a region the local player has not revealed.
+constexpr u8 kUnrevealedShade = 24;
+
+extern u8* ClientRegions;  // ClientRegionCount + 1 records, record 0 the water
+extern u32 ClientRegionCount;
+extern u8 LeaderShadingActive;
+// The main screen's filter word per map mode (bit n: the n-th filter button).
+extern u16 MapFilter[kMapModes];
+
+extern u16 RegionUnitsSold[kClientRegionSlots][8];
+extern u16 RegionDemand[kClientRegionSlots][8];
+extern u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8];
+extern u8 RevenueHistoryWeek;
+extern u64 RegionRevenue52[kClientRegionSlots][8];
+
+// A ring of 50 slots per player with its own slot index.
+struct StatSeries {
+  u64 value[kStatSlots][8];
+  u8 slot;
+  void Push(u32 player, u64 v) { value[slot][player] = v; }
+  void Advance() { slot = static_cast<u8>((slot + 1) % kStatSlots); }
+};
+extern StatSeries StatWeeklyRevenue, StatMonthRevenue, StatMonthProduction, StatMonthResearch,
+    StatMonthMarketing, StatMonthOutputFactor, StatYearRevenue;
+extern u32 StatWeekCounter;
+extern u64 StatMonthAccum[8];
+extern u64 StatYearAccum[8];
+
+// Field access of region r (0..ClientRegionCount); null / 0 outside.
+u8* RegionRecord(u32 r);
+bool RegionKnown(u32 r);
+u32 RegionFlagsOf(u32 r);
+u16 ClientRegionLeader(u32 r);
+u32 RegionPreference(u32 r, u32 i);
+u32 RegionStaffQualityOf(u32 r, u32 i);
+u16 RegionWealthClass(u32 r);
+u32 RegionPopulation(u32 r);
+u8 RegionReach(u32 r);
+u8 RegionStandardSetter(u32 r);
+const char* ClientRegionName(u32 r);
+bool RegionRevealedTo(u32 r, u32 player);
+
+// The per-game reset: the table freed, the history and series zeroed, the
+// filter words back to their start values.
+void ResetRegionTables();
+void FreeRegionTable();
+
+// Handlers of the Core's messages (fields after the id). False when the
+// message did not fit the table; what was read before the fault stays.
+bool OnRegionTable(const u8* fields, u32 size);
+bool OnRegionChanges(const u8* fields, u32 size);
+bool OnRegionSales(const u8* fields, u32 size);
+bool OnRegionRevealed(const u8* fields, u32 size);
+bool OnProductStandard(const u8* fields, u32 size);
+
+// The shade bytes of regions 1..ClientRegionCount for a map mode and its
+// filter word, into shade[]; what UpdateMapOverlay writes into the map.
+void ComputeMapOverlay(u8 mode, u16 filter, u8 shade[256]);
+// Writes the current mode's shading into the map object and refreshes the
+// panels and the map views.
+void UpdateMapOverlay();
+// Bits 7..11 of the region's slot-0 marker: the local office's buildings.
+void UpdateRegionIcon(u8 region);
+// Flips a filter bit of a mode and recomputes the overlay; whether it is
+// now set. A mode outside 1..7 or a bit above 15 changes nothing.
+bool ToggleMapFilter(u8 mode, u8 bit);

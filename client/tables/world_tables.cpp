@@ -1,0 +1,84 @@
+#include "tables/world_tables.h"
+
+#include <cstdio>
+
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "screens/map_travel_icons.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
+#include "tables/world_views.h"
+#include "widgets/status_displays.h"
+
+namespace {
+
+void Refused(u16 id) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Refused Core message %u: it does not fit the region table.",
+                static_cast<unsigned>(id));
+  DebugMessage(text);
+}
+
+}  // namespace
+
+void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
+  bool ok = true;
+  switch (id) {
+    case CoreMsgId::kRegions:
+      ok = OnRegionTable(fields, size);
+      UpdateMapOverlay();
+      break;
+    case CoreMsgId::kRegionChanges:
+      ok = OnRegionChanges(fields, size);
+      UpdateMapOverlay();
+      break;
+    case CoreMsgId::kRegionSales:
+      ok = OnRegionSales(fields, size);
+      UpdateMapOverlay();
+      break;
+    case CoreMsgId::kRegionRevealed:
+      ok = OnRegionRevealed(fields, size);
+      break;
+    case CoreMsgId::kProductStandard:
+      ok = OnProductStandard(fields, size);
+      InvalidateMapViews();
+      break;
+    case CoreMsgId::kOffices:
+      OnOfficeList(fields, size);
+      break;
+    case CoreMsgId::kOffice:
+      OnOfficeUpdate(fields, size);
+      break;
+    case CoreMsgId::kConstruction:
+      OnConstruction(fields, size);
+      break;
+    case CoreMsgId::kNewUnit:
+      if (ClientWindows.date) NewSalesExecYear = ClientWindows.date->year;
+      break;
+    case CoreMsgId::kUnitCreated:
+      OnUnitCreated(fields, size);
+      break;
+    case CoreMsgId::kUnitMoved:
+      OnUnitMoved(fields, size);
+      break;
+    case CoreMsgId::kUnitRemoved:
+      OnUnitRemoved(fields, size);
+      break;
+    case CoreMsgId::kUserMessage:
+      OnUserMessage(fields, size);
+      break;
+    default:
+      break;
+  }
+  if (!ok) Refused(id);
+}
+
+void ResetWorldTables() {
+  ResetRegionTables();
+  FreeTravelIcons(&TravelIcons);
+  ResetNewsTicker();
+  SelectedRegion = kNoneRegion;
+}

@@ -57,15 +57,16 @@ function(vendaria_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
-# vendaria_fuzzer(name SOURCE file LIBS lib... [SEED_TOOL target] [RUNS n]):
-# a libFuzzer binary, run by CTest for a bounded time (label "fuzz"). When
-# SEED_TOOL is given, that program is run first with the corpus folder as its
-# argument to write a seed corpus with our own writers.
+# vendaria_fuzzer(name SOURCE file LIBS lib... [SEED_TOOL target] [RUNS n]
+# [DICT file]): a libFuzzer binary, run by CTest for a bounded time (label
+# "fuzz"). When SEED_TOOL is given, that program is run first with the corpus
+# folder as its argument to write a seed corpus with our own writers; DICT
+# names a dictionary of the input's keywords.
 function(vendaria_fuzzer name)
   if(NOT VENDARIA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SOURCE;SEED_TOOL;SECONDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;SEED_TOOL;SECONDS;DICT" "LIBS" ${ARGN})
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS 20)
   endif()
@@ -75,6 +76,10 @@ function(vendaria_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
   set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+  set(dict)
+  if(ARG_DICT)
+    set(dict -dict=${ARG_DICT})
+  endif()
   if(ARG_SEED_TOOL)
     add_dependencies(fuzzers ${ARG_SEED_TOOL})
     add_test(NAME ${name}_seed COMMAND ${ARG_SEED_TOOL} ${corpus})
@@ -83,7 +88,7 @@ function(vendaria_fuzzer name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048
-            -print_final_stats=1 ${corpus})
+            -print_final_stats=1 ${dict} ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   if(ARG_SEED_TOOL)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus)
@@ -98,7 +103,8 @@ endif()
 
 # vendaria_fuzz_dir(DIR dir LIBS lib...): every fuzz_NAME.cpp in dir becomes a
 # fuzzer fuzz_NAME; a seed_NAME.cpp beside it becomes the program that writes
-# its seed corpus (argument: the corpus folder).
+# its seed corpus (argument: the corpus folder), and a fuzz_NAME.dict its
+# dictionary.
 function(vendaria_fuzz_dir)
   if(NOT VENDARIA_FUZZ)
     return()
@@ -109,13 +115,17 @@ function(vendaria_fuzz_dir)
     get_filename_component(name ${src} NAME_WE)
     string(REGEX REPLACE "^fuzz_" "" stem ${name})
     set(seed_src "${ARG_DIR}/seed_${stem}.cpp")
+    set(extra)
+    if(EXISTS "${ARG_DIR}/${name}.dict")
+      list(APPEND extra DICT "${ARG_DIR}/${name}.dict")
+    endif()
     if(EXISTS ${seed_src})
       add_executable(seed_${stem} ${seed_src})
       target_link_libraries(seed_${stem} PRIVATE ${ARG_LIBS})
       target_include_directories(seed_${stem} PRIVATE "${PROJECT_SOURCE_DIR}/testing")
-      vendaria_fuzzer(${name} SOURCE ${src} LIBS ${ARG_LIBS} SEED_TOOL seed_${stem})
+      vendaria_fuzzer(${name} SOURCE ${src} LIBS ${ARG_LIBS} SEED_TOOL seed_${stem} ${extra})
     else()
-      vendaria_fuzzer(${name} SOURCE ${src} LIBS ${ARG_LIBS})
+      vendaria_fuzzer(${name} SOURCE ${src} LIBS ${ARG_LIBS} ${extra})
     endif()
   endforeach()
 endfunction()

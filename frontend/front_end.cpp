@@ -2,7 +2,7 @@
 
 #include "controls/button.h"
 #include "frame/client_state.h"
-#include "frame/screen_seams.h"
+#include "frame/game_screens.h"
 #include "join/join_window.h"
 #include "options/options_window.h"
 #include "pick/pick_window.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class FrontEndScreens : public ScreenServices {
+class FrontEndScreens : public GameScreens {
  public:
   void StartIntro() override {
     BuildFrontEnd();

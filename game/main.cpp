@@ -1,7 +1,8 @@
-// Entry point of the game binary: the engine's shell runs the program.
+// Entry point of the game binary: the engine's shell runs the game frame.
 #include <cstdio>
 
-#include "display/video.h"
+#include "ai/driver.h"
+#include "deck/services.h"
 #include "frame/game_frame.h"
 #include "frame/game_init.h"
 #include "front_end.h"
@@ -12,19 +13,18 @@
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
+  InstallCardServices();
+  InstallComputerPlayers();
   platform::SetArguments(argc, argv);
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();
   UseFrontEnd();
   ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
-  if (const char* why = GameStartFailure()) std::fprintf(stderr, "vendaria: %s\n", why);
-  if (const char* reason = ShellFailure()) {
-    const char* why = VideoFailureReason();
-    if (*why)
-      std::fprintf(stderr, "vendaria: %s (%s)\n", reason, why);
-    else
-      std::fprintf(stderr, "vendaria: %s\n", reason);
+  if (const char* why = GameStartFailure()) {
+    std::fprintf(stderr, "vendaria: %s\n", why);
+    return code != 0 ? code : 1;
   }
+  if (code != 0) std::fprintf(stderr, "vendaria: %s\n", ShellFailureMessage());
   return code;
 }

@@ -123,6 +123,9 @@ extern GameBooks Books;
 // The palette index of each company colour 0..7.
 extern const u8 CompanyColourTable[kCompanySlots];
 
+// The sound of a purchase the client refuses because the money is short.
+constexpr u32 kRefusedPurchaseSound = 24;
+
 // Plays a sound effect by number at the default volume and pan.
 void PlaySoundEffect(u32 number);
 

@@ -103,7 +103,7 @@ void RequestGameBook(const char* name, u16* index) {
   *index = kNoSprite;
   if (!GameSprites || GameSprites->RequestBook(name, index) != kOk) {
     *index = kNoSprite;
-    DebugMessage(FormatDebugText("%s dataset failed to load.", name));
+    ReportDataFileFailure("qor2.kvl", FormatDebugText("has no book %s", name));
   }
 }
 
@@ -116,15 +116,15 @@ void LoadPictures() {
     landPicture->target = landTexture.get();
     landPicture->Decode(1, 0);
   } else {
-    DebugMessage("Unable to load texture3.pcx.");
+    ReportDataFileFailure("texture3.pcx", "is missing or not a picture");
   }
   waterStrip = std::make_unique<Canvas>(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
   BitmapPainter ocean;
   if (ocean.LoadFile("ocean.tga") == kOk) {
     ocean.target = waterStrip.get();
-    if (ocean.Decode(0, 0) != kOk) DebugMessage("ocean.tga does not decode.");
+    if (ocean.Decode(0, 0) != kOk) ReportDataFileFailure("ocean.tga", "does not decode");
   } else {
-    DebugMessage("Unable to load ocean.tga: the map shows no water.");
+    ReportDataFileFailure("ocean.tga", "is missing or not a picture");
   }
 }
 
@@ -135,12 +135,12 @@ void LoadSounds() {
   GameMixer->InitTracks(2);
   for (u32 i = 0; i < kSoundEffects; ++i) {
     SoundIds[i] = kNoSoundId;
-    if (i >= sizeof kEffectNames / sizeof kEffectNames[0]) continue;
+    if (i >= sizeof kEffectNames / sizeof kEffectNames[0] || !kEffectNames[i]) continue;
     char path[64];
     std::snprintf(path, sizeof path, "sfx\\%s.sfx", kEffectNames[i]);
     _SOUNDHDR header = {};
     if (GameMixer->LoadWAVE(GameDisk, path, &header, 0) != kOk) {
-      DebugMessage(FormatDebugText("Wave file %s failed to load", path));
+      ReportDataFileFailure(path, "is missing or not a wave file");
       continue;
     }
     if (header.samples) {
@@ -244,6 +244,7 @@ void LoadFonts() {
   for (u32 i = 0; i < 4; ++i) {
     if (!GameSprites || GameSprites->RequestBook(books[i].name, &index[i]) != kOk) {
       DebugMessage(books[i].failure);
+      ReportDataFileFailure("fonts1.kvl", FormatDebugText("has no font %s", books[i].name));
       return;
     }
     switch (i) {
@@ -277,6 +278,7 @@ void GameInitialize() {
   if (!Market) Market = new MarketDescription;
   if (Market->ReadMarket("comp.mar") != 0) {
     DebugMessage("Could not load market description.");
+    ReportDataFileFailure("comp.mar", "is missing or not a market description");
     const std::string& data = platform::DataFolder();
     std::snprintf(startFailure, sizeof startFailure,
                   "Could not load the market description comp.mar from %.300s: start the game "
@@ -303,7 +305,8 @@ void GameInitialize() {
   if (GameSprites) GameSprites->SetCanvas(DisplayCanvas());
   u16 status = 0;
   if (LoadGameLibraries(&status) != 0)
-    DebugMessage(FormatDebugText("Game libraries failed to load (status %u).", status));
+    ReportDataFileFailure("qor2.kvl or fonts1.kvl",
+                          FormatDebugText("could not be read (status %u)", status));
   LoadFonts();
   RequestGameBook("Buttons00", &Books.buttons00);
   RequestGameBook("Buttons1", &Books.buttons1);

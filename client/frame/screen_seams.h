@@ -53,6 +53,10 @@ class ScreenServices {
   virtual void SetResearchDays(u32 days) { (void)days; }
   // The production and research panels with their children.
   virtual void RefreshMainPanels() {}
+  // A staff quality (0 production, 1 research, 4 marketing; per cent) of a
+  // region in the client's region table. Until that table exists, the
+  // Core's own record when this process runs it, else 0.
+  virtual u32 RegionStaffQuality(u8 region, u32 index);
 
   // The front end.
   virtual void StartIntro() {}

@@ -169,8 +169,6 @@ void OnCoreState(u16 state) {
     ClientWindows.mainScreen->Open();
     Screens().BuildGameWindows(ClientWindows.mainScreen);
     DressRegionMap();
-    // The menu lies over the main screen built after it.
-    ClientWindows.gameMenu->SetZOrder(1);
     GameUiActive = 1;
     if (GameMixer) GameMixer->ResetStreams();
     ClientWindows.mainScreen->Open();

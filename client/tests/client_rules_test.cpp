@@ -270,7 +270,10 @@ TEST(PumpTest, AMessageThatStopsThePumpGivesItsBufferBack) {
 namespace {
 
 TEST(GameStartTest, WithoutItsMarketFileTheProgramEndsAndSaysWhy) {
+  // Only the cursors, which the shell needs before the game starts.
   const std::filesystem::path dir = MakeScratchDir("nodata");
+  std::filesystem::copy_file(std::filesystem::path(VENDARIA_DATA_DIR) / "Cursors.kvl",
+                             dir / "Cursors.kvl");
   const std::string saved = platform::DataFolder();
   platform::SetDataFolder(dir.string());
   platform::UseDrivenClock(true);

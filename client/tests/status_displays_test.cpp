@@ -1,13 +1,19 @@
 // The status widgets' own rules: the date's text, the cash shown at once
-// after a purchase, and the banded colour bar.
+// after a purchase, the banded colour bar and the output points.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "canvas/canvas.h"
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
 #include "messages/core_messages.h"
+#include "player/player.h"
+#include "sim/buildings.h"
+#include "widgets/output_points.h"
 #include "widgets/status_displays.h"
 #include "window/mwin.h"
+#include "world/office.h"
 
 namespace {
 
@@ -71,6 +77,49 @@ TEST(ColorBarTest, BandsOfConsecutiveColoursFillTheBar) {
   DrawColorBar(40, 16, 0, 5, 2, 5, 4, &c);
   for (int y = 0; y < 8; ++y)
     for (u8 v : Row(c, y, 0, 15)) EXPECT_EQ(v, 255) << "an empty bar draws nothing";
+}
+
+}  // namespace
+
+namespace {
+
+struct Quality80 : ScreenServices {
+  u32 RegionStaffQuality(u8, u32 index) override { return index == 0 ? 80 : 0; }
+};
+
+TEST(OutputPointsTest, TheOfficesOutputCountsQualityFactorMoraleAndTraining) {
+  InitCoreTables();
+  Quality80 quality;
+  RegisterScreenServices(&quality);
+  plrPlayer.SetIndex(0);
+  ClientPlayerSlots[0].specialisation = 1;  // marketing: no bonus for production
+  auto* o = new OfficeRecord;
+  o->staff.output[StaffKind::kWorkers] = 1000;
+  o->level[BuildingKind::kProduction] = 1;
+  o->level[BuildingKind::kTraining] = 2;
+  o->morale = 50;
+  plrPlayer.offices[3] = o;
+  const u32 factor = BuildingTable.outputFactor[BuildingEntry(BuildingKind::kProduction, 1)];
+  ASSERT_GT(factor, 0u);
+  // 1000 x 80% x factor% x 50%, then a quarter more per training level.
+  const u32 plain = 800 * factor / 100 * 50 / 100 * 6 / 4;
+  EXPECT_EQ(ComputeOutputPoints(StaffKind::kWorkers), plain);
+  ClientPlayerSlots[0].specialisation = 0;
+  EXPECT_EQ(ComputeOutputPoints(StaffKind::kWorkers), 1200 * factor / 100 * 50 / 100 * 6 / 4);
+  EXPECT_EQ(ComputeOutputPoints(StaffKind::kMarketing), 0u) << "no marketing quality there";
+
+  OutputPointsDisplay display(nullptr, nullptr, nullptr, nullptr, StaffKind::kWorkers);
+  plrPlayer.marketingSpend[0] = 100;
+  display.Update();
+  EXPECT_EQ(display.available, display.total - 100);
+  plrPlayer.marketingSpend[0] = display.total + 1;
+  display.Update();
+  EXPECT_EQ(display.available, 0u);
+  plrPlayer.marketingSpend[0] = 0;
+  plrPlayer.offices[3] = nullptr;
+  delete o;
+  ClientPlayerSlots[0] = PlayerSlot{};
+  RegisterScreenServices(nullptr);
 }
 
 }  // namespace

@@ -1,31 +1,106 @@
-// The saved-game readers of the world: the region table and one company.
+// The saved-game readers of the world: the region table and one company,
+// with a deck whose cards exist and the Core's own senders for what the load
+// reports. A company it takes is saved, and the bytes must load and save back
+// unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
+#include "messages/core_messages.h"
+#include "seams/cards.h"
 #include "world/company.h"
 #include "world/region.h"
 
+namespace {
+
+// Every card id names a card, as the real deck's do.
+class Deck : public CardServices {
+ public:
+  Card* GetCard(u32 id) override {
+    return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
+  }
+  u32 GetCardId(const Card* card) override {
+    const char* p = reinterpret_cast<const char*>(card);
+    const char* first = reinterpret_cast<const char*>(cards_);
+    if (p < first || p >= first + sizeof cards_) return kEmptyHandSlot;
+    return static_cast<u32>((p - first) / sizeof cards_[0]);
+  }
+
+ private:
+  int cards_[kCardKinds] = {};
+};
+
+// Units live in the unit lists and offices in the region lists: both go
+// before the next load.
+void Release(Company& c) {
+  Unit* u = c.units;
+  c.units = nullptr;
+  while (u) {
+    Unit* next = u->nextInCompany;
+    delete u;
+    u = next;
+  }
+  for (Region& r : Regions) {
+    r.units = nullptr;
+    r.offices = nullptr;
+  }
+}
+
+bool LoadCompany(ByteReader& r, Company& c) {
+  CompanyLoadEvents events;
+  events.unitLoaded = [](u32 region, const Unit& unit) { SendUnitCreated(region, unit); };
+  events.cardDealt = [](u32 slot, u32 handSlot, u32 cardId) {
+    SendCardDealt(1, slot, handSlot, cardId);
+  };
+  // The resources message reads the company from the table.
+  events.resourcesLoaded = [&c](u32 slot) {
+    Companies[slot] = &c;
+    SendResources(slot);
+    Companies[slot] = nullptr;
+  };
+  return c.Load(r, events);
+}
+
+std::vector<u8> Saved(const Company& c) {
+  ByteWriter w;
+  c.Save(w);
+  return w.Take();
+}
+
+// A company's lists load in the reverse of their saved order, so its bytes
+// come back after two rounds.
+void RoundTrip(const std::vector<u8>& first) {
+  std::vector<u8> second;
+  for (int round = 0; round < 2; ++round) {
+    Company c(0);
+    ByteReader r(round == 0 ? first : second);
+    if (!LoadCompany(r, c)) std::abort();  // what it saved must load
+    std::vector<u8> again = Saved(c);
+    Release(c);
+    if (round == 0)
+      second = std::move(again);
+    else if (again != first)
+      std::abort();
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Deck deck;
+  RegisterCardServices(&deck);
   if (!AllocateRegions(3)) return 0;
   ByteReader regions(data, size);
-  if (LoadRegions(regions)) {
-    // What follows the table is read as a company.
-  }
+  LoadRegions(regions);  // what follows the table is read as a company
   ByteReader rest(regions.ok() ? regions.rest().data() : data,
                   regions.ok() ? regions.rest().size() : size);
   {
     Company company(0);
-    company.Load(rest);
-    // The units belong to the unit lists, not the company.
-    Unit* u = company.units;
-    company.units = nullptr;
-    for (Region& r : Regions) r.units = nullptr;
-    while (u) {
-      Unit* next = u->nextInCompany;
-      delete u;
-      u = next;
-    }
-    for (Region& r : Regions) r.offices = nullptr;
+    std::vector<u8> saved;
+    if (LoadCompany(rest, company)) saved = Saved(company);
+    Release(company);
+    if (!saved.empty()) RoundTrip(saved);
   }
   FreeRegions();
   return 0;

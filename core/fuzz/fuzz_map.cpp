@@ -1,49 +1,92 @@
-// The map library reader: any bytes as "<world>.QMP", loaded by the map
-// object and then asked every query and drawn on small canvases.
+// The map object from any data blocks, held in memory, with the pictures of
+// the tests' small map: every query, the unit markers, the water strip and
+// the drawing of the map and the mini map.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "canvas/canvas.h"
 #include "library/library.h"
 #include "map/region_manager.h"
+#include "map_blocks.h"
 #include "memory/mem_manager.h"
 #include "platform/path.h"
 #include "sprite/sprite_manager.h"
+#include "tests/map_fixture.h"
+#include "world/unit.h"
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::filesystem::path p =
-        std::filesystem::temp_directory_path() /
-        ("vendaria_fuzz_map_" + std::to_string(reinterpret_cast<std::uintptr_t>(&Folder)));
-    std::filesystem::create_directories(p);
-    platform::SetDataFolder(p.string());
-    return p.string();
-  }();
-  return folder;
-}
+struct Pictures {
+  Library library;
+  SpriteManager sprites{&library, nullptr};
+  MemManager memory{"FuzzMap"};
+  u16 book[kMapDatasetCount] = {};
+
+  // The pictures are read once, from a library in a folder of TMPDIR, and
+  // held for every input.
+  Pictures() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) dir = "/tmp";
+    dir /= "vendaria_fuzz_map_" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    std::filesystem::create_directories(dir, ec);
+    platform::SetDataFolder(dir.string());
+    MapFixture pictures;
+    pictures.WriteTo(dir / "PICTURES.QMP");
+    library.RegisterBlocks("PICTURES.QMP", LibraryBlockTypeAll);
+    for (u32 d = 0; d < kMapDatasetCount; ++d) sprites.RequestBook(kMapDatasetNames[d], &book[d]);
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    std::ofstream out(Folder() + "/FUZZ.QMP", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  static Library library;
-  static SpriteManager sprites(&library, nullptr);
-  static MemManager memory("FuzzMap");
-  RegionManager map(&sprites, &memory, nullptr, &library, "FUZZ");
-  u32 sum = 0;
+  static Pictures pictures;
+  auto blocks = ReadMapFuzzBlocks({data, size});
+  RegionManager map(&pictures.sprites, &pictures.memory, &pictures.library,
+                    [&](const char* name, std::vector<u8>* out) {
+                      auto it = blocks.find(name);
+                      if (it == blocks.end()) return false;
+                      *out = it->second;
+                      return true;
+                    });
+  u32 sum = map.RegionCount();
+  const u8 count = map.RegionCount();
   for (u32 r = 0; r < 100; ++r) {
-    for (u8 n : map.Neighbours(static_cast<u8>(r))) sum += map.Adjacency(n, static_cast<u8>(r));
-    sum += map.CountNeighbours(static_cast<u8>(r), map.RegionCount());
+    const u8 region = static_cast<u8>(r);
+    for (u8 n : map.Neighbours(region)) sum += map.Adjacency(n, region);
+    sum += map.CountNeighbours(region, count);
+    sum += map.CountReachable(region, count);
+    sum += map.IsReachable(region, static_cast<u8>((r * 7) % 100)) ? 1 : 0;
     sum += map.RegionDistance(static_cast<u16>(r), 1, 20);
+    sum += RegionManager::RegionResearchWeeks(map.Adjacency(1, region));
+    sum += map.RegionExists(r) ? 1 : 0;
+    for (u8 slot = 0; slot < 10; ++slot) {
+      u16 x = 0, y = 0;
+      sum += map.GetMarkerPosition(region, slot, &x, &y) + x + y;
+      map.SetUnitMarker(region, slot, r * 10 + slot);
+      map.MaskUnitMarker(region, slot, 0x100, 0xFF);
+      sum += map.GetUnitMarker(region, slot);
+    }
   }
+  // Units of every kind and owner on a few regions, selected or not.
+  Unit units[6];
+  for (u32 i = 0; i < 6; ++i) {
+    units[i].owner = static_cast<u16>(i * 2);
+    units[i].flags = static_cast<u16>((i % 2 ? UnitFlag::kSalesExec : UnitFlag::kCampaign) |
+                                      (i % 3 ? UnitFlag::kSelected : 0));
+    units[i].nextInRegion = i + 1 < 6 ? &units[i + 1] : nullptr;
+  }
+  for (u8 r = 0; r <= count && r < 100; ++r) {
+    map.RecountUnitMarkers(r, static_cast<u16>(r % 8), &units[r % 6]);
+    sum += map.SelectedMask(r);
+  }
+  Canvas strip(kWaterTileSize * kWaterFrames, kWaterTileSize, 1, kCanvasMemory | kCanvasDepth16);
+  map.SetWaterStrip(&strip);
+  for (int t = 0; t < 7; ++t) map.AnimateWater();
+
   u8 region = 0, right = 0;
   u32 reserved = 0, slot = 0;
   for (i16 p = 0; p < 256; p += 37) map.HitTest(0, 0, p, p, &region, &reserved, &slot, &right);
@@ -55,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   map.DrawMap(&view, 0, 0, highlight, {});
   map.DrawMap(&view, 100, 30, highlight, {});
   map.DrawMiniMap(&mini, highlight);
+  map.SetWaterStrip(nullptr);
   return sum == 0xFFFFFFFFu ? 1 : 0;
 }

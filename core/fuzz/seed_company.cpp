@@ -1,11 +1,36 @@
 // Writes the seed corpus of fuzz_company: a region table of three regions
-// followed by a company with offices, projects and a unit.
+// followed by a company with offices, projects, units of both kinds, cards in
+// its hand and resources.
+#include "seams/cards.h"
 #include "seed_corpus.h"
 #include "world/company.h"
 #include "world/region.h"
 
+namespace {
+
+// Cards 0..83, so that the hand is written with their ids.
+class Deck : public CardServices {
+ public:
+  Card* GetCard(u32 id) override {
+    return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
+  }
+  u32 GetCardId(const Card* card) override {
+    const char* p = reinterpret_cast<const char*>(card);
+    const char* first = reinterpret_cast<const char*>(cards_);
+    if (p < first || p >= first + sizeof cards_) return kEmptyHandSlot;
+    return static_cast<u32>((p - first) / sizeof cards_[0]);
+  }
+
+ private:
+  int cards_[kCardKinds] = {};
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
+  Deck deck;
+  RegisterCardServices(&deck);
   AllocateRegions(3);
   ByteWriter w;
   SaveRegions(w);
@@ -15,17 +40,32 @@ int main(int argc, char** argv) {
     c.AddOffice("Home Office", &Regions[1]);
     ++c.officesBuilt;
     c.AddOffice("Zweigstelle", &Regions[2]);
-    auto* p = new ResearchProject();
-    p->id = 3;
-    c.research = p;
-    c.currentProject = p;
-    Unit u;
-    u.id = 1;
-    u.region = 3;
-    u.flags = 0x10;
-    c.units = &u;
+    for (u32 id : {3u, 0x80000002u}) {
+      auto* p = new ResearchProject();
+      p->id = id;
+      p->cost = 500;
+      p->next = c.research;
+      c.research = p;
+    }
+    c.research->next->flags = ResearchFlag::kDone;
+    c.product.Install(c.research->next);
+    c.currentProject = c.research;
+    Unit exec;
+    exec.id = 1;
+    exec.region = 3;
+    exec.flags = UnitFlag::kSalesExec;
+    Unit campaign;
+    campaign.id = 2;
+    campaign.region = 1;
+    campaign.flags = UnitFlag::kCampaign | UnitFlag::kPositive;
+    exec.nextInCompany = &campaign;
+    c.units = &exec;
+    c.hand[0] = deck.GetCard(5);
+    c.hand[3] = deck.GetCard(83);
+    c.resources[2] = 7;
     c.Save(w);
     c.units = nullptr;
   }
+  RegisterCardServices(nullptr);
   return SaveSeed(argv[1], "world.sav", w) ? 0 : 1;
 }

@@ -58,6 +58,33 @@ RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySys
   std::string file = std::string(worldName ? worldName : "") + ".QMP";
   Log("In Region Manager constructor");
   Log("Loading map library");
+  InitTables();
+  if (!LoadMapLib(file.c_str())) {
+    ClearTables();
+    Log("ERROR *** MAP FAILED TO LOAD");
+  }
+  BuildNearLists();
+  Log("Map loaded successfully");
+  BuildShadePalettes();
+  waterFrame = 0;
+}
+
+RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySystem, Library* lib,
+                             const MapBlockSource& blocks)
+    : sprites(spriteManager), memory(memorySystem), library(lib), countFont(spriteManager) {
+  InitTables();
+  bool ok = sprites && library && memory && LoadBooks() && ReadDataBlocks(blocks);
+  if (!ok) {
+    ReleaseBooks();
+    ClearTables();
+    Log("ERROR *** MAP FAILED TO LOAD");
+  }
+  BuildNearLists();
+  BuildShadePalettes();
+  waterFrame = 0;
+}
+
+void RegionManager::InitTables() {
   ClearTables();
   std::memset(markerWord, 0, sizeof markerWord);
   std::memset(selectedMask, 0, sizeof selectedMask);
@@ -69,14 +96,6 @@ RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySys
     lightColourOf[p.colour] = p.light;
     darkColourOf[p.colour] = p.dark;
   }
-  if (!LoadMapLib(file.c_str())) {
-    ClearTables();
-    Log("ERROR *** MAP FAILED TO LOAD");
-  }
-  BuildNearLists();
-  Log("Map loaded successfully");
-  BuildShadePalettes();
-  waterFrame = 0;
 }
 
 RegionManager::~RegionManager() {
@@ -118,6 +137,27 @@ bool RegionManager::LoadMapLib(const char* fileName) {
     library->UnregisterBlocks(fileName, LibraryBlockTypeAll);
     return false;
   }
+  bool ok = LoadBooks();
+  if (ok) {
+    ok = ReadDataBlocks([this](const char* name, std::vector<u8>* out) {
+      u8* data = nullptr;
+      u32 size = 0;
+      if (library->RequestLibrary(name, &data, &size) != kOk) return false;
+      out->assign(data, data + size);
+      return true;
+    });
+  }
+  // Withdrawn on every path, so a failed map leaves nothing registered that
+  // could shadow the next world's blocks.
+  if (library->UnregisterBlocks(fileName, LibraryBlockTypeAll) != kOk && ok) {
+    Log(FormatDebugText("Error with trying to withdraw library %s", fileName));
+    ok = false;
+  }
+  if (!ok) ReleaseBooks();
+  return ok;
+}
+
+bool RegionManager::LoadBooks() {
   bool ok = true;
   for (u32 d = 0; d < kMapDatasetCount && ok; ++d) {
     u16 index = 0;
@@ -136,33 +176,29 @@ bool RegionManager::LoadMapLib(const char* fileName) {
     shore.Convert(kPaletteDisplay);
     sprites->SetBookPalette(datasetBook[kMapShore], &shore, 0, "MapShorePal");
   }
-  if (ok) ok = ReadDataBlocks();
-  // Withdrawn on every path, so a failed map leaves nothing registered that
-  // could shadow the next world's blocks.
-  if (library->UnregisterBlocks(fileName, LibraryBlockTypeAll) != kOk && ok) {
-    Log(FormatDebugText("Error with trying to withdraw library %s", fileName));
-    ok = false;
-  }
-  if (!ok) {
-    for (u32 d = 0; d < kMapDatasetCount; ++d) {
-      if (datasetBook[d] == kUnsetBook) continue;
-      sprites->ReleaseBook(kMapDatasetNames[d]);
-      datasetBook[d] = kUnsetBook;
-    }
-  }
   return ok;
 }
 
-bool RegionManager::ReadDataBlocks() {
-  u8* data = nullptr;
+void RegionManager::ReleaseBooks() {
+  for (u32 d = 0; d < kMapDatasetCount; ++d) {
+    if (datasetBook[d] == kUnsetBook) continue;
+    if (sprites) sprites->ReleaseBook(kMapDatasetNames[d]);
+    datasetBook[d] = kUnsetBook;
+  }
+}
+
+bool RegionManager::ReadDataBlocks(const MapBlockSource& blocks) {
+  std::vector<u8> block;
+  const u8* data = nullptr;
   u32 size = 0;
   auto request = [&](const char* name) {
-    data = nullptr;
-    size = 0;
-    return library->RequestLibrary(name, &data, &size) == kOk;
+    block.clear();
+    bool found = blocks(name, &block) && block.size() <= 0xFFFFFFFFu;
+    data = block.data();
+    size = static_cast<u32>(block.size());
+    return found;
   };
   auto fail = [&](const char* text) {
-    if (data) library->ReleaseLibrary(&data);
     Log(text);
     return false;
   };
@@ -171,7 +207,6 @@ bool RegionManager::ReadDataBlocks() {
     return fail("Error with reading Region Exists");
   std::memset(regionExists, 0, sizeof regionExists);
   std::memcpy(regionExists, data, size);
-  library->ReleaseLibrary(&data);
 
   if (!request("GridPack") || size != kGridPackSize) return fail("Error with reading Grid Pack");
   {
@@ -179,7 +214,6 @@ bool RegionManager::ReadDataBlocks() {
     for (u16& x : markerX) x = r.U16();
     for (u16& y : markerY) y = r.U16();
   }
-  library->ReleaseLibrary(&data);
 
   if (!request("AdjacencyPack") || size != kAdjacencyPackSize)
     return fail("Error with reading Adjacency Pack");
@@ -192,7 +226,6 @@ bool RegionManager::ReadDataBlocks() {
     for (u32& c : neighbourCount) c = r.U32();
     r.Bytes(adjacency, sizeof adjacency);
   }
-  library->ReleaseLibrary(&data);
 
   if (!request("Adjacency")) return fail("Error with reading Adjacency");
   if (adjacencyData) memory->Free(&adjacencyData);
@@ -205,11 +238,9 @@ bool RegionManager::ReadDataBlocks() {
     std::memcpy(adjacencyData, data, size);
     adjacencySize = size;
   }
-  library->ReleaseLibrary(&data);
 
   if (!request("NumOfRegions") || size != 1) return fail("Error with reading Number of Regions");
   u8 count = data[0];
-  library->ReleaseLibrary(&data);
   if (count > kMaxRegions) {
     Log("Error with reading Number of Regions");
     return false;
@@ -228,23 +259,56 @@ bool RegionManager::ReadDataBlocks() {
         return false;
       }
   }
+  // A world has at most 12 neighbours a region; one with more is refused
+  // now, while it loads, rather than during play.
+  for (u32 r = 1; r <= count; ++r) {
+    u32 neighbours = 0;
+    for (u32 s = 1; s <= count; ++s)
+      if (s != r && adjacency[r][s] == 1) ++neighbours;
+    if (neighbours > kMaxNeighbours) {
+      Log(FormatDebugText("Error with reading Adjacency: region %u has %u neighbours, at most %u",
+                          r, neighbours, kMaxNeighbours));
+      return false;
+    }
+  }
   regionCount = count;
   return true;
 }
 
 void RegionManager::BuildShadePalettes() {
-  std::memset(ColourShadeIndex, 0, sizeof ColourShadeIndex);
+  // The shades follow the game palette's colours and the display's pixel
+  // format alone: a map built over the same ones reuses them.
+  static u8 builtFrom[kShadePaletteCount][3];
+  static u16 builtFormat[2];
+  static bool built = false;
+  Palette probe;
+  probe.Black(0);
+  probe.SetRGB(1, 0x12, 0x9C, 0xF4, 0);
+  probe.SetRGB(2, 0xE8, 0x46, 0x0A, 0);
+  probe.Convert(kPaletteDisplay);
+  const u16 format[2] = {probe.Entry16(1), probe.Entry16(2)};
   Palette* game = sprites ? sprites->default_palette() : nullptr;
+  u8 source[kShadePaletteCount][3] = {};
+  bool same = built && std::memcmp(format, builtFormat, sizeof format) == 0;
+  for (u32 i = 0; i < kShadePaletteCount; ++i) {
+    if (game) game->QueryRGB(kShadeColours[i], &source[i][0], &source[i][1], &source[i][2], 0);
+    same = same && ColourShadePalettes[i] && std::memcmp(source[i], builtFrom[i], 3) == 0;
+  }
+  if (same) return;
+  std::memcpy(builtFrom, source, sizeof builtFrom);
+  std::memcpy(builtFormat, format, sizeof format);
+  built = true;
+  std::memset(ColourShadeIndex, 0, sizeof ColourShadeIndex);
   for (u32 i = 0; i < kShadePaletteCount; ++i) {
     u8 c = kShadeColours[i];
     ColourShadeIndex[c] = i;
     if (!ColourShadePalettes[i]) ColourShadePalettes[i] = new (std::nothrow) Palette;
     Palette* p = ColourShadePalettes[i];
-    if (!p) continue;
-    u8 red = 0, green = 0, blue = 0;
-    if (game) {
-      game->QueryRGB(c, &red, &green, &blue, 0);
+    if (!p) {
+      built = false;
+      continue;
     }
+    u8 red = source[i][0], green = source[i][1], blue = source[i][2];
     p->Black(0);
     for (u32 j = 0; j < 32; ++j) {
       auto scale = [j](u8 v) { return static_cast<u8>(std::min<u32>(255, (v * (16 + j)) >> 5)); };

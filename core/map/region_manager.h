@@ -17,7 +17,9 @@
 //   "NumOfRegions"  1 byte
 #pragma once
 
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "base/types.h"
 #include "font/font.h"
@@ -43,6 +45,7 @@ constexpr std::size_t kAdjacencyPackSize = 4 + 4 + 4 + 4 * 100 + 4 * 100 + 100 *
 static_assert(kAdjacencyPackSize == 10812);
 constexpr std::size_t kGridPackSize = 2 * 2 * 1000;
 static_assert(kGridPackSize == 4000);
+constexpr u32 kMaxNeighbours = 12;  // direct neighbours of one region
 constexpr u32 kWaterFrames = 15;
 constexpr u32 kWaterTileSize = 64;
 
@@ -94,11 +97,18 @@ struct MapDrawInput {
   std::span<const MapTravelIcon> travel;
 };
 
+// Gives the bytes of a map data block by name; false when there is none.
+using MapBlockSource = std::function<bool(const char* name, std::vector<u8>* data)>;
+
 class RegionManager : public CoreMap {
  public:
   // Loads "<worldName>.QMP"; never fails (a failed load leaves no regions).
   RegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library,
                 const char* worldName);
+  // The same map from data blocks held elsewhere (the pictures come from the
+  // books the library has registered, when it has them), checked as a file's.
+  RegionManager(SpriteManager* sprites, MemManager* memory, Library* library,
+                const MapBlockSource& blocks);
   ~RegionManager() override;
   RegionManager(const RegionManager&) = delete;
   RegionManager& operator=(const RegionManager&) = delete;
@@ -152,8 +162,11 @@ class RegionManager : public CoreMap {
   u8 darkColourOf[256];
 
  private:
+  void InitTables();
   bool LoadMapLib(const char* fileName);
-  bool ReadDataBlocks();
+  bool LoadBooks();
+  void ReleaseBooks();
+  bool ReadDataBlocks(const MapBlockSource& blocks);
   void ClearTables();
   void BuildShadePalettes();
   void SetShade(u16 book, u8 colour);

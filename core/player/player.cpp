@@ -460,6 +460,9 @@ u32 Player::CountSalesExecs(u8 region) const {
   u32 n = 0;
   for (const Unit* u = units[region]; u; u = u->nextInRegion)
     if (u->owner == index && (u->flags & UnitFlag::kSalesExec)) ++n;
+  // A travelling executive counts where it is going.
+  for (const Unit* u = travelling; u; u = u->nextInRegion)
+    if (u->region == region && u->owner == index && (u->flags & UnitFlag::kSalesExec)) ++n;
   return n;
 }
 

@@ -568,6 +568,10 @@ void OnCardAction(u32 sender, ByteReader& r) {
   }
   if (action != kCardActionPlay) return;
   Card* card = c->hand[handSlot];
+  // The sender's mirror emptied the slot when it asked: a refused play puts
+  // the card back there, so both keep the same hand.
+  auto refuse = [&] { SendCardDealt(1, sender, handSlot, Cards().GetCardId(card)); };
+  if (!Cards().CanPlay(card, sender, a, b)) return refuse();
   // The card's cost is taken on trial: a resource that would go below 0
   // shows as a wrapped count, and the play is refused.
   u8 before[kResourceTypes];
@@ -576,7 +580,7 @@ void OnCardAction(u32 sender, ByteReader& r) {
   for (u32 k = 0; k < kResourceTypes; ++k) {
     if (c->resources[k] > before[k]) {
       std::memcpy(c->resources, before, sizeof before);
-      return;
+      return refuse();
     }
   }
   SendResources(sender);

@@ -307,6 +307,14 @@ bool Parse(ByteReader& r, LoadState* s) {
   ByteWriter e;
   e.U32(effects);
   std::span<const u8> records = r.View(effects * kCardEffectSize);
+  if (!r.ok()) return false;
+  for (std::size_t k = 0; k < records.size(); k += kCardEffectSize) {
+    u32 card = records[k] | records[k + 1] << 8 | records[k + 2] << 16 | u32{records[k + 3]} << 24;
+    if (card >= kCardKinds) {
+      Refuse("a card effect names an unknown card");
+      return r.Fail();
+    }
+  }
   e.Bytes(records.data(), records.size());
   s->effects = e.Take();
   s->hints = r.U16();

@@ -28,6 +28,9 @@ Card* CardServices::DrawCard(u32) {
 Card* CardServices::DrawEventCard() {
   return nullptr;
 }
+bool CardServices::CanPlay(Card*, u32, u32, u32) {
+  return true;
+}
 void CardServices::Play(Card*, u32, u32, u32, u32) {}
 void CardServices::TriggerEvent(Card*) {}
 void CardServices::PayCost(Card*, u32) {}

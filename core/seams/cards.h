@@ -36,9 +36,12 @@ class CardServices {
   // The values the card file writes for card id 0..83 (null for others). The
   // default keeps a table of its own so the file's effect can be seen.
   virtual CardValues* GetCardValues(u32 id);
-  // Deck::DrawCard / Deck::DrawEventCard; the real deck never gives null.
+  // Deck::DrawCard / Deck::DrawEventCard; null when no card has a weight.
   virtual Card* DrawCard(u32 company);
   virtual Card* DrawEventCard();
+  // Whether the company may play the card with these targets: it can pay the
+  // cost and the targets fit the card's target kind. The default allows all.
+  virtual bool CanPlay(Card* card, u32 company, u32 a, u32 b);
   // Card::Play (source, beneficiary, target a, target b).
   virtual void Play(Card* card, u32 source, u32 beneficiary, u32 a, u32 b);
   // Card::TriggerEvent.

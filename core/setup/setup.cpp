@@ -146,7 +146,10 @@ void CloseSilentJoiners() {
   u32 limit = SetupTimeoutMs();
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (!AwaitingVersion[slot]) continue;
-    if (!CoreLinks[slot] || ClientVersions[slot] != 0) {
+    // A slot whose joiner is gone may hold an in-process link of a later
+    // game by now (a computer player's, which reports nothing).
+    NetLink* link = CoreLinks[slot];
+    if (!link || (link->flags & NetLinkFlag::kInProcess) || ClientVersions[slot] != 0) {
       AwaitingVersion[slot] = false;
       continue;
     }

@@ -209,7 +209,7 @@ void ComputeDemandWith(u32 region, u32 company, const DemandInputs& in) {
     terms += WholePart<u32>(product, factor[k]);
   }
   i32 t = in.t;
-  terms += WholePart<u32>(static_cast<i32>(r->wishes[4]) * t * 144, factor[4]);
+  terms += WholePart<u32>(i64{static_cast<i32>(r->wishes[4])} * t * 144, factor[4]);
   u32 w = terms * 15;
   float desire = r->desireFactor[company];
   if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");
@@ -360,19 +360,24 @@ void ComputeSales() {
     p.demand = 0;
   }
   u32 week = WeekOfYear % kWeeksPerYear;
-  for (u32 i = 0; i <= RegionCount; ++i) {
-    Region& r = Regions[i];
+  // The week a year ago leaves the 52-week revenue. A region's sales read
+  // none of the others, so each region drops it just before it sells.
+  auto forget = [week](Region& r) {
     for (u32 c = 0; c < kCompanySlots; ++c) {
       r.revenue52[c] -= r.weeklyRevenue[c][week];
       r.weeklyRevenue[c][week] = 0;
     }
-  }
+  };
   u32 weekRevenue[kCompanySlots] = {};
   ExactDivisor price[kCompanySlots];
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c] && Companies[c]->product.price)
       price[c] = ExactDivisor(Companies[c]->product.price);
-  for (u32 i = 1; i <= RegionCount; ++i) SellInRegion(i, supply, price, weekRevenue);
+  forget(Regions[0]);
+  for (u32 i = 1; i <= RegionCount; ++i) {
+    forget(Regions[i]);
+    SellInRegion(i, supply, price, weekRevenue);
+  }
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c])
       Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(weekRevenue[c] / 100));

@@ -260,8 +260,11 @@ struct Pace {
   u32 lastWeek = 0;   // the last tier reached and finished
 };
 
-Pace ResearchPace(u32 count) {
+Pace ResearchPace(const std::string& marketName) {
+  // The world comes first: making it clears the technology table.
   SimWorld world(GraphMap::Chain(1));
+  MarketDescription market;
+  const u32 count = ReadTechFile(market, marketName);
   world.AddCompany(0);
   Office* office = world.AddOffice(0, 1);
   u32 cheapestFirst = 0, cheapestLast = 0, lastTier = 0;
@@ -318,9 +321,7 @@ Pace ResearchPace(u32 count) {
 TEST_F(GameData, ResearchReachesTheLastTierWithinATenYearGame) {
   for (const std::string& m : MarketNames()) {
     SCOPED_TRACE(m);
-    MarketDescription market;
-    const u32 count = ReadTechFile(market, m);
-    const Pace pace = ResearchPace(count);
+    const Pace pace = ResearchPace(m);
     std::printf("%s: first technology in week %u, the last tier in week %u\n", m.c_str(),
                 pace.firstWeek, pace.lastWeek);
     EXPECT_GE(pace.firstWeek, 1u);

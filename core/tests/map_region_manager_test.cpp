@@ -2,6 +2,7 @@
 // testing, the unit marker counts and the shaded drawing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "font/font.h"
 #include "map_fixture.h"
 #include "memory/debug_log.h"
+#include "sim/core_map.h"
 #include "world/unit.h"
 
 namespace {
@@ -55,6 +57,44 @@ TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {
   EXPECT_TRUE(map->Neighbours(3).empty());
   EXPECT_EQ(map->Adjacency(100, 1), 255);
   EXPECT_TRUE(map->Neighbours(200).empty());
+}
+
+// The near lists hold exactly the regions fewer than three steps away either
+// way, with both steps, also for steps that differ by direction and for a map
+// that failed to load.
+TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
+  auto brute = [](const CoreMap& m, u8 r) {
+    std::vector<std::array<u8, 3>> v;
+    for (u32 i = 1; i < 100; ++i) {
+      const u8 from = m.Adjacency(r, static_cast<u8>(i)), to = m.Adjacency(static_cast<u8>(i), r);
+      if (from < kNearSteps || to < kNearSteps) v.push_back({static_cast<u8>(i), from, to});
+    }
+    return v;
+  };
+  auto listed = [](const CoreMap& m, u8 r) {
+    std::vector<std::array<u8, 3>> v;
+    for (const NearRegion& n : m.NearRegions(r)) v.push_back({n.region, n.stepsFrom, n.stepsTo});
+    return v;
+  };
+  MapFixture oneWay;
+  oneWay.steps[1][3] = 2, oneWay.steps[3][1] = 7;  // near from 1, far from 3
+  oneWay.steps[2][3] = 1;
+  oneWay.Pack();
+  MapFixture refused;
+  refused.blocks.erase("Adjacency");
+  const GraphMap grid = GraphMap::Grid(11, 9);
+  auto a = Load(oneWay, "OneWay");
+  auto b = Load(refused, "Refused");
+  for (const CoreMap* m :
+       {static_cast<const CoreMap*>(a.get()), static_cast<const CoreMap*>(b.get()),
+        static_cast<const CoreMap*>(&grid)}) {
+    ASSERT_TRUE(m->HasNearLists());
+    for (u32 r = 0; r < 100; ++r)
+      ASSERT_EQ(listed(*m, static_cast<u8>(r)), brute(*m, static_cast<u8>(r))) << r;
+    EXPECT_TRUE(m->NearRegions(100).empty());
+  }
+  ASSERT_EQ(listed(*a, 3).size(), 3u);  // 1 (7 from 3 but 2 to it), 2 and 3 itself
+  EXPECT_EQ(listed(*a, 3)[0], (std::array<u8, 3>{1, 7, 2}));
 }
 
 // Every way a map library can be refused: the map is left without regions,
@@ -105,6 +145,13 @@ TEST_F(MapTest, RefusedLibraries) {
          f.Pack();
        },
        "Error with reading Adjacency"},
+      {"region with 13 neighbours",
+       [](MapFixture& f) {
+         f.Data("NumOfRegions", {14});
+         for (u32 s = 2; s <= 14; ++s) f.steps[1][s] = f.steps[s][1] = 1;
+         f.Pack();
+       },
+       "Error with reading Adjacency: region 1 has 13 neighbours, at most 12"},
       {"entry of 100",
        [](MapFixture& f) {
          f.lists[1] = 100;
@@ -321,6 +368,80 @@ TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[0], shade.Entry16(1));
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[1], expect.Entry16(3));
   scratch.sprites.SetDefaultPalette(nullptr);
+}
+
+TEST_F(MapTest, ABuiltMapShadesWithTheGamePaletteOfItsTime) {
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  Palette game;
+  game.Black(0);
+  game.SetRGB(138, 200, 100, 48, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  MapFixture f;
+  auto fill = [&] {
+    auto map = Load(f);
+    Canvas c(80, 30, 1, kCanvasMemory | kCanvasDepth16);
+    c.AssociatePalette(&game);
+    u8 none[256] = {};
+    map->DrawMap(&c, 0, 0, none, {});
+    return reinterpret_cast<const u16*>(c.Row(10))[10];
+  };
+  const u16 first = fill();
+  EXPECT_EQ(fill(), first);
+  game.SetRGB(138, 16, 240, 96, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  Palette expect;
+  expect.Black(0);
+  expect.SetRGB(1, 16, 240, 96, 0);
+  expect.Convert(kPaletteDisplay);
+  EXPECT_EQ(fill(), expect.Entry16(1));
+  Canvas::SetRGBFormat(0x7C00, 0x03E0, 0x001F);
+  expect.Convert(kPaletteDisplay);
+  EXPECT_EQ(fill(), expect.Entry16(1));
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  scratch.sprites.SetDefaultPalette(nullptr);
+}
+
+TEST_F(MapTest, BlocksHeldInMemoryMakeTheSameMapAsTheLibrary) {
+  MapFixture f;
+  auto fromFile = Load(f);
+  // The pictures stay registered; the data blocks come from memory.
+  ASSERT_EQ(scratch.library.RegisterBlocks("Tiny.qmp", LibraryBlockTypeAll), kOk);
+  auto source = [](const MapFixture& m) {
+    return [&m](const char* name, std::vector<u8>* out) {
+      auto it = m.blocks.find(name);
+      if (it == m.blocks.end()) return false;
+      *out = it->second;
+      return true;
+    };
+  };
+  RegionManager fromMemory(&scratch.sprites, &scratch.memory, &scratch.library, source(f));
+  ASSERT_EQ(fromMemory.RegionCount(), fromFile->RegionCount());
+  for (u8 a = 0; a < 5; ++a) {
+    EXPECT_EQ(std::vector<u8>(fromMemory.Neighbours(a).begin(), fromMemory.Neighbours(a).end()),
+              std::vector<u8>(fromFile->Neighbours(a).begin(), fromFile->Neighbours(a).end()));
+    for (u8 b = 0; b < 5; ++b) EXPECT_EQ(fromMemory.Adjacency(a, b), fromFile->Adjacency(a, b));
+    u16 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    EXPECT_EQ(fromMemory.GetMarkerPosition(a, 3, &x1, &y1),
+              fromFile->GetMarkerPosition(a, 3, &x2, &y2));
+    EXPECT_EQ(x1, x2);
+    EXPECT_EQ(y1, y2);
+  }
+  for (u32 d = 0; d < kMapDatasetCount; ++d)
+    EXPECT_EQ(fromMemory.DatasetBook(static_cast<MapDataset>(d)),
+              fromFile->DatasetBook(static_cast<MapDataset>(d)))
+        << kMapDatasetNames[d];
+  // Checked as a file's blocks are.
+  MapFixture bad;
+  bad.count[2] = 9;
+  bad.Pack();
+  RegionManager refused(&scratch.sprites, &scratch.memory, &scratch.library, source(bad));
+  EXPECT_EQ(refused.RegionCount(), 0);
+  EXPECT_TRUE(Logged("Error with reading Adjacency"));
+  MapFixture missing;
+  missing.blocks.erase("GridPack");
+  RegionManager without(&scratch.sprites, &scratch.memory, &scratch.library, source(missing));
+  EXPECT_EQ(without.RegionCount(), 0);
+  scratch.library.UnregisterBlocks("Tiny.qmp", LibraryBlockTypeAll);
 }
 
 // Markers read the game's icons: here icon k is one pixel of colour k, k

@@ -12,6 +12,7 @@
 #include "controls/list_box.h"
 #include "memory/mem_manager.h"
 #include "net/transport_modules.h"
+#include "platform/time.h"
 #include "requests_fixture.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
@@ -288,6 +289,19 @@ TEST_F(SetupTest, AFailingPeerIsMarked) {
   peer->fail = true;
   Poll();
   EXPECT_EQ(FailedLinks[5], 1u);
+}
+
+TEST_F(SetupTest, ASilentJoinerOfAnEarlierGameLeavesTheNextGamesSlotAlone) {
+  platform::UseDrivenClock(true);
+  Join();  // slot 5, never reports its version
+  ShutdownServer(0);
+  StartServer(clientLink_);
+  NetLink* computer = new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+  CoreLinks[5] = computer;
+  platform::AdvanceClock(u64{SetupTimeoutMs() + 1000} * 1000);
+  CloseSilentJoiners();
+  EXPECT_EQ(FailedLinks[5], 0u);
+  EXPECT_EQ(CoreLinks[5], computer);
 }
 
 TEST_F(SetupTest, ComputerColoursStayInTheTable) {

@@ -188,6 +188,15 @@ TEST(ExactDivisorTest, DividesLikeTheDivisionOperator) {
   }
 }
 
+TEST_F(EconomyTest, AnOutsizedWishHoldsItsWeightAtTheTop) {
+  Company* c = world.AddCompany(0);
+  for (u32& w : Regions[1].wishes) w = 0;
+  Regions[1].wishes[4] = 0x7FFFFFFF;  // from a loaded region: 12 x 144 x it overflows 32 bits
+  c->product.quality = 0;
+  ComputeDemand(1, 0);
+  EXPECT_GE(Regions[1].demandWeight[0], 1u);
+}
+
 TEST_F(EconomyTest, AttributeRanksAgainstTheOtherProducts) {
   for (u32 slot = 0; slot < 3; ++slot) world.AddCompany(slot);
   const u32 values[3] = {100, 200, 0};

@@ -139,7 +139,10 @@ class Canvas {
   u8* Row(int y) const { return pixelBase_ + rows_[y]; }
 
  private:
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // Unsigned compares: a negative coordinate is a huge one.
+  bool Inside(int x, int y) const {
+    return static_cast<u32>(x) < width_ && static_cast<u32>(y) < height_;
+  }
   void FillRows(u32 pixel);
   // The copy of Blit once the rectangle is clipped and both canvases hold pixels.
   void CopyRect(int sx, int sy, int dx, int dy, int w, int h, Canvas* destination);

@@ -152,19 +152,34 @@ void Canvas::Rectangle(i16 x1, i16 y1, i16 x2, i16 y2) {
 }
 
 // The NoClip forms clip at the canvas all the same: callers pass game data, and
-// a release build must never write outside the buffer. The clip is a few
-// compares per call.
+// a release build must never write outside the buffer. Inside the canvas they
+// cost one test more than trusting the caller.
 void Canvas::HLineNoClip(i16 x1, i16 x2, i16 y) {
-  HLine(x1, x2, y);
+  if (!rows_) return;
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  if (!Inside(left, y) || !Inside(right, y)) [[unlikely]]
+    return HLine(x1, x2, y);
+  FillRun(Row(y) + left * (bits_ / 8), bits_, DrawPixel(bits_, colour_, packed_), right - left + 1);
 }
 
 void Canvas::VLineNoClip(i16 x, i16 y1, i16 y2) {
-  if (bits_ != 8 && bits_ != 16) return;
-  VLine(x, y1, y2);
+  if (!rows_ || (bits_ != 8 && bits_ != 16)) return;
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (!Inside(x, top) || !Inside(x, bottom)) [[unlikely]]
+    return VLine(x, y1, y2);
+  u32 pixel = DrawPixel(bits_, colour_, packed_);
+  for (int y = top; y <= bottom; ++y) FillRun(Row(y) + x * (bits_ / 8), bits_, pixel, 1);
 }
 
 void Canvas::FillRectNoClip(i16 x1, i16 y1, i16 x2, i16 y2) {
-  FillRect(x1, y1, x2, y2);
+  if (!rows_) return;
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (!Inside(left, top) || !Inside(right, bottom)) [[unlikely]]
+    return FillRect(x1, y1, x2, y2);
+  u32 pixel = DrawPixel(bits_, colour_, packed_);
+  for (int y = top; y <= bottom; ++y)
+    FillRun(Row(y) + left * (bits_ / 8), bits_, pixel, right - left + 1);
 }
 
 void Canvas::FillRect(i16 x1, i16 y1, i16 x2, i16 y2) {
@@ -183,7 +198,8 @@ void Canvas::FillRect(i16 x1, i16 y1, i16 x2, i16 y2) {
 void Canvas::Line(i16 x1, i16 y1, i16 x2, i16 y2) {
   if (!rows_ || (bits_ != 8 && bits_ != 16 && bits_ != 32)) return;
   // Both ends inside keep every pixel inside; a line leaving the canvas is refused.
-  if (!Inside(x1, y1) || !Inside(x2, y2)) return;
+  if (!Inside(x1, y1) || !Inside(x2, y2)) [[unlikely]]
+    return;
   int x0 = x1, y0 = y1, xe = x2, ye = y2;
   if (y0 > ye) {
     std::swap(x0, xe);

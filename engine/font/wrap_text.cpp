@@ -80,8 +80,17 @@ void WrapText::Paint(MWin* window) {
     rest[n] = 0;
     std::size_t i = 0;
     if (w->width > 0) {
+      // A line takes the characters that fit as drawn, the spacing after
+      // each included, so no line runs past the window's right edge.
+      const i32 spacing = w->font.definition().spacing;
       i32 sum = 0;
-      while (sum < w->width && i < n) sum += w->font.QueryCharWidth(static_cast<u8>(rest[i++]));
+      while (i < n) {
+        const i32 cw = w->font.QueryCharWidth(static_cast<u8>(rest[i]));
+        if (sum + cw > w->width) break;
+        sum += cw + spacing;
+        ++i;
+      }
+      if (i == 0 && n > 0) i = 1;
     }
     auto isBreak = [](char c) { return c == ' ' || c == 0x01 || c == 0x0A; };
     if (i < n) {

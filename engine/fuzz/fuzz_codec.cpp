@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const u8* stream = data + 2;
   const u32 n = static_cast<u32>(size - 2);
 
-  LzCodec codec(&Memory());
+  // One codec for every input, as the library keeps one for all its blocks.
+  static LzCodec codec(&Memory());
   if (codec.status() != 0) return 0;
   std::vector<u8> out(capacity);
   codec.SetInput(stream, n);

@@ -66,6 +66,10 @@ void _RunMark(const char* file, u32 line) {
   AppendLine(text);
 }
 
+void AppendDebugLog(const char* line) {
+  if (line) AppendLine(line);
+}
+
 void DeleteDebugLog() {
   platform::RemoveFile(kDebugLog);
 }

@@ -4,7 +4,8 @@
 // them within its 120 bytes) and hand them to one of the three sinks, which
 // discard them in this build; a test can watch them with SetDebugObserver.
 // "debug.err" in the data folder collects the lines of _AssertMsg and
-// _RunMark; the program deletes it at every start.
+// _RunMark and the failures that stop the program (AppendDebugLog); the
+// program deletes it at every start.
 #pragma once
 
 #include "base/types.h"
@@ -29,6 +30,9 @@ void SetDebugObserver(DebugObserver observer);
 // nothing is written.
 void _AssertMsg(const char* file, u32 line);
 void _RunMark(const char* file, u32 line);
+
+// Appends one line to "debug.err" (nothing when it cannot be opened).
+void AppendDebugLog(const char* line);
 
 // Deletes "debug.err" (nothing when it does not exist).
 void DeleteDebugLog();

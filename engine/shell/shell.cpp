@@ -1,17 +1,22 @@
 #include "shell/shell.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "display/video.h"
 #include "library/library.h"
+#include "library/library_format.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
 #include "palette/palette.h"
 #include "platform/display.h"
+#include "platform/path.h"
 #include "platform/png.h"
 #include "platform/time.h"
 #include "shell/shell_internal.h"
@@ -36,6 +41,12 @@ i32 g_capture = 0;
 bool g_closeRequested = false;
 bool g_open = false;
 const char* g_failure = nullptr;
+std::string g_failureMessage;  // the player's line: what failed, why, what to do
+int g_exitCode = 0;
+
+// Between frames with no tick rate set, the program still looks at its
+// window this often (the game's own rate).
+constexpr u32 kIdleWaitMs = 1000 / 18;
 
 TickCounter& Ticks() {
   static TickCounter counter(1);
@@ -46,9 +57,49 @@ void Log(const char* text) {
   DebugMessage(text);
 }
 
-void Fail(const char* text) {
+// A failure that stops the program: the debug text, and the line that
+// reaches "debug.err" and (the first of them) the player.
+void Fail(const char* text, const std::string& message) {
   g_failure = text;
   DebugMessage(text);
+  if (g_failureMessage.empty()) g_failureMessage = message;
+  g_exitCode = 1;
+  AppendDebugLog(message.c_str());
+}
+
+std::string DisplayAdvice() {
+  const char* backend = std::getenv("VENDARIA_BACKEND");
+  if (backend && *backend && std::strcmp(backend, "sdl2") != 0 &&
+      std::strcmp(backend, "headless") != 0)
+    return std::string("VENDARIA_BACKEND=") + backend +
+           " names no backend: set it to sdl2 or headless";
+  return "start the game where a display is open (DISPLAY or WAYLAND_DISPLAY set), or set "
+         "VENDARIA_BACKEND=headless to run it without a window";
+}
+
+std::string VideoFailure(const char* text) {
+  std::string line = text;
+  if (*VideoFailureReason()) line += std::string(" (") + VideoFailureReason() + ")";
+  return line + ": " + DisplayAdvice();
+}
+
+// Why the cursor library could not be registered, from the library's status.
+const char* LibraryFailureReason(StatusCode status) {
+  using namespace libstatus;
+  switch (status) {
+    case kNoFiles:
+      return "not found";
+    case kDiskFailed:
+      return "cannot be read";
+    case kBadFileHeader:
+    case kBadBlockHeader:
+    case kShortHeader:
+      return "damaged (not a resource library)";
+    case kNoMemoryRecord:
+      return "out of memory";
+    default:
+      return "refused";
+  }
 }
 
 void DestroyWindow() {
@@ -188,7 +239,7 @@ int SetFullScreen(int on) {
   const u32 videoFlags = (ShellCanvasFlags() & 0xFFFF) | (on ? 4u : 0u);
   if (Canvas::InitVideo(videoFlags, ShellScreenWidth(), ShellScreenHeight(), ShellColorDepth(),
                         &status) != kOk) {
-    Fail("Canvas Initialization failed.");
+    Fail("Canvas Initialization failed.", VideoFailure("Canvas Initialization failed."));
     DestroyWindow();
     return 1;
   }
@@ -196,7 +247,9 @@ int SetFullScreen(int on) {
                     on ? (kCanvasDisplay | kCanvasFullScreen) : kCanvasDisplay);
   CreateCursorSaveCanvases();
   if (g_primary->QueryStatus() != 0) {
-    Fail("Canvas Creation failed.");
+    Fail(
+        "Canvas Creation failed.",
+        "Canvas Creation failed. (the display gave no 800x600 16-bit surface): " + DisplayAdvice());
     Canvas::UninitVideo();
     DestroyWindow();
     return 1;
@@ -214,21 +267,50 @@ const char* ShellFailure() {
   return g_failure;
 }
 
+const char* ShellFailureMessage() {
+  return g_failureMessage.c_str();
+}
+
+void ReportDataFileFailure(const char* file, const char* reason) {
+  if (!file) file = "";
+  if (!reason || !*reason) reason = "refused";
+  std::string folder = platform::DataFolder();
+  if (folder.empty()) {
+    std::error_code ec;
+    folder = std::filesystem::current_path(ec).string();
+  }
+  Fail("Data file failed", std::string("cannot load the data file ") + file + " from " + folder +
+                               ": " + reason +
+                               "; start the game in its data folder and make sure it holds "
+                               "the complete game data");
+  // Later than start-up (the game loading its files) the program ends at
+  // the next pass of the idle loop.
+  g_closeRequested = true;
+}
+
 int ShellInit() {
   g_failure = nullptr;
+  g_failureMessage.clear();
   InitCursorTable();
   g_memory = new MemManager("Cursor");
   g_library = new Library();
   g_sprites = new SpriteManager(g_library, nullptr);
-  g_sprites->RegisterBooks("Cursors.kvl");
+  if (g_sprites->RegisterBooks("Cursors.kvl") != kOk) {
+    ReportDataFileFailure("Cursors.kvl", LibraryFailureReason(g_library->status()));
+    return 1;
+  }
   g_fullScreen = 0;
   Log("Going Fullscreen");
   if (SetFullScreen(1) != 0) return 1;
   Log("Now Fullscreen");
   // The display opens the program's window; its input comes after it.
-  g_window = platform::CreateWindowInput();
+  std::string why;
+  g_window = platform::CreateWindowInput(&why);
   if (!g_window) {
-    Fail("Failed to create window");
+    Fail("Failed to create window",
+         "Failed to create window (" + why +
+             "): check VENDARIA_BACKEND and VENDARIA_INPUT_SCRIPT, or unset them to play in a "
+             "window");
     return 1;
   }
   g_open = true;
@@ -236,10 +318,15 @@ int ShellInit() {
   g_window->SetTitle(ShellWindowTitle());
   if (ShellSoftwareCursor()) g_window->ShowSystemCursor(false);
   u16 book = 0xFFFF;
-  if (g_sprites->RequestBook(ShellColorDepth() == 16 ? "DefaultCursors16" : "DefaultCursors8",
-                             &book) != kOk)
-    book = 0xFFFF;
+  const char* cursors = ShellColorDepth() == 16 ? "DefaultCursors16" : "DefaultCursors8";
+  if (g_sprites->RequestBook(cursors, &book) != kOk) {
+    const std::string reason = std::string("holds no usable ") + cursors + " book";
+    ReportDataFileFailure("Cursors.kvl", reason.c_str());
+    return 1;
+  }
   RegisterCursor(kCursorArrow, book, 0);
+  // The software cursor starts as the arrow; nothing else would ever pick one.
+  if (ShellSoftwareCursor()) ShellSetCursor(kCursorArrow);
   ParseShellCommandLine(g_commandLine);
   HotSpotSetMouseSet(&ShellSetCursor);
   RootWindow.SetCanvas(g_primary);
@@ -377,15 +464,25 @@ void ShellRunFrame() {
     ShellDefaultFrame();
 }
 
+u32 ShellIdleWaitMs() {
+  const TickCounter& t = Ticks();
+  if (t.period() == 0) return kIdleWaitMs;
+  const u32 ms = t.MillisecondsToNextTick();
+  return ms < 1000 ? ms : 1000;
+}
+
 int ShellMain(const char* commandLine) {
+  g_failureMessage.clear();
+  g_exitCode = 0;
   SetCommandLineBuffer(commandLine);
   DeleteDebugLog();
   if (g_game.parseCommandLine) g_game.parseCommandLine();
   if (ShellInit() != 0) {
-    // Whatever ShellInit built goes again; the exit code stays 0.
+    // Whatever ShellInit built goes again.
     ShellShutdown();
     DestroyWindow();
-    return 0;
+    g_closeRequested = false;
+    return 1;
   }
   platform::InputEvent event;
   while (g_open) {
@@ -398,10 +495,13 @@ int ShellMain(const char* commandLine) {
       Close();
       break;
     }
-    if (g_active)
+    if (g_active) {
       ShellRunFrame();
-    else
+      // Nothing is left to do until the next tick or the next input.
+      if (g_open && !g_closeRequested) g_window->Wait(static_cast<int>(ShellIdleWaitMs()));
+    } else {
       g_window->Wait(100);
+    }
   }
-  return 0;
+  return g_exitCode;
 }

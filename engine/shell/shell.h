@@ -46,12 +46,28 @@ const char* ShellWindowTitle();
 
 // The program: copies the command line (cut to 255 characters), deletes the
 // debug log, runs the game's parser, ShellInit and the idle loop until the
-// window closes. Always 0.
+// window closes. Between frames it waits for the next tick or the next input.
+// 0 when the window closed, 1 when start-up failed or a data file failure
+// ended the program (ShellFailureMessage says why).
 int ShellMain(const char* commandLine);
 // 0 success, 1 failure.
 int ShellInit();
 // Why the last ShellInit failed (the text it gave the debug log), or null.
 const char* ShellFailure();
+// The one line for the player about the (first) failure that ended the
+// program: what failed, why, and what to do; "" when nothing failed.
+// "debug.err" holds a line for every failure.
+const char* ShellFailureMessage();
+// A data file the program cannot do without is missing, unreadable or was
+// refused (damaged, a block it needs is not in it). Records the file and the
+// reason in "debug.err" and in ShellFailureMessage, and ends the program with
+// exit code 1: ShellInit fails, and later on the window closes at the next
+// pass of the idle loop. reason: a few words, e.g. "not found", "holds no
+// DefPal palette".
+void ReportDataFileFailure(const char* file, const char* reason);
+// How long the idle loop waits after a frame: until the shell's tick counter
+// gives its next tick (at most a second), or 1/18 s while it has no rate.
+u32 ShellIdleWaitMs();
 void ShellShutdown();
 // 0 success or no change; 1 failure (the window is then gone).
 int SetFullScreen(int on);

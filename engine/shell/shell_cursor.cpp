@@ -91,8 +91,9 @@ void ShellSetCursor(u32 cursor) {
     return;
   }
   int found = -1;
+  // Free entries carry id 0: a window without a cursor of its own keeps the current one.
   for (int i = 0; i < kCursorEntries && found < 0; ++i)
-    if (g_table[i].id == cursor) found = i;
+    if (g_table[i].id == cursor && g_table[i].id != 0) found = i;
   if (found < 0) return;
   g_currentEntry = static_cast<u32>(found);
   const CursorEntry& e = g_table[found];

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/shell.h"
 #include "window/keys.h"
@@ -50,46 +51,44 @@ u16 TranslateVirtualKey(u16 vk) {
   }
 }
 
+namespace {
+
+// The next word from *p (runs of spaces skipped); false at the end.
+bool NextWord(const char** p, std::string* word) {
+  while (**p == ' ') ++*p;
+  if (!**p) return false;
+  const char* begin = *p;
+  while (**p && **p != ' ') ++*p;
+  word->assign(begin, static_cast<std::size_t>(*p - begin));
+  return true;
+}
+
+// Whole words, upper-cased, each with or without a leading "/".
+bool IsOption(const std::string& word, const char* name) {
+  std::size_t i = word.size() && word[0] == '/' ? 1 : 0;
+  for (; i < word.size() && *name; ++i, ++name)
+    if (std::toupper(static_cast<unsigned char>(word[i])) != *name) return false;
+  return i == word.size() && !*name;
+}
+
+}  // namespace
+
 void ParseShellCommandLine(const char* line) {
   if (!line) return;
-  // Words are cut to the buffer the command line lives in.
-  char words[64][256];
-  int count = 0;
-  const char* p = line;
-  while (*p && count < 64) {
-    while (*p == ' ') ++p;
-    if (!*p) break;
-    std::size_t n = 0;
-    while (p[n] && p[n] != ' ') ++n;
-    const std::size_t keep = n < 255 ? n : 255;
-    std::memcpy(words[count], p, keep);
-    words[count][keep] = 0;
-    ++count;
-    p += n;
-  }
-  auto is = [](const char* word, const char* name) {
-    if (word[0] == '/') ++word;
-    std::size_t i = 0;
-    for (; word[i] && name[i]; ++i)
-      if (std::toupper(static_cast<unsigned char>(word[i])) != name[i]) return false;
-    return !word[i] && !name[i];
-  };
-  for (int i = 0; i < count; ++i) {
-    if (is(words[i], "MOUSE")) {
+  std::string word, value;
+  while (NextWord(&line, &word)) {
+    if (IsOption(word, "MOUSE")) {
       HideSystemCursor();
-    } else if (is(words[i], "CONNECT")) {
-      if (i + 1 < count) {
+    } else if (IsOption(word, "CONNECT")) {
+      if (NextWord(&line, &value)) {
         CommandLineMode = 2;
-        std::strncpy(ServerAddress, words[i + 1], sizeof ServerAddress - 1);
+        std::strncpy(ServerAddress, value.c_str(), sizeof ServerAddress - 1);
         ServerAddress[sizeof ServerAddress - 1] = 0;
-        ++i;
       }
-    } else if (is(words[i], "SERVER")) {
+    } else if (IsOption(word, "SERVER")) {
       CommandLineMode = 1;
-      if (i + 1 < count) {
-        LobbyGameId = static_cast<u16>(std::strtoul(words[i + 1], nullptr, 10));
-        ++i;
-      }
+      if (NextWord(&line, &value))
+        LobbyGameId = static_cast<u16>(std::strtoul(value.c_str(), nullptr, 10));
     }
   }
 }

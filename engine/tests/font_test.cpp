@@ -99,6 +99,10 @@ TEST_F(FontTest, WrapBreaksAtBlanksAndLineFeeds) {
       // Two line feeds in a row: the second is drawn as glyph 10 (empty here, one spacing
       // wide) at the start of the next line.
       {"ab\n\ncd", 200, {{0, 9}, {1, 10}}},
+      // A line is measured as drawn, the spacing after each letter included:
+      // "ab cd" ends at column 41, so it fits 41 and breaks in 40.
+      {"ab cd", 41, {{0, 9, 24, 33}}},
+      {"ab cd", 40, {{0, 9}, {0, 9}}},
       // A word wider than the window ends the text there.
       {"abcdefgh", 20, {}},
   };

@@ -60,6 +60,7 @@ struct Scene {
   TextLabel* status = nullptr;
   ListBox* list = nullptr;
   int clicks = 0;
+  int saves = 0;  // Ctrl+S, the game's hotkey character 0x4013
   std::string lastButton;
   std::string finalText;  // the field's text when the program closed
 };
@@ -104,6 +105,10 @@ u32 RootCallback(void*, u32 message, WinParam p1, WinParam p2) {
     return 1;
   }
   if (type != MWM_CHAR) return 0;
+  if ((p1 & 0xFFFF) == 0x4013) {
+    ++g_scene->saves;
+    return 1;
+  }
   MWin* focus = QueryKeyboardFocus();
   if (!focus || !focus->callback) return 0;
   u16 code = static_cast<u16>(p1 & 0xFFFF);
@@ -315,7 +320,7 @@ TEST_F(ShellSceneTest, ScriptedClickAndTypingUnderTheHeadlessBackend) {
       << "move 80 70\nclick\nwait 1\n"  // the Start button
       << "move 290 112\nclick\n"        // the end of the text field
       << "key end\nchar  \xC3\xA4G\n"   // " äG", the umlaut as UTF-8 in the script
-      << "key backspace\nchar AG\n"
+      << "key backspace\nchar AG\nkey s ctrl\n"
       << "move 100 190\nclick\n"  // a list line
       << "move 80 70\nwait 2\nsave " << after << "\n";
   }
@@ -323,6 +328,7 @@ TEST_F(ShellSceneTest, ScriptedClickAndTypingUnderTheHeadlessBackend) {
   EXPECT_EQ(ShellMain(""), 0);
   EXPECT_EQ(scene->clicks, 1);
   EXPECT_EQ(scene->lastButton, "Start");
+  EXPECT_EQ(scene->saves, 1);
   EXPECT_EQ(scene->finalText,
             "M\xFCller & S\xF6hne \xE4"
             "AG");
@@ -347,8 +353,8 @@ TEST_F(ShellSceneTest, DISABLED_UnderARealWindow) {
       utf8 += static_cast<char>(0x80 | (b & 0x3F));
     }
   }
-  std::printf("clicks=%d last=%s text=%s\n", scene->clicks, scene->lastButton.c_str(),
-              utf8.c_str());
+  std::printf("clicks=%d last=%s saves=%d text=%s\n", scene->clicks, scene->lastButton.c_str(),
+              scene->saves, utf8.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows the controls scene in a real sdl2 window on a virtual screen, clicks
-# the Start button and types into the text field with xdotool, saves a
-# screenshot and checks what the program reports when it closes.
+# the Start button, types into the text field and presses Ctrl+S with
+# xdotool, saves a screenshot and checks what the program reports when it
+# closes.
 #   engine/tests/shell_scene_under_xvfb.sh BUILD_DIR [SCREENSHOT.png]
 set -euo pipefail
 build="$(cd "${1:?build folder}" && pwd)"
@@ -26,9 +27,10 @@ sleep 0.3
 xdotool mousemove --window "$wid" 290 112 click 1
 xdotool key --window "$wid" End
 xdotool type --delay 40 " GmbH"
+xdotool key --window "$wid" ctrl+s
 sleep 0.5
 import -window root "$shot"
 xdotool key --window "$wid" Escape 2>/dev/null || true
 wait "$pid"
-grep -q "clicks=1 last=Start text=M.*GmbH" "$log" || { cat "$log"; exit 1; }
+grep -q "clicks=1 last=Start saves=1 text=M.*GmbH" "$log" || { cat "$log"; exit 1; }
 echo "scene under Xvfb: clicked and typed; screenshot $shot"

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "library/library.h"
 #include "platform/path.h"
+#include "platform/time.h"
 #include "platform/window.h"
 #include "shell/shell.h"
 #include "sprite/sprite_writer.h"
@@ -59,6 +62,12 @@ TEST(ShellCommandLine, WordsAreComparedWholeWithOrWithoutSlash) {
     EXPECT_EQ(LobbyGameId, c.game) << c.line;
     EXPECT_EQ(ShellSystemCursorHidden(), c.hidden) << c.line;
   }
+  // Every word counts, however many come before it.
+  std::string many;
+  for (int i = 0; i < 80; ++i) many += "x ";
+  InitCursorTable();
+  ParseShellCommandLine((many + "mouse").c_str());
+  EXPECT_EQ(ShellSystemCursorHidden(), 1u);
   const std::string longLine(300, 'x');
   SetCommandLineBuffer(longLine.c_str());
   EXPECT_EQ(std::strlen(GetCommandLineBuffer()), 255u);
@@ -199,13 +208,17 @@ TEST_F(ShellInitTest, SoftwareCursorFromTheCursorLibrary) {
   ASSERT_EQ(ShellInit(), 0);
   EXPECT_EQ(RootWindow.width, 800);
   EXPECT_EQ(RootWindow.canvas, ShellPrimaryCanvas());
-  ShellSetCursor(kCursorArrow);
+  // The arrow is current from the start.
+  EXPECT_EQ(ShellCurrentCursor(), kCursorArrow);
   u16 w = 0, h = 0;
   QueryCursorSize(&w, &h);
   EXPECT_EQ(w, 12);
   EXPECT_EQ(h, 20);
-  ShellSetCursor(0x1234);  // not registered: nothing changes
-  EXPECT_EQ(ShellCurrentCursor(), kCursorArrow);
+  // Not registered, or the id 0 of a window without a cursor: nothing changes.
+  for (u32 id : {0x1234u, 0u}) {
+    ShellSetCursor(id);
+    EXPECT_EQ(ShellCurrentCursor(), kCursorArrow) << id;
+  }
   EXPECT_EQ(SetFullScreen(1), 0);
   // The cursor is drawn over the frame and its background put back.
   SetScreenDirty(1);
@@ -223,29 +236,171 @@ TEST_F(ShellInitTest, SoftwareCursorFromTheCursorLibrary) {
   EXPECT_EQ(ShellPrimaryCanvas(), nullptr);
 }
 
-TEST_F(ShellInitTest, MissingCursorLibraryLeavesTheCursorWithoutASprite) {
-  SetSoftwareCursor(1);
-  ASSERT_EQ(ShellInit(), 0);
-  ShellSetCursor(kCursorArrow);
-  u16 w = 1, h = 1;
-  QueryCursorSize(&w, &h);
-  EXPECT_EQ(w, 0);
-  EXPECT_EQ(h, 0);
-  ShellDefaultFrame();  // draws no cursor and does not fail
-  ShellShutdown();
+std::string ReadFile(const std::filesystem::path& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.string().c_str(), "rb")) {
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
 }
 
-TEST_F(ShellInitTest, WithoutADisplayTheProgramEndsWithZero) {
+TEST_F(ShellInitTest, AMissingOrDamagedCursorLibraryEndsStartUpSayingWhy) {
+  struct Case {
+    const char* content;  // null: no file
+    const char* reason;
+  } cases[] = {
+      {nullptr, "not found"},
+      {"not a library", "damaged"},
+      {"", "holds no usable DefaultCursors16 book"},  // a library without the book
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "Cursors.kvl");
+    if (c.content && *c.content) {
+      FILE* f = std::fopen((dir / "Cursors.kvl").string().c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.content, f);
+      std::fclose(f);
+    } else if (c.content) {
+      Library lib;
+      const u8 data[4] = {1, 2, 3, 4};
+      u32 stored = 0;
+      ASSERT_EQ(lib.AddLibrary("Cursors.kvl", "Other", LibBlockType("SPR1"), data, 4, &stored,
+                               kAddLibraryCreate),
+                kOk);
+    }
+    std::filesystem::remove(dir / "debug.err");
+    setenv("VENDARIA_INPUT_SCRIPT", "", 1);
+    EXPECT_EQ(ShellMain(""), 1) << c.reason;
+    const std::string message = ShellFailureMessage();
+    EXPECT_NE(message.find("Cursors.kvl"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(ReadFile(dir / "debug.err"), message + "\n");
+    EXPECT_EQ(ShellPrimaryCanvas(), nullptr);
+  }
+}
+
+TEST_F(ShellInitTest, ADataFileFailureLaterEndsTheProgram) {
+  WriteCursors();
+  static int frames = 0, closed = 0;
+  frames = closed = 0;
+  ShellSetGame({nullptr,
+                [] {
+                  if (++frames > 1) return;
+                  ReportDataFileFailure("qor2.kvl", "not found");
+                  ReportDataFileFailure("fonts1.kvl", "holds no font1 book");
+                },
+                [] { ++closed; }});
+  setenv("VENDARIA_INPUT_SCRIPT", (dir / "none.txt").string().c_str(), 1);
+  {
+    FILE* f = std::fopen((dir / "none.txt").string().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("wait 100\n", f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(ShellMain(""), 1);
+  ShellSetGame({});
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(closed, 1);
+  const std::string message = ShellFailureMessage();
+  EXPECT_EQ(
+      message.rfind("cannot load the data file qor2.kvl from " + dir.string() + ": not found", 0),
+      0u)
+      << message;
+  // The player hears of the first failure, the log keeps every one.
+  const std::string log = ReadFile(dir / "debug.err");
+  EXPECT_EQ(log.rfind(message + "\n", 0), 0u) << log;
+  EXPECT_NE(log.find("fonts1.kvl from " + dir.string() + ": holds no font1 book"),
+            std::string::npos)
+      << log;
+  unsetenv("VENDARIA_INPUT_SCRIPT");
+}
+
+TEST_F(ShellInitTest, StartUpFailuresSayWhatFailedAndWhatToDo) {
+  WriteCursors();
   const char* old = std::getenv("VENDARIA_BACKEND");
   const std::string kept = old ? old : "";
-  setenv("VENDARIA_BACKEND", "nosuch", 1);
-  EXPECT_EQ(ShellMain("mouse"), 0);
-  EXPECT_STREQ(ShellFailure(), "Canvas Initialization failed.");
-  EXPECT_EQ(ShellPrimaryCanvas(), nullptr);
+  struct Case {
+    const char* backend;
+    const char* script;  // written to a file when not null
+    const char* failure;
+    const char* says;
+  } cases[] = {
+      {"nosuch", nullptr, "Canvas Initialization failed.",
+       "VENDARIA_BACKEND=nosuch names no backend"},
+      {"headless", "move 1 2\njump\n", "Failed to create window",
+       "line 2: unknown command \"jump\""},
+      {"headless", "key nokey\n", "Failed to create window", "line 1: unknown key \"nokey\""},
+  };
+  for (const Case& c : cases) {
+    setenv("VENDARIA_BACKEND", c.backend, 1);
+    const std::string script = (dir / "script.txt").string();
+    if (c.script) {
+      FILE* f = std::fopen(script.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.script, f);
+      std::fclose(f);
+    }
+    setenv("VENDARIA_INPUT_SCRIPT", script.c_str(), 1);
+    EXPECT_EQ(ShellMain("mouse"), 1) << c.says;
+    EXPECT_STREQ(ShellFailure(), c.failure);
+    const std::string message = ShellFailureMessage();
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(ShellPrimaryCanvas(), nullptr);
+  }
+  // A missing script names itself.
+  setenv("VENDARIA_BACKEND", "headless", 1);
+  setenv("VENDARIA_INPUT_SCRIPT", (dir / "missing.txt").string().c_str(), 1);
+  EXPECT_EQ(ShellMain(""), 1);
+  EXPECT_NE(std::string(ShellFailureMessage()).find("missing.txt (No such file"), std::string::npos)
+      << ShellFailureMessage();
+  unsetenv("VENDARIA_INPUT_SCRIPT");
   if (old)
     setenv("VENDARIA_BACKEND", kept.c_str(), 1);
   else
     unsetenv("VENDARIA_BACKEND");
+}
+
+// On the real clock, a program whose screen stands still sleeps between its
+// ticks: the frames come once a tick and take little of the processor.
+TEST_F(ShellInitTest, AnIdleProgramWaitsForItsTicks) {
+  WriteCursors();
+  platform::UseDrivenClock(false);
+  static u32 frames = 0, ticks = 0;
+  frames = ticks = 0;
+  ShellSetGame({nullptr,
+                [] {
+                  TickCounter& t = ShellTickCounter();
+                  if (frames++ == 0) {  // as the game does at its first frame
+                    t.Start();
+                    t.SetTickEvent(0);
+                    t.SetTickRate(18);
+                  }
+                  ticks += t.pending_ticks();
+                  t.ClearPendingTicks();
+                  ShellDefaultFrame();
+                },
+                nullptr});
+  const std::string script = (dir / "idle.txt").string();
+  FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("wait 54\n", f);  // three seconds of ticks
+  std::fclose(f);
+  setenv("VENDARIA_INPUT_SCRIPT", script.c_str(), 1);
+  const std::clock_t cpu0 = std::clock();
+  const auto wall0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(ShellMain(""), 0);
+  const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  ShellSetGame({});
+  unsetenv("VENDARIA_INPUT_SCRIPT");
+  platform::UseDrivenClock(true);
+  // Each idle pass lasts until a tick is due, so nearly every pass sees one.
+  EXPECT_GE(ticks, 27u) << frames << " frames";
+  EXPECT_LT(cpu, 0.25 * wall) << cpu << " s of processor time in " << wall << " s";
 }
 
 TEST(ShellScript, HeadlessScriptBecomesEvents) {

@@ -121,6 +121,41 @@ TEST_F(FormattedTextTest, TagsChooseFontsAndColoursByName) {
   EXPECT_EQ(Columns(3), (std::vector<int>{0, 6}));
 }
 
+TEST_F(FormattedTextTest, UnknownFontPartsLeaveNoFont) {
+  // Every part but BOLD and /BOLD leaves no current font when the name it
+  // builds is missing: b is laid out but not drawn, c again in Arial12.
+  data.AddFont("Mono10I", data.firstFont->def, 8);
+  const char* texts[] = {
+      "a<FONTNAME Nosuch>b<FONTNAME Arial>c",
+      "a<SIZE 99>b<SIZE 12>c",
+      "a<ITALIC>b</ITALIC>c",
+      "<FONT Mono10I>a</ITALIC>b<FONT Arial12>c",
+  };
+  for (const char* text : texts) {
+    FTDisplayWindow* w = Window(text);
+    Draw(w);
+    EXPECT_EQ(Columns(3), (std::vector<int>{0, 12})) << text;
+    delete w;
+  }
+}
+
+TEST_F(FormattedTextTest, AClickLeavesThePaintStateAlone) {
+  // The press walks the second line's tags; the next paint still starts
+  // white and narrow.
+  FTDisplayWindow* w = Window("a<COLOR RED><BOLD><SHADOWCOLOR RED>b\nc<SELECT x>d</SELECT>");
+  w->formatFlags |= kFTShadow;
+  Draw(w);
+  const std::vector<std::pair<int, u32>> before = Row(5);
+  ASSERT_EQ(w->lineHeight, 14);
+  FTDisplayWindowCallback(w, MakeMessage(MWM_LBUTTON_DOWN, 3), 0, PackPoint(2, 20));
+  FTDisplayWindowCallback(w, MakeMessage(MWM_LBUTTON_DOWN, 3), 0, PackPoint(8, 20));
+  Draw(w);
+  EXPECT_EQ(Row(5), before);
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_EQ(before[0].first, 0);
+  EXPECT_EQ(before[1].first, 6);
+}
+
 TEST_F(FormattedTextTest, SelectionsReportTheirValueOnEitherLine) {
   // The region spans a line end; a press on each of its lines reports it.
   FTDisplayWindow* w = Window("plain <SELECT buy now>one\ntwo</SELECT> rest");

@@ -38,6 +38,26 @@ TEST_F(TickCounterTest, StallGivesEveryMissedTickAtOnce) {
   EXPECT_EQ(t.pending_ticks(), 1u);
 }
 
+TEST_F(TickCounterTest, TimeToTheNextTickEndsWhereUpdateGivesIt) {
+  TickCounter t(0);
+  t.Start();
+  EXPECT_EQ(t.MillisecondsToNextTick(), 0u);  // no rate: every Update gives one
+  t.SetTickRate(18);
+  platform::AdvanceClock(1);
+  t.Update();
+  t.ClearPendingTicks();
+  const u32 ms = t.MillisecondsToNextTick();
+  EXPECT_EQ(ms, 56u);
+  platform::AdvanceClock((ms - 1) * 1000);
+  t.Update();
+  EXPECT_EQ(t.pending_ticks(), 0u);
+  platform::AdvanceClock(1000);
+  t.Update();
+  EXPECT_EQ(t.pending_ticks(), 1u);
+  platform::AdvanceClock(200000);  // behind: nothing to wait for
+  EXPECT_EQ(t.MillisecondsToNextTick(), 0u);
+}
+
 TEST_F(TickCounterTest, PeriodZeroGivesOneTickPerUpdate) {
   TickCounter t(0);
   EXPECT_EQ(t.rate(), 30u);

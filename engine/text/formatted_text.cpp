@@ -167,8 +167,12 @@ void FormattedText::ChooseFromParts(bool report) {
       if (std::strncmp(r->name, full, kFTFontNameSize - 1) == 0) f = r;
   }
   if (!f) {
+    // Only BOLD and /BOLD keep the font they could not change; the other
+    // parts name a font that is not there, so nothing more is drawn in it.
     if (report)
       DebugMessage(FormatDebugText("Font %s%s%s%s does not exist", baseName, size, bold, italic));
+    else
+      currentFont = nullptr;
     return;
   }
   font.ActivateFont(&f->def, 1);
@@ -481,7 +485,8 @@ u32 FormattedText::DrawLines(i16 x, i16 y, u32 count, u32 skip, u32 flags, i16 w
 }
 
 u32 FormattedText::IndexAt(u32 line, i16 x, u32 flags, i16 width) {
-  (void)width;
+  // A query: the tags of the lines walked must not become the next paint's start.
+  const State saved = Save();
   SkipLines(static_cast<i16>(line > 0x7FFF ? 0x7FFF : line), flags, width);
   u32 end = 0, next = 0;
   FindLineEnd(x, (flags & ~kFTCutWords) | kFTCutChars | kFTEndBefore, &end, &next);
@@ -492,6 +497,7 @@ u32 FormattedText::IndexAt(u32 line, i16 x, u32 flags, i16 width) {
     if (t.kind != Kind::kTag) break;
     index += t.length;
   }
+  Restore(saved);
   return index;
 }
 

@@ -85,7 +85,8 @@ class FormattedText {
   // The index where a line of that width starting at the cursor stops, and
   // where the next one starts; tags on the way are applied and then undone.
   void FindLineEnd(i16 width, u32 flags, u32* end, u32* next);
-  // The character index a press at x on `line` stands for (the selection search's start).
+  // The character index a press at x on `line` stands for (the selection
+  // search's start); the tag state is left as it was.
   u32 IndexAt(u32 line, i16 x, u32 flags, i16 width);
   // The value of the SELECT region holding index, or null; *length its bytes.
   const char* SelectionAt(u32 index, u32* length) const;

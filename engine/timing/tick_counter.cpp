@@ -99,6 +99,15 @@ u32 TickCounter::QuerySystemTick() const {
   return platform::TickCountMs() - start_tick_;
 }
 
+u32 TickCounter::MillisecondsToNextTick() const {
+  if (period_ == 0 || g_frequency == 0) return 0;
+  // Update gives the tick once the counter has passed next_tick_.
+  const i64 ahead = static_cast<i64>(next_tick_ - platform::PerformanceCounter()) + 1;
+  if (ahead <= 0) return 0;
+  const u64 ms = (static_cast<u64>(ahead) * 1000 + g_frequency - 1) / g_frequency;
+  return ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(ms);
+}
+
 void TickCounter::StartTickRateSetCountdown() {
   countdown_ = kCalibrationCalls;
   calibration_start_ = 0;

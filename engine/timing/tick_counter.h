@@ -36,6 +36,9 @@ class TickCounter {
   void SetTickEvent(int on);
   // Milliseconds since Start, modulo 2^32.
   u32 QuerySystemTick() const;
+  // Milliseconds until Update gives the next tick, rounded up; 0 when one is
+  // due now or no rate is set (every Update then gives one).
+  u32 MillisecondsToNextTick() const;
 
   // A rate calibration over 150 calls of CheckTickCountdown; nothing in the
   // game starts one.

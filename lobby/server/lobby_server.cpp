@@ -84,7 +84,7 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
   poll_.push_back({listener_, true, false});
   bool framesWaiting = false;
   for (const auto& c : connections_) {
-    poll_.push_back({c->socket, c->Pending() < 2 * kMaxBlock, c->Queued() > 0});
+    poll_.push_back({c->socket, !c->peerClosed && c->Pending() < 2 * kMaxBlock, c->Queued() > 0});
     framesWaiting = framesWaiting || c->Pending() >= kMinBlock;
   }
   platform::PollSockets(poll_.data(), poll_.size(), framesWaiting ? 0 : waitMs);
@@ -95,7 +95,8 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
     const platform::PollEntry& p = poll_[i + 1];
     if (p.failed) Drop(c, "its connection failed");
     if (!c.dead && p.readable) Read(c, nowMs);
-    for (int frames = 0; frames < kFramesPerStep && !c.dead; ++frames) {
+    int frames = 0;
+    for (; frames < kFramesPerStep && !c.dead; ++frames) {
       std::size_t pending = c.Pending();
       if (pending < 2) break;
       const u8* at = c.in.data() + c.inHead;
@@ -108,6 +109,8 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
       c.inHead += length;
       Handle(c, {at, length}, nowMs);
     }
+    // A peer that closed goes once every whole frame it sent is handled.
+    if (c.peerClosed && frames < kFramesPerStep) Drop(c, "it closed the connection");
     if (c.inHead == c.in.size()) {
       c.in.clear();
       c.inHead = 0;
@@ -173,7 +176,7 @@ void LobbyServer::Read(Connection& c, u32 nowMs) {
   platform::IoResult r = platform::SocketReceive(c.socket, scratch_.data(), room, &got);
   c.in.insert(c.in.end(), scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(got));
   if (r == platform::IoResult::kClosed) {
-    Drop(c, "it closed the connection");
+    c.peerClosed = true;
   } else if (r == platform::IoResult::kFailed) {
     Drop(c, "its connection failed");
   } else if (got > 0) {

@@ -15,6 +15,7 @@ struct LobbyServer::Connection {
   std::size_t inHead = 0;
   std::vector<u8> out;
   std::size_t outHead = 0;
+  bool peerClosed = false;  // its stream has ended; frames may still wait
   bool dead = false;
   std::string dropReason;
   u32 lastHeardMs = 0;

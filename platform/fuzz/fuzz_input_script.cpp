@@ -5,13 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/time.h"
 #include "platform/window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/vendaria_fuzz_script_" + std::to_string(getpid());
+  // A scratch file of the temporary folder (TMPDIR), one per process.
+  static const std::string path = [] {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) dir = "/tmp";
+    return (dir / ("vendaria_fuzz_script_" + std::to_string(getpid()))).string();
+  }();
   platform::UseDrivenClock(true);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;

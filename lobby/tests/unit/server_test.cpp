@@ -314,6 +314,22 @@ TEST_F(LobbyServerTest, AnOutsideGameIsAnnouncedWithoutALogin) {
   Settle(*server_, {a.get()}, now_);
   EXPECT_FALSE(a->Take(MSG_LOBBY_USER_JOINED));
   EXPECT_EQ(server_->ConnectionCount(), 1u);
+
+  // A peer that closes at once still has every message it sent handled.
+  auto burst = Connect();
+  Block all;  // in one send, so the server reads them at once
+  for (u16 n = 1; n <= 40; ++n) {
+    Block b = EncodeExternalGame(MSG_LOBBY_EXTERNAL_GAME_ENDED, n);
+    all.insert(all.end(), b.begin(), b.end());
+  }
+  burst->Send(all);
+  burst->Close();
+  ASSERT_TRUE(Pump({}, [&] { return server_->ConnectionCount() == 1; }));
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.find(" ended at 127.0.0.1") != std::string::npos;
+                          }),
+            40);
 }
 
 TEST_F(LobbyServerTest, MalformedMessagesChangeNothing) {

@@ -7,7 +7,8 @@
 // upper-case ASCII, F1 0x70 to F12 0x7B, the navigation and editing keys);
 // characters are Windows-1252 bytes. A key that yields a character comes as
 // key-down, character, key-up; Enter, Backspace, Tab and Escape also yield
-// their control character (13, 8, 9, 27). Keys pressed with Alt, and F10, are
+// their control character (13, 8, 9, 27), and so does a letter pressed with
+// Ctrl (Ctrl+A 1 to Ctrl+Z 26). Keys pressed with Alt, and F10, are
 // not reported. A second press within the double-click interval arrives as a
 // double click in place of the press.
 //
@@ -30,8 +31,13 @@
 //   quit                   close the program
 //   close                  the window's close button (the game may ask first)
 // '#' starts a comment line. At the end of the script the program is closed.
-// Without a script the headless window reports only its activation and then
-// waits for nothing.
+// Without a script the headless window reports its activation and then closes.
+// The script is read and checked whole when the window is made: one that
+// cannot be read, or a line with an unknown command, key or button, or a
+// move or wait without its numbers, is the window's Failure, and
+// CreateWindowInput refuses it (a window from CreateHeadlessWindow plays it
+// anyway, skipping what it cannot use). On the system clock a wait's passes
+// each last until the program's next tick.
 #pragma once
 
 #include <cstdint>
@@ -85,11 +91,15 @@ class Window {
   virtual bool CtrlDown() const = 0;
   virtual bool ShiftDown() const = 0;
   virtual int DoubleClickMs() const { return 500; }
+  // Why the window cannot be used, in words for the player ("" when it can).
+  virtual std::string Failure() const { return ""; }
 };
 
-// The backend named by VENDARIA_BACKEND, as for the display; null for an
-// unknown name. Open the display first: the sdl2 window is the display's.
-std::unique_ptr<Window> CreateWindowInput();
+// The backend named by VENDARIA_BACKEND, as for the display. Null, with the
+// reason in *failure, for an unknown name, a backend that is not there, or a
+// script that cannot be read or holds a mistake. Open the display first: the
+// sdl2 window is the display's.
+std::unique_ptr<Window> CreateWindowInput(std::string* failure);
 std::unique_ptr<Window> CreateHeadlessWindow(const std::string& scriptPath);
 // Null when the SDL2 backend was not built.
 std::unique_ptr<Window> CreateSdl2Window();

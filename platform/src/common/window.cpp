@@ -11,22 +11,34 @@ std::unique_ptr<Window> CreateSdl2Window() {
 }
 #endif
 
-std::unique_ptr<Window> CreateWindowInput() {
+std::unique_ptr<Window> CreateWindowInput(std::string* failure) {
   const char* name = std::getenv("VENDARIA_BACKEND");
   const char* script = std::getenv("VENDARIA_INPUT_SCRIPT");
   const std::string scriptPath = script ? script : "";
+  std::unique_ptr<Window> window;
   // Unset means a real window: a player without a display gets the shell's
   // clear failure rather than an invisible game.
   if (!name || !*name) {
 #ifdef VENDARIA_HAVE_SDL2
-    return CreateSdl2Window();
+    window = CreateSdl2Window();
 #else
-    return CreateHeadlessWindow(scriptPath);
+    window = CreateHeadlessWindow(scriptPath);
 #endif
+  } else if (std::strcmp(name, "headless") == 0) {
+    window = CreateHeadlessWindow(scriptPath);
+  } else if (std::strcmp(name, "sdl2") == 0) {
+    window = CreateSdl2Window();
+  } else {
+    *failure = std::string("VENDARIA_BACKEND=") + name + " names no backend (sdl2 or headless)";
+    return nullptr;
   }
-  if (std::strcmp(name, "headless") == 0) return CreateHeadlessWindow(scriptPath);
-  if (std::strcmp(name, "sdl2") == 0) return CreateSdl2Window();
-  return nullptr;
+  if (!window) {
+    *failure = "the sdl2 backend has no window (built without SDL2, or no display open)";
+    return nullptr;
+  }
+  *failure = window->Failure();
+  if (!failure->empty()) window.reset();
+  return window;
 }
 
 std::string Utf8ToCp1252(const std::string& utf8) {

@@ -1,10 +1,15 @@
 // Scripted input: the commands of a text file become the events a window
 // would report, so tests and people can drive the program without a display.
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/time.h"
 #include "platform/window.h"
@@ -47,6 +52,40 @@ std::uint16_t KeyByName(const std::string& name) {
   return 0;
 }
 
+const char* const kCommands[] = {"move", "press", "release", "click", "key",
+                                 "char", "wait",  "save",    "quit"};
+
+// What is wrong with one line of a script, or "" when it is sound.
+std::string CheckLine(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd) || cmd[0] == '#') return "";
+  cmd = Lower(cmd);
+  bool known = false;
+  for (const char* c : kCommands) known = known || cmd == c;
+  if (!known) {
+    std::string list;
+    for (const char* c : kCommands) list += std::string(list.empty() ? "" : ", ") + c;
+    return "unknown command \"" + cmd + "\" (the commands are " + list + ")";
+  }
+  if (cmd == "move") {
+    int x = 0, y = 0;
+    if (!(in >> x >> y)) return "move needs a position X Y";
+  } else if (cmd == "key") {
+    std::string name;
+    if (!(in >> name)) return "key needs a key name";
+    if (!KeyByName(name)) return "unknown key \"" + name + "\"";
+  } else if (cmd == "wait") {
+    long n = 0;
+    if (!(in >> n)) return "wait needs a number of passes";
+  } else if (cmd == "press" || cmd == "release" || cmd == "click") {
+    std::string which;
+    if ((in >> which) && Lower(which) != "left" && Lower(which) != "right")
+      return "unknown button \"" + which + "\" (left or right)";
+  }
+  return "";
+}
+
 class HeadlessWindow final : public Window {
  public:
   explicit HeadlessWindow(const std::string& path) {
@@ -56,12 +95,27 @@ class HeadlessWindow final : public Window {
       done_ = true;
       return;
     }
-    file_.open(path);
-    if (!file_) {
-      Push(InputKind::kQuit);
-      done_ = true;
+    // Read and checked whole at the start, so a mistake stops the program
+    // before it runs rather than being skipped halfway.
+    std::ifstream file(path);
+    std::string line;
+    while (file && std::getline(file, line)) lines_.push_back(line);
+    if (!file.is_open() || file.bad()) {
+      const int err = errno;
+      failure_ = "cannot read the input script " + path + " (" +
+                 (err ? std::strerror(err) : "read error") + ")";
+      lines_.clear();
+    }
+    // The program refuses a window with a failure; played anyway, it skips
+    // what it cannot use.
+    for (std::size_t i = 0; i < lines_.size() && failure_.empty(); ++i) {
+      const std::string wrong = CheckLine(lines_[i]);
+      if (!wrong.empty())
+        failure_ = "input script " + path + " line " + std::to_string(i + 1) + ": " + wrong;
     }
   }
+
+  std::string Failure() const override { return failure_; }
 
   bool Poll(InputEvent* event) override {
     if (queue_.empty() && waitLeft_ > 0) {
@@ -83,11 +137,12 @@ class HeadlessWindow final : public Window {
     return !queue_.empty();
   }
 
-  void Wait(int) override {
-    if (waitLeft_ > 0) {
-      --waitLeft_;
-      AdvanceClock(kTickMicros);
-    }
+  // Only the idle passes of Poll move the driven clock. On the system clock
+  // the time passes for real while nothing is to be read.
+  void Wait(int timeoutMs) override {
+    if (!queue_.empty() || IsClockDriven() || timeoutMs <= 0) return;
+    if (waitLeft_ == 0 && !done_) return;  // the next command is ready
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
   }
   void SetCapture(bool) override {}
   void ShowSystemCursor(bool) override {}
@@ -129,12 +184,12 @@ class HeadlessWindow final : public Window {
   }
 
   void ReadCommand() {
-    std::string line;
-    if (!std::getline(file_, line)) {
+    if (next_ >= lines_.size()) {
       done_ = true;
       Push(InputKind::kQuit);
       return;
     }
+    const std::string& line = lines_[next_++];
     std::istringstream in(line);
     std::string cmd;
     if (!(in >> cmd) || cmd[0] == '#') return;
@@ -163,6 +218,9 @@ class HeadlessWindow final : public Window {
         if (key == 0x0D || key == 0x08 || key == 0x09 || key == 0x1B) {
           Push(InputKind::kChar);
           queue_.back().character = static_cast<std::uint8_t>(key);
+        } else if (ctrl_ && key >= 'A' && key <= 'Z') {
+          Push(InputKind::kChar);
+          queue_.back().character = static_cast<std::uint8_t>(key - 0x40);
         }
         Push(InputKind::kKeyUp);
         queue_.back().key = key;
@@ -194,7 +252,9 @@ class HeadlessWindow final : public Window {
     }
   }
 
-  std::ifstream file_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::string failure_;
   std::deque<InputEvent> queue_;
   std::uint64_t waitLeft_ = 0;
   bool done_ = false;

@@ -98,12 +98,12 @@ class Sdl2Window final : public Window {
     return window_;
   }
 
-  void Push(InputKind kind) {
+  void Push(InputKind kind) { Push(kind, SDL_GetModState()); }
+  void Push(InputKind kind, int mods) {
     InputEvent e;
     e.kind = kind;
     e.x = x_;
     e.y = y_;
-    const SDL_Keymod mods = SDL_GetModState();
     e.ctrl = mods & KMOD_CTRL;
     e.shift = mods & KMOD_SHIFT;
     queue_.push_back(e);
@@ -156,15 +156,23 @@ class Sdl2Window final : public Window {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-          if (ev.key.keysym.mod & KMOD_LALT) break;  // system keys stay with the system
+          // The key's own modifier state, not the state when it is read.
+          const int mods = ev.key.keysym.mod;
+          if (mods & KMOD_LALT) break;  // system keys stay with the system
           const std::uint16_t key = VirtualKey(ev.key.keysym.sym);
           if (!key) break;
           const bool down = ev.type == SDL_KEYDOWN;
-          Push(down ? InputKind::kKeyDown : InputKind::kKeyUp);
+          Push(down ? InputKind::kKeyDown : InputKind::kKeyUp, mods);
           queue_.back().key = key;
-          if (down && (key == 0x0D || key == 0x08 || key == 0x09 || key == 0x1B)) {
-            Push(InputKind::kChar);
+          if (!down) break;
+          if (key == 0x0D || key == 0x08 || key == 0x09 || key == 0x1B) {
+            Push(InputKind::kChar, mods);
             queue_.back().character = static_cast<std::uint8_t>(key);
+          } else if ((mods & KMOD_CTRL) && key >= 'A' && key <= 'Z') {
+            // SDL sends no text for Ctrl+letter; the hotkeys read its
+            // control character (Ctrl+A 1 to Ctrl+Z 26).
+            Push(InputKind::kChar, mods);
+            queue_.back().character = static_cast<std::uint8_t>(key - 0x40);
           }
           break;
         }

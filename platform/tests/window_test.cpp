@@ -1,0 +1,99 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "scratch_dir.h"
+
+#ifdef VENDARIA_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace {
+
+// A scripted Ctrl+letter yields its control character as a real window's does.
+TEST(HeadlessWindow, CtrlLetterYieldsItsControlCharacter) {
+  const std::filesystem::path dir = MakeScratchDir("script");
+  const std::string path = (dir / "keys.txt").string();
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("key s ctrl\nkey w\n", f);
+  std::fclose(f);
+  std::unique_ptr<platform::Window> w = platform::CreateHeadlessWindow(path);
+  EXPECT_EQ(w->Failure(), "");
+  using K = platform::InputKind;
+  std::vector<platform::InputEvent> got;
+  platform::InputEvent e;
+  while (got.size() < 20 && w->Poll(&e)) got.push_back(e);
+  std::vector<K> kinds;
+  for (const auto& ev : got) kinds.push_back(ev.kind);
+  ASSERT_EQ(kinds, (std::vector<K>{K::kActivate, K::kKeyDown, K::kChar, K::kKeyUp, K::kKeyDown,
+                                   K::kKeyUp, K::kQuit}));
+  EXPECT_EQ(got[2].character, 0x13);
+  EXPECT_TRUE(got[2].ctrl);
+  RemoveScratchDir(dir);
+}
+
+#ifdef VENDARIA_HAVE_SDL2
+std::vector<platform::InputEvent> Drain(platform::Window* w) {
+  std::vector<platform::InputEvent> events;
+  platform::InputEvent e;
+  while (w->Poll(&e)) events.push_back(e);
+  return events;
+}
+
+// The sdl2 input on SDL's dummy video driver, fed with key events as SDL
+// delivers them: the modifier state travels in the event.
+TEST(Sdl2Window, CtrlLetterYieldsItsControlCharacter) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    std::unique_ptr<platform::Window> w = platform::CreateSdl2Window();
+    ASSERT_NE(w, nullptr);
+    Drain(w.get());
+    auto key = [](SDL_Keycode sym, Uint16 mod, bool down) {
+      SDL_Event ev{};
+      ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      ev.key.keysym.sym = sym;
+      ev.key.keysym.mod = mod;
+      SDL_PushEvent(&ev);
+    };
+    struct Case {
+      SDL_Keycode sym;
+      Uint16 mod;
+      int character;  // -1: no character event
+    } cases[] = {
+        {SDLK_s, KMOD_LCTRL, 0x13},
+        {SDLK_w, KMOD_RCTRL, 0x17},
+        {SDLK_a, KMOD_LCTRL | KMOD_LSHIFT, 0x01},
+        {SDLK_s, KMOD_NONE, -1},  // its text comes as text input
+        {SDLK_5, KMOD_LCTRL, -1},
+        {SDLK_s, KMOD_LCTRL | KMOD_LALT, -2},
+    };
+    for (const Case& c : cases) {
+      key(c.sym, c.mod, true);
+      key(c.sym, c.mod, false);
+      const std::vector<platform::InputEvent> got = Drain(w.get());
+      if (c.character == -2) {  // Alt: the system's
+        EXPECT_TRUE(got.empty());
+        continue;
+      }
+      ASSERT_EQ(got.size(), c.character < 0 ? 2u : 3u) << c.sym;
+      EXPECT_EQ(got[0].kind, platform::InputKind::kKeyDown);
+      EXPECT_EQ(got[0].ctrl, (c.mod & KMOD_CTRL) != 0) << c.sym;
+      if (c.character >= 0) {
+        EXPECT_EQ(got[1].kind, platform::InputKind::kChar);
+        EXPECT_EQ(got[1].character, c.character);
+        EXPECT_TRUE(got[1].ctrl);
+      }
+      EXPECT_EQ(got.back().kind, platform::InputKind::kKeyUp);
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+#endif
+
+}  // namespace

@@ -1,11 +1,16 @@
 #include "front_end.h"
 
+#include <cstring>
+
 #include "controls/button.h"
 #include "frame/client_state.h"
 #include "frame/game_screens.h"
 #include "join/join_window.h"
+#include "lobby/lobby_client.h"
+#include "net/msg_buffers.h"
 #include "options/options_window.h"
 #include "pick/pick_window.h"
+#include "pick/prefs.h"
 #include "seams/front_end.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
@@ -57,6 +62,8 @@ class FrontEndScreens : public GameScreens {
       FrontEndWindows.join->UpdateServerList();
   }
   void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
+  void PollLobby(u8* scratch) override { lobby::Lobby.Poll(scratch, kMsgBufferSize); }
+  void DisconnectLobby() override { lobby::Lobby.Disconnect(); }
 
   void BuildGameWindows(MWin*) override {
     DeleteGameWindows();
@@ -77,6 +84,15 @@ class FrontEndScreens : public GameScreens {
 
 class FrontEndCore : public FrontEndServices {
  public:
+  void SendHighScore(const HighScoreEntry& e) override {
+    lobby::Lobby.SendHighScore(lobby::HighScoreEntry::Make(
+        std::string_view(e.companyName, strnlen(e.companyName, sizeof e.companyName)), e.score,
+        e.difficulty, e.year));
+  }
+  void SendGameStarted() override { lobby::Lobby.SendGameStarted(); }
+  void SendGameClosed() override { lobby::Lobby.SendGameClosed(); }
+  void AnnounceExternalStart(u16 number) override { lobby::Lobby.AnnounceExternalStart(number); }
+  void AnnounceExternalEnd(u16 number) override { lobby::Lobby.AnnounceExternalEnd(number); }
   ListBox* SetupWorldList() override {
     return FrontEndWindows.setup ? FrontEndWindows.setup->worlds : nullptr;
   }
@@ -90,6 +106,8 @@ class FrontEndCore : public FrontEndServices {
 void UseFrontEnd() {
   RegisterScreenServices(&screens);
   RegisterFrontEndServices(&core);
+  lobby::Lobby.companyName = PrefsCompanyName;
+  lobby::Lobby.companyNameSize = sizeof PrefsCompanyName;
 }
 
 void BuildFrontEnd() {

@@ -19,6 +19,9 @@
 #include "protocol/high_scores.h"
 #include "protocol/lobby_protocol.h"
 
+class ListBox;
+class ScrollBar;
+
 namespace lobby {
 
 constexpr int kChatLineCount = 24;
@@ -86,6 +89,12 @@ class LobbyClient {
   // the server could not be reached.
   bool AnnounceExternalStart(u16 number);
   bool AnnounceExternalEnd(u16 number);
+
+  // The lobby windows' lists from the records; the user and game lists
+  // narrow beside their scroll bar from 17 records on.
+  void FillUserList(ListBox* list, ScrollBar* bar) const;
+  void FillGameList(ListBox* list, ScrollBar* bar) const;
+  void FillChannelList(ListBox* list) const;
 
   // The record with that id among all records, or null.
   const LobbyGameRecord* FindGame(u16 id) const;

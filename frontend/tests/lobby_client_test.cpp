@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.h"
+#include "controls/list_box.h"
+#include "controls/scroll_bar.h"
 #include "lobby_server.h"
+#include "memory/mem_manager.h"
 #include "net/msg_buffers.h"
 #include "net/net_link.h"
 #include "net/transport_modules.h"
@@ -16,6 +20,7 @@
 #include "platform/socket.h"
 #include "scratch_dir.h"
 #include "seams/front_end.h"
+#include "sprite/sprite_manager.h"
 
 namespace lobby {
 namespace {
@@ -256,6 +261,55 @@ TEST_F(LobbyLoopback, UnreachableServerNamesTheAddress) {
   platform::SetNetSetting(kLobbyPortSetting, "port");
   EXPECT_EQ(client.Connect(), -1);
   EXPECT_NE(client.LastError().find(kLobbyPortSetting), std::string::npos) << client.LastError();
+}
+
+}  // namespace
+}  // namespace lobby
+
+namespace lobby {
+namespace {
+
+TEST(LobbyClientLists, UserListPutsPlayersInAGameLastAndNarrowsForItsBar) {
+  Canvas canvas{800, 600, 1, kCanvasMemory | kCanvasDepth16};
+  SpriteManager sprites;
+  MemManager mem{"LobbyLists"};
+  MWin owner(nullptr);
+  owner.SetCanvas(&canvas);
+  ListBox* list = new ListBox(&owner, &mem, &sprites, 501);
+  ScrollBar* bar = new ScrollBar(&owner, &sprites, 503);
+  list->SetLineHeight(15);
+
+  LobbyClient c;
+  c.FillUserList(list, bar);  // before the welcome: empty, no crash
+  EXPECT_EQ(list->itemCount(), 0);
+  ASSERT_TRUE(c.HandleBlock(EncodeWelcome(32, 4, 4)));
+  std::vector<LobbyUserRecord> users;
+  for (u16 i = 0; i < 16; ++i)
+    users.push_back({static_cast<u16>(i + 1), 0, std::string(1, 'U').append(std::to_string(i))});
+  users[0].flags = kUserInGame;
+  ASSERT_TRUE(c.HandleBlock(EncodeChannelEntered("Lobby", 8, users)));
+  c.FillUserList(list, bar);
+  EXPECT_EQ(list->itemCount(), 16);
+  EXPECT_EQ(list->width, 124);
+  EXPECT_TRUE(bar->hidden());
+  ListItem* last = list->firstItem();
+  while (last->next) last = last->next;
+  EXPECT_STREQ(last->text, "U0");
+  EXPECT_EQ(last->textColor, 27);
+  EXPECT_EQ(list->firstItem()->textColor, 31);
+
+  list->SelectItem(5, 0);
+  ASSERT_TRUE(c.HandleBlock(EncodeUserJoined({40, 0, "Late"})));
+  c.FillUserList(list, bar);
+  EXPECT_EQ(list->itemCount(), 17);
+  EXPECT_EQ(list->width, 108);
+  EXPECT_FALSE(bar->hidden());
+  ASSERT_NE(list->GetSelectedItem(), nullptr);
+  EXPECT_EQ(list->GetSelectedItem()->data, 5u);
+  ASSERT_TRUE(c.HandleBlock(EncodeId(MSG_LOBBY_USER_LEFT, 5)));
+  c.FillUserList(list, bar);
+  EXPECT_EQ(list->GetSelectedItem(), nullptr);
+  owner.DeleteChildren();
 }
 
 }  // namespace

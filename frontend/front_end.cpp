@@ -1,11 +1,16 @@
 #include "front_end.h"
 
+#include <cstring>
+
 #include "controls/button.h"
 #include "frame/client_state.h"
 #include "frame/game_screens.h"
 #include "join/join_window.h"
+#include "lobby/lobby_client.h"
+#include "net/msg_buffers.h"
 #include "options/options_window.h"
 #include "pick/pick_window.h"
+#include "pick/prefs.h"
 #include "seams/front_end.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
@@ -14,69 +19,8 @@
 
 namespace {
 
-// The front end answers its own calls and passes every other one to the
-// services registered before it (the in-game screens), so both can be
-// installed whatever lands first.
 class FrontEndScreens : public GameScreens {
  public:
-  ScreenServices* next = nullptr;
-
-  void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override {
-    if (next) next->OnCoreMessage(id, fields, size, active);
-  }
-  void ResetGameTables() override {
-    if (next) next->ResetGameTables();
-  }
-  void AgeNewsTicker(bool ageLines) override {
-    if (next) next->AgeNewsTicker(ageLines);
-  }
-  void UpdateTravelIcons() override {
-    if (next) next->UpdateTravelIcons();
-  }
-  void AddNoticeLine(const char* text) override {
-    if (next) next->AddNoticeLine(text);
-  }
-  void ScrollMap(i16 dx, i16 dy) override {
-    if (next) next->ScrollMap(dx, dy);
-  }
-  void SetMapMode(u8 mode) override {
-    if (next) next->SetMapMode(mode);
-  }
-  void SelectOffice(u8 region) override {
-    if (next) next->SelectOffice(region);
-  }
-  void GotoOffice(u8 region) override {
-    if (next) next->GotoOffice(region);
-  }
-  u32 OpenOfficeWindow(u16 screen) override { return next ? next->OpenOfficeWindow(screen) : 0; }
-  void ShowScreenWindow(u32 screen, bool show) override {
-    if (next) next->ShowScreenWindow(screen, show);
-  }
-  void SetResearchDays(u32 days) override {
-    if (next) next->SetResearchDays(days);
-  }
-  void RefreshMainPanels() override {
-    if (next) next->RefreshMainPanels();
-  }
-  void SaveUiState(ByteWriter& w) override {
-    if (next) next->SaveUiState(w);
-  }
-  void StopIntro() override {
-    if (next) next->StopIntro();
-  }
-  void EnterLobbyScreen() override {
-    if (next) next->EnterLobbyScreen();
-  }
-  void OpenLobbyWarning() override {
-    if (next) next->OpenLobbyWarning();
-  }
-  void PollLobby(u8* scratch) override {
-    if (next) next->PollLobby(scratch);
-  }
-  void DisconnectLobby() override {
-    if (next) next->DisconnectLobby();
-  }
-
   void StartIntro() override {
     BuildFrontEnd();
     // The intro ends on the title with the main menu.
@@ -118,16 +62,18 @@ class FrontEndScreens : public GameScreens {
       FrontEndWindows.join->UpdateServerList();
   }
   void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
+  void PollLobby(u8* scratch) override { lobby::Lobby.Poll(scratch, kMsgBufferSize); }
+  void DisconnectLobby() override { lobby::Lobby.Disconnect(); }
 
   void BuildGameWindows(MWin* mainScreen) override {
-    if (next) next->BuildGameWindows(mainScreen);
+    GameScreens::BuildGameWindows(mainScreen);
     DeleteOptions();
     FrontEndWindows.options =
         new OptionsWindow(&RootWindow, DisplayCanvas(), GameMemory, GameSprites);
     FrontEndWindows.options->SetZOrder(1);
   }
   void DeleteGameWindows() override {
-    if (next) next->DeleteGameWindows();
+    GameScreens::DeleteGameWindows();
     DeleteOptions();
   }
   void DeleteOptions() {
@@ -139,33 +85,28 @@ class FrontEndScreens : public GameScreens {
   void OpenGameWindow(GameWindow which) override {
     if (which == GameWindow::kOptions && FrontEndWindows.options)
       FrontEndWindows.options->Open();
-    else if (next)
-      next->OpenGameWindow(which);
+    else
+      GameScreens::OpenGameWindow(which);
   }
 } screens;
 
 class FrontEndCore : public FrontEndServices {
  public:
+  // The local high-score list's services, when registered before.
   FrontEndServices* next = nullptr;
 
   void InsertHighScore(const HighScoreEntry& e) override {
     if (next) next->InsertHighScore(e);
   }
   void SendHighScore(const HighScoreEntry& e) override {
-    if (next) next->SendHighScore(e);
+    lobby::Lobby.SendHighScore(lobby::HighScoreEntry::Make(
+        std::string_view(e.companyName, strnlen(e.companyName, sizeof e.companyName)), e.score,
+        e.difficulty, e.year));
   }
-  void SendGameStarted() override {
-    if (next) next->SendGameStarted();
-  }
-  void SendGameClosed() override {
-    if (next) next->SendGameClosed();
-  }
-  void AnnounceExternalStart(u16 game) override {
-    if (next) next->AnnounceExternalStart(game);
-  }
-  void AnnounceExternalEnd(u16 game) override {
-    if (next) next->AnnounceExternalEnd(game);
-  }
+  void SendGameStarted() override { lobby::Lobby.SendGameStarted(); }
+  void SendGameClosed() override { lobby::Lobby.SendGameClosed(); }
+  void AnnounceExternalStart(u16 number) override { lobby::Lobby.AnnounceExternalStart(number); }
+  void AnnounceExternalEnd(u16 number) override { lobby::Lobby.AnnounceExternalEnd(number); }
   ListBox* SetupWorldList() override {
     return FrontEndWindows.setup ? FrontEndWindows.setup->worlds : nullptr;
   }
@@ -177,10 +118,11 @@ class FrontEndCore : public FrontEndServices {
 }  // namespace
 
 void UseFrontEnd() {
-  if (&Screens() != &screens) screens.next = &Screens();
   if (&FrontEnd() != &core) core.next = &FrontEnd();
   RegisterScreenServices(&screens);
   RegisterFrontEndServices(&core);
+  lobby::Lobby.companyName = PrefsCompanyName;
+  lobby::Lobby.companyNameSize = sizeof PrefsCompanyName;
 }
 
 void BuildFrontEnd() {

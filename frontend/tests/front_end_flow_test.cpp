@@ -6,6 +6,8 @@
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "front_end_fixture.h"
+#include "offices/company_windows.h"
+#include "offices/welcome_window.h"
 #include "pick/pick_window.h"
 #include "pick/prefs.h"
 #include "server/server.h"
@@ -86,6 +88,9 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   EXPECT_TRUE(w.title->hidden());
   ASSERT_NE(Companies[1], nullptr);
   EXPECT_EQ(Companies[2], nullptr);
+  // The first game of the run opens with the welcome window, which pauses.
+  ASSERT_EQ(ModalWindow, CompanyWindows.welcome);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
   const u16 day = GameCalendar.dayCounter;
   RunWeeks(2);
   EXPECT_GE(GameCalendar.dayCounter, day + 14);

@@ -126,26 +126,4 @@ TEST(SetupRulesTest, FundingTextIsReadWithSaturation) {
   for (const Case& c : cases) EXPECT_EQ(SetupWindow::ParseFunding(c.text), c.dollars) << c.text;
 }
 
-// The front end passes the calls it does not answer to the screen services
-// registered before it.
-TEST(FrontEndSeamsTest, CallsItDoesNotAnswerReachTheScreensBeforeIt) {
-  struct Earlier : ScreenServices {
-    std::vector<std::string> notices;
-    int mapModes = 0;
-    void AddNoticeLine(const char* text) override { notices.emplace_back(text); }
-    void SetMapMode(u8) override { ++mapModes; }
-    void OpenMainMenu() override { ADD_FAILURE() << "the front end answers this itself"; }
-  } earlier;
-  RegisterScreenServices(&earlier);
-  UseFrontEnd();
-  EXPECT_NE(&Screens(), static_cast<ScreenServices*>(&earlier));
-  Screens().AddNoticeLine("Spiel wird pausiert...");
-  Screens().SetMapMode(4);
-  Screens().OpenMainMenu();
-  EXPECT_EQ(earlier.notices, std::vector<std::string>{"Spiel wird pausiert..."});
-  EXPECT_EQ(earlier.mapModes, 1);
-  RegisterScreenServices(nullptr);
-  RegisterFrontEndServices(nullptr);
-}
-
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "controls/button.h"
 #include "front_end_fixture.h"
+#include "offices/company_windows.h"
+#include "offices/welcome_window.h"
 #include "options/options_window.h"
 #include "pick/prefs.h"
 #include "sim/calendar.h"
@@ -40,6 +42,7 @@ TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
   // Started as the setup window starts a game, which closes the menu first.
   CloseModalWindow(FrontEndWindows.mainMenu);
   StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
   OptionsWindow* options = FrontEndWindows.options;
   ASSERT_NE(options, nullptr);
   Key(0x1B);

@@ -1,0 +1,146 @@
+// The game's side of the online lobby: the link to the lobby server, the
+// server's lists of users in the current channel, of channels and of hosted
+// games, the online high-score table, the chat box and one sender per client
+// message.
+//
+// Nothing the server sends is trusted: every block is decoded whole against
+// the bytes received before anything changes, the capacities of WELCOME are
+// capped, list counts are the records stored, and names are cut to their
+// field.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/types.h"
+#include "protocol/high_scores.h"
+#include "protocol/lobby_protocol.h"
+
+class ListBox;
+class ScrollBar;
+
+namespace lobby {
+
+constexpr int kChatLineCount = 24;
+constexpr std::size_t kChatLineWidth = 60;
+constexpr u8 kChatNotice = 62;
+constexpr u8 kChatText = 31;
+constexpr u8 kChatError = 40;
+constexpr std::size_t kMaxChatSend = 200;
+constexpr std::size_t kMaxChatLine = 299;
+constexpr std::size_t kMaxChannelName = 31;
+// The most records kept per list, whatever WELCOME asks for.
+constexpr u16 kMaxUsers = 4096;
+constexpr u16 kMaxChannels = 1024;
+constexpr u16 kMaxGames = 1024;
+
+// The lobby server's endpoint: VENDARIA_LOBBY_HOST (127.0.0.1) and
+// VENDARIA_LOBBY_PORT (5027).
+constexpr const char* kLobbyHostSetting = "VENDARIA_LOBBY_HOST";
+constexpr const char* kDefaultLobbyHost = "127.0.0.1";
+
+struct ChatLine {
+  char text[kChatLineWidth + 1] = {};
+  u8 colour = 0;
+};
+
+class LobbyClient {
+ public:
+  LobbyClient() = default;
+  ~LobbyClient();
+  LobbyClient(const LobbyClient&) = delete;
+  LobbyClient& operator=(const LobbyClient&) = delete;
+
+  // Opens LobbyLink to the server of the settings: 0, or -1 with LastError()
+  // naming the address and what to do.
+  int Connect();
+  // Logs off and closes the link, drops the lists. Returns 0.
+  int Disconnect();
+  // Handles every block waiting on the link; scratch holds a whole block.
+  void Poll(u8* scratch, std::size_t capacity);
+  // One received block, length field first. False when it is malformed or
+  // not a server message: then nothing changes.
+  bool HandleBlock(std::span<const u8> block);
+
+  // Every record free, the counts 0.
+  void ClearLists();
+  // Adds a text to the chat box, broken into lines of 60 before a blank.
+  void PrintLine(u8 colour, std::string_view text);
+
+  // Senders; each requires an open link and does nothing without one.
+  void SendLogin();
+  void SendChat(std::string_view text);
+  void SendLogoff();
+  void SendEnterChannel(std::string_view name);
+  void SendJoinChannel(u16 id);
+  void SendCreateGame();
+  void SendJoinGame();
+  // RETURN, then the lists are emptied until the server sends them again.
+  void SendReturn();
+  void SendGameClosed();
+  void SendGameStarted();
+  void SendHighScore(const HighScoreEntry& entry);
+  // The table shows placeholders until the server's answer.
+  void RequestHighScores();
+  // One message on a connection of its own, without logging in. False when
+  // the server could not be reached.
+  bool AnnounceExternalStart(u16 number);
+  bool AnnounceExternalEnd(u16 number);
+
+  // The lobby windows' lists from the records; the user and game lists
+  // narrow beside their scroll bar from 17 records on.
+  void FillUserList(ListBox* list, ScrollBar* bar) const;
+  void FillGameList(ListBox* list, ScrollBar* bar) const;
+  void FillChannelList(ListBox* list) const;
+
+  // The record with that id among all records, or null.
+  const LobbyGameRecord* FindGame(u16 id) const;
+  // The records up to the capacity; free ones have id kNoId.
+  std::span<const LobbyUserRecord> Users() const { return users_; }
+  std::span<const LobbyChannelRecord> Channels() const { return channels_; }
+  std::span<const LobbyGameRecord> Games() const { return games_; }
+  u16 UserCount() const { return userCount_; }
+  u16 ChannelCount() const { return channelCount_; }
+  u16 GameCount() const { return gameCount_; }
+  std::string_view ChannelName() const { return channelName_; }
+  u16 ChannelId() const { return channelId_; }
+  const HighScoreTable& HighScores() const { return scores_; }
+  const std::array<ChatLine, kChatLineCount>& ChatLines() const { return chat_; }
+  const std::string& LastError() const { return lastError_; }
+
+  // Called when the user or game list changed, and when the channel list
+  // changed (the lobby screens redraw).
+  void (*onListsChanged)() = nullptr;
+  void (*onChannelsChanged)() = nullptr;
+  // The own company name: the login's name, renamed with the server's rename.
+  char* companyName = nullptr;
+  std::size_t companyNameSize = 0;
+
+ private:
+  void Send(const Block& block);
+  void ListsChanged() const;
+  void ChannelsChanged() const;
+  void FreeArrays();
+  bool SendOnce(u16 id, u16 number);
+
+  std::vector<LobbyUserRecord> users_;
+  std::vector<LobbyChannelRecord> channels_;
+  std::vector<LobbyGameRecord> games_;
+  u16 userCount_ = 0;
+  u16 channelCount_ = 0;
+  u16 gameCount_ = 0;
+  HighScoreTable scores_{};
+  std::string channelName_;
+  u16 channelId_ = kNoId;
+  std::array<ChatLine, kChatLineCount> chat_{};
+  std::string lastError_;
+};
+
+extern LobbyClient Lobby;
+// The game number an outside launcher gave with "SERVER"; 0 when none.
+extern u16 LobbyGameId;
+
+}  // namespace lobby

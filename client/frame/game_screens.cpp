@@ -1,1 +1,15 @@
 #include "frame/game_screens.h"
+
+#include "windows/report_windows.h"
+
+void GameScreens::BuildGameWindows(MWin* mainScreen) {
+  BuildReportWindows(mainScreen);
+}
+
+void GameScreens::DeleteGameWindows() {
+  DeleteReportWindows();
+}
+
+void GameScreens::OpenGameWindow(GameWindow which) {
+  OpenReportWindow(which);
+}

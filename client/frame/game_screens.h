@@ -9,4 +9,7 @@
 
 class GameScreens : public ScreenServices {
  public:
+  void BuildGameWindows(MWin* mainScreen) override;
+  void DeleteGameWindows() override;
+  void OpenGameWindow(GameWindow which) override;
 };

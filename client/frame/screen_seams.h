@@ -10,6 +10,7 @@
 #include "base/types.h"
 
 class MWin;
+struct UiState;
 
 // In-game windows opened by keys and menus.
 enum class GameWindow { kHelp, kYearlyReport, kMessageEntry, kOptions, kSaveGame };
@@ -80,8 +81,15 @@ class ScreenServices {
   virtual void PollJoinWindow() {}
   virtual void DeleteFrontEndWindows() {}
 
-  // The client's part of a saved game, after the Core's.
-  virtual void SaveUiState(ByteWriter& w) { (void)w; }
+  // The client's part of a saved game (save/ui_state.h): the tables of the
+  // map, ticker, travel icons, histories and side panel fill their fields
+  // when saving and take them back when a loaded game's windows exist; what
+  // no table fills keeps the value last loaded or its default.
+  virtual void CollectUiState(UiState* state) { (void)state; }
+  virtual void ApplyUiState(const UiState& state) { (void)state; }
+  // After a saved game loaded: the client's region table rewritten from the
+  // Core's loaded regions (the reach byte keeps its value).
+  virtual void RewriteClientRegions() {}
 };
 
 ScreenServices& Screens();

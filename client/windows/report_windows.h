@@ -1,0 +1,26 @@
+// The in-game windows of reports, messages, help and saving, built with the
+// other in-game windows when a game begins and deleted at its end; and the
+// load window, which the front end builds once over its title.
+#pragma once
+
+#include "frame/screen_seams.h"
+
+class LoadGameWindow;
+class SaveGameWindow;
+
+struct ReportWindowSet {
+  SaveGameWindow* save = nullptr;
+  LoadGameWindow* load = nullptr;
+};
+extern ReportWindowSet ReportWindows;
+
+void BuildReportWindows(MWin* mainScreen);
+void DeleteReportWindows();
+// 1 when the window is one of these and was opened.
+u32 OpenReportWindow(GameWindow which);
+
+// The load window under `parent` (the title window; the root for tests),
+// hidden until OpenLoadWindow. Built again, the earlier one is deleted.
+void BuildLoadWindow(MWin* parent);
+void OpenLoadWindow();
+void DeleteLoadWindow();

@@ -13,3 +13,7 @@ void GameScreens::DeleteGameWindows() {
 void GameScreens::OpenGameWindow(GameWindow which) {
   OpenReportWindow(which);
 }
+
+void GameScreens::OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) {
+  OnReportMessage(id, fields, size, active);
+}

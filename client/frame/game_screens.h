@@ -12,4 +12,5 @@ class GameScreens : public ScreenServices {
   void BuildGameWindows(MWin* mainScreen) override;
   void DeleteGameWindows() override;
   void OpenGameWindow(GameWindow which) override;
+  void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override;
 };

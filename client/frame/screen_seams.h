@@ -13,7 +13,17 @@ class MWin;
 struct UiState;
 
 // In-game windows opened by keys and menus.
-enum class GameWindow { kHelp, kYearlyReport, kMessageEntry, kOptions, kSaveGame };
+enum class GameWindow {
+  kHelp,
+  kYearlyReport,
+  kMessageEntry,
+  kOptions,
+  kSaveGame,
+  kMessageLog,
+  kStatistics,
+  kSalesAnalysis,
+  kTips
+};
 
 class ScreenServices {
  public:

@@ -192,6 +192,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   ClickLine(save->slots, 2);
   ASSERT_EQ(save->SelectedSlot(), 3u);
   Save("save_window");
+  Frames(1);
   ClickButton(save, SaveWindowControl::kConfirm);
   EXPECT_TRUE(save->hidden());
   EXPECT_EQ(CorePaused, pausedBefore) << "closing restores the pause";
@@ -221,6 +222,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   ClickLine(load->slots, 2);
   ASSERT_EQ(load->SelectedSlot(), 3u);
   Save("load_window");
+  Frames(1);
   // The click without a frame, then only the client's messages: the Core
   // has not stepped when the game is saved again.
   {

@@ -1,6 +1,8 @@
 #include "windows/report_windows.h"
 
 #include "frame/client_state.h"
+#include "messages/core_messages.h"
+#include "windows/message_windows.h"
 #include "windows/save_windows.h"
 
 ReportWindowSet ReportWindows;
@@ -8,15 +10,28 @@ ReportWindowSet ReportWindows;
 void BuildReportWindows(MWin* mainScreen) {
   (void)mainScreen;
   DeleteReportWindows();
-  ReportWindows.save = new SaveGameWindow(&RootWindow, DisplayCanvas(), GameMemory, GameSprites);
+  Canvas* display = DisplayCanvas();
+  ReportWindows.save = new SaveGameWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.entry = new MessageEntryWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.log = new MessageLogWindow(&RootWindow, display, GameMemory, GameSprites);
 }
 
+namespace {
+
+template <typename W>
+void Delete(W*& window) {
+  if (!window) return;
+  window->Close();
+  delete window;
+  window = nullptr;
+}
+
+}  // namespace
+
 void DeleteReportWindows() {
-  if (ReportWindows.save) {
-    ReportWindows.save->Close();
-    delete ReportWindows.save;
-    ReportWindows.save = nullptr;
-  }
+  Delete(ReportWindows.log);
+  Delete(ReportWindows.entry);
+  Delete(ReportWindows.save);
 }
 
 u32 OpenReportWindow(GameWindow which) {
@@ -24,6 +39,14 @@ u32 OpenReportWindow(GameWindow which) {
     case GameWindow::kSaveGame:
       if (!ReportWindows.save) return 0;
       ReportWindows.save->Open();
+      return 1;
+    case GameWindow::kMessageEntry:
+      if (!ReportWindows.entry) return 0;
+      ReportWindows.entry->Open();
+      return 1;
+    case GameWindow::kMessageLog:
+      if (!ReportWindows.log) return 0;
+      ReportWindows.log->Open();
       return 1;
     default:
       return 0;
@@ -40,9 +63,9 @@ void OpenLoadWindow() {
 }
 
 void DeleteLoadWindow() {
-  if (ReportWindows.load) {
-    ReportWindows.load->Close();
-    delete ReportWindows.load;
-    ReportWindows.load = nullptr;
-  }
+  Delete(ReportWindows.load);
+}
+
+void OnReportMessage(u16 id, const u8* fields, u32 size, bool active) {
+  if (id == CoreMsgId::kUserMessage && active) LogUserMessage(ReportWindows.log, fields, size);
 }

@@ -6,10 +6,14 @@
 #include "frame/screen_seams.h"
 
 class LoadGameWindow;
+class MessageEntryWindow;
+class MessageLogWindow;
 class SaveGameWindow;
 
 struct ReportWindowSet {
   SaveGameWindow* save = nullptr;
+  MessageEntryWindow* entry = nullptr;
+  MessageLogWindow* log = nullptr;
   LoadGameWindow* load = nullptr;
 };
 extern ReportWindowSet ReportWindows;
@@ -18,6 +22,8 @@ void BuildReportWindows(MWin* mainScreen);
 void DeleteReportWindows();
 // 1 when the window is one of these and was opened.
 u32 OpenReportWindow(GameWindow which);
+// A Core message for these windows (the user messages for the log).
+void OnReportMessage(u16 id, const u8* fields, u32 size, bool active);
 
 // The load window under `parent` (the title window; the root for tests),
 // hidden until OpenLoadWindow. Built again, the earlier one is deleted.

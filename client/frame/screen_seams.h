@@ -25,6 +25,18 @@ enum class GameWindow {
   kTips
 };
 
+// The statistics histories of the client's tables.
+enum class StatHistory {
+  kWeeklyRevenue,
+  kMonthlyRevenue,
+  kYearlyRevenue,
+  kProductivity,
+  kMarketingPower,
+  kProductionCapacity,
+  kResearchPotential
+};
+constexpr u32 kStatHistoryEntries = 50;
+
 class ScreenServices {
  public:
   virtual ~ScreenServices() = default;
@@ -97,6 +109,10 @@ class ScreenServices {
   // no table fills keeps the value last loaded or its default.
   virtual void CollectUiState(UiState* state) { (void)state; }
   virtual void ApplyUiState(const UiState& state) { (void)state; }
+  // A history: kStatHistoryEntries entries of one u32 per slot, a ring
+  // whose *index names the oldest entry. Until the tables keep them, the
+  // histories of the saved game last loaded, else null (all zero).
+  virtual const u32* StatisticsHistory(StatHistory which, u8* index);
   // After a saved game loaded: the client's region table rewritten from the
   // Core's loaded regions (the reach byte keeps its value).
   virtual void RewriteClientRegions() {}

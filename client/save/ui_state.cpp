@@ -228,6 +228,10 @@ void ApplyUiState(std::unique_ptr<UiState> s) {
   loaded = std::move(s);
 }
 
+const UiState* LoadedUiState() {
+  return loaded.get();
+}
+
 void ForgetLoadedUiState() {
   loaded.reset();
 }

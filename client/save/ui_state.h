@@ -113,5 +113,7 @@ std::unique_ptr<UiState> CollectUiState();
 // tables (ScreenServices::ApplyUiState). The part is kept for the fields no
 // screen owns.
 void ApplyUiState(std::unique_ptr<UiState> state);
+// The part last loaded, or null.
+const UiState* LoadedUiState();
 // Forgets the part last loaded (a new game begins).
 void ForgetLoadedUiState();

@@ -4,6 +4,7 @@
 #include "messages/core_messages.h"
 #include "windows/message_windows.h"
 #include "windows/save_windows.h"
+#include "windows/statistics_window.h"
 
 ReportWindowSet ReportWindows;
 
@@ -14,6 +15,7 @@ void BuildReportWindows(MWin* mainScreen) {
   ReportWindows.save = new SaveGameWindow(&RootWindow, display, GameMemory, GameSprites);
   ReportWindows.entry = new MessageEntryWindow(&RootWindow, display, GameMemory, GameSprites);
   ReportWindows.log = new MessageLogWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.statistics = new StatisticsWindow(&RootWindow, display, GameMemory, GameSprites);
 }
 
 namespace {
@@ -29,6 +31,7 @@ void Delete(W*& window) {
 }  // namespace
 
 void DeleteReportWindows() {
+  Delete(ReportWindows.statistics);
   Delete(ReportWindows.log);
   Delete(ReportWindows.entry);
   Delete(ReportWindows.save);
@@ -43,6 +46,10 @@ u32 OpenReportWindow(GameWindow which) {
     case GameWindow::kMessageEntry:
       if (!ReportWindows.entry) return 0;
       ReportWindows.entry->Open();
+      return 1;
+    case GameWindow::kStatistics:
+      if (!ReportWindows.statistics) return 0;
+      ReportWindows.statistics->Open();
       return 1;
     case GameWindow::kMessageLog:
       if (!ReportWindows.log) return 0;
@@ -68,4 +75,7 @@ void DeleteLoadWindow() {
 
 void OnReportMessage(u16 id, const u8* fields, u32 size, bool active) {
   if (id == CoreMsgId::kUserMessage && active) LogUserMessage(ReportWindows.log, fields, size);
+  // After the tables took the week's sales, shown or not.
+  if (id == CoreMsgId::kRegionSales && ReportWindows.statistics)
+    ReportWindows.statistics->Refresh();
 }

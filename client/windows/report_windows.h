@@ -9,11 +9,13 @@ class LoadGameWindow;
 class MessageEntryWindow;
 class MessageLogWindow;
 class SaveGameWindow;
+class StatisticsWindow;
 
 struct ReportWindowSet {
   SaveGameWindow* save = nullptr;
   MessageEntryWindow* entry = nullptr;
   MessageLogWindow* log = nullptr;
+  StatisticsWindow* statistics = nullptr;
   LoadGameWindow* load = nullptr;
 };
 extern ReportWindowSet ReportWindows;

@@ -169,9 +169,11 @@ class SavedGameTest : public ClientGameTest {
 
 TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   StartSinglePlayer(1);
+  YearlyReportEnabled = 0;  // its pause would hold the calendar
   SendSpeedRequest(2, kMaxGameSpeed);
   // Week 30 of the second year.
-  while (ServerActive && (GameCalendar.year < 1 || WeekOfYear < 30)) RunWeeks(1);
+  for (int i = 0; i < 120 && ServerActive && (GameCalendar.year < 1 || WeekOfYear < 30); ++i)
+    RunWeeks(1);
   ASSERT_TRUE(ServerActive);
   MapMode = 6;
   SelectedRegion = 4;

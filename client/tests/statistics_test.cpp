@@ -74,6 +74,7 @@ class StatisticsTest : public ClientGameTest {
 
 TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   StartSinglePlayer(1);
+  YearlyReportEnabled = 0;  // its pause would hold the calendar
   RunWeeks(104);
   ASSERT_TRUE(ServerActive);
   StatisticsWindow* w = ReportWindows.statistics;

@@ -3,6 +3,7 @@
 #include "frame/client_state.h"
 #include "messages/core_messages.h"
 #include "windows/message_windows.h"
+#include "windows/report_screens.h"
 #include "windows/save_windows.h"
 #include "windows/statistics_window.h"
 
@@ -16,6 +17,8 @@ void BuildReportWindows(MWin* mainScreen) {
   ReportWindows.entry = new MessageEntryWindow(&RootWindow, display, GameMemory, GameSprites);
   ReportWindows.log = new MessageLogWindow(&RootWindow, display, GameMemory, GameSprites);
   ReportWindows.statistics = new StatisticsWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.yearly = new YearlyReportWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.sales = new SalesAnalysisWindow(&RootWindow, display, GameMemory, GameSprites);
 }
 
 namespace {
@@ -31,6 +34,8 @@ void Delete(W*& window) {
 }  // namespace
 
 void DeleteReportWindows() {
+  Delete(ReportWindows.sales);
+  Delete(ReportWindows.yearly);
   Delete(ReportWindows.statistics);
   Delete(ReportWindows.log);
   Delete(ReportWindows.entry);
@@ -46,6 +51,14 @@ u32 OpenReportWindow(GameWindow which) {
     case GameWindow::kMessageEntry:
       if (!ReportWindows.entry) return 0;
       ReportWindows.entry->Open();
+      return 1;
+    case GameWindow::kYearlyReport:
+      if (!ReportWindows.yearly) return 0;
+      ReportWindows.yearly->Open();
+      return 1;
+    case GameWindow::kSalesAnalysis:
+      if (!ReportWindows.sales) return 0;
+      ReportWindows.sales->Open();
       return 1;
     case GameWindow::kStatistics:
       if (!ReportWindows.statistics) return 0;

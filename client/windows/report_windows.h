@@ -8,14 +8,18 @@
 class LoadGameWindow;
 class MessageEntryWindow;
 class MessageLogWindow;
+class SalesAnalysisWindow;
 class SaveGameWindow;
 class StatisticsWindow;
+class YearlyReportWindow;
 
 struct ReportWindowSet {
   SaveGameWindow* save = nullptr;
   MessageEntryWindow* entry = nullptr;
   MessageLogWindow* log = nullptr;
   StatisticsWindow* statistics = nullptr;
+  YearlyReportWindow* yearly = nullptr;
+  SalesAnalysisWindow* sales = nullptr;
   LoadGameWindow* load = nullptr;
 };
 extern ReportWindowSet ReportWindows;

@@ -2,6 +2,7 @@
 
 #include "frame/client_state.h"
 #include "messages/core_messages.h"
+#include "windows/help_windows.h"
 #include "windows/message_windows.h"
 #include "windows/report_screens.h"
 #include "windows/save_windows.h"
@@ -19,6 +20,8 @@ void BuildReportWindows(MWin* mainScreen) {
   ReportWindows.statistics = new StatisticsWindow(&RootWindow, display, GameMemory, GameSprites);
   ReportWindows.yearly = new YearlyReportWindow(&RootWindow, display, GameMemory, GameSprites);
   ReportWindows.sales = new SalesAnalysisWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.help = new HelpWindow(&RootWindow, display, GameMemory, GameSprites);
+  ReportWindows.tips = new TipOverlay(&RootWindow, display, GameMemory, GameSprites);
 }
 
 namespace {
@@ -34,6 +37,8 @@ void Delete(W*& window) {
 }  // namespace
 
 void DeleteReportWindows() {
+  Delete(ReportWindows.tips);
+  Delete(ReportWindows.help);
   Delete(ReportWindows.sales);
   Delete(ReportWindows.yearly);
   Delete(ReportWindows.statistics);
@@ -51,6 +56,14 @@ u32 OpenReportWindow(GameWindow which) {
     case GameWindow::kMessageEntry:
       if (!ReportWindows.entry) return 0;
       ReportWindows.entry->Open();
+      return 1;
+    case GameWindow::kHelp:
+      if (!ReportWindows.help) return 0;
+      ReportWindows.help->Open();
+      return 1;
+    case GameWindow::kTips:
+      if (!ReportWindows.tips) return 0;
+      ReportWindows.tips->Open();
       return 1;
     case GameWindow::kYearlyReport:
       if (!ReportWindows.yearly) return 0;

@@ -5,12 +5,14 @@
 
 #include "frame/screen_seams.h"
 
+class HelpWindow;
 class LoadGameWindow;
 class MessageEntryWindow;
 class MessageLogWindow;
 class SalesAnalysisWindow;
 class SaveGameWindow;
 class StatisticsWindow;
+class TipOverlay;
 class YearlyReportWindow;
 
 struct ReportWindowSet {
@@ -20,6 +22,8 @@ struct ReportWindowSet {
   StatisticsWindow* statistics = nullptr;
   YearlyReportWindow* yearly = nullptr;
   SalesAnalysisWindow* sales = nullptr;
+  HelpWindow* help = nullptr;
+  TipOverlay* tips = nullptr;
   LoadGameWindow* load = nullptr;
 };
 extern ReportWindowSet ReportWindows;

@@ -1,6 +1,7 @@
 #include "frame/game_frame.h"
 
 #include <cstdio>
+#include <string>
 
 #include "base/bytes.h"
 #include "canvas/canvas.h"
@@ -18,6 +19,7 @@
 #include "platform/player_folder.h"
 #include "player/player.h"
 #include "save/core_save.h"
+#include "save/saved_game.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
@@ -169,22 +171,9 @@ void TickWork() {
 }  // namespace
 
 u32 WriteAutoSave() {
-  ByteWriter w;
-  char name[kSaveHeaderNameSize] = "AutoSave";
-  w.Bytes(name, sizeof name);
-  w.U32(plrPlayer.money);
-  w.U16(GameCalendar.year);
-  CoreSaveGame(w);
-  Screens().SaveUiState(w);
-  platform::File file;
-  const bool written = w.ok() && file.OpenPlayerFile("temp.sav", platform::FileMode::kWrite) &&
-                       file.Write(w.data(), w.size()) == w.size() && file.Close();
-  if (written) return 0;
-  char text[200];
-  std::snprintf(text, sizeof text, "Autosave failed: temp.sav could not be written in %.120s",
-                platform::PlayerFolder().c_str());
-  DebugMessage(text);
-  Screens().AddNoticeLine(text);
+  std::string error;
+  if (WriteSavedGame("temp.sav", "AutoSave", &error) == 0) return 0;
+  Screens().AddNoticeLine(error.c_str());
   return 1;
 }
 

@@ -10,9 +10,11 @@
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
 #include "window/mwin.h"
+#include "windows/report_windows.h"
 
 void GameScreens::OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) {
   WorldTablesOnCoreMessage(id, fields, size);
+  OnReportMessage(id, fields, size, active);
   if (active) RefreshCompanyWindows(id);
 }
 void GameScreens::ResetGameTables() {
@@ -44,11 +46,13 @@ void GameScreens::BuildGameWindows(MWin* mainScreen) {
   // A new child goes to the front of the list, under its older siblings:
   // the left panels, made first, open over the map area.
   BuildLeftPanels(mainScreen);
+  BuildReportWindows(mainScreen);
   BuildCompanyWindows(mainScreen);
   if (mainScreen) BuildMapArea(mainScreen, mainScreen->canvas, GameMemory, GameSprites);
 }
 void GameScreens::DeleteGameWindows() {
   DeleteCompanyWindows();
+  DeleteReportWindows();
   DeleteLeftPanels();
 }
 void GameScreens::ScrollMap(i16 dx, i16 dy) {
@@ -66,4 +70,7 @@ void GameScreens::RefreshMainPanels() {
 }
 void GameScreens::ShowLeftPanel(u32 panel, MWin* host) {
   ShowLeftPanelIn(panel, host);
+}
+void GameScreens::OpenGameWindow(GameWindow which) {
+  OpenReportWindow(which);
 }

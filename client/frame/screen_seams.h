@@ -10,6 +10,7 @@
 #include "base/types.h"
 
 class MWin;
+struct UiState;
 
 // In-game windows opened by keys and menus.
 enum class GameWindow {
@@ -18,8 +19,10 @@ enum class GameWindow {
   kMessageEntry,
   kOptions,
   kSaveGame,
+  kMessageLog,
   kStatistics,
-  kMessageLog
+  kSalesAnalysis,
+  kTips
 };
 
 // The left-bar panels, by their button.
@@ -28,6 +31,18 @@ constexpr u32 kProduction = 1;
 constexpr u32 kMarketing = 2;
 constexpr u32 kResearch = 3;
 }  // namespace LeftPanel
+
+// The statistics histories of the client's tables.
+enum class StatHistory {
+  kWeeklyRevenue,
+  kMonthlyRevenue,
+  kYearlyRevenue,
+  kProductivity,
+  kMarketingPower,
+  kProductionCapacity,
+  kResearchPotential
+};
+constexpr u32 kStatHistoryEntries = 50;
 
 class ScreenServices {
  public:
@@ -107,8 +122,19 @@ class ScreenServices {
   virtual void PollJoinWindow() {}
   virtual void DeleteFrontEndWindows() {}
 
-  // The client's part of a saved game, after the Core's.
-  virtual void SaveUiState(ByteWriter& w) { (void)w; }
+  // The client's part of a saved game (save/ui_state.h): the tables of the
+  // map, ticker, travel icons, histories and side panel fill their fields
+  // when saving and take them back when a loaded game's windows exist; what
+  // no table fills keeps the value last loaded or its default.
+  virtual void CollectUiState(UiState* state) { (void)state; }
+  virtual void ApplyUiState(const UiState& state) { (void)state; }
+  // A history: kStatHistoryEntries entries of one u32 per slot, a ring
+  // whose *index names the oldest entry. Until the tables keep them, the
+  // histories of the saved game last loaded, else null (all zero).
+  virtual const u32* StatisticsHistory(StatHistory which, u8* index);
+  // After a saved game loaded: the client's region table rewritten from the
+  // Core's loaded regions (the reach byte keeps its value).
+  virtual void RewriteClientRegions() {}
 };
 
 ScreenServices& Screens();

@@ -18,6 +18,7 @@
 #include "player/player_hooks.h"
 #include "requests/client_msg_ids.h"
 #include "save/core_save.h"
+#include "save/saved_game.h"
 #include "screens/main_screen.h"
 #include "seams/client.h"
 #include "server/server.h"
@@ -83,6 +84,7 @@ bool IsSafeDataName(const char* name, std::size_t field, std::size_t max) {
 void ResetUiGameState() {
   plrPlayer.Clear();
   Screens().ResetGameTables();
+  ForgetPendingUiState();
   ServerAddress[0] = 0;
   MapMode = 1;
   for (u32& s : ClientYearlyScores) s = 0;
@@ -182,6 +184,7 @@ void OnCoreState(u16 state) {
       }
     }
     SwitchScreen(Screen::kMain);
+    ApplyPendingUiState();
   }
   SetStreamingEnabled(MusicEnabled);
   if (GameMixer) GameMixer->ClearForStreaming();

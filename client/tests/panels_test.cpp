@@ -56,6 +56,9 @@ class PanelsTest : public ClientGameTest {
   // The home office's building raised to the level, then staff hired: the
   // office window's work, done here by its requests.
   void Equip(u8 building, u8 level, u32 staffKind, u32 staff) {
+    // A yearly report would pause the years this runs through (the game's
+    // start sets the option, so it is cleared here).
+    YearlyReportEnabled = 0;
     const u8 home = plrPlayer.HomeOfficeRegion();
     for (int week = 0; week < 200 && HomeOffice()->level[building] < level; ++week) {
       // Buildings cost more than a company starts with.

@@ -491,6 +491,17 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used) {
   return 0;
 }
 
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used) {
+  auto state = std::make_unique<LoadState>();
+  ByteReader r(bytes);
+  if (!Parse(r, state.get())) {
+    Refuse(r.ok() ? "the file is damaged" : "the file is cut short or damaged");
+    return 1;
+  }
+  if (used) *used = r.position();
+  return 0;
+}
+
 u32 CoreLoadGame(platform::File& file) {
   const std::int64_t start = file.Tell();
   const std::int64_t length = file.Length();

@@ -45,6 +45,10 @@ u32 CoreSaveGame(platform::File& file);
 // start-up), rebuilds the map, the computer players' links and mirrors,
 // re-sends the game to the players and begins the game mode.
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr);
+// Only the check of CoreLoadGame: 0 with the bytes the part uses, else 1.
+// Nothing changes either way, so a caller can check what follows the part
+// before it commits.
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used);
 // The same at the file's position, which is left after the part (or where it
 // was, on a refusal).
 u32 CoreLoadGame(platform::File& file);

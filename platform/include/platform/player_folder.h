@@ -22,4 +22,10 @@ bool IsPlayerFileName(std::string_view name);
 // Whether that file of the player's folder exists (false for a refused name).
 bool PlayerFileExists(std::string_view name);
 
+// Renames a file of the player's folder over another (replacing it at once,
+// so a reader sees the old file or the new, never half of one), or deletes
+// one. False for a refused name or when the system refuses.
+bool RenamePlayerFile(std::string_view from, std::string_view to);
+bool RemovePlayerFile(std::string_view name);
+
 }  // namespace platform

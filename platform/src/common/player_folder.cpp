@@ -1,5 +1,6 @@
 #include "platform/player_folder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,6 +41,21 @@ bool PlayerFileExists(std::string_view name) {
   if (folder.empty()) return false;
   std::error_code ec;
   return std::filesystem::is_regular_file(folder + "/" + std::string(name), ec);
+}
+
+bool RenamePlayerFile(std::string_view from, std::string_view to) {
+  if (!IsPlayerFileName(from) || !IsPlayerFileName(to)) return false;
+  const std::string folder = PlayerFolder();
+  if (folder.empty()) return false;
+  const std::string a = folder + "/" + std::string(from), b = folder + "/" + std::string(to);
+  return std::rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool RemovePlayerFile(std::string_view name) {
+  if (!IsPlayerFileName(name)) return false;
+  const std::string folder = PlayerFolder();
+  if (folder.empty()) return false;
+  return std::remove((folder + "/" + std::string(name)).c_str()) == 0;
 }
 
 }  // namespace platform

@@ -169,7 +169,8 @@ class HeadlessWindow final : public Window {
       const int i = b == MouseButton::kRight ? 1 : 0;
       if (lastPressValid_[i] &&
           now - lastPress_[i] <= static_cast<std::uint32_t>(DoubleClickMs()) &&
-          std::abs(x_ - lastX_[i]) <= 2 && std::abs(y_ - lastY_[i]) <= 2) {
+          std::abs(std::int64_t{x_} - lastX_[i]) <= 2 &&
+          std::abs(std::int64_t{y_} - lastY_[i]) <= 2) {
         kind = InputKind::kDoubleClick;
         lastPressValid_[i] = false;
       } else {

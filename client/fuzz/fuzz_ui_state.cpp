@@ -1,0 +1,50 @@
+// The loader's check of a saved game with an arbitrary client's part: the
+// input follows a header and a valid Core's part of a running game. A part
+// it takes is written again and must give back the bytes it read.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../core/tests/game_fixture.h"
+#include "save/core_save.h"
+#include "save/saved_game.h"
+#include "save/ui_state.h"
+
+namespace {
+
+// Header and Core's part of a game that has just begun, kept running so
+// the Core's check sees the same world.
+const std::vector<u8>& Prefix() {
+  static std::vector<u8> prefix = [] {
+    static CoreGame game(GraphMap::Grid(6, 5), 5);
+    game.Start();
+    ByteWriter w;
+    const char name[kSaveHeaderNameSize] = "Fuzz";
+    w.Bytes(name, sizeof name);
+    w.U32(0);
+    w.U16(1);
+    CoreSaveGame(w);
+    return w.Take();
+  }();
+  return prefix;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<u8> file = Prefix();
+  const std::size_t clientPart = file.size();
+  file.insert(file.end(), data, data + size);
+  std::unique_ptr<UiState> ui;
+  std::string error;
+  if (!CheckSavedGame(file, &ui, &error)) return 0;
+  ByteWriter w;
+  WriteUiState(w, *ui);
+  if (w.size() > size || !std::equal(w.data(), w.data() + w.size(), file.data() + clientPart))
+    std::abort();
+  return 0;
+}

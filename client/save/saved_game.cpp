@@ -1,0 +1,153 @@
+#include "save/saved_game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "memory/debug_log.h"
+#include "platform/file.h"
+#include "platform/player_folder.h"
+#include "player/player.h"
+#include "save/core_save.h"
+#include "save/ui_state.h"
+#include "sim/calendar.h"
+
+SaveSlot SaveSlotTable[kSaveSlots];
+
+namespace {
+
+// Larger than any game: a bigger file is not ours.
+constexpr std::int64_t kMaxSavedGameBytes = 64 << 20;
+
+std::unique_ptr<UiState> pending;
+
+std::string InFolder(const char* fileName) {
+  return std::string(fileName) + " in " + platform::PlayerFolder();
+}
+
+bool ReadWhole(const char* fileName, std::vector<u8>* bytes) {
+  platform::File file;
+  if (!file.OpenPlayerFile(fileName, platform::FileMode::kRead)) return false;
+  const std::int64_t length = file.Length();
+  if (length < 0 || length > kMaxSavedGameBytes) return false;
+  bytes->resize(static_cast<std::size_t>(length));
+  return bytes->empty() || file.Read(bytes->data(), bytes->size()) == bytes->size();
+}
+
+}  // namespace
+
+std::string SaveSlotFileName(u32 slot) {
+  char name[16];
+  std::snprintf(name, sizeof name, "sg%u.sav", slot);
+  return name;
+}
+
+void ReadSaveSlots() {
+  for (u32 n = 1; n <= kSaveSlots; ++n) {
+    SaveSlot& slot = SaveSlotTable[n - 1];
+    platform::File file;
+    if (!file.OpenPlayerFile(SaveSlotFileName(n), platform::FileMode::kRead)) {
+      slot.used = 0;
+      std::snprintf(slot.name, sizeof slot.name, "- %s -", "Unbenutzt");
+      continue;
+    }
+    u8 head[kSaveHeaderSize];
+    const std::size_t got = file.Read(head, sizeof head);
+    // A short file leaves the fields it does not reach as they were.
+    if (got >= kSaveHeaderNameSize) {
+      std::memcpy(slot.name, head, kSaveHeaderNameSize);
+      slot.name[kSaveHeaderNameSize - 1] = 0;
+    }
+    ByteReader r(head + kSaveHeaderNameSize, got > kSaveHeaderNameSize ? got - 32 : 0);
+    const u32 money = r.U32();
+    if (r.ok()) slot.money = money;
+    const u16 year = r.U16();
+    if (r.ok()) slot.year = year;
+    slot.used = 1;
+  }
+}
+
+u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
+  ByteWriter w;
+  char head[kSaveHeaderNameSize] = {};
+  std::strncpy(head, name, kSaveNameLength);
+  w.Bytes(head, sizeof head);
+  w.U32(plrPlayer.money);
+  w.U16(GameCalendar.year);
+  CoreSaveGame(w);
+  WriteUiState(w, *CollectUiState());
+  const std::string fresh = std::string(fileName) + ".new";
+  platform::File file;
+  const bool written = w.ok() && file.OpenPlayerFile(fresh, platform::FileMode::kWrite) &&
+                       file.Write(w.data(), w.size()) == w.size() && file.Close();
+  if (written && platform::RenamePlayerFile(fresh, fileName)) return 0;
+  file.Close();
+  platform::RemovePlayerFile(fresh);
+  if (error)
+    *error = "The game could not be saved as " + InFolder(fileName) +
+             ": check that the folder is writable and has room; the earlier save is kept.";
+  DebugMessage(FormatDebugText("Saving failed: %s could not be written.", fileName));
+  return 1;
+}
+
+bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error) {
+  ByteReader r(part);
+  const char* why = "the client's part is damaged";
+  if (!ParseUiState(r, ui, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  return true;
+}
+
+bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error) {
+  if (file.size() < kSaveHeaderSize) {
+    if (error) *error = "the file is shorter than its header";
+    return false;
+  }
+  const std::span<const u8> core = file.subspan(kSaveHeaderSize);
+  std::size_t used = 0;
+  if (CoreCheckSaveGame(core, &used) != 0) {
+    if (error) *error = "the game's part is damaged";
+    return false;
+  }
+  auto state = std::make_unique<UiState>();
+  if (!CheckClientPart(core.subspan(used), state.get(), error)) return false;
+  *ui = std::move(state);
+  return true;
+}
+
+u32 LoadSavedGame(const char* fileName, std::string* error) {
+  std::vector<u8> bytes;
+  std::string why;
+  std::unique_ptr<UiState> ui;
+  if (!ReadWhole(fileName, &bytes)) {
+    why = "it cannot be read";
+  } else if (CheckSavedGame(bytes, &ui, &why)) {
+    if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize)) == 0) {
+      // Not left to the tables' own messages: the screens must never show the
+      // regions of the game before.
+      Screens().RewriteClientRegions();
+      pending = std::move(ui);
+      if (GameUiActive) ApplyPendingUiState();
+      return 0;
+    }
+    why = "the game's part does not load";
+  }
+  if (error)
+    *error = "The saved game " + InFolder(fileName) + " was not loaded: " + why +
+             ". Choose another slot.";
+  DebugMessage(FormatDebugText("Savegame %s refused: %s", fileName, why.c_str()));
+  return 1;
+}
+
+void ApplyPendingUiState() {
+  if (pending) ApplyUiState(std::move(pending));
+}
+
+void ForgetPendingUiState() {
+  pending.reset();
+  ForgetLoadedUiState();
+}

@@ -1,0 +1,63 @@
+// The help screen and the tip overlay: a press or a key closes them, a
+// release or a move does not, and the pause before opening comes back.
+#include "windows/help_windows.h"
+#include "client_fixture.h"
+#include "frame/game_screens.h"
+#include "link/dispatch.h"
+#include "window/keys.h"
+#include "windows/modal.h"
+#include "windows/report_windows.h"
+
+namespace {
+
+class HelpWindowsTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+  }
+  GameScreens screens;
+};
+
+TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
+  StartSinglePlayer(1);
+  HelpWindow* help = ReportWindows.help;
+  ASSERT_NE(help, nullptr);
+  for (u32 pausedBefore : {0u, 1u}) {
+    CorePaused = pausedBefore;
+    HandleHotkey(KEY_F1);
+    ASSERT_FALSE(help->hidden());
+    EXPECT_EQ(CorePaused, 1u);
+    if (pausedBefore == 0) {
+      Frames(3);
+      Save("help_screen");
+      Frames(1);
+    }
+    Event(platform::InputKind::kMouseMove, 300, 300);
+    Event(platform::InputKind::kButtonUp, 300, 300);
+    Frames(1);
+    EXPECT_FALSE(help->hidden()) << "a release or a move leaves it open";
+    Event(platform::InputKind::kButtonDown, 300, 300);
+    Event(platform::InputKind::kButtonUp, 300, 300);
+    Frames(1);
+    EXPECT_TRUE(help->hidden());
+    EXPECT_EQ(CorePaused, pausedBefore);
+  }
+  // The tips restore the pause as the help does, and a key closes them.
+  CorePaused = 0;
+  Screens().OpenGameWindow(GameWindow::kTips);
+  ASSERT_FALSE(ReportWindows.tips->hidden());
+  EXPECT_EQ(CorePaused, 1u);
+  Frames(3);
+  Save("tip_overlay");
+  Frames(1);
+  Char('x');
+  EXPECT_TRUE(ReportWindows.tips->hidden());
+  EXPECT_EQ(CorePaused, 0u);
+}
+
+}  // namespace

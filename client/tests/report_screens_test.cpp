@@ -1,0 +1,127 @@
+// The yearly report and the sales analysis in a game two years old: the
+// report at the new year and on F3, switched off by its box, the pause
+// given back, the screen below restored; the share and price words.
+#include "windows/report_screens.h"
+#include "client_fixture.h"
+#include "frame/game_screens.h"
+#include "link/date_scores.h"
+#include "link/dispatch.h"
+#include "offices/welcome_window.h"
+#include "sim/calendar.h"
+#include "window/keys.h"
+#include "windows/game_menu.h"
+#include "windows/modal.h"
+#include "windows/report_windows.h"
+#include "world/region.h"
+
+namespace {
+
+TEST(ReportWordsTest, PriceAwarenessByWealthClass) {
+  struct Case {
+    u16 wealth;
+    const char* word;
+  } cases[] = {{0, "Sehr hoch"}, {1, "Hoch"},  {3, "Hoch"},
+               {4, "Etwas"},     {6, "Etwas"}, {7, "Gering"}};
+  for (const Case& c : cases) EXPECT_STREQ(PriceAwarenessWord(c.wealth), c.word) << c.wealth;
+}
+
+TEST(ReportWordsTest, MarketShareOverTheActiveSlotsAndNoneWithoutScores) {
+  const PlayerSlot saved[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
+  const u32 scores[2] = {ClientYearlyScores[0], ClientYearlyScores[1]};
+  ClientPlayerSlots[0].flags = ClientPlayerSlots[1].flags = PlayerSlotFlag::kActive;
+  ClientYearlyScores[0] = 300;
+  ClientYearlyScores[1] = 900;
+  EXPECT_DOUBLE_EQ(MarketSharePercent(0), 25.0);
+  ClientYearlyScores[0] = ClientYearlyScores[1] = 9;
+  EXPECT_DOUBLE_EQ(MarketSharePercent(0), 0.0) << "scores below 10 sum to nothing";
+  for (u32 s = 0; s < 2; ++s) {
+    ClientPlayerSlots[s] = saved[s];
+    ClientYearlyScores[s] = scores[s];
+  }
+}
+
+class ReportScreensTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    SetWelcomeShown(true);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    SetWelcomeShown(false);
+    RegisterScreenServices(nullptr);
+  }
+  void UntilNewYear() {
+    const u16 year = GameCalendar.year;
+    for (int i = 0; i < 60 && ServerActive && GameCalendar.year == year; ++i) RunWeeks(1);
+    Frames(2);
+  }
+  GameScreens screens;
+};
+
+TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
+  StartSinglePlayer(1);
+  SendSpeedRequest(2, kMaxGameSpeed);
+  YearlyReportWindow* report = ReportWindows.yearly;
+  ASSERT_NE(report, nullptr);
+  UntilNewYear();
+  ASSERT_FALSE(report->hidden()) << "the first new year opens the report";
+  EXPECT_EQ(CorePaused, 1u);
+  ClickButton(report, ReportControl::kClose);
+  EXPECT_TRUE(report->hidden());
+  EXPECT_EQ(CorePaused, 0u);
+  UntilNewYear();
+  ASSERT_FALSE(report->hidden());
+  Frames(3);
+  Save("yearly_report");
+  Frames(1);
+  ClickButton(report, ReportControl::kNoMore);
+  EXPECT_TRUE(report->hidden());
+  EXPECT_EQ(YearlyReportEnabled, 0u);
+  UntilNewYear();
+  EXPECT_TRUE(report->hidden()) << "switched off";
+
+  // F3 still opens it.
+  HandleHotkey(KEY_F1 + 2);
+  EXPECT_FALSE(report->hidden());
+  Key(0x1B);
+  EXPECT_TRUE(report->hidden());
+
+  // Over the game menu, which stays shown and gets the focus back.
+  Key(0x1B);
+  ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
+  Screens().OpenGameWindow(GameWindow::kYearlyReport);
+  EXPECT_FALSE(report->hidden());
+  EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+  Key(0x1B);
+  EXPECT_TRUE(report->hidden());
+  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  EXPECT_EQ(report->under, nullptr);
+}
+
+TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
+  StartSinglePlayer(2);
+  YearlyReportEnabled = 0;  // its pause would hold the calendar
+  SendSpeedRequest(2, kMaxGameSpeed);
+  RunWeeks(104);
+  ASSERT_TRUE(ServerActive);
+  u8 region = kNoneRegion;
+  for (u32 r = 1; r < Regions.size() && region == kNoneRegion; ++r)
+    if (plrPlayer.offices[r]) region = static_cast<u8>(r);
+  ASSERT_NE(region, kNoneRegion);
+  SelectedRegion = region;
+  const u32 pausedBefore = CorePaused;
+  Screens().OpenGameWindow(GameWindow::kSalesAnalysis);
+  SalesAnalysisWindow* sales = ReportWindows.sales;
+  ASSERT_FALSE(sales->hidden());
+  EXPECT_EQ(ModalWindow, sales);
+  Frames(3);
+  Save("sales_analysis");
+  Frames(1);
+  Key(0x1B);
+  EXPECT_TRUE(sales->hidden());
+  EXPECT_EQ(CorePaused, pausedBefore);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// Saved games: the client's part and its checks, the file written beside
+// the old one and renamed over it, and a game saved from the save window,
+// loaded from the load window and run on.
+#include <fstream>
+#include <iterator>
+
+#include "client_fixture.h"
+#include "controls/list_box.h"
+#include "controls/text_entry.h"
+#include "frame/game_screens.h"
+#include "link/date_scores.h"
+#include "link/dispatch.h"
+#include "offices/welcome_window.h"
+#include "save/saved_game.h"
+#include "save/ui_state.h"
+#include "screens/results_window.h"
+#include "sim/core_step.h"
+#include "window/keys.h"
+#include "windows/game_menu.h"
+#include "windows/report_windows.h"
+#include "windows/save_windows.h"
+
+namespace {
+
+std::vector<u8> Bytes(const UiState& s) {
+  ByteWriter w;
+  WriteUiState(w, s);
+  return w.Take();
+}
+
+std::vector<u8> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+UiState Sample() {
+  UiState s;
+  s.mapMode = 5;
+  s.selectedRegion = 7;
+  s.sidePanelPage = 3;
+  s.tickerCount = 2;
+  std::strcpy(s.tickerLines[0], "Neue Filiale in Ostmark");
+  s.tickerAges[0] = 40;
+  s.tickerColours[0] = 31;
+  s.statMonthRevenue[4][1] = 123456789;
+  s.regionRevenueHistory[99][51][7] = 42;
+  TravelIconRecord a, b;
+  a.unitId = 11;
+  a.region = 3;
+  b.unitId = 12;
+  b.region = 98;
+  b.flags = 7;
+  s.icons = {a, b};
+  return s;
+}
+
+TEST(UiStateTest, WritesTheLayoutAndReadsItBackUnchanged) {
+  UiState none;
+  EXPECT_EQ(Bytes(none).size(), 7u + 1 + kUiTablesSize);
+  EXPECT_EQ(Bytes(none)[7], 0) << "no icons: the list is the single byte 0";
+  const std::vector<u8> bytes = Bytes(Sample());
+  ASSERT_EQ(bytes.size(), 7u + 2 * 39 + 1 + kUiTablesSize);
+  UiState back;
+  ByteReader r(bytes);
+  const char* why = nullptr;
+  ASSERT_TRUE(ParseUiState(r, &back, &why)) << why;
+  EXPECT_EQ(r.remaining(), 0u);
+  EXPECT_EQ(Bytes(back), bytes);
+  ASSERT_EQ(back.icons.size(), 2u);
+  EXPECT_EQ(back.icons[0].unitId, 11u) << "the icons keep their order";
+  EXPECT_EQ(back.statMonthRevenue[4][1], 123456789u);
+}
+
+TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
+  // Offsets after a list of no icons (7 bytes, then the 0 marker).
+  constexpr std::size_t kTables = 8;
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    u8 value;
+  } cases[] = {
+      {"screen 2", 2, 2},
+      {"map mode 0", 6, 0},
+      {"map mode 8", 6, 8},
+      {"icon marker 2", 7, 2},
+      {"history week 52", kTables + 171236, 52},
+      {"year slot 50", kTables + 172837, 50},
+      {"week slot 50", kTables + 182439, 50},
+      {"ticker count 11", kTables + 184109, 11},
+      {"region 100", kTables + 185080, 100},
+      {"page 0", kTables + 185085, 0},
+      {"page 10", kTables + 185085, 10},
+      {"scroll x past the map", kTables + 185082, 0x0E},
+      {"speed 7", kTables + 185111, 7},
+  };
+  const std::vector<u8> good = Bytes(UiState{});
+  for (const Case& c : cases) {
+    std::vector<u8> bytes = good;
+    bytes[c.offset] = c.value;
+    UiState s;
+    ByteReader r(bytes);
+    const char* why = nullptr;
+    EXPECT_FALSE(ParseUiState(r, &s, &why)) << c.what;
+    EXPECT_NE(why, nullptr) << c.what;
+  }
+  std::vector<u8> unended = good;
+  std::memset(unended.data() + kTables + 184110, 'x', kTickerLineSize);
+  std::vector<u8> shortPart(good.begin(), good.end() - 1);
+  for (const std::vector<u8>* bad : {&unended, &shortPart}) {
+    UiState s;
+    ByteReader r(*bad);
+    EXPECT_FALSE(ParseUiState(r, &s, nullptr));
+  }
+  std::vector<u8> noRegion = good;
+  noRegion[kTables + 185080] = 255;
+  UiState s;
+  ByteReader r(noRegion);
+  EXPECT_TRUE(ParseUiState(r, &s, nullptr)) << "255 is no selection";
+}
+
+// The tables of the map and panels that other screens own, standing in
+// through the hooks they fill.
+struct TablesScreens : GameScreens {
+  u16 page = 1;
+  std::vector<TravelIconRecord> icons;
+  u32 history = 0;
+  int regionRewrites = 0;
+  void CollectUiState(UiState* s) override {
+    s->sidePanelPage = page;
+    s->icons = icons;
+    s->statMonthRevenue[2][0] = history;
+  }
+  void ApplyUiState(const UiState& s) override {
+    page = s.sidePanelPage;
+    icons = s.icons;
+    history = s.statMonthRevenue[2][0];
+  }
+  void RewriteClientRegions() override { ++regionRewrites; }
+};
+
+class SavedGameTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    SetWelcomeShown(true);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    DeleteLoadWindow();
+    ClientGameTest::TearDown();
+    SetWelcomeShown(false);
+    RegisterScreenServices(nullptr);
+  }
+  void ClickLine(ListBox* list, u32 line) {
+    u16 sx = 0, sy = 0;
+    list->LocalToScreen(static_cast<u16>(list->x), static_cast<u16>(list->y), &sx, &sy);
+    const int x = sx + 20, y = sy + list->lineHeight() * static_cast<int>(line) + 9;
+    Event(platform::InputKind::kMouseMove, x, y);
+    Event(platform::InputKind::kButtonDown, x, y);
+    Event(platform::InputKind::kButtonUp, x, y);
+    Frames(1);
+  }
+  SaveGameWindow* OpenSaveWindow() {
+    Key(0x1B);
+    EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+    ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
+    EXPECT_NE(ReportWindows.save, nullptr);
+    return ReportWindows.save && !ReportWindows.save->hidden() ? ReportWindows.save : nullptr;
+  }
+  TablesScreens screens;
+};
+
+TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
+  StartSinglePlayer(1);
+  YearlyReportEnabled = 0;  // its pause would hold the calendar
+  SendSpeedRequest(2, kMaxGameSpeed);
+  // Week 30 of the second year.
+  for (int i = 0; i < 120 && ServerActive && (GameCalendar.year < 1 || WeekOfYear < 30); ++i)
+    RunWeeks(1);
+  ASSERT_TRUE(ServerActive);
+  MapMode = 6;
+  SelectedRegion = 4;
+  screens.page = 5;
+  screens.history = 987654;
+  TravelIconRecord icon;
+  icon.unitId = 77;
+  icon.region = 4;
+  screens.icons = {icon, icon};
+  screens.icons[1].unitId = 78;
+  const u32 pausedBefore = CorePaused;
+
+  SaveGameWindow* save = OpenSaveWindow();
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(CorePaused, 1u) << "the save window pauses";
+  const std::string proposal = save->name->GetText();
+  EXPECT_NE(proposal.find(", Jahr "), std::string::npos) << proposal;
+  ClickLine(save->slots, 2);
+  ASSERT_EQ(save->SelectedSlot(), 3u);
+  Save("save_window");
+  Frames(1);
+  ClickButton(save, SaveWindowControl::kConfirm);
+  EXPECT_TRUE(save->hidden());
+  EXPECT_EQ(CorePaused, pausedBefore) << "closing restores the pause";
+  const std::vector<u8> first = ReadFile(playerDir_ / "sg3.sav");
+  ASSERT_GT(first.size(), kSaveHeaderSize);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data())), proposal);
+  EXPECT_FALSE(std::filesystem::exists(playerDir_ / "sg3.sav.new"));
+  const u16 year = GameCalendar.year;
+  const u32 week = WeekOfYear;
+
+  // Back to the menu; the tables are those of no game.
+  Key(0x1B);
+  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  Frames(2);
+  ASSERT_FALSE(ServerActive);
+  ClickButton(ClientWindows.results, 1);
+  screens.page = 1;
+  screens.icons.clear();
+  screens.history = 0;
+
+  BuildLoadWindow(&RootWindow);
+  OpenLoadWindow();
+  LoadGameWindow* load = ReportWindows.load;
+  ASSERT_FALSE(load->hidden());
+  ClickButton(load, SaveWindowControl::kConfirm);
+  EXPECT_FALSE(load->hidden()) << "slot 1 is free: nothing happens";
+  ClickLine(load->slots, 2);
+  ASSERT_EQ(load->SelectedSlot(), 3u);
+  Save("load_window");
+  Frames(1);
+  // The click without a frame, then only the client's messages: the Core
+  // has not stepped when the game is saved again.
+  {
+    MWin* button = Find(load, SaveWindowControl::kConfirm);
+    u16 sx = 0, sy = 0;
+    button->LocalToScreen(static_cast<u16>(button->x), static_cast<u16>(button->y), &sx, &sy);
+    const int x = sx + button->width / 2, y = sy + button->height / 2;
+    Event(platform::InputKind::kMouseMove, x, y);
+    Event(platform::InputKind::kButtonDown, x, y);
+    Event(platform::InputKind::kButtonUp, x, y);
+  }
+  EXPECT_TRUE(load->hidden());
+  for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
+  ASSERT_EQ(GameUiActive, 1u);
+  EXPECT_EQ(screens.regionRewrites, 1);
+  EXPECT_EQ(GameCalendar.year, year);
+  EXPECT_EQ(WeekOfYear, week);
+  EXPECT_EQ(CurrentScreen, Screen::kMain);
+  EXPECT_EQ(MapMode, 6);
+  EXPECT_EQ(SelectedRegion, 4);
+  EXPECT_EQ(screens.page, 5);
+  EXPECT_EQ(screens.history, 987654u);
+  ASSERT_EQ(screens.icons.size(), 2u);
+  EXPECT_EQ(screens.icons[1].unitId, 78u);
+
+  // Saved again at once: the same file.
+  ASSERT_EQ(WriteSavedGame("sg4.sav", proposal.c_str(), nullptr), 0u);
+  const std::vector<u8> again = ReadFile(playerDir_ / "sg4.sav");
+  ASSERT_EQ(again.size(), first.size());
+  std::size_t firstDiff = 0;
+  while (firstDiff < first.size() && first[firstDiff] == again[firstDiff]) ++firstDiff;
+  EXPECT_EQ(firstDiff, first.size()) << "the files part at byte " << firstDiff;
+  RunWeeks(3);
+  EXPECT_TRUE(ServerActive);
+  EXPECT_GT(WeekOfYear, week) << "the loaded game runs on";
+}
+
+TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame) {
+  StartSinglePlayer(1);
+  RunWeeks(2);
+  ASSERT_EQ(WriteSavedGame("sg1.sav", std::string(40, 'N').c_str(), nullptr), 0u);
+  const std::vector<u8> earlier = ReadFile(playerDir_ / "sg1.sav");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(earlier.data())), std::string(31, 'N'));
+
+  // The new file cannot be made: the old one stays whole.
+  std::filesystem::create_directory(playerDir_ / "sg1.sav.new");
+  std::string error;
+  RunWeeks(1);
+  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  EXPECT_NE(error.find("sg1.sav"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
+
+  // A bad map mode in the client's part refuses the whole file.
+  std::vector<u8> damaged = earlier;
+  const std::size_t clientPart = damaged.size() - (7 + 1 + kUiTablesSize);
+  damaged[clientPart + 6] = 9;
+  std::ofstream(playerDir_ / "sg2.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.data()), static_cast<long>(damaged.size()));
+  const u16 day = GameCalendar.dayCounter;
+  const u32 money = plrPlayer.money;
+  MapMode = 2;
+  EXPECT_EQ(LoadSavedGame("sg2.sav", &error), 1u);
+  EXPECT_NE(error.find("sg2.sav"), std::string::npos) << error;
+  EXPECT_NE(error.find("map mode"), std::string::npos) << error;
+  EXPECT_TRUE(ServerActive);
+  EXPECT_EQ(GameCalendar.dayCounter, day);
+  EXPECT_EQ(plrPlayer.money, money);
+  EXPECT_EQ(MapMode, 2);
+  EXPECT_EQ(screens.regionRewrites, 0);
+
+  ReadSaveSlots();
+  EXPECT_EQ(SaveSlotTable[0].used, 1);
+  EXPECT_EQ(SaveSlotTable[2].used, 0);
+  EXPECT_STREQ(SaveSlotTable[2].name, "- Unbenutzt -");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The line graph's counts and scaling and the statistics window in a game
+// two years old: the categories the intelligence level offers, the history
+// loaded oldest first, a slot that is not active flat at 0.
+#include "client_fixture.h"
+#include "controls/button.h"
+#include "frame/game_screens.h"
+#include "windows/line_graph.h"
+#include "windows/modal.h"
+#include "windows/report_windows.h"
+#include "windows/statistics_window.h"
+#include "world/office.h"
+
+namespace {
+
+TEST(LineGraphTest, CountsAreBoundedAndValuesBeyondThemAreNotStored) {
+  LineGraph g(nullptr, nullptr, nullptr);
+  EXPECT_EQ(g.SetPointCount(101), -1);
+  EXPECT_EQ(g.pointCount, 0u);
+  EXPECT_EQ(g.SetLineCount(9), -1);
+  EXPECT_EQ(g.lineCount, 0u);
+  ASSERT_EQ(g.SetLineCount(2), 0);
+  ASSERT_EQ(g.SetPointCount(50), 0);
+  EXPECT_EQ(g.SetValue(2, 0, 7), -1);
+  EXPECT_EQ(g.SetValue(0, 50, 7), -1);
+  EXPECT_EQ(g.maximum, 1u) << "nothing stored, nothing raised";
+  EXPECT_EQ(g.SetValue(1, 49, 90), 0);
+  EXPECT_EQ(g.maximum, 90u);
+  g.Reset();
+  EXPECT_EQ(g.maximum, 1u);
+  EXPECT_EQ(g.value[1][49], 0u);
+  EXPECT_EQ(g.lineCount, 2u);
+}
+
+TEST(LineGraphTest, ScalesLargeValuesWithoutOverflow) {
+  // 40 million times a 162-pixel range overflows 32 bits.
+  EXPECT_EQ(LineGraph::Scale(40000000, 162, 40000000), 162);
+  EXPECT_EQ(LineGraph::Scale(20000000, 162, 40000000), 81);
+  EXPECT_EQ(LineGraph::Scale(0xFFFFFFFFu, 162, 0xFFFFFFFFu), 162);
+  LineGraph g(nullptr, nullptr, nullptr);
+  g.SetSize(289, 172);
+  g.SetLineCount(1);
+  g.SetPointCount(50);
+  for (u32 k = 0; k < 50; ++k) g.SetValue(0, k, 3000000000u);
+  for (i32 c : {0, 100, 278}) EXPECT_EQ(g.ColumnHeight(0, c, 279, 162), 162) << c;
+}
+
+// Histories as the client's tables would keep them: slot s rises by
+// 1,000,000 x (s + 1) an entry, the ring's oldest entry at index 10.
+struct HistoryScreens : GameScreens {
+  u32 ring[kStatHistoryEntries][kCompanySlots] = {};
+  HistoryScreens() {
+    for (u32 e = 0; e < kStatHistoryEntries; ++e)
+      for (u32 s = 0; s < kCompanySlots; ++s)
+        ring[(10 + e) % kStatHistoryEntries][s] = 1000000u * (s + 1) * (e + 1);
+  }
+  const u32* StatisticsHistory(StatHistory, u8* index) override {
+    *index = 10;
+    return &ring[0][0];
+  }
+};
+
+class StatisticsTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+  }
+  HistoryScreens screens;
+};
+
+TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
+  StartSinglePlayer(1);
+  YearlyReportEnabled = 0;  // its pause would hold the calendar
+  RunWeeks(104);
+  ASSERT_TRUE(ServerActive);
+  StatisticsWindow* w = ReportWindows.statistics;
+  ASSERT_NE(w, nullptr);
+  Screens().OpenGameWindow(GameWindow::kStatistics);
+  ASSERT_FALSE(w->hidden());
+  EXPECT_EQ(ModalWindow, w);
+  EXPECT_EQ(LocalOfficeLevel(BuildingKind::kIntelligence), 0u);
+  EXPECT_FALSE(w->categories[0]->hidden());
+  for (u32 k = 1; k < kStatCategories; ++k)
+    EXPECT_TRUE(w->categories[k]->hidden()) << "category " << k;
+  // Oldest first: point 0 is the ring's entry 10, point 49 the newest.
+  EXPECT_EQ(w->graph->value[0][0], 1000000u);
+  EXPECT_EQ(w->graph->value[1][49], 100000000u);
+  EXPECT_EQ(w->graph->value[7][49], 0u) << "a closed slot is flat at 0";
+  EXPECT_EQ(w->graph->maximum, 100000000u);
+  Frames(3);
+  Save("statistics_window");
+  Frames(1);
+
+  ClickButton(w, StatisticsControl::kFirstScale + 2);
+  EXPECT_EQ(w->timeScale, 2);
+  // A category chosen at a higher level stays drawn after its button hides.
+  w->category = 4;
+  w->Refresh();
+  EXPECT_TRUE(w->categories[4]->hidden());
+  EXPECT_FALSE(w->graph->hidden());
+  Key(0x1B);
+  EXPECT_TRUE(w->hidden());
+  EXPECT_EQ(ModalWindow, nullptr);
+}
+
+}  // namespace

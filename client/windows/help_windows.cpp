@@ -1,0 +1,99 @@
+#include "windows/help_windows.h"
+
+#include "frame/client_state.h"
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "sprite/sprite_manager.h"
+
+namespace {
+
+struct Callout {
+  u32 screen;
+  bool overlays;
+  u16 sprite;
+  i16 x, y;
+};
+const Callout kCallouts[] = {
+    {Screen::kMain, true, 40, 0, 0},           {Screen::kResearch, false, 30, 15, 100},
+    {Screen::kResearch, false, 31, 370, 20},   {Screen::kResearch, false, 32, 270, 130},
+    {Screen::kResearch, false, 33, 270, 230},  {Screen::kResearch, false, 34, 190, 375},
+    {Screen::kOffice, false, 10, 55, 140},     {Screen::kOffice, false, 11, 310, 72},
+    {Screen::kOffice, false, 12, 355, 200},    {Screen::kOffice, false, 13, 175, 355},
+    {Screen::kMarketing, false, 20, 110, 100}, {Screen::kMarketing, false, 21, 110, 325},
+    {Screen::kMarketing, false, 22, 110, 225},
+};
+
+}  // namespace
+
+HelpLayer::HelpLayer(MWin* parentWindow, Canvas* target, SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(0, 0);
+  flags |= kWinAlwaysPaint;
+  callback = &HelpLayer::OnMessage;
+}
+
+HelpLayer::~HelpLayer() {
+  bitmapPainter = nullptr;
+}
+
+void HelpLayer::Open() {
+  if (!hidden()) return;
+  UnlockMouseFocus();
+  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  Show();
+  LockMouseFocus();
+  SetKeyboardFocus();
+  ModalWindow = this;
+  pause_.Hold();
+}
+
+void HelpLayer::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  UnlockMouseFocus();
+  ModalWindow = nullptr;
+  pause_.Release();
+}
+
+u32 HelpLayer::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  const u16 type = MessageType(message);
+  if (type != MWM_LBUTTON_DOWN && type != MWM_RBUTTON_DOWN && type != MWM_CHAR) return 0;
+  static_cast<HelpLayer*>(window)->Close();
+  return 1;
+}
+
+HelpWindow::HelpWindow(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
+    : HelpLayer(parentWindow, target, sprites) {
+  SetSize(800, 600);
+  picture_ = std::make_unique<BitmapPainter>();
+  if (picture_->LoadFile("help.tga") == kOk) {
+    bitmapPainter = picture_.get();
+    backgroundMode |= kBackBitmap;
+  } else {
+    DebugMessage("Unable to load help.tga: the help screen is drawn without it.");
+  }
+  paint = &MWin::DefaultPaint;
+  Hide(0);
+}
+
+TipOverlay::TipOverlay(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
+    : HelpLayer(parentWindow, target, sprites) {
+  SetSize(640, 480);
+  backgroundMode = 0;
+  paint = &TipOverlay::Paint;
+  Hide(0);
+}
+
+void TipOverlay::Paint(MWin* window) {
+  auto* w = static_cast<TipOverlay*>(window);
+  if (!w->spriteManager) return;
+  for (const Callout& c : kCallouts) {
+    const u16 book = c.overlays ? Books.overlays : Books.backgrounds;
+    if (c.screen != CurrentScreen || book == kNoSprite) continue;
+    w->spriteManager->PutSprite(c.x, c.y, book, c.sprite, 0, 0, nullptr);
+  }
+  w->InvalidateTree(0);
+}

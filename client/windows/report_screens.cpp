@@ -1,0 +1,389 @@
+#include "windows/report_screens.h"
+
+#include <cstdio>
+
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/format_number.h"
+#include "image/bitmap.h"
+#include "market/market.h"
+#include "memory/debug_log.h"
+#include "player/player.h"
+#include "save/ui_state.h"
+#include "seams/client.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "sim/calendar.h"
+#include "sim/economy.h"
+#include "sim/units.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "widgets/status_displays.h"
+#include "widgets/window_text.h"
+#include "window/keys.h"
+#include "world/company.h"
+#include "world/region.h"
+
+namespace {
+
+constexpr u8 kText = 31, kShadow = 16, kAdvice = 191;
+constexpr u32 kResourceKinds = 5;
+const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
+                                                    "Medien"};
+const u8 kResourceColours[kResourceKinds] = {110, 46, 126, 62, 190};
+
+const ButtonSpec kYearlyButtons[] = {
+    {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16,
+     31, 22},
+    {ReportControl::kClose, "", 439, 12, 16, 16, &Books.buttons20, 120, 121, &Font1Def, 16, 31, 22},
+    {ReportControl::kNoMore, "", 36, 231, 16, 16, &Books.buttons20, 96, 97, &Font1Def, 16, 31, 22},
+};
+
+bool IsEscape(u32 message, WinParam p1) {
+  return MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE;
+}
+
+void Text(ReportScreen* w, i16 x, i16 y, const char* text, u8 colour = kText) {
+  DrawShadowText(w, w->font, &Font1Def, x, y, text, colour, kShadow);
+}
+
+void RightAligned(ReportScreen* w, i16 right, i16 y, const char* text, u8 colour) {
+  Text(w, static_cast<i16>(right - TextWidth(w->font, text)), y, text, colour);
+}
+
+// The region records this process can read: the Core's own when it runs
+// here; a joined client shows what does not need them.
+const Region* CoreRegion(u32 r) {
+  return ServerActive && r < Regions.size() ? &Regions[r] : nullptr;
+}
+
+u32 ActiveSlots() {
+  u32 n = 0;
+  for (const PlayerSlot& s : ClientPlayerSlots)
+    if (s.flags & PlayerSlotFlag::kActive) ++n;
+  return n;
+}
+
+u8 SlotColour(u32 slot) {
+  return CompanyColourTable[ClientPlayerSlots[slot & 7].colour & 7];
+}
+
+u16 ShownYear() {
+  return ClientWindows.date ? ClientWindows.date->year : static_cast<u16>(GameCalendar.year + 1);
+}
+
+u32 GrossIncome(u32 slot) {
+  u32 sum = 0;
+  if (ServerActive) {
+    for (u32 r = 1; r < Regions.size(); ++r) sum += Regions[r].revenue52[slot];
+  } else if (const UiState* s = LoadedUiState()) {
+    for (u32 r = 1; r < kUiRegions; ++r) sum += s->regionRevenue52[r][slot];
+  }
+  return sum;
+}
+
+u32 SalesExecutives() {
+  const u32 slot = plrPlayer.index & 7;
+  if (ServerActive && Companies[slot]) return Companies[slot]->salesExecsGranted + 1u;
+  return 1;
+}
+
+}  // namespace
+
+double MarketSharePercent(u32 slot) {
+  u32 total = 0;
+  for (u32 s = 0; s < kCompanySlots; ++s)
+    if (ClientPlayerSlots[s].flags & PlayerSlotFlag::kActive) total += ClientYearlyScores[s] / 10;
+  if (total == 0) return 0.0;
+  return static_cast<double>(ClientYearlyScores[slot & 7]) / total * 10.0;
+}
+
+const char* PriceAwarenessWord(u16 wealthClass) {
+  const i32 w = 100 - 10 * (wealthClass + 1);
+  return w > 80 ? "Sehr hoch" : w > 50 ? "Hoch" : w > 20 ? "Etwas" : "Gering";
+}
+
+ReportScreen::ReportScreen(MWin* parentWindow, Canvas* target, SpriteManager* sprites, bool yearly)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(70, 115);
+  SetSize(450, 250);
+  if (!yearly && Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  picture_ = std::make_unique<BitmapPainter>();
+  picture_->transparentFlag = 1;
+  picture_->transparentIndex = 255;
+  if (picture_->LoadFile("yearly.tga") == kOk) {
+    bitmapPainter = picture_.get();
+    backgroundMode |= kBackBitmap;
+  } else {
+    DebugMessage("Unable to load yearly.tga: the window is drawn without it.");
+  }
+  flags |= kWinAlwaysPaint;
+  if (yearly) flags |= 0x200;
+  MakeButtons(this, sprites, std::span(kYearlyButtons).first(yearly ? 3 : 2));
+}
+
+ReportScreen::~ReportScreen() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+YearlyReportWindow::YearlyReportWindow(MWin* parentWindow, Canvas* target, MemManager*,
+                                       SpriteManager* sprites)
+    : ReportScreen(parentWindow, target, sprites, true) {
+  paint = &YearlyReportWindow::Paint;
+  callback = &YearlyReportWindow::OnMessage;
+  Hide(0);
+}
+
+void YearlyReportWindow::Open() {
+  if (!hidden()) return;
+  // Left visible below: the report stacks over another modal screen.
+  under = ModalWindow != this ? ModalWindow : nullptr;
+  Show();
+  LockMouseFocus();
+  SetKeyboardFocus();
+  ModalWindow = this;
+  pause_.Hold();
+}
+
+void YearlyReportWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  UnlockMouseFocus();
+  ModalWindow = nullptr;
+  // Given back only while it is still open; forgotten either way.
+  if (under && !under->hidden()) {
+    ModalWindow = under;
+    under->LockMouseFocus();
+    under->SetKeyboardFocus();
+  }
+  under = nullptr;
+  NewSalesExecYear = kNoSalesExecYear;
+  pause_.Release();
+}
+
+void YearlyReportWindow::Paint(MWin* window) {
+  auto* w = static_cast<YearlyReportWindow*>(window);
+  MWin::DefaultPaint(w);
+  const u32 slot = plrPlayer.index & 7;
+  char text[160];
+  std::snprintf(text, sizeof text, " %s %d %s", "Jahr", ShownYear() - 1, "Statusbericht");
+  Text(w, 20, 15, text);
+
+  char number[kFormatNumberSize];
+  FormatNumber(static_cast<i32>(std::min<u32>(GrossIncome(slot), 0x7FFFFFFF)), number, 0);
+  std::snprintf(text, sizeof text, "%s: $ %s (%s)", "Bruttoeinkommen", number, "Jahr");
+  Text(w, 30, 40, text);
+  std::snprintf(text, sizeof text, "%s: %.1f%%. ", "Marktanteil", MarketSharePercent(slot));
+  Text(w, 30, 55, text);
+  std::snprintf(text, sizeof text, "%s: %u%%  %s", "Marktanteil zum Sieg",
+                kVictoryShare[std::min<u32>(ActiveSlots(), 8)], "(beginnend nach Jahr 5)");
+  Text(w, 30, 70, text);
+
+  const u32 execs = SalesExecutives();
+  if (NewSalesExecYear == ShownYear()) {
+    if (w->spriteManager && Books.icons != kNoSprite) {
+      const ScreenPoint o = ScreenOrigin(w);
+      w->spriteManager->PutSprite(
+          static_cast<i16>(o.x + 21), static_cast<i16>(o.y + 80), Books.icons,
+          static_cast<u16>(103 + 2 * (ClientPlayerSlots[slot].colour & 7)), 0, 0, nullptr);
+    }
+    Text(w, 55, 95, "Das Wachstum Ihrer Firma zieht einen neuen Vertreter an.");
+  } else if (execs > kSalesExecThresholds) {
+    Text(w, 30, 95, "Sie haben die H\xF6\x63hstzahl an Vertretern erreicht.");
+  } else {
+    std::snprintf(text, sizeof text, "%s $%u %s",
+                  "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr",
+                  kSalesExecThreshold[execs - 1] / 1000, "Millionen umsetzen.");
+    Text(w, 30, 95, text);
+  }
+
+  u32 centres[kResourceKinds] = {};
+  for (u32 r = 1; r < Regions.size() && ServerActive; ++r) {
+    const u8 type = RegionCentreType(Regions[r].flags);
+    if (type < kResourceKinds && Regions[r].leader == slot) ++centres[type];
+  }
+  Text(w, 25, 130, "Eigene Ressourcencenter");
+  Text(w, 250, 130, "Verf\xFCgbare Ressourcenpunkte");
+  for (u32 k = 0; k < kResourceKinds; ++k) {
+    const i16 y = static_cast<i16>(k < 2 ? 143 : k < 4 ? 155 : 167);
+    const i16 p = static_cast<i16>(100 * (k % 2));
+    const u8 colour = kResourceColours[k];
+    RightAligned(w, static_cast<i16>(75 + p), y, kResourceNames[k], colour);
+    std::snprintf(text, sizeof text, "%u", centres[k]);
+    Text(w, static_cast<i16>(80 + p), y, text, colour);
+    RightAligned(w, static_cast<i16>(295 + p), y, kResourceNames[k], colour);
+    std::snprintf(text, sizeof text, "%u", plrPlayer.resources[k]);
+    Text(w, static_cast<i16>(300 + p), y, text, colour);
+  }
+  Text(w, 55, 233, "Diesen Dialog nicht mehr zeigen.");
+  w->InvalidateTree(0);
+}
+
+u32 YearlyReportWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<YearlyReportWindow*>(window);
+  const u16 type = MessageType(message);
+  if (IsEscape(message, p1)) {
+    w->Close();
+    return 1;
+  }
+  if (type == MWM_BUTTON_CLICKED) {
+    if (MessageId(message) == ReportControl::kNoMore) YearlyReportEnabled = 0;
+    if (MessageId(message) == ReportControl::kClose || MessageId(message) == ReportControl::kNoMore)
+      w->Close();
+    return 1;
+  }
+  return type == MWM_CHAR ? 1 : 0;
+}
+
+SalesAnalysisWindow::SalesAnalysisWindow(MWin* parentWindow, Canvas* target, MemManager*,
+                                         SpriteManager* sprites)
+    : ReportScreen(parentWindow, target, sprites, false) {
+  paint = &SalesAnalysisWindow::Paint;
+  callback = &SalesAnalysisWindow::OnMessage;
+  Hide(0);
+}
+
+void SalesAnalysisWindow::Open() {
+  if (!hidden()) return;
+  UnlockMouseFocus();
+  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  Show();
+  LockMouseFocus();
+  SetKeyboardFocus();
+  ModalWindow = this;
+  pause_.Hold();
+}
+
+void SalesAnalysisWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  UnlockMouseFocus();
+  ModalWindow = nullptr;
+  NewSalesExecYear = kNoSalesExecYear;
+  pause_.Release();
+}
+
+namespace {
+
+// Per cent of the region's wishes the product meets; `plusOne` guards the
+// own column's divisor as drawn, and a region without wishes gives 0.
+i32 Fulfilment(const Region& r, const ProductDesign& d, bool plusOne) {
+  const i32 maxQuality = Market ? Market->maximumQuality : 0;
+  i64 met = 0, wanted = 0;
+  for (u32 k = 0; k < 5; ++k) {
+    const i64 wish = r.wishes[k];
+    const i64 a = k < 4 ? d.attribute[DesireTraitAttribute[k]] : d.quality;
+    met += a * wish;
+    wanted += maxQuality * wish;
+  }
+  if (plusOne || wanted == 0) wanted += 1;
+  return static_cast<i32>(100 * met / wanted);
+}
+
+i32 MarketingBonus(const Region& r, u32 slot, bool termByTerm) {
+  if (termByTerm) {
+    float bonus = 0;
+    for (u32 k = 0; k < kDemandComponents; ++k)
+      bonus =
+          static_cast<float>(static_cast<i32>(bonus + (r.campaignFactor[slot][k] - 1.0f) * 100));
+    return static_cast<i32>(bonus);
+  }
+  i32 b = 0;
+  for (u32 k = 0; k < 4; ++k) b += static_cast<i32>((r.campaignFactor[slot][k] - 1.0f) * 100);
+  return static_cast<i32>(b + (r.campaignFactor[slot][4] - 1.0f) * 100);
+}
+
+}  // namespace
+
+void SalesAnalysisWindow::Paint(MWin* window) {
+  auto* w = static_cast<SalesAnalysisWindow*>(window);
+  MWin::DefaultPaint(w);
+  const Region* r = CoreRegion(SelectedRegion);
+  const u32 own = plrPlayer.index & 7;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: %s", "Regionale Verkaufsanalyse", r ? r->name : "-");
+  Text(w, 21, 20, text);
+  Text(w, 28, 40, "Regionales Preisbewu\xDFtsein:");
+  if (r) Text(w, 210, 40, PriceAwarenessWord(r->wealthClass));
+  const bool single = GameMode == GameModeKind::kSinglePlayer;
+  struct Row {
+    const char* label;
+    i16 y;
+  } rows[] = {{"Unternehmen:", 55},
+              {"Anrainer-Stufe:", 70},
+              {"Erf\xFCllt regionale Anspr\xFC\x63he:", 85},
+              {"Produktpreise:", 100},
+              {"Marktdurchdringung:", 115},
+              {"Marketing-Bonus:", 130},
+              {"Andere Dinge:", 145}};
+  for (const Row& row : rows)
+    if (single || row.y != 130) Text(w, 28, row.y, row.label);
+  if (!r) {
+    w->InvalidateTree(0);
+    return;
+  }
+  const ProductDesign& ownDesign = plrPlayer.rivalDesigns[own];
+  const u8 colour = SlotColour(own);
+  Text(w, 210, 55, ClientPlayerSlots[own].companyName, colour);
+  std::snprintf(text, sizeof text, "%d%%", r->leadershipShare[own]);
+  Text(w, 210, 70, text, colour);
+  std::snprintf(text, sizeof text, "%d%%", Fulfilment(*r, ownDesign, true));
+  Text(w, 210, 85, text, colour);
+  std::snprintf(text, sizeof text, "$%u", ownDesign.price);
+  Text(w, 210, 100, text, colour);
+  std::snprintf(text, sizeof text, "%u%%", r->reach[own]);
+  Text(w, 210, 115, text, colour);
+  if (single) {
+    std::snprintf(text, sizeof text, "%d%%", MarketingBonus(*r, own, false));
+    Text(w, 210, 130, text, colour);
+  }
+  i16 advice = 160;
+  auto line = [&](const char* t) {
+    Text(w, 28, advice, t, kAdvice);
+    advice = static_cast<i16>(advice + 15);
+  };
+  if (r->leader != own && r->leader < kCompanySlots) {
+    const u32 lead = r->leader;
+    if (single && r->desireFactor[lead] > 1.0f)
+      line("Hier hat jemand einen Direkten Aktionsbonus.");
+    if (single && r->desireFactor[own] > 1.0f)
+      line("Sie profitieren hier von einem Direkten Aktionsbonus.");
+    if (r->reach[own] < 30) {
+      line("Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.");
+      line("Schicken Sie einen Vertreter hierher.");
+    }
+    const ProductDesign& theirs = plrPlayer.rivalDesigns[lead];
+    const u8 c = SlotColour(lead);
+    Text(w, 310, 55, ClientPlayerSlots[lead].companyName, c);
+    std::snprintf(text, sizeof text, "%d%%", r->leadershipShare[lead]);
+    Text(w, 310, 70, text, c);
+    std::snprintf(text, sizeof text, "%d%%", Fulfilment(*r, theirs, false));
+    Text(w, 310, 85, text, c);
+    std::snprintf(text, sizeof text, "$%u", theirs.price);
+    Text(w, 310, 100, text, c);
+    Text(w, 310, 115, "Vollst\xE4ndig", c);
+    if (single) {
+      std::snprintf(text, sizeof text, "%d%%", MarketingBonus(*r, lead, true));
+      Text(w, 310, 130, text, c);
+    }
+  }
+  w->InvalidateTree(0);
+}
+
+u32 SalesAnalysisWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<SalesAnalysisWindow*>(window);
+  const u16 type = MessageType(message);
+  if (IsEscape(message, p1) ||
+      (type == MWM_BUTTON_CLICKED && MessageId(message) == ReportControl::kClose)) {
+    w->Close();
+    return 1;
+  }
+  return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;
+}

@@ -1,0 +1,72 @@
+// The yearly report ("Statusbericht": last year's gross income, the market
+// share against the share that wins, the next sales executive, the resource
+// centres and points) and the regional sales analysis (the local player
+// against the region's leading rival, with advice). Both modal, both pause
+// a single-player game.
+#pragma once
+
+#include <memory>
+
+#include "font/font.h"
+#include "window/mwin.h"
+#include "windows/modal.h"
+
+class BitmapPainter;
+class MemManager;
+
+namespace ReportControl {
+constexpr u16 kClose = 1;
+constexpr u16 kNoMore = 2;
+}  // namespace ReportControl
+
+constexpr u16 kNoSalesExecYear = 20000;
+
+class ReportScreen : public MWin {
+ public:
+  ReportScreen(MWin* parent, Canvas* canvas, SpriteManager* sprites, bool yearly);
+  ~ReportScreen() override;
+
+  Font font;
+
+ protected:
+  SinglePlayerPause pause_;
+
+ private:
+  std::unique_ptr<BitmapPainter> picture_;
+};
+
+class YearlyReportWindow : public ReportScreen {
+ public:
+  YearlyReportWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+
+  void Open();
+  void Close();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  // The modal screen the report opened over, given back when it closes.
+  MWin* under = nullptr;
+
+ protected:
+  void Forget(MWin* gone) override {
+    if (under == gone) under = nullptr;
+  }
+};
+
+class SalesAnalysisWindow : public ReportScreen {
+ public:
+  SalesAnalysisWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+
+  void Open();
+  void Close();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+};
+
+// The market share line's per cent over the active slots' yearly scores;
+// 0 when they sum to nothing.
+double MarketSharePercent(u32 slot);
+// "Sehr hoch", "Hoch", "Etwas" or "Gering" for a wealth class.
+const char* PriceAwarenessWord(u16 wealthClass);

@@ -1,0 +1,283 @@
+#include "windows/save_windows.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/text_entry.h"
+#include "frame/client_state.h"
+#include "frame/format_number.h"
+#include "frame/screen_seams.h"
+#include "image/bitmap.h"
+#include "memory/debug_log.h"
+#include "player/player.h"
+#include "save/saved_game.h"
+#include "seams/client.h"
+#include "sim/calendar.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/keys.h"
+
+namespace {
+
+constexpr u8 kInfoColour = 184;
+
+const ButtonSpec kLoadButtons[] = {
+    {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20, 91, 91, &Font1Def,
+     16, 31, 22},
+    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
+     16, 31, 22},
+};
+const ButtonSpec kSaveButtons[] = {
+    {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20, 90, 91,
+     &Font1Def, 16, 31, 22},
+    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
+     16, 31, 22},
+};
+
+bool IsEscape(u32 message, WinParam p1) {
+  return MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE;
+}
+
+void Info(SaveLoadWindow* w, i16 x, i16 y, const char* text) {
+  DrawShadowText(w, w->font, &Font1Def, x, y, text, kInfoColour, 0);
+}
+
+void MoneyLine(SaveLoadWindow* w, u32 money) {
+  char number[kFormatNumberSize];
+  FormatNumber(static_cast<i32>(money > 0x7FFFFFFFu ? 0x7FFFFFFFu : money), number, 2);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s: %s", "Geld", number);
+  Info(w, 206, 61, text);
+}
+
+// Players count the years from 1, as the date display does.
+void YearLine(SaveLoadWindow* w, u32 year) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s: %u", "Jahr", year + 1);
+  Info(w, 217, 76, text);
+}
+
+// The failure of the last try, kept short enough for the window; the whole
+// text is in the debug log and, in a game, the ticker.
+void FailureLine(SaveLoadWindow* w, const char* text) {
+  if (!w->failure.empty()) Info(w, 190, 94, text);
+}
+
+}  // namespace
+
+SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                               SpriteManager* sprites, bool saving)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetSize(392, 178);
+  picture_ = std::make_unique<BitmapPainter>();
+  picture_->transparentFlag = 1;
+  picture_->transparentIndex = 255;
+  if (picture_->LoadFile("loadsave.tga") == kOk) {
+    bitmapPainter = picture_.get();
+    backgroundMode |= kBackBitmap;
+  } else {
+    DebugMessage("Unable to load loadsave.tga: the window is drawn without it.");
+  }
+  if (saving)
+    MakeButtons(this, sprites, kSaveButtons);
+  else
+    MakeButtons(this, sprites, kLoadButtons);
+  slots = new ListBox(this, memory, sprites, SaveWindowControl::kSlots);
+  slots->SetPosition(21, 34);
+  slots->SetFont(&Font2Def);
+  slots->SetLineHeight(18);
+  slots->SetSize(150, 127);
+  slots->SetColors(51, 19, 30, 19);
+  slots->SetTextColors(31, 167);
+  slots->backgroundMode = 0;
+  if (saving) {
+    name = new TextEntry(this, memory, sprites, SaveWindowControl::kName);
+    name->SetPosition(221, 43);
+    name->SetSize(135, 15);
+    name->SetFont(&Font2Def);
+    name->SetMargins(4, 4);
+    name->SetForegroundColor(183);
+    name->SetCaretColor(183);
+    name->SetMaxLength(kSaveNameLength);
+    name->backgroundMode = 0;
+  }
+  flags |= kWinAlwaysPaint;
+  Hide(0);
+}
+
+SaveLoadWindow::~SaveLoadWindow() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+u32 SaveLoadWindow::SelectedSlot() const {
+  const ListItem* item = slots ? slots->GetSelectedItem() : nullptr;
+  return item && item->data >= 1 && item->data <= kSaveSlots ? item->data : 0;
+}
+
+void SaveLoadWindow::FillSlots() {
+  ReadSaveSlots();
+  slots->Clear();
+  for (u32 n = 1; n <= kSaveSlots; ++n) slots->AddItem(SaveSlotTable[n - 1].name, n, kListAddTail);
+  slots->SelectFirst();
+}
+
+void SaveLoadWindow::RememberHolder() {
+  MWin* before = LockMouseFocus();
+  previousHolder = before != this ? before : nullptr;
+}
+
+void SaveLoadWindow::RestoreHolder() {
+  UnlockMouseFocus();
+  if (previousHolder) {
+    previousHolder->LockMouseFocus();
+    previousHolder = nullptr;
+  }
+}
+
+LoadGameWindow::LoadGameWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                               SpriteManager* sprites)
+    : SaveLoadWindow(parentWindow, target, memory, sprites, false) {
+  SetPosition(124, 290);
+  paint = &LoadGameWindow::Paint;
+  callback = &LoadGameWindow::OnMessage;
+}
+
+void LoadGameWindow::Open() {
+  if (!hidden()) return;
+  failure.clear();
+  Show();
+  FillSlots();
+  RememberHolder();
+  SetKeyboardFocus();
+}
+
+void LoadGameWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  RestoreHolder();
+}
+
+void LoadGameWindow::Paint(MWin* window) {
+  auto* w = static_cast<LoadGameWindow*>(window);
+  MWin::DefaultPaint(w);
+  const u32 n = w->SelectedSlot();
+  if (n && SaveSlotTable[n - 1].used) {
+    const SaveSlot& slot = SaveSlotTable[n - 1];
+    char text[48];
+    std::snprintf(text, sizeof text, "%s: %.8s", "Spiel", slot.name);
+    Info(w, 217, 46, text);
+    MoneyLine(w, slot.money);
+    YearLine(w, slot.year);
+  } else {
+    Info(w, 217, 46, "Spiel: -");
+    Info(w, 206, 61, "Geld: -");
+    Info(w, 217, 76, "Jahr: -");
+  }
+  FailureLine(w, "Nicht ladbar");
+  w->InvalidateTree(0);
+}
+
+u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<LoadGameWindow*>(window);
+  const u16 type = MessageType(message);
+  if (type == MWM_LIST_SELECT) {
+    w->failure.clear();
+    return 1;
+  }
+  const bool clicked = type == MWM_BUTTON_CLICKED;
+  if ((clicked && MessageId(message) == SaveWindowControl::kCancel) || IsEscape(message, p1)) {
+    w->Close();
+    Screens().OpenMainMenu();
+    return 1;
+  }
+  if (clicked && MessageId(message) == SaveWindowControl::kConfirm) {
+    const u32 n = w->SelectedSlot();
+    if (!n || !SaveSlotTable[n - 1].used) return 1;
+    // Checked whole before anything changes: a refused file leaves the
+    // window open and the game as it was.
+    std::string error;
+    if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error) != 0) {
+      w->failure = error;
+      return 1;
+    }
+    w->Close();
+    return 1;
+  }
+  return clicked || type == MWM_CHAR ? 1 : 0;
+}
+
+SaveGameWindow::SaveGameWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                               SpriteManager* sprites)
+    : SaveLoadWindow(parentWindow, target, memory, sprites, true) {
+  SetPosition(124, 146);
+  paint = &SaveGameWindow::Paint;
+  callback = &SaveGameWindow::OnMessage;
+}
+
+void SaveGameWindow::Open() {
+  if (!hidden()) return;
+  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  failure.clear();
+  Show();
+  RememberHolder();
+  SetKeyboardFocus();
+  ModalWindow = this;
+  FillSlots();
+  char proposal[64];
+  std::snprintf(proposal, sizeof proposal, "%s, %s %u", ClientPlayerSlots[0].companyName, "Jahr",
+                GameCalendar.year + 1u);
+  proposal[kSaveNameLength] = 0;
+  name->SetText(proposal);
+  pause_.Hold();
+}
+
+void SaveGameWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  RestoreHolder();
+  ModalWindow = nullptr;
+  pause_.Release();
+}
+
+void SaveGameWindow::Paint(MWin* window) {
+  auto* w = static_cast<SaveGameWindow*>(window);
+  MWin::DefaultPaint(w);
+  MoneyLine(w, plrPlayer.money);
+  YearLine(w, GameCalendar.year);
+  FailureLine(w, "Nicht gespeichert");
+  w->InvalidateTree(0);
+}
+
+u32 SaveGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<SaveGameWindow*>(window);
+  const u16 type = MessageType(message);
+  const bool clicked = type == MWM_BUTTON_CLICKED;
+  if ((clicked && MessageId(message) == SaveWindowControl::kCancel) || IsEscape(message, p1)) {
+    w->Close();
+    return 1;
+  }
+  if (clicked && MessageId(message) == SaveWindowControl::kConfirm) {
+    const u32 n = w->SelectedSlot();
+    if (!n) return 1;
+    char saved[kSaveHeaderNameSize] = {};
+    std::strncpy(saved, w->name->GetText(), kSaveNameLength);
+    std::string error;
+    if (WriteSavedGame(SaveSlotFileName(n).c_str(), saved, &error) != 0) {
+      w->failure = error;
+      Screens().AddNoticeLine(error.c_str());
+      return 1;
+    }
+    std::memcpy(SaveSlotTable[n - 1].name, saved, sizeof saved);
+    w->Close();
+    return 1;
+  }
+  return clicked || type == MWM_CHAR ? 1 : 0;
+}

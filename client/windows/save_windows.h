@@ -1,0 +1,76 @@
+// The save window (in game, from the game menu) and the load window (from
+// the main menu): the seven slots in a list, the chosen slot's name, money
+// and year, and for saving a name entry proposing "<company>, Jahr <year>".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "font/font.h"
+#include "window/mwin.h"
+#include "windows/modal.h"
+
+class BitmapPainter;
+class ListBox;
+class MemManager;
+class TextEntry;
+
+namespace SaveWindowControl {
+constexpr u16 kConfirm = 0;  // "Laden" or "Speichern"
+constexpr u16 kCancel = 1;
+constexpr u16 kSlots = 10;
+constexpr u16 kName = 20;
+}  // namespace SaveWindowControl
+
+class SaveLoadWindow : public MWin {
+ public:
+  SaveLoadWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites,
+                 bool saving);
+  ~SaveLoadWindow() override;
+
+  // The slot chosen in the list, 1..7, or 0.
+  u32 SelectedSlot() const;
+
+  Font font;
+  ListBox* slots = nullptr;
+  TextEntry* name = nullptr;
+  MWin* previousHolder = nullptr;
+  // The last failure, shown until the window closes.
+  std::string failure;
+
+ protected:
+  void FillSlots();
+  void RememberHolder();
+  void RestoreHolder();
+  void Forget(MWin* gone) override {
+    if (previousHolder == gone) previousHolder = nullptr;
+  }
+
+ private:
+  std::unique_ptr<BitmapPainter> picture_;
+};
+
+class LoadGameWindow : public SaveLoadWindow {
+ public:
+  LoadGameWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+
+  void Open();
+  void Close();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+};
+
+class SaveGameWindow : public SaveLoadWindow {
+ public:
+  SaveGameWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+
+  void Open();
+  void Close();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+ private:
+  SinglePlayerPause pause_;
+};

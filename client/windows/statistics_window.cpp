@@ -1,0 +1,255 @@
+#include "windows/statistics_window.h"
+
+#include <iterator>
+
+#include "controls/button.h"
+#include "frame/client_state.h"
+#include "frame/screen_seams.h"
+#include "map/region_manager.h"
+#include "player/player.h"
+#include "sprite/sprite_manager.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/keys.h"
+#include "windows/line_graph.h"
+#include "windows/modal.h"
+#include "world/office.h"
+
+namespace {
+
+const char* const kTitles[kStatCategories] = {
+    "Bruttoertrag",    "Momentane Kosten",        "Produktivit\xE4t",
+    "Marketing-Macht", "Produktionskapazit\xE4t", "Forschungspotential"};
+
+// The intelligence level from which each category's button is offered.
+constexpr u32 kCategoryLevel[kStatCategories] = {0, 1, 2, 5, 3, 4};
+
+const StatHistory kMonthly[kStatCategories] = {
+    StatHistory::kMonthlyRevenue,     StatHistory::kMonthlyRevenue,
+    StatHistory::kProductivity,       StatHistory::kMarketingPower,
+    StatHistory::kProductionCapacity, StatHistory::kResearchPotential};
+
+struct CostLegend {
+  const char* text;
+  u8 colour;
+};
+const CostLegend kCostLegend[] = {{"Bruttokosten", 160},
+                                  {"Herstellung", 161},
+                                  {"Marketing", 162},
+                                  {"Forschung", 163},
+                                  {"Wartung", 164}};
+
+ButtonSpec CategoryButton(u16 n) {
+  static const i16 kX[kStatCategories] = {34, 68, 101, 134, 167, 200};
+  const u16 k = static_cast<u16>(n - StatisticsControl::kFirstCategory);
+  return {n,
+          "",
+          kX[k],
+          228,
+          31,
+          26,
+          &Books.buttons20,
+          static_cast<u16>(150 + 2 * k),
+          static_cast<u16>(151 + 2 * k),
+          &Font1Def,
+          16,
+          31,
+          22};
+}
+
+ButtonSpec ScaleButton(u16 t, const char* label) {
+  return {static_cast<u16>(StatisticsControl::kFirstScale + t),
+          label,
+          340,
+          static_cast<i16>(40 + 26 * t),
+          102,
+          24,
+          &Books.buttons20,
+          90,
+          91,
+          &Font2Def,
+          31,
+          31,
+          16};
+}
+
+bool IsActive(u32 slot) {
+  return ClientPlayerSlots[slot].flags & PlayerSlotFlag::kActive;
+}
+
+u8 PlayerColour(u32 slot) {
+  return CompanyColourTable[ClientPlayerSlots[slot].colour & 7];
+}
+
+}  // namespace
+
+u32 LocalOfficeLevel(u8 buildingKind) {
+  u32 sum = 0;
+  if (buildingKind >= kBuildingKinds) return 0;
+  for (u32 r = 1; r < kMirrorRegions; ++r)
+    if (plrPlayer.offices[r]) sum += plrPlayer.offices[r]->level[buildingKind];
+  return sum;
+}
+
+StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManager*,
+                                   SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(70, 115);
+  SetSize(474, 273);
+  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  backgroundMode |= kBackSprite;
+  backgroundBook = Books.overlays;
+  backgroundSprite = 38;
+  flags |= kWinAlwaysPaint | 0x200;
+  paint = &StatisticsWindow::Paint;
+  callback = &StatisticsWindow::OnMessage;
+  const ButtonSpec fixed[] = {
+      {StatisticsControl::kClose, "Fertig", 350, 230, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
+       16, 31, 22},
+      {StatisticsControl::kClose, "", 439, 14, 21, 21, &Books.buttons20, 120, 121, &Font1Def, 16,
+       31, 22},
+  };
+  MakeButtons(this, sprites, fixed);
+  ButtonSpec cats[kStatCategories];
+  for (u16 k = 0; k < kStatCategories; ++k)
+    cats[k] = CategoryButton(static_cast<u16>(StatisticsControl::kFirstCategory + k));
+  MakeButtons(this, sprites, cats, categories);
+  graph = new LineGraph(this, target, sprites);
+  graph->SetPosition(25, 40);
+  graph->SetSize(289, 172);
+  graph->SetLineCount(kGraphLines);
+  graph->SetPointCount(kStatHistoryEntries);
+  for (u32 i = 0; i < kGraphLines; ++i) {
+    const u8 colour = PlayerColour(i);
+    graph->SetLineColor(i, colour);
+    graph->SetMarkerColor(i, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+  }
+  const ButtonSpec scaleSpecs[] = {ScaleButton(0, "Woche"), ScaleButton(1, "Monat"),
+                                   ScaleButton(2, "Jahr")};
+  MakeButtons(this, sprites, scaleSpecs, scales);
+  Hide(0);
+}
+
+StatisticsWindow::~StatisticsWindow() {
+  DeleteChildren();
+}
+
+void StatisticsWindow::Open() {
+  if (!hidden()) return;
+  graph->maximum = 1;
+  Refresh();
+  Show();
+  MWin* before = LockMouseFocus();
+  previousLock = before != this ? before : nullptr;
+  SetKeyboardFocus();
+  LockMouseFocus();
+  ModalWindow = this;
+}
+
+void StatisticsWindow::Close() {
+  if (hidden()) return;
+  Hide(1);
+  MWin::ClearKeyboardFocus();
+  UnlockMouseFocus();
+  ModalWindow = nullptr;
+  if (previousLock) {
+    previousLock->LockMouseFocus();
+    previousLock = nullptr;
+  }
+}
+
+void StatisticsWindow::LoadHistory() {
+  StatHistory which = kMonthly[category];
+  if (category == 0)
+    which = timeScale == 0   ? StatHistory::kWeeklyRevenue
+            : timeScale == 1 ? StatHistory::kMonthlyRevenue
+                             : StatHistory::kYearlyRevenue;
+  u8 index = 0;
+  const u32* ring = Screens().StatisticsHistory(which, &index);
+  graph->SetPointCount(kStatHistoryEntries);
+  for (u32 slot = 0; slot < kGraphLines; ++slot)
+    for (u32 k = 0; k < kStatHistoryEntries; ++k) {
+      const u32 entry = (index + k) % kStatHistoryEntries;
+      graph->SetValue(slot, k, ring && IsActive(slot) ? ring[entry * kGraphLines + slot] : 0);
+    }
+}
+
+void StatisticsWindow::Refresh() {
+  const u32 level = LocalOfficeLevel(BuildingKind::kIntelligence);
+  for (u32 k = 0; k < kStatCategories; ++k) {
+    if (!categories[k]) continue;
+    if (level >= kCategoryLevel[k])
+      categories[k]->Show();
+    else
+      categories[k]->Hide(1);
+  }
+  const bool revenue = category == 0, costs = category == 1;
+  for (u32 t = 0; t < 3; ++t) {
+    if (!scales[t]) continue;
+    if (revenue) {
+      scales[t]->Show();
+      scales[t]->SetDown(t == timeScale);
+    } else {
+      scales[t]->Hide(1);
+    }
+  }
+  if (costs) {
+    graph->Hide(1);
+  } else {
+    graph->Show();
+    LoadHistory();
+  }
+}
+
+void StatisticsWindow::Paint(MWin* window) {
+  auto* w = static_cast<StatisticsWindow*>(window);
+  MWin::DefaultPaint(w);
+  DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories], 31, 16);
+  if (w->category == 1) {
+    i16 y = 37;
+    for (const CostLegend& l : kCostLegend) {
+      DrawShadowText(w, w->font, &Font1Def, 350, y, l.text, l.colour, 16);
+      y = static_cast<i16>(y + 12);
+    }
+  } else {
+    i16 y = 120;
+    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+      if (!IsActive(slot)) continue;
+      DrawShadowText(w, w->font, &Font1Def, 350, y, ClientPlayerSlots[slot].companyName,
+                     PlayerColour(slot), 16);
+      y = static_cast<i16>(y + 12);
+    }
+  }
+  w->InvalidateTree(0);
+}
+
+u32 StatisticsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<StatisticsWindow*>(window);
+  const u16 type = MessageType(message);
+  if (type == MWM_CHAR) {
+    if ((p1 & 0xFFFF) == KEY_ESCAPE) w->Close();
+    return 1;
+  }
+  if (type != MWM_BUTTON_CLICKED) return 0;
+  const u16 id = MessageId(message);
+  if (id == StatisticsControl::kClose) {
+    w->Close();
+    return 1;
+  }
+  if (id >= StatisticsControl::kFirstCategory && id < StatisticsControl::kFirstCategory + 6) {
+    const u8 category = static_cast<u8>(id - StatisticsControl::kFirstCategory);
+    // The revenue and the costs keep the scale of what was shown before.
+    if (category >= 2) w->graph->maximum = 1;
+    w->category = category;
+  } else if (id >= StatisticsControl::kFirstScale && id < StatisticsControl::kFirstScale + 3) {
+    w->graph->maximum = 1;
+    w->timeScale = static_cast<u8>(id - StatisticsControl::kFirstScale);
+  } else {
+    return 1;
+  }
+  w->Refresh();
+  return 1;
+}

@@ -1,0 +1,56 @@
+// The statistics window: the companies compared over time in six
+// categories (gross revenue by week, month or year; the current costs;
+// productivity, marketing power, production capacity and research
+// potential by month). How many categories open depends on the local
+// player's intelligence buildings. Takes the focus; does not pause.
+#pragma once
+
+#include "font/font.h"
+#include "window/mwin.h"
+
+class Button;
+class LineGraph;
+class MemManager;
+
+namespace StatisticsControl {
+constexpr u16 kClose = 1;
+constexpr u16 kFirstCategory = 2;  // 2..7
+constexpr u16 kGraph = 5;
+constexpr u16 kFirstScale = 200;  // 200..202
+}  // namespace StatisticsControl
+
+constexpr u8 kStatCategories = 6;
+
+class StatisticsWindow : public MWin {
+ public:
+  StatisticsWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  ~StatisticsWindow() override;
+
+  void Open();
+  void Close();
+  // The buttons the intelligence level allows and the chosen category's
+  // values; shown or not.
+  void Refresh();
+
+  static void Paint(MWin* window);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+  Font font;
+  LineGraph* graph = nullptr;
+  Button* categories[kStatCategories] = {};
+  Button* scales[3] = {};
+  u8 category = 0;
+  u8 timeScale = 0;  // 0 week, 1 month, 2 year
+  MWin* previousLock = nullptr;
+
+ protected:
+  void Forget(MWin* gone) override {
+    if (previousLock == gone) previousLock = nullptr;
+  }
+
+ private:
+  void LoadHistory();
+};
+
+// The total level of the local player's buildings of one kind.
+u32 LocalOfficeLevel(u8 buildingKind);

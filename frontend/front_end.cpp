@@ -1,14 +1,24 @@
 #include "front_end.h"
 
+#include "common/front_end_hooks.h"
 #include "controls/button.h"
+#include "credits/credits_window.h"
 #include "frame/client_state.h"
 #include "frame/game_screens.h"
+#include "frame/screen_switch.h"
+#include "highscore/high_score_list.h"
+#include "highscore/high_score_window.h"
+#include "intro/intro_window.h"
 #include "join/join_window.h"
 #include "options/options_window.h"
+#include "palette/palette.h"
 #include "pick/pick_window.h"
+#include "platform/player_folder.h"
 #include "seams/front_end.h"
+#include "services/front_end_services.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
+#include "shell/shell.h"
 #include "title/title_window.h"
 #include "windows/modal.h"
 
@@ -62,7 +72,7 @@ class FrontEndScreens : public GameScreens {
     if (next) next->SaveUiState(w);
   }
   void StopIntro() override {
-    if (next) next->StopIntro();
+    if (FrontEndWindows.intro) FrontEndWindows.intro->Stop();
   }
   void EnterLobbyScreen() override {
     if (next) next->EnterLobbyScreen();
@@ -79,8 +89,8 @@ class FrontEndScreens : public GameScreens {
 
   void StartIntro() override {
     BuildFrontEnd();
-    // The intro ends on the title with the main menu.
-    ShowTitleWithMainMenu();
+    // Ended or skipped, the intro leads to the title with the main menu.
+    FrontEndWindows.intro->Start([] { Screens().ShowTitleWithMainMenu(); });
   }
   void ShowTitleWithMainMenu() override {
     if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
@@ -148,9 +158,7 @@ class FrontEndCore : public FrontEndServices {
  public:
   FrontEndServices* next = nullptr;
 
-  void InsertHighScore(const HighScoreEntry& e) override {
-    if (next) next->InsertHighScore(e);
-  }
+  void InsertHighScore(const HighScoreEntry& e) override { LocalHighScores.Insert(ToListEntry(e)); }
   void SendHighScore(const HighScoreEntry& e) override {
     if (next) next->SendHighScore(e);
   }
@@ -174,6 +182,29 @@ class FrontEndCore : public FrontEndServices {
   }
 } core;
 
+constexpr u32 kTitleMusicTrack = 6;
+
+// The game's palette as start-up loaded it, given back after the intro.
+Palette gamePalette;
+
+void FillFrontEndFlow() {
+  gamePalette.CopyPaletteColors(ShellPalette());
+  FrontEndHooks& f = FrontEndFlow;
+  f.font1 = &Font1Def;
+  f.font2 = &Font2Def;
+  f.buttons20 = Books.buttons20;
+  f.buttons02 = Books.buttons02;
+  f.clickSound = SoundIds[0];
+  f.screenPalette = ShellPalette();
+  f.gamePalette = &gamePalette;
+  f.paletteResetPending = &PaletteResetPending;
+  f.modalWindow = &ModalWindow;
+  f.openModal = &OpenModalWindow;
+  f.closeModal = &CloseFrontEndWindow;
+  f.openMainMenu = [] { OpenModalWindow(FrontEndWindows.mainMenu); };
+  f.playTitleMusic = [] { PlayMusicTrack(kTitleMusicTrack); };
+}
+
 }  // namespace
 
 void UseFrontEnd() {
@@ -185,6 +216,14 @@ void UseFrontEnd() {
 
 void BuildFrontEnd() {
   if (FrontEndWindows.title) return;
+  FillFrontEndFlow();
+  const std::string folder = platform::PlayerFolder();
+  if (folder.empty())
+    ReportFrontEndFailure(
+        "The player's folder cannot be made: high scores are not kept. Set VENDARIA_PLAYER_DIR "
+        "to a folder you may write.");
+  else
+    LocalHighScores.Open(folder);
   Canvas* display = DisplayCanvas();
   FrontEndWindowSet& w = FrontEndWindows;
   w.title = new TitleWindow(&RootWindow, display, GameMemory, GameSprites);
@@ -198,15 +237,26 @@ void BuildFrontEnd() {
   w.pick->SetZOrder(1);
   w.setup->SetZOrder(1);
   w.mainMenu->SetZOrder(1);
+  w.credits = new CreditsWindow(w.title, display, GameMemory, GameSprites);
+  w.highScores = new HighScoreWindow(&RootWindow, display, GameMemory, GameSprites);
+  w.highScores->SetZOrder(1);
+  w.intro = new IntroWindow(&RootWindow, display, GameMemory, GameSprites);
+  w.intro->SetZOrder(1);
 }
 
 void DeleteFrontEnd() {
   if (ModalWindow == FrontEndWindows.pick || ModalWindow == FrontEndWindows.mainMenu ||
-      ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join)
+      ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join ||
+      ModalWindow == FrontEndWindows.credits || ModalWindow == FrontEndWindows.highScores)
     ModalWindow = nullptr;
   screens.DeleteOptions();
+  if (FrontEndWindows.intro) FrontEndWindows.intro->Stop();
+  delete FrontEndWindows.intro;
+  delete FrontEndWindows.highScores;
   delete FrontEndWindows.pick;
-  // The title owns the menu, setup and join windows.
+  // The title owns the menu, setup, join and credits windows.
   delete FrontEndWindows.title;
   FrontEndWindows = {};
+  LocalHighScores.Close();
+  FrontEndFlow = {};
 }

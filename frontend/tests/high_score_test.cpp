@@ -10,6 +10,8 @@
 #include "base/bytes.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "frame/screen_seams.h"
+#include "front_end.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
 #include "scratch_dir.h"
@@ -157,7 +159,7 @@ TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMem
 
 TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {
   LocalHighScores.Open(dir_.string());
-  InstallFrontEndServices();
+  UseFrontEnd();
   ::HighScoreEntry core;
   std::memset(core.companyName, 'Q', sizeof core.companyName);  // as a peer might send
   core.score = 4242;
@@ -165,6 +167,7 @@ TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {
   core.year = 6;
   FrontEnd().InsertHighScore(core);
   RegisterFrontEndServices(nullptr);
+  RegisterScreenServices(nullptr);
   EXPECT_EQ(LocalHighScores.entry(0).Name(), std::string(31, 'Q'));
   EXPECT_EQ(LocalHighScores.entry(0).score, 4242u);
   LocalHighScores.Close();

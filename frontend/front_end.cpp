@@ -192,15 +192,10 @@ void FillFrontEndFlow() {
   FrontEndHooks& f = FrontEndFlow;
   f.font1 = &Font1Def;
   f.font2 = &Font2Def;
-  f.buttons20 = Books.buttons20;
   f.buttons02 = Books.buttons02;
-  f.clickSound = SoundIds[0];
   f.screenPalette = ShellPalette();
   f.gamePalette = &gamePalette;
   f.paletteResetPending = &PaletteResetPending;
-  f.modalWindow = &ModalWindow;
-  f.openModal = &OpenModalWindow;
-  f.closeModal = &CloseFrontEndWindow;
   f.openMainMenu = [] { OpenModalWindow(FrontEndWindows.mainMenu); };
   f.playTitleMusic = [] { PlayMusicTrack(kTitleMusicTrack); };
 }

@@ -196,7 +196,7 @@ class HighScoreWindowTest : public FrontEndScreenTest {
     menu_ = new MWin(&RootWindow);
     menu_->Hide(0);
     menuTarget_ = menu_;
-    FrontEndFlow.openMainMenu = [] { FrontEndFlow.openModal(menuTarget_); };
+    FrontEndFlow.openMainMenu = [] { OpenModalWindow(menuTarget_); };
     window_ = new HighScoreWindow(&RootWindow, canvas(), nullptr, sprites());
   }
   void TearDown() override {
@@ -220,7 +220,7 @@ TEST_F(HighScoreWindowTest, ShowsTheTableAndClearingResetsIt) {
         HighScoreEntry::Make(names[i % 4], 2500000 - 90000 * i, static_cast<u16>(i % 5), 5 + i));
   window_->Open();
   EXPECT_FALSE(window_->hidden());
-  EXPECT_EQ(CurrentModalWindow(), window_);
+  EXPECT_EQ(ModalWindow, window_);
   Frames(2);
   SaveFrame("high_scores");
 
@@ -270,8 +270,8 @@ TEST_F(HighScoreWindowTest, DoneAndEscapeCloseAndReopenTheMainMenu) {
       PressEscape();
     EXPECT_TRUE(window_->hidden());
     EXPECT_FALSE(menu_->hidden());
-    EXPECT_EQ(CurrentModalWindow(), menu_);
-    FrontEndFlow.closeModal(menu_);
+    EXPECT_EQ(ModalWindow, menu_);
+    CloseFrontEndWindow(menu_);
   }
 }
 

@@ -2,18 +2,28 @@
 
 #include <cstring>
 
+#include "common/front_end_hooks.h"
 #include "controls/button.h"
+#include "credits/credits_window.h"
 #include "frame/client_state.h"
 #include "frame/game_screens.h"
+#include "frame/screen_switch.h"
+#include "highscore/high_score_list.h"
+#include "highscore/high_score_window.h"
+#include "intro/intro_window.h"
 #include "join/join_window.h"
 #include "lobby/lobby_client.h"
 #include "net/msg_buffers.h"
 #include "options/options_window.h"
+#include "palette/palette.h"
 #include "pick/pick_window.h"
 #include "pick/prefs.h"
+#include "platform/player_folder.h"
 #include "seams/front_end.h"
+#include "services/front_end_services.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
+#include "shell/shell.h"
 #include "title/title_window.h"
 #include "windows/modal.h"
 
@@ -21,10 +31,13 @@ namespace {
 
 class FrontEndScreens : public GameScreens {
  public:
+  void StopIntro() override {
+    if (FrontEndWindows.intro) FrontEndWindows.intro->Stop();
+  }
   void StartIntro() override {
     BuildFrontEnd();
-    // The intro ends on the title with the main menu.
-    ShowTitleWithMainMenu();
+    // Ended or skipped, the intro leads to the title with the main menu.
+    FrontEndWindows.intro->Start([] { Screens().ShowTitleWithMainMenu(); });
   }
   void ShowTitleWithMainMenu() override {
     if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
@@ -92,12 +105,7 @@ class FrontEndScreens : public GameScreens {
 
 class FrontEndCore : public FrontEndServices {
  public:
-  // The local high-score list's services, when registered before.
-  FrontEndServices* next = nullptr;
-
-  void InsertHighScore(const HighScoreEntry& e) override {
-    if (next) next->InsertHighScore(e);
-  }
+  void InsertHighScore(const HighScoreEntry& e) override { LocalHighScores.Insert(ToListEntry(e)); }
   void SendHighScore(const HighScoreEntry& e) override {
     lobby::Lobby.SendHighScore(lobby::HighScoreEntry::Make(
         std::string_view(e.companyName, strnlen(e.companyName, sizeof e.companyName)), e.score,
@@ -115,10 +123,27 @@ class FrontEndCore : public FrontEndServices {
   }
 } core;
 
+constexpr u32 kTitleMusicTrack = 6;
+
+// The game's palette as start-up loaded it, given back after the intro.
+Palette gamePalette;
+
+void FillFrontEndFlow() {
+  gamePalette.CopyPaletteColors(ShellPalette());
+  FrontEndHooks& f = FrontEndFlow;
+  f.font1 = &Font1Def;
+  f.font2 = &Font2Def;
+  f.buttons02 = Books.buttons02;
+  f.screenPalette = ShellPalette();
+  f.gamePalette = &gamePalette;
+  f.paletteResetPending = &PaletteResetPending;
+  f.openMainMenu = [] { OpenModalWindow(FrontEndWindows.mainMenu); };
+  f.playTitleMusic = [] { PlayMusicTrack(kTitleMusicTrack); };
+}
+
 }  // namespace
 
 void UseFrontEnd() {
-  if (&FrontEnd() != &core) core.next = &FrontEnd();
   RegisterScreenServices(&screens);
   RegisterFrontEndServices(&core);
   lobby::Lobby.companyName = PrefsCompanyName;
@@ -127,6 +152,14 @@ void UseFrontEnd() {
 
 void BuildFrontEnd() {
   if (FrontEndWindows.title) return;
+  FillFrontEndFlow();
+  const std::string folder = platform::PlayerFolder();
+  if (folder.empty())
+    ReportFrontEndFailure(
+        "The player's folder cannot be made: high scores are not kept. Set VENDARIA_PLAYER_DIR "
+        "to a folder you may write.");
+  else
+    LocalHighScores.Open(folder);
   Canvas* display = DisplayCanvas();
   FrontEndWindowSet& w = FrontEndWindows;
   w.title = new TitleWindow(&RootWindow, display, GameMemory, GameSprites);
@@ -140,15 +173,26 @@ void BuildFrontEnd() {
   w.pick->SetZOrder(1);
   w.setup->SetZOrder(1);
   w.mainMenu->SetZOrder(1);
+  w.credits = new CreditsWindow(w.title, display, GameMemory, GameSprites);
+  w.highScores = new HighScoreWindow(&RootWindow, display, GameMemory, GameSprites);
+  w.highScores->SetZOrder(1);
+  w.intro = new IntroWindow(&RootWindow, display, GameMemory, GameSprites);
+  w.intro->SetZOrder(1);
 }
 
 void DeleteFrontEnd() {
   if (ModalWindow == FrontEndWindows.pick || ModalWindow == FrontEndWindows.mainMenu ||
-      ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join)
+      ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join ||
+      ModalWindow == FrontEndWindows.credits || ModalWindow == FrontEndWindows.highScores)
     ModalWindow = nullptr;
   screens.DeleteOptions();
+  if (FrontEndWindows.intro) FrontEndWindows.intro->Stop();
+  delete FrontEndWindows.intro;
+  delete FrontEndWindows.highScores;
   delete FrontEndWindows.pick;
-  // The title owns the menu, setup and join windows.
+  // The title owns the menu, setup, join and credits windows.
   delete FrontEndWindows.title;
   FrontEndWindows = {};
+  LocalHighScores.Close();
+  FrontEndFlow = {};
 }

@@ -6,6 +6,9 @@
 // shell runs. Its windows are built by the game's start-up and deleted by
 // its end.
 void UseFrontEnd();
-// Builds the title, main menu, pick, setup and join windows (once).
+// Builds the title, main menu, pick, setup, join, credits, high-score and
+// intro windows (once), giving them the game's fonts, palettes and modal
+// steps, and opens the local high scores in the player's folder.
 void BuildFrontEnd();
+// Deletes them and saves the high scores.
 void DeleteFrontEnd();

@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "common/front_end_hooks.h"
-#include "common/window_parts.h"
 #include "controls/button.h"
+#include "frame/client_state.h"
 #include "image/bitmap.h"
+#include "shared/front_windows.h"
+#include "widgets/control_table.h"
 #include "window/keys.h"
+#include "windows/modal.h"
 
 namespace {
 
-constexpr FrontEndButtonRow kDoneButton = {1, "Fertig", 370, 245, 116, 32, 94, 95, 16, 31, 22};
+const ButtonSpec kDoneButton[] = {
+    {1, "Fertig", 370, 245, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31, 22}};
 constexpr u8 kShadow = 16;
 
 // The colour of line i at the half step h: the top two fade out, the bottom
@@ -43,11 +47,11 @@ CreditsWindow::CreditsWindow(MWin* parent, Canvas* target, MemManager*, SpriteMa
   // lines scroll: a fill under the picture keeps them from smearing.
   backgroundMode = kBackFill;
   backgroundColor = kShadow;
-  picture_ = LoadBackgroundPicture(this, "credit.tga");
+  picture_ = LoadWindowPicture(this, "credit.tga", 255);
   flags |= kWinAlwaysPaint;
   paint = &CreditsWindow::Paint;
   callback = &CreditsWindow::OnMessage;
-  done = MakeFrontEndButton(this, sprites, kDoneButton);
+  MakeButtons(this, sprites, kDoneButton, &done);
   Hide(0);
 }
 
@@ -58,27 +62,19 @@ CreditsWindow::~CreditsWindow() {
 
 void CreditsWindow::Open() {
   if (!hidden()) return;
-  UnlockMouseFocus();
-  if (MWin* open = CurrentModalWindow(); open && open != this) open->Hide(1);
   scrollCounter = 0;
   std::memset(lines, 0, sizeof lines);
   if (!reader.Open())
     ReportFrontEndFailure(
         "The credits file base.qrg cannot be read: the credits show no lines. Rebuild the game "
         "data.");
-  Show();
-  LockMouseFocus();
-  SetKeyboardFocus();
-  SetCurrentModalWindow(this);
+  OpenModalWindow(this);
 }
 
 void CreditsWindow::Close() {
   if (hidden()) return;
   reader.Close();
-  Hide(1);
-  ClearKeyboardFocus();
-  UnlockMouseFocus();
-  SetCurrentModalWindow(nullptr);
+  CloseFrontEndWindow(this);
 }
 
 void CreditsWindow::NextLine() {

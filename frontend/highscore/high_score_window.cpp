@@ -5,19 +5,24 @@
 
 #include "canvas/canvas.h"
 #include "common/front_end_hooks.h"
-#include "common/window_parts.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "frame/client_state.h"
 #include "highscore/high_score_list.h"
 #include "image/bitmap.h"
 #include "setup/setup_window.h"
+#include "shared/front_windows.h"
+#include "widgets/control_table.h"
 #include "window/keys.h"
+#include "windows/modal.h"
 
 namespace {
 
-constexpr FrontEndButtonRow kButtons[] = {
-    {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, 90, 91, 16, 31, 22},
-    {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, 90, 91, 16, 31, 22},
+const ButtonSpec kButtons[] = {
+    {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16, 31,
+     22},
+    {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16,
+     31, 22},
 };
 
 constexpr u8 kText = 31;
@@ -43,12 +48,14 @@ HighScoreWindow::HighScoreWindow(MWin* parent, Canvas* target, MemManager*, Spri
   hotSpot.id = 1;
   SetPosition(70, 150);
   SetSize(500, 295);
-  picture_ = LoadBackgroundPicture(this, "high.tga");
+  picture_ = LoadWindowPicture(this, "high.tga", 255);
   flags |= kWinAlwaysPaint;
   paint = &HighScoreWindow::Paint;
   callback = &HighScoreWindow::OnMessage;
-  done = MakeFrontEndButton(this, sprites, kButtons[0]);
-  clear = MakeFrontEndButton(this, sprites, kButtons[1]);
+  Button* made[2] = {};
+  MakeButtons(this, sprites, kButtons, made);
+  done = made[0];
+  clear = made[1];
   scrollBar = new ScrollBar(this, sprites, HighScoreIds::kScroll);
   scrollBar->canvas = target;
   scrollBar->SetPosition(469, 58);
@@ -72,11 +79,11 @@ void HighScoreWindow::Open() {
   clear->Show();
   scrollOffset = 0;
   scrollBar->SetPos(0);
-  if (hidden()) FrontEndFlow.openModal(this);
+  OpenModalWindow(this);
 }
 
 void HighScoreWindow::Close() {
-  FrontEndFlow.closeModal(this);
+  CloseFrontEndWindow(this);
   if (mode == 0 && FrontEndFlow.openMainMenu) FrontEndFlow.openMainMenu();
 }
 

@@ -3,18 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "highscore/high_score_list.h"
-
 lobby::HighScoreEntry ToListEntry(const HighScoreEntry& entry) {
   const std::string_view name(entry.companyName, strnlen(entry.companyName, kNameSize));
   return lobby::HighScoreEntry::Make(name, entry.score, entry.difficulty, entry.year);
-}
-
-void GameFrontEndServices::InsertHighScore(const HighScoreEntry& entry) {
-  LocalHighScores.Insert(ToListEntry(entry));
-}
-
-void InstallFrontEndServices() {
-  static GameFrontEndServices services;
-  RegisterFrontEndServices(&services);
 }

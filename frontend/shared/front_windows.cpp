@@ -1,5 +1,7 @@
 #include "shared/front_windows.h"
 
+#include "common/front_end_hooks.h"
+
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "sprite/sprite_manager.h"
@@ -15,7 +17,9 @@ std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name,
     picture->transparentIndex = static_cast<u8>(clearIndex);
   }
   if (picture->LoadFile(name) != kOk) {
-    DebugMessage(FormatDebugText("Unable to load %s: the window is drawn without it.", name));
+    ReportFrontEndFailure(FormatDebugText(
+        "The picture %s cannot be read: its window is drawn without it. Rebuild the game data.",
+        name));
     return picture;
   }
   window->bitmapPainter = picture.get();

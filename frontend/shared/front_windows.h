@@ -8,6 +8,9 @@
 #include "window/mwin.h"
 
 class BitmapPainter;
+class CreditsWindow;
+class HighScoreWindow;
+class IntroWindow;
 class JoinWindow;
 class MainMenuWindow;
 class OptionsWindow;
@@ -21,6 +24,9 @@ struct FrontEndWindowSet {
   PickWindow* pick = nullptr;
   SetupWindow* setup = nullptr;
   JoinWindow* join = nullptr;
+  IntroWindow* intro = nullptr;
+  HighScoreWindow* highScores = nullptr;
+  CreditsWindow* credits = nullptr;
   // Built with the windows of each game.
   OptionsWindow* options = nullptr;
 };

@@ -1,11 +1,13 @@
 // The front end's screen tests: the client's fixture with the front end
-// registered, so the game starts on the title with the main menu.
+// registered; the intro is clicked away, so the game starts on the title
+// with the main menu.
 #pragma once
 
 #include "client_fixture.h"
 #include "controls/text_entry.h"
 #include "frame/screen_seams.h"
 #include "front_end.h"
+#include "intro/intro_window.h"
 #include "seams/front_end.h"
 #include "shared/front_windows.h"
 #include "windows/modal.h"
@@ -15,6 +17,8 @@ class FrontEndTest : public ClientGameTest {
   void SetUp() override {
     UseFrontEnd();
     ClientGameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (FrontEndWindows.intro && !FrontEndWindows.intro->hidden()) Click(FrontEndWindows.intro);
   }
   void TearDown() override {
     ClientGameTest::TearDown();

@@ -3,17 +3,25 @@
 #include <filesystem>
 #include <string>
 
+#include "common/front_end_hooks.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
+#include "credits/credits_window.h"
+#include "frame/screen_switch.h"
 #include "front_end_fixture.h"
+#include "highscore/high_score_list.h"
+#include "highscore/high_score_window.h"
 #include "offices/company_windows.h"
 #include "offices/welcome_window.h"
+#include "palette/palette.h"
 #include "pick/pick_window.h"
 #include "pick/prefs.h"
+#include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup.h"
 #include "setup/setup_window.h"
 #include "sim/calendar.h"
+#include "sim/core_step.h"
 #include "title/title_window.h"
 #include "windows/dialogs.h"
 #include "world/company.h"
@@ -113,6 +121,8 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
       {MainMenuId::kQuit, GameModeKind::kSinglePlayer, ClientWindows.quit},
       // Without "temp.sav" the menu stays open.
       {MainMenuId::kLastGame, GameModeKind::kSinglePlayer, w.mainMenu},
+      {MainMenuId::kHighScores, GameModeKind::kSinglePlayer, w.highScores},
+      {MainMenuId::kCredits, GameModeKind::kSinglePlayer, w.credits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -122,8 +132,9 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
     EXPECT_EQ(GameMode, c.mode);
     EXPECT_EQ(ModalWindow, c.opens);
     EXPECT_FALSE(c.opens->hidden());
-    // Escape goes back to the menu from both windows.
+    // Escape goes back to the menu from every window.
     if (c.opens != w.mainMenu) Key(0x1B);
+    ASSERT_FALSE(c.opens != w.mainMenu && !c.opens->hidden());
   }
   // Escape on the menu opens the quit dialog too.
   Key(0x1B);
@@ -158,6 +169,67 @@ TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
   ClickButton(w.pick, PickId::kAccept);
   EXPECT_EQ(ModalWindow, w.setup);
   EXPECT_EQ(SetupChangesAllowed, 1u);
+}
+
+class FrontEndStartTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    UseFrontEnd();
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    RegisterScreenServices(nullptr);
+    RegisterFrontEndServices(nullptr);
+  }
+};
+
+TEST_F(FrontEndStartTest, TheIntroPlaysFirstAndAClickSkipsToTheMainMenu) {
+  IntroWindow* intro = FrontEndWindows.intro;
+  ASSERT_NE(intro, nullptr);
+  if (intro->hidden()) GTEST_SKIP() << "the data folder has no intro";
+  Palette game;
+  game.CopyPaletteColors(FrontEndFlow.gamePalette);
+  game.Convert(kPaletteDisplay);
+  Frames(5);
+  EXPECT_FALSE(intro->hidden());
+  EXPECT_TRUE(FrontEndWindows.title->hidden());
+  EXPECT_EQ(CurrentMusicTrack(), 6u);
+  Click(intro);
+  EXPECT_TRUE(intro->hidden());
+  EXPECT_FALSE(FrontEndWindows.title->hidden());
+  EXPECT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+  // The game's colours are back (compared as the display shows them).
+  Palette shown;
+  shown.CopyPaletteColors(ShellPalette());
+  shown.Convert(kPaletteDisplay);
+  for (u32 i = 0; i < 256; ++i) ASSERT_EQ(shown.Entry16(i), game.Entry16(i)) << i;
+}
+
+TEST_F(FrontEndTest, AHumanLeavingAGameEntersTheHighScoresShownFromTheMenu) {
+  StartSinglePlayer(1);
+  ASSERT_NE(Companies[0], nullptr);
+  Companies[0]->grossIncome = 250000;
+  RemovePlayer(0);
+  // The client takes the removal and shows its results.
+  Frames(3);
+  const lobby::HighScoreEntry& top = LocalHighScores.entry(0);
+  EXPECT_EQ(top.Name(), "Kesselwerk Nord");
+  EXPECT_GT(top.score, 0u);
+  // Saved at once in the player's folder.
+  HighScoreList saved;
+  ASSERT_EQ(saved.Load(playerDir_.string()), 0);
+  EXPECT_EQ(saved.entry(0).score, top.score);
+  saved.Close();
+  // From the results to the title, where the menu opens the table.
+  ASSERT_FALSE(ClientWindows.results->hidden());
+  ClientWindows.results->Close();
+  FrontEndWindows.title->ShowWithMainMenu();
+  Frames(1);
+  HighScoreWindow* window = FrontEndWindows.highScores;
+  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kHighScores);
+  EXPECT_EQ(ModalWindow, window);
+  Save("high_scores_after_game");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "base/bytes.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "frame/screen_seams.h"
+#include "front_end.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
 #include "scratch_dir.h"
@@ -157,7 +159,7 @@ TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMem
 
 TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {
   LocalHighScores.Open(dir_.string());
-  InstallFrontEndServices();
+  UseFrontEnd();
   ::HighScoreEntry core;
   std::memset(core.companyName, 'Q', sizeof core.companyName);  // as a peer might send
   core.score = 4242;
@@ -165,6 +167,7 @@ TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {
   core.year = 6;
   FrontEnd().InsertHighScore(core);
   RegisterFrontEndServices(nullptr);
+  RegisterScreenServices(nullptr);
   EXPECT_EQ(LocalHighScores.entry(0).Name(), std::string(31, 'Q'));
   EXPECT_EQ(LocalHighScores.entry(0).score, 4242u);
   LocalHighScores.Close();
@@ -193,7 +196,7 @@ class HighScoreWindowTest : public FrontEndScreenTest {
     menu_ = new MWin(&RootWindow);
     menu_->Hide(0);
     menuTarget_ = menu_;
-    FrontEndFlow.openMainMenu = [] { FrontEndFlow.openModal(menuTarget_); };
+    FrontEndFlow.openMainMenu = [] { OpenModalWindow(menuTarget_); };
     window_ = new HighScoreWindow(&RootWindow, canvas(), nullptr, sprites());
   }
   void TearDown() override {
@@ -217,7 +220,7 @@ TEST_F(HighScoreWindowTest, ShowsTheTableAndClearingResetsIt) {
         HighScoreEntry::Make(names[i % 4], 2500000 - 90000 * i, static_cast<u16>(i % 5), 5 + i));
   window_->Open();
   EXPECT_FALSE(window_->hidden());
-  EXPECT_EQ(CurrentModalWindow(), window_);
+  EXPECT_EQ(ModalWindow, window_);
   Frames(2);
   SaveFrame("high_scores");
 
@@ -267,8 +270,8 @@ TEST_F(HighScoreWindowTest, DoneAndEscapeCloseAndReopenTheMainMenu) {
       PressEscape();
     EXPECT_TRUE(window_->hidden());
     EXPECT_FALSE(menu_->hidden());
-    EXPECT_EQ(CurrentModalWindow(), menu_);
-    FrontEndFlow.closeModal(menu_);
+    EXPECT_EQ(ModalWindow, menu_);
+    CloseFrontEndWindow(menu_);
   }
 }
 

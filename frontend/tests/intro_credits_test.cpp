@@ -209,7 +209,7 @@ class CreditsScreenTest : public FrontEndScreenTest {
     menu_ = new MWin(&RootWindow);
     menu_->Hide(0);
     menuTarget_ = menu_;
-    FrontEndFlow.openMainMenu = [] { FrontEndFlow.openModal(menuTarget_); };
+    FrontEndFlow.openMainMenu = [] { OpenModalWindow(menuTarget_); };
     credits_ = new CreditsWindow(&RootWindow, canvas(), nullptr, sprites());
   }
   void TearDown() override {
@@ -225,10 +225,10 @@ class CreditsScreenTest : public FrontEndScreenTest {
 TEST_F(CreditsScreenTest, ScrollsTheCreditsAndDoneOrEscapeGoBackToTheMenu) {
   for (int how = 0; how < 2; ++how) {
     SCOPED_TRACE(how == 0 ? "Fertig" : "Escape");
-    FrontEndFlow.openModal(menu_);
+    OpenModalWindow(menu_);
     credits_->Open();
     EXPECT_TRUE(menu_->hidden());
-    EXPECT_EQ(CurrentModalWindow(), credits_);
+    EXPECT_EQ(ModalWindow, credits_);
     Frames(15 * 12 + 7);  // thirteen lines in: the first is at the top
     EXPECT_STREQ(credits_->lines[0], "VENDARIA");
     if (how == 0) {
@@ -239,8 +239,8 @@ TEST_F(CreditsScreenTest, ScrollsTheCreditsAndDoneOrEscapeGoBackToTheMenu) {
     }
     EXPECT_TRUE(credits_->hidden());
     EXPECT_FALSE(credits_->reader.is_open());
-    EXPECT_EQ(CurrentModalWindow(), menu_);
-    FrontEndFlow.closeModal(menu_);
+    EXPECT_EQ(ModalWindow, menu_);
+    CloseFrontEndWindow(menu_);
   }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game in a real sdl2 window on a virtual screen and clicks its
-# way with xdotool from the main menu through the pick and setup windows to
-# a running game; the screenshots stay beside the build. The last one must
-# look more like the main screen's picture than like the title's.
+# way with xdotool past the intro, from the main menu through the pick and
+# setup windows to a running game; the screenshots stay beside the build.
+# The last one must look more like the main screen's picture than like the title's.
 #   frontend/tests/play_under_xvfb.sh [BUILD_DIR]
 # With a build folder it runs that build's game in its data folder (as
 # ./play.sh does after building); without one it runs ./play.sh itself.
@@ -41,6 +41,8 @@ click() {
   sleep "${3:-1}"
 }
 shot() { import -window "$wid" "$shots/$1.png"; }
+shot xvfb_00_intro
+click 400 300          # skips the intro to the title
 shot xvfb_01_main_menu
 click 150 167          # "Neues Spiel"
 shot xvfb_02_pick

@@ -15,6 +15,7 @@
 #include "common/front_end_hooks.h"
 #include "display/video.h"
 #include "font/font.h"
+#include "frame/client_state.h"
 #include "library/library.h"
 #include "library/library_format.h"
 #include "palette/palette.h"
@@ -27,6 +28,7 @@
 #include "sprite/sprite_manager.h"
 #include "window/keys.h"
 #include "window/mwin.h"
+#include "windows/modal.h"
 
 class FrontEndScreenTest : public ::testing::Test {
  protected:
@@ -66,11 +68,15 @@ class FrontEndScreenTest : public ::testing::Test {
     font1_ = {f1, 4, 0, 1, -2, kFontProportional | kFontColored};
     font2_ = {f2, 4, 0, 1, -2, kFontProportional | kFontColored};
 
+    // The game's fonts and books as its start-up sets them.
+    Font1Def = font1_;
+    Font2Def = font2_;
+    sprites->RequestBook("Buttons20", &Books.buttons20);
+    sprites->RequestBook("Buttons02", &Books.buttons02);
     FrontEndFlow = {};
-    FrontEndFlow.font1 = &font1_;
-    FrontEndFlow.font2 = &font2_;
-    sprites->RequestBook("Buttons20", &FrontEndFlow.buttons20);
-    sprites->RequestBook("Buttons02", &FrontEndFlow.buttons02);
+    FrontEndFlow.font1 = &Font1Def;
+    FrontEndFlow.font2 = &Font2Def;
+    FrontEndFlow.buttons02 = Books.buttons02;
     FrontEndFlow.screenPalette = ShellPalette();
     FrontEndFlow.gamePalette = &gamePalette_;
     RootWindow.callback = &RouteKeys;
@@ -78,7 +84,7 @@ class FrontEndScreenTest : public ::testing::Test {
 
   void TearDown() override {
     RootWindow.callback = nullptr;
-    SetCurrentModalWindow(nullptr);
+    ModalWindow = nullptr;
     FrontEndFlow = {};
     ResetFocus();
     if (open_) Event(platform::InputKind::kQuit);
@@ -92,7 +98,7 @@ class FrontEndScreenTest : public ::testing::Test {
   static u32 RouteKeys(void*, u32 message, WinParam p1, WinParam p2) {
     if (MessageType(message) != MWM_CHAR) return 0;
     MWin* target = QueryKeyboardFocus();
-    if ((p1 & 0xFFFF) == KEY_ESCAPE && CurrentModalWindow()) target = CurrentModalWindow();
+    if ((p1 & 0xFFFF) == KEY_ESCAPE && ModalWindow) target = ModalWindow;
     if (!target || !target->callback) return 0;
     return target->callback(target, message, p1, p2);
   }

@@ -2,10 +2,12 @@
 
 #include "canvas/canvas.h"
 #include "controls/button.h"
+#include "credits/credits_window.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_frame.h"
 #include "frame/game_init.h"
+#include "highscore/high_score_window.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "pick/pick_window.h"
@@ -174,8 +176,18 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       CloseModalWindow(menu);
       OpenModalWindow(ClientWindows.quit);
       break;
+    case MainMenuId::kHighScores:
+      CloseModalWindow(menu);
+      if (HighScoreWindow* scores = FrontEndWindows.highScores) {
+        scores->mode = 0;
+        scores->Open();
+      }
+      break;
+    case MainMenuId::kCredits:
+      CloseModalWindow(menu);
+      if (FrontEndWindows.credits) FrontEndWindows.credits->Open();
+      break;
     default:
-      // High scores and credits open their windows once they exist.
       break;
   }
   return 1;

@@ -8,6 +8,8 @@
 // as a region with nothing in it.
 #pragma once
 
+#include "player/player_queries.h"
+
 #include <array>
 
 #include "ai_state.h"
@@ -68,7 +70,6 @@ u32 TraitCount();
 // preference is 0.
 u32 StrongestRegionDesire(u32 region);
 i32 PercentChange(u32 a, u32 b);
-u16 TechLevelOf(const Player& player);
 // Neighbours and reachable regions among 1..count - 1.
 u8 CountNeighbours(const CoreMap& map, u8 region, u32 count);
 u8 CountReachable(const CoreMap& map, u8 region, u32 count);
@@ -97,4 +98,3 @@ u8 RankRegionFiltered(const Player& player, const AIShared& shared, const CoreMa
                       u8 codeB, u32 exceptedRegion, u32 region, u32 limit);
 // Mode 1: the largest roll; any other: the smallest non-zero one.
 u16 PickRivalByScore(const Player& player, u32 mode);
-i32 RateAgainstCompetitors(const Player& player, u32 attribute, u32 company);

@@ -3,6 +3,8 @@
 // the rivals, and the close that hands the map area back.
 #pragma once
 
+#include "player/player_queries.h"
+
 #include "base/types.h"
 #include "font/font.h"
 
@@ -26,12 +28,6 @@ u16 MarketTechBook();
 // Releases the book and its library (at a game's end).
 void ForgetMarketTechBook();
 
-// 0..7: the pairs of the market's level technologies the player has all
-// finished.
-u16 PlayerTechLevel(const Player& player);
-// 0 (F) .. 12 (A+): the company's attribute against the other products
-// the player knows.
-i32 RateAgainstRivals(const Player& player, u32 attribute, u32 company);
 // "F" .. "A+"; "?" outside 0..12.
 const char* GradeText(i32 grade);
 // (a + d) x 100 / (a + 1) - 100, without wrapping.

@@ -158,7 +158,7 @@ void ProductionPanel::Paint(MWin* window) {
   PanelSprite(w, Books.overlays, 20, 0, -1);
   PanelSprite(w, Books.overlays, 21, -1, -3);
   for (u16 s = 22; s <= 24; ++s) PanelSprite(w, Books.overlays, s, 0, 0);
-  PanelSprite(w, MarketTechBook(), PlayerTechLevel(plrPlayer), 12, 60);
+  PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 12, 60);
 
   const ProductDesign& d = plrPlayer.design;
   const ProductionFigures f = w->Figures();
@@ -220,7 +220,7 @@ void ProductionPanel::Paint(MWin* window) {
     const i16 y = static_cast<i16>(201 + 18 * i);
     PanelText(w, font, &Font2Def, 21, y, ComponentName(i), 224);
     const u32 rated = i < 4 ? kDesireTraitAttribute[i] : 0;
-    const i32 grade = RateAgainstRivals(plrPlayer, rated, local);
+    const i32 grade = RateAgainstCompetitors(plrPlayer, rated, local);
     PanelText(w, font, &Font2Def, 110, y, GradeText(grade), GradeColour(grade));
     const i64 v = i < 4 ? static_cast<i64>(static_cast<i32>(d.attribute[kDesireTraitAttribute[i]]))
                         : static_cast<i64>(d.quality);

@@ -344,7 +344,7 @@ void ResearchPanel::UpdateStatus() {
   }
   const u16 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   for (u32 a = 1; a < AttributeCount(); ++a) {
-    i32 grade = RateAgainstRivals(plrPlayer, a, local);
+    i32 grade = RateAgainstCompetitors(plrPlayer, a, local);
     if (a <= 2) grade = 12 - grade;
     std::snprintf(text, sizeof text, "%s:", Market ? Market->attributeName[a] : "");
     names[a]->SetText(text);
@@ -369,7 +369,7 @@ void ResearchPanel::Paint(MWin* window) {
   } kOverlays[6] = {{15, 339, 20}, {4, 25, 20},    {18, 26, 49},
                     {12, 214, 49}, {13, 214, 240}, {17, 290, 206}};
   for (const auto& o : kOverlays) PanelSprite(w, Books.overlays, o.sprite, o.x, o.y);
-  PanelSprite(w, MarketTechBook(), PlayerTechLevel(plrPlayer), 35, 66);
+  PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 35, 66);
   w->pointsDisplay->Update();
   char text[48];
   std::snprintf(text, sizeof text, "%u q-pts", w->pointsDisplay->total);

@@ -40,21 +40,13 @@ HelpLayer::~HelpLayer() {
 
 void HelpLayer::Open() {
   if (!hidden()) return;
-  UnlockMouseFocus();
-  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
-  Show();
-  LockMouseFocus();
-  SetKeyboardFocus();
-  ModalWindow = this;
+  OpenModalWindow(this);
   pause_.Hold();
 }
 
 void HelpLayer::Close() {
   if (hidden()) return;
-  Hide(1);
-  MWin::ClearKeyboardFocus();
-  UnlockMouseFocus();
-  ModalWindow = nullptr;
+  CloseModalWindow(this);
   pause_.Release();
 }
 

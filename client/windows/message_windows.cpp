@@ -253,10 +253,7 @@ void MessageLogWindow::Open() {
 
 void MessageLogWindow::Close() {
   if (hidden()) return;
-  Hide(1);
-  MWin::ClearKeyboardFocus();
-  UnlockMouseFocus();
-  ModalWindow = nullptr;
+  CloseModalWindow(this);
   // The screen below gets the focus back only while it still exists and
   // was not closed meanwhile; either way it is forgotten.
   if (under && !under->hidden()) {

@@ -152,10 +152,7 @@ void YearlyReportWindow::Open() {
 
 void YearlyReportWindow::Close() {
   if (hidden()) return;
-  Hide(1);
-  MWin::ClearKeyboardFocus();
-  UnlockMouseFocus();
-  ModalWindow = nullptr;
+  CloseModalWindow(this);
   // Given back only while it is still open; forgotten either way.
   if (under && !under->hidden()) {
     ModalWindow = under;
@@ -251,21 +248,13 @@ SalesAnalysisWindow::SalesAnalysisWindow(MWin* parentWindow, Canvas* target, Mem
 
 void SalesAnalysisWindow::Open() {
   if (!hidden()) return;
-  UnlockMouseFocus();
-  if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
-  Show();
-  LockMouseFocus();
-  SetKeyboardFocus();
-  ModalWindow = this;
+  OpenModalWindow(this);
   pause_.Hold();
 }
 
 void SalesAnalysisWindow::Close() {
   if (hidden()) return;
-  Hide(1);
-  MWin::ClearKeyboardFocus();
-  UnlockMouseFocus();
-  ModalWindow = nullptr;
+  CloseModalWindow(this);
   NewSalesExecYear = kNoSalesExecYear;
   pause_.Release();
 }

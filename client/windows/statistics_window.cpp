@@ -151,10 +151,7 @@ void StatisticsWindow::Open() {
 
 void StatisticsWindow::Close() {
   if (hidden()) return;
-  Hide(1);
-  MWin::ClearKeyboardFocus();
-  UnlockMouseFocus();
-  ModalWindow = nullptr;
+  CloseModalWindow(this);
   if (previousLock) {
     previousLock->LockMouseFocus();
     previousLock = nullptr;

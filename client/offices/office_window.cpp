@@ -201,6 +201,12 @@ u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
       w->info->MWin::Show();
       SwitchScreen(Screen::kMain);
       break;
+    case kProduction:
+    case kMarketing:
+    case kResearch:
+      // The panels open in place of the office picture.
+      Screens().ShowLeftPanel(MessageId(message), w);
+      break;
     case kStatistics:
       Screens().OpenGameWindow(GameWindow::kStatistics);
       break;

@@ -4,6 +4,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "frame/game_screens.h"
+#include "offices/welcome_window.h"
 #include "windows/line_graph.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
@@ -63,10 +64,12 @@ class StatisticsTest : public ClientGameTest {
  protected:
   void SetUp() override {
     RegisterScreenServices(&screens);
+    SetWelcomeShown(true);  // its pause would hold the calendar
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
+    SetWelcomeShown(false);
     RegisterScreenServices(nullptr);
   }
   HistoryScreens screens;

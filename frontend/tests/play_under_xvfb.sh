@@ -2,7 +2,6 @@
 # Starts the game in a real sdl2 window on a virtual screen and clicks its
 # way with xdotool past the intro, from the main menu through the pick and
 # setup windows to a running game; the screenshots stay beside the build.
-# The last one must look more like the main screen's picture than like the title's.
 #   frontend/tests/play_under_xvfb.sh [BUILD_DIR]
 # With a build folder it runs that build's game in its data folder (as
 # ./play.sh does after building); without one it runs ./play.sh itself.
@@ -38,22 +37,45 @@ click() {
   xdotool mousemove --window "$wid" "$1" "$2"
   sleep 0.2
   xdotool click 1
-  sleep "${3:-1}"
 }
-shot() { import -window "$wid" "$shots/$1.png"; }
+# Shots are taken aside and moved into place whole, so a reader never sees half a file.
+shot() { import -window "$wid" "$player/shot.png" && mv "$player/shot.png" "$shots/$1.png"; }
+# Each step waits for its screen by one of its controls: the mean grey of the
+# control's rectangle must pass a level no other screen of the way reaches,
+# so a slow machine only takes longer.
+brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+wait_for() {
+  local name="$1" area="$2" level="$3" value=0
+  for _ in $(seq 120); do
+    sleep 0.5
+    import -window "$wid" "$player/probe.png"
+    value="$(brightness "$player/probe.png" "$area")"
+    if awk -v v="$value" -v l="$level" 'BEGIN { exit !(v > l) }'; then
+      mv "$player/probe.png" "$shots/$name.png"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  mv "$player/probe.png" "$shots/$name.png" 2>/dev/null || true
+  echo "$name did not appear: the grey of $area stayed at $value (wanted above $level)"
+  cat "$log"
+  exit 1
+}
 shot xvfb_00_intro
 click 400 300          # skips the intro to the title
-shot xvfb_01_main_menu
-click 150 167          # "Neues Spiel"
-shot xvfb_02_pick
-click 547 392          # "Akzeptieren"
-shot xvfb_03_setup
-click 612 392 4        # "Fertig"; the game starts
+wait_for xvfb_01_main_menu 120x20+90+157 0.3      # "Neues Spiel"
+click 150 167
+wait_for xvfb_02_pick 80x20+507+382 0.6           # "Akzeptieren"
+click 547 392
+wait_for xvfb_03_setup 80x20+572+382 0.6          # "Fertig"
+click 612 392          # the game starts
+wait_for xvfb_04_main_screen 460x16+112+492 0.6   # the map view's tab bar
+sleep 1
 shot xvfb_04_main_screen
 # A close request opens the quit dialog; its "Beenden" ends the program.
 kill -TERM "$pid" 2>/dev/null || true
 sleep 1
-click 403 292 0.5 2>/dev/null || true
+click 403 292 2>/dev/null || true
 for _ in $(seq 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
@@ -61,17 +83,4 @@ done
 kill -KILL "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 
-data="${build:-$root/build/release}/data"
-# How far a screenshot is from one of the game's pictures (compare fails
-# whenever they differ, so its status is not looked at).
-distance() {
-  { compare -metric RMSE "$shots/$1.png" "$data/$2" null: 2>&1 || true; } | sed 's/.*(\(.*\)).*/\1/'
-}
-menu_title="$(distance xvfb_01_main_menu title.tga)"
-game_main="$(distance xvfb_04_main_screen mainscreen.tga)"
-game_title="$(distance xvfb_04_main_screen title.tga)"
-setup_main="$(distance xvfb_03_setup mainscreen.tga)"
-echo "distances: menu/title $menu_title, game/main screen $game_main, game/title $game_title, setup/main screen $setup_main"
-awk -v a="$game_main" -v b="$game_title" -v s="$setup_main" 'BEGIN { exit !(a < b && a < s) }' ||
-  { echo "the last screenshot is not the main screen"; cat "$log"; exit 1; }
 echo "played under Xvfb to the main screen; screenshots in $shots"

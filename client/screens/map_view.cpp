@@ -23,6 +23,7 @@ char MapModeTitle[64] = "";
 u8 MapHighlight[256];
 MapView* TheMapView = nullptr;
 MiniMap* TheMiniMap = nullptr;
+void (*CardTargetSentHook)() = nullptr;
 
 namespace {
 
@@ -151,6 +152,7 @@ bool MapView::PickCardTarget(u32 region, u32 b, u32 clickKind) {
   plrPlayer.SendCardAction(2, region, second, pickHandSlot, pickCardId);
   pickHandSlot = 7;
   CancelPick();
+  if (CardTargetSentHook) CardTargetSentHook();
   InvalidateMapViews();
   return true;
 }

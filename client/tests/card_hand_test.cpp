@@ -319,8 +319,8 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
     EXPECT_EQ(HoveredCardSlot, h.slot) << h.x << "," << h.y;
   }
   Event(platform::InputKind::kMouseMove, TheCardHandBar->x + 3 + 48, TheCardHandBar->y + 10);
-  Save("card_strip_hover");
   Frames(1);
+  Save("card_strip_hover");
   EXPECT_EQ(HoveredCardSlot, kNoHoveredCard);
   // A click on an empty slot opens nothing.
   ClickSlot(0);

@@ -13,6 +13,7 @@
 #include "frame/game_screens.h"
 #include "hand/card_hand.h"
 #include "map/region_manager.h"
+#include "market/market.h"
 #include "messages/core_messages.h"
 #include "offices/welcome_window.h"
 #include "screens/map_view.h"
@@ -114,43 +115,38 @@ class CardHandTest : public ClientGameTest {
     Frames(1);
   }
 
-  // A point of the view on region `want` (no marker), the view centred on
-  // the region first.
-  bool RegionPoint(u8 want, i16* px, i16* py) {
+  // A point of the view in region `want` whose hit test passes `fits`
+  // (marker, slot, right), the view centred on the region first.
+  template <typename Fits>
+  bool FindPoint(u8 want, i16 step, Fits fits, i16* px, i16* py) {
     u16 mx = 0, my = 0;
     if (RegionMap->GetMarkerPosition(want, 0, &mx, &my) == 0)
       TheMapView->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
-    for (i16 y = 20; y < kMapViewHeight - 20; y += 4)
-      for (i16 x = 20; x < kMapViewWidth - 20; x += 4) {
+    for (i16 y = 4; y < kMapViewHeight - 4; y += step)
+      for (i16 x = 4; x < kMapViewWidth - 4; x += step) {
         u8 region = 0, right = 0;
         u32 reserved = 0, slot = 0;
-        if (!RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y, &region, &reserved,
-                                &slot, &right) &&
-            region == want) {
+        const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y,
+                                              &region, &reserved, &slot, &right);
+        if (region == want && fits(marker, slot, right)) {
           *px = x, *py = y;
           return true;
         }
       }
     return false;
   }
-  // A point on the sales-executive marker of `owner` in region `want`.
+  // On the region, off every marker.
+  bool RegionPoint(u8 want, i16* px, i16* py) {
+    return FindPoint(
+        want, 4, [](u32 marker, u32, u8) { return marker == 0; }, px, py);
+  }
+  // On the sales-executive marker of `owner`.
   bool SalesExecMarker(u8 want, u16 owner, i16* px, i16* py) {
-    u16 mx = 0, my = 0;
-    if (RegionMap->GetMarkerPosition(want, 0, &mx, &my) == 0)
-      TheMapView->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
-    for (i16 y = 4; y < kMapViewHeight - 4; y += 1)
-      for (i16 x = 4; x < kMapViewWidth - 4; x += 1) {
-        u8 region = 0, right = 0;
-        u32 reserved = 0, slot = 0;
-        if (RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y, &region, &reserved,
-                               &slot, &right) &&
-            region == want && slot >= 3 && slot <= 9 && !right &&
-            RegionManager::UnitMarkerOwner(static_cast<u16>(slot), plrPlayer.index) == owner) {
-          *px = x, *py = y;
-          return true;
-        }
-      }
-    return false;
+    auto fits = [owner](u32 marker, u32 slot, u8 right) {
+      return marker && slot >= 3 && slot <= 9 && !right &&
+             RegionManager::UnitMarkerOwner(static_cast<u16>(slot), plrPlayer.index) == owner;
+    };
+    return FindPoint(want, 1, fits, px, py);
   }
 
   static u8 HomeOf(u32 company) {
@@ -294,6 +290,15 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   Click(TheCardHandWindow->discard);
   Frames(2);
   EXPECT_EQ(Companies[plrPlayer.index]->hand[5], nullptr);
+  // A desire card lists the market's traits, then prestige.
+  Deal(6, 4);  // Changing Tastes
+  Frames(2);
+  OpenFromStrip(6, "card_screen_trait");
+  const u32 traits = Market->attributeCount > 7 ? 4 : Market->attributeCount - 3;
+  ASSERT_EQ(TheCardHandWindow->LineCount(), traits + 1);
+  EXPECT_EQ(TheCardHandWindow->lineValues[traits], 4);
+  Click(TheCardHandWindow->done);
+  EXPECT_TRUE(TheCardHandWindow->hidden());
   EXPECT_EQ(CorePaused, 1u) << "the pause before the card screen stays";
   Save("card_strip_empty");
 }

@@ -20,6 +20,8 @@ void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, cons
                u32 colour, bool centred = false);
 // A sprite of a book at (x, y) inside the window, without its hot spot.
 void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y);
+// The same drawn in one palette colour (a company's colour).
+void PanelSpriteTinted(MWin* window, u16 book, u16 sprite, i16 x, i16 y, u8 colour);
 
 // The "techs" book of the current market's picture library ("<market>.mg"),
 // found whatever the case of its name; kNoSprite when the library or the
@@ -41,8 +43,3 @@ constexpr u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
 // Hides the panel and gives the map area back to the map view and the
 // office window's information panel.
 void ClosePanel(MWin* panel);
-
-// Whether any office of the local player has a laboratory (engineers can
-// work) or a marketing building.
-bool AnyOfficeHasLaboratory();
-bool AnyOfficeHasMarketing();

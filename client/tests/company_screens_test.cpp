@@ -57,11 +57,12 @@ class CompanyScreensTest : public ClientGameTest {
       if (r != 0 && !RegionRevealedTo(r, plrPlayer.index)) return r;
     return kNoneRegion;
   }
-  static bool CoreHasOffice(u8 region) {
+  static Office* CoreOffice(u8 region) {
     for (Office* o = Companies[0]->offices; o; o = o->nextInCompany)
-      if (o->region == region) return true;
-    return false;
+      if (o->region == region) return o;
+    return nullptr;
   }
+  static bool CoreHasOffice(u8 region) { return CoreOffice(region) != nullptr; }
   SidePanel* Panel() { return CompanyWindows.sidePanel; }
 
   static constexpr int kBesideMarkers = -1, kOfficeMarker = 0, kOwnSalesMarker = 1;
@@ -172,7 +173,8 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   ClickMap(x, y);
   OfficeWindow* office = CompanyWindows.office;
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
-  Office* coreHome = Companies[0]->offices;
+  Office* coreHome = CoreOffice(home);
+  ASSERT_NE(coreHome, nullptr);
   const u16 workers = coreHome->staff.count[StaffKind::kWorkers];
   ClickSlot(office, BuildingKind::kProduction);
   ASSERT_EQ(office->selectedSlot, BuildingKind::kProduction);

@@ -31,6 +31,16 @@ void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, cons
   font.PutString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), text, 0);
 }
 
+void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites) {
+  panel->canvas = canvas;
+  panel->spriteManager = sprites;
+  panel->SetPosition(kPanelX, kPanelY);
+  panel->SetSize(kPanelWidth, kPanelHeight);
+  panel->backgroundMode = kBackSprite;
+  panel->backgroundBook = Books.overlays;
+  panel->backgroundSprite = 3;
+}
+
 void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y) {
   if (!window->spriteManager || book == kNoSprite) return;
   const ScreenPoint o = ScreenOrigin(window);

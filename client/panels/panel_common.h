@@ -8,11 +8,15 @@
 #include "base/types.h"
 #include "font/font.h"
 
+class Canvas;
 class MWin;
+class SpriteManager;
 class Player;
 
 // Panels' position and size inside the main screen or the office window.
 constexpr i16 kPanelX = 89, kPanelY = 39, kPanelWidth = 471, kPanelHeight = 445;
+// Places a left-bar panel there with the panels' background picture.
+void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites);
 
 // Text in one palette colour at (x, y) inside the window; centred on x
 // when `centred`.

@@ -94,28 +94,13 @@ class CompanyScreensTest : public ClientGameTest {
     for (i32 py = 0; py < info->height; py += 2)
       for (i32 px = 0; px < info->width; px += 2) {
         if (info->SlotAt(px, py) != slot) continue;
-        u16 sx = 0, sy = 0;
-        info->LocalToScreen(static_cast<u16>(info->x + px), static_cast<u16>(info->y + py), &sx,
-                            &sy);
-        Event(platform::InputKind::kMouseMove, sx, sy);
-        Event(platform::InputKind::kButtonDown, sx, sy);
-        Event(platform::InputKind::kButtonUp, sx, sy);
-        Frames(1);
+        ClickAt(info, px, py);
         return;
       }
     ADD_FAILURE() << "no picture of slot " << int{slot};
   }
   void ClickMap(i16 vx, i16 vy, platform::MouseButton button = platform::MouseButton::kLeft) {
-    platform::InputEvent e;
-    e.x = TheMapView->x + vx;
-    e.y = TheMapView->y + vy;
-    e.button = button;
-    for (auto kind : {platform::InputKind::kMouseMove, platform::InputKind::kButtonDown,
-                      platform::InputKind::kButtonUp}) {
-      e.kind = kind;
-      ShellHandleEvent(e);
-    }
-    Frames(1);
+    ClickAt(TheMapView, vx, vy, button);
   }
 
   GameScreens screens;
@@ -263,13 +248,8 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   const u32 execId = exec->id;
   EXPECT_TRUE(exec->flags & UnitFlag::kSelected);
   // Its check column deselects and selects it again.
-  u16 sx = 0, sy = 0;
-  units->LocalToScreen(30, 14, &sx, &sy);
   for (int i = 0; i < 2; ++i) {
-    Event(platform::InputKind::kMouseMove, sx, sy);
-    Event(platform::InputKind::kButtonDown, sx, sy);
-    Event(platform::InputKind::kButtonUp, sx, sy);
-    Frames(1);
+    ClickAt(units, 30, 14);
     EXPECT_EQ((exec->flags & UnitFlag::kSelected) != 0, i == 1);
   }
   EXPECT_EQ(units->selectionRegion, home);

@@ -72,15 +72,6 @@ class PanelsTest : public ClientGameTest {
     RunWeeks(1);
     ASSERT_GT(HomeOffice()->staff.count[staffKind], 0u);
   }
-  void ClickAt(MWin* control, int dx, int dy) {
-    ASSERT_NE(control, nullptr);
-    u16 sx = 0, sy = 0;
-    control->LocalToScreen(static_cast<u16>(control->x), static_cast<u16>(control->y), &sx, &sy);
-    Event(platform::InputKind::kMouseMove, sx + dx, sy + dy);
-    Event(platform::InputKind::kButtonDown, sx + dx, sy + dy);
-    Event(platform::InputKind::kButtonUp, sx + dx, sy + dy);
-    Frames(1);
-  }
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) Char(*c);
   }

@@ -51,18 +51,7 @@ class WorldScreenTest : public ClientGameTest {
     return false;
   }
 
-  void ClickView(i16 x, i16 y, platform::MouseButton button) {
-    platform::InputEvent e;
-    e.x = TheMapView->x + x;
-    e.y = TheMapView->y + y;
-    e.button = button;
-    for (auto kind : {platform::InputKind::kMouseMove, platform::InputKind::kButtonDown,
-                      platform::InputKind::kButtonUp}) {
-      e.kind = kind;
-      ShellHandleEvent(e);
-    }
-    Frames(1);
-  }
+  void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }
 
   GameScreens screens;
 };

@@ -165,13 +165,7 @@ u32 MarketerRow::OnMessage(void* window, u32 message, WinParam, WinParam) {
 MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* mem,
                                SpriteManager* sprites)
     : MWin(parentWindow), font(sprites), memory(mem) {
-  canvas = target;
-  spriteManager = sprites;
-  SetPosition(kPanelX, kPanelY);
-  SetSize(kPanelWidth, kPanelHeight);
-  backgroundMode = kBackSprite;
-  backgroundBook = Books.overlays;
-  backgroundSprite = 3;
+  FrameLeftPanel(this, target, sprites);
   flags |= kWinAlwaysPaint;
   paint = &MarketingPanel::Paint;
   callback = &MarketingPanel::OnMessage;

@@ -55,13 +55,7 @@ u32 LocalUnitsSold() {
 ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager* mem,
                                  SpriteManager* sprites)
     : MWin(parentWindow), font(sprites), memory(mem) {
-  canvas = target;
-  spriteManager = sprites;
-  SetPosition(kPanelX, kPanelY);
-  SetSize(kPanelWidth, kPanelHeight);
-  backgroundMode = kBackSprite;
-  backgroundBook = Books.overlays;
-  backgroundSprite = 3;
+  FrameLeftPanel(this, target, sprites);
   flags |= kWinAlwaysPaint;
   paint = &ProductionPanel::Paint;
   callback = &ProductionPanel::OnMessage;

@@ -76,13 +76,7 @@ const ResearchProject* CurrentResearchItem() {
 ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* memory,
                              SpriteManager* sprites)
     : MWin(parentWindow), font(sprites) {
-  canvas = target;
-  spriteManager = sprites;
-  SetPosition(kPanelX, kPanelY);
-  SetSize(kPanelWidth, kPanelHeight);
-  backgroundMode = kBackSprite;
-  backgroundBook = Books.overlays;
-  backgroundSprite = 3;
+  FrameLeftPanel(this, target, sprites);
   paint = &ResearchPanel::Paint;
   callback = &ResearchPanel::OnMessage;
   Button* buttons[3] = {};

@@ -8,12 +8,15 @@
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
+#include "offices/company_windows.h"
 #include "offices/office_panels.h"
+#include "panels/left_panels.h"
 #include "player/player.h"
 #include "screens/main_screen.h"
 #include "screens/map_view.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
@@ -169,6 +172,11 @@ void OfficeWindow::OpenPanel(u32 panel) {
 void OfficeWindow::Paint(MWin* window) {
   auto* w = static_cast<OfficeWindow*>(window);
   MWin::DefaultPaint(w);
+  // The newest two news lines, oldest first.
+  const u32 n = NewsTicker.count;
+  for (u32 i = n > 2 ? n - 2 : 0, row = 0; i < n; ++i, ++row)
+    DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
+                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (w->spriteManager && Books.site20 != kNoSprite)
     w->spriteManager->PutSprite(81, 29, Books.site20, 0, 0, 0, nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite) {
@@ -184,7 +192,8 @@ u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
   if (MessageType(message) != MWM_BUTTON_CLICKED) return 0;
   switch (MessageId(message)) {
     case kMap:
-      w->info->MWin::Show();
+      HideLeftPanels();
+      ShowMapArea();
       SwitchScreen(Screen::kMain);
       break;
     case kProduction:

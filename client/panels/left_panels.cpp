@@ -59,6 +59,11 @@ void ShowLeftPanelIn(u32 panel, MWin* host) {
   shown->InvalidateTree(0);
 }
 
+void HideLeftPanels() {
+  for (u32 p = LeftPanel::kProduction; p <= LeftPanel::kResearch; ++p)
+    if (MWin* panel = PanelOf(p); panel && !panel->hidden()) panel->Hide(1);
+}
+
 void ShowResearchScreen(bool show) {
   if (!LeftPanels.research) return;
   if (!show) {

@@ -22,6 +22,8 @@ void DeleteLeftPanels();
 // The panel (LeftPanel) moved into the host and shown, the others hidden;
 // an unknown panel or no host changes nothing.
 void ShowLeftPanelIn(u32 panel, MWin* host);
+// All three hidden (the map area taken back).
+void HideLeftPanels();
 // The research panel as screen 3.
 void ShowResearchScreen(bool show);
 void RefreshLeftPanels();

@@ -39,6 +39,8 @@ void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites) {
   panel->backgroundMode = kBackSprite;
   panel->backgroundBook = Books.overlays;
   panel->backgroundSprite = 3;
+  // Redrawn every frame: the map view under it is, too.
+  panel->flags |= kWinAlwaysPaint;
 }
 
 void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y) {

@@ -166,7 +166,6 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
                                SpriteManager* sprites)
     : MWin(parentWindow), font(sprites), memory(mem) {
   FrameLeftPanel(this, target, sprites);
-  flags |= kWinAlwaysPaint;
   paint = &MarketingPanel::Paint;
   callback = &MarketingPanel::OnMessage;
   Button* buttons[2] = {};

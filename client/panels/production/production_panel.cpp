@@ -56,7 +56,6 @@ ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager*
                                  SpriteManager* sprites)
     : MWin(parentWindow), font(sprites), memory(mem) {
   FrameLeftPanel(this, target, sprites);
-  flags |= kWinAlwaysPaint;
   paint = &ProductionPanel::Paint;
   callback = &ProductionPanel::OnMessage;
   Button* buttons[2] = {};

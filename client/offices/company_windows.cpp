@@ -91,6 +91,8 @@ void DeleteCompanyWindows() {
   // The side panel and the region buttons are the main screen's children;
   // so is the score chart, which goes back there before the office goes.
   MoveScoreChart(ClientWindows.mainScreen);
+  // The left-bar panels are deleted on their own.
+  ReturnLeftPanels(CompanyWindows.office, ClientWindows.mainScreen);
   delete CompanyWindows.office;
   delete CompanyWindows.newBuilding;
   delete CompanyWindows.welcome;

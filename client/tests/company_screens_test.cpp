@@ -132,6 +132,13 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   EXPECT_EQ(CorePaused, 1u);
   OpenWelcomeOnce(w);
   EXPECT_TRUE(w->hidden());
+  // Opened over another modal window, it hides that one.
+  CompanyWindows.newBuilding->Open();
+  ASSERT_EQ(ModalWindow, CompanyWindows.newBuilding);
+  w->Open();
+  EXPECT_EQ(ModalWindow, w);
+  EXPECT_TRUE(CompanyWindows.newBuilding->hidden());
+  w->Close();
   // A network game's flag is left alone.
   Char(' ');
   GameMode = GameModeKind::kHost;
@@ -307,6 +314,54 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
             true);
   EXPECT_FALSE(CoreHasOffice(target));
   EXPECT_EQ(Companies[0]->regionUnderResearch, kNoRegion);
+}
+
+// Which page shows for each kind of selected region and page number: the
+// blank page without a region, the research page on an unrevealed one
+// whatever the number, the number's page on a revealed one, none for a
+// number outside the table (as a saved game might hold).
+TEST_F(CompanyScreensTest, ThePageFollowsTheRegionAndTheNumber) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  const u8 home = Home(), unseen = UnrevealedNeighbour();
+  ASSERT_NE(unseen, kNoneRegion);
+  SidePanel* panel = Panel();
+  MWin* const none = nullptr;
+  const struct {
+    u8 region;
+    u16 page;
+    MWin* shown;
+  } cases[] = {
+      {kNoneRegion, SidePage::kBuildSite, panel->info()},
+      {kNoneRegion, SidePage::kHint, panel->info()},
+      {unseen, SidePage::kBuildSite, panel->research()},
+      {unseen, SidePage::kOwnUnits, panel->research()},
+      {unseen, 0, panel->research()},
+      {home, SidePage::kBuildSite, panel->buildSite()},
+      {home, SidePage::kAdjacency, panel->adjacency()},
+      {home, SidePage::kSalesData, panel->salesData()},
+      {home, SidePage::kOwnUnits, panel->units()},
+      {home, SidePage::kUnits, panel->units()},
+      {home, SidePage::kButtonsA, panel->pages[6]},
+      {home, SidePage::kButtonsB, panel->pages[7]},
+      {home, SidePage::kHint, panel->pages[8]},
+      {home, 0, none},
+      {home, 10, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "region " << int{c.region} << " page " << c.page);
+    panel->page = c.page;
+    Select(c.region);
+    for (MWin* p : panel->pages) EXPECT_EQ(!p->hidden(), p == c.shown);
+    EXPECT_EQ(panel->page, c.page) << "the number survives";
+  }
+  // The two button pages' commands change nothing; clicks on the panel
+  // are consumed, pointer moves are not.
+  panel->SetPage(SidePage::kButtonsA);
+  for (u16 id : {0, 1}) ClickButton(panel->pages[6], id);
+  EXPECT_EQ(panel->page, SidePage::kButtonsA);
+  EXPECT_EQ(SidePanel::OnMessage(panel, MakeMessage(MWM_LBUTTON_CLICK, 0), 0, 0), 1u);
+  EXPECT_EQ(SidePanel::OnMessage(panel, MakeMessage(MWM_MOUSE_MOVE, 0), 0, 0), 0u);
 }
 
 TEST_F(CompanyScreensTest, PageFiveOpensTheMenuOnlyOnTheClick) {

@@ -262,6 +262,13 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   EXPECT_EQ(units->selectionRegion, home);
   Save("side_panel_units");
   i16 tx = 0, ty = 0;
+  // Nobody goes where the player has not looked.
+  const u8 unseen = UnrevealedNeighbour();
+  ASSERT_NE(unseen, kNoneRegion);
+  ASSERT_TRUE(MapPoint(unseen, kBesideMarkers, &tx, &ty));
+  ClickMap(tx, ty, platform::MouseButton::kRight);
+  EXPECT_EQ(plrPlayer.FindTravellingUnit(execId), nullptr) << "a move into the unknown was sent";
+  EXPECT_TRUE(exec->flags & UnitFlag::kSelected);
   ASSERT_TRUE(MapPoint(target, kBesideMarkers, &tx, &ty));
   ClickMap(tx, ty, platform::MouseButton::kRight);
   EXPECT_EQ(SelectedRegion, home) << "a right click selects nothing";

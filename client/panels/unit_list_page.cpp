@@ -197,8 +197,11 @@ void UnitListPage::MoveSelectedUnitsTo(u8 target) {
       while (u && u->id != id) u = u->nextInRegion;
       if (!u) continue;
       u->flags &= static_cast<u16>(~UnitFlag::kSelected);
-      StartUnitTravel(u->owner, u->flags, id, from, target);
-      plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter);
+      const u16 unitOwner = u->owner, unitFlags = u->flags;
+      // The icon travels only with a move that was sent (a region without
+      // a way there sends none).
+      if (plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter))
+        StartUnitTravel(unitOwner, unitFlags, id, from, target);
     }
     RecountMarkers(from);
     InvalidateMapViews();

@@ -40,6 +40,7 @@ HelpLayer::~HelpLayer() {
 
 void HelpLayer::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   OpenModalWindow(this);
   pause_.Hold();
 }

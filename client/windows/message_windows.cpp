@@ -92,6 +92,7 @@ MessageEntryWindow::~MessageEntryWindow() {
 
 void MessageEntryWindow::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   Show();
   MWin* before = LockMouseFocus();
   previousLock = before != this ? before : nullptr;
@@ -242,26 +243,13 @@ void MessageLogWindow::ShowEntry() {
 void MessageLogWindow::Open() {
   ShowEntry();
   if (!hidden()) return;
-  // Left visible below: the log stacks over another modal screen.
-  under = ModalWindow != this ? ModalWindow : nullptr;
-  Show();
-  LockMouseFocus();
-  SetKeyboardFocus();
-  ModalWindow = this;
+  OpenStackedModal(this, &under);
   pause_.Hold();
 }
 
 void MessageLogWindow::Close() {
   if (hidden()) return;
-  CloseModalWindow(this);
-  // The screen below gets the focus back only while it still exists and
-  // was not closed meanwhile; either way it is forgotten.
-  if (under && !under->hidden()) {
-    ModalWindow = under;
-    under->LockMouseFocus();
-    under->SetKeyboardFocus();
-  }
-  under = nullptr;
+  CloseStackedModal(this, &under);
   pause_.Release();
 }
 

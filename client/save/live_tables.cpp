@@ -156,8 +156,7 @@ void ApplyLiveTables(const UiState& s) {
   std::memcpy(NewsTicker.lines, s.tickerLines, sizeof NewsTicker.lines);
   std::memcpy(NewsTicker.ages, s.tickerAges, sizeof NewsTicker.ages);
   std::memcpy(NewsTicker.colours, s.tickerColours, sizeof NewsTicker.colours);
-  if (TheMapView)
-    TheMapView->SetScroll(static_cast<i16>(s.scrollX), static_cast<i16>(s.scrollY));
+  if (TheMapView) TheMapView->SetScroll(static_cast<i16>(s.scrollX), static_cast<i16>(s.scrollY));
   if (SidePanel* panel = CompanyWindows.sidePanel) panel->SetPage(s.sidePanelPage);
 }
 

@@ -22,10 +22,10 @@
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "window/keys.h"
-#include "world/region.h"
 #include "windows/game_menu.h"
 #include "windows/report_windows.h"
 #include "windows/save_windows.h"
+#include "world/region.h"
 
 namespace {
 
@@ -183,8 +183,9 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   ASSERT_NE(TheMapView, nullptr);
   TheMapView->SetScroll(700, 400);
   for (u32 id : {77u, 78u})
-    ASSERT_EQ(AddTravelIcon(100, 100, 2000, 1500, 1, TravelIconFlag::kRaised, id, 0, 23, 23, 3, home),
-              0u);
+    ASSERT_EQ(
+        AddTravelIcon(100, 100, 2000, 1500, 1, TravelIconFlag::kRaised, id, 0, 23, 23, 3, home),
+        0u);
   AddNoticeLine("Gespeichert wird in Woche 30");
   // Sales of the headless companies are small; marks in the histories.
   StatMonthRevenue.value[3][1] = 4242;

@@ -17,8 +17,8 @@
 #include "sim/calendar.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
-#include "windows/report_windows.h"
 #include "window/keys.h"
+#include "windows/report_windows.h"
 
 namespace {
 

@@ -80,6 +80,16 @@ TipOverlay::TipOverlay(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   Hide(0);
 }
 
+bool TipOverlay::HasCallouts(u32 screen) {
+  for (const Callout& c : kCallouts)
+    if (c.screen == screen) return true;
+  return false;
+}
+
+void TipOverlay::Open() {
+  if (HasCallouts(CurrentScreen)) HelpLayer::Open();
+}
+
 void TipOverlay::Paint(MWin* window) {
   auto* w = static_cast<TipOverlay*>(window);
   if (!w->spriteManager) return;

@@ -13,6 +13,7 @@
 #include "offices/company_windows.h"
 #include "offices/welcome_window.h"
 #include "panels/side_panel.h"
+#include "save/live_tables.h"
 #include "save/saved_game.h"
 #include "save/ui_state.h"
 #include "screens/map_travel_icons.h"
@@ -76,6 +77,29 @@ TEST(UiStateTest, WritesTheLayoutAndReadsItBackUnchanged) {
   ASSERT_EQ(back.icons.size(), 2u);
   EXPECT_EQ(back.icons[0].unitId, 11u) << "the icons keep their order";
   EXPECT_EQ(back.statMonthRevenue[4][1], 123456789u);
+}
+
+TEST(UiStateTest, TheLiveTablesTakeAPartAndGiveItBack) {
+  UiState part = Sample();
+  part.regionRevenue52[5][2] = 0xFFFFFFFFu;
+  part.weekSlot = 17;
+  ApplyLiveTables(part);
+  EXPECT_EQ(CountTravelIcons(), 2u);
+  EXPECT_EQ(StatWeeklyRevenue.slot, 17);
+  EXPECT_EQ(NewsTicker.count, 2);
+  UiState back;
+  back.sidePanelPage = part.sidePanelPage;  // no side panel without a game
+  back.mapMode = part.mapMode;
+  back.selectedRegion = part.selectedRegion;
+  CollectLiveTables(&back);
+  EXPECT_EQ(Bytes(back), Bytes(part));
+  // A 64-bit sum beyond the file's u32 is held at its largest value.
+  RegionRevenue52[5][2] = u64{1} << 40;
+  CollectLiveTables(&back);
+  EXPECT_EQ(back.regionRevenue52[5][2], 0xFFFFFFFFu);
+  FreeTravelIcons(&TravelIcons);
+  ResetRegionTables();
+  ResetNewsTicker();
 }
 
 TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {

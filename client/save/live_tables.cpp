@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -161,33 +162,14 @@ void ApplyLiveTables(const UiState& s) {
 }
 
 const u32* LiveStatisticsHistory(StatHistory which, u8* index) {
+  // In the order of StatHistory.
+  static const StatSeries* const kSeries[] = {
+      &StatWeeklyRevenue,  &StatMonthRevenue,    &StatYearRevenue,  &StatMonthOutputFactor,
+      &StatMonthMarketing, &StatMonthProduction, &StatMonthResearch};
   static u32 ring[kStatHistoryEntries][kUiPlayers];
-  const StatSeries* s = nullptr;
-  switch (which) {
-    case StatHistory::kWeeklyRevenue:
-      s = &StatWeeklyRevenue;
-      break;
-    case StatHistory::kMonthlyRevenue:
-      s = &StatMonthRevenue;
-      break;
-    case StatHistory::kYearlyRevenue:
-      s = &StatYearRevenue;
-      break;
-    case StatHistory::kProductivity:
-      s = &StatMonthOutputFactor;
-      break;
-    case StatHistory::kMarketingPower:
-      s = &StatMonthMarketing;
-      break;
-    case StatHistory::kProductionCapacity:
-      s = &StatMonthProduction;
-      break;
-    case StatHistory::kResearchPotential:
-      s = &StatMonthResearch;
-      break;
-  }
-  if (!s) return nullptr;
-  Collect(*s, ring, index);
+  const auto n = static_cast<std::size_t>(which);
+  if (n >= std::size(kSeries)) return nullptr;
+  Collect(*kSeries[n], ring, index);
   return &ring[0][0];
 }
 

@@ -87,6 +87,14 @@ TEST(UiStateTest, TheLiveTablesTakeAPartAndGiveItBack) {
   EXPECT_EQ(CountTravelIcons(), 2u);
   EXPECT_EQ(StatWeeklyRevenue.slot, 17);
   EXPECT_EQ(NewsTicker.count, 2);
+  // The statistics window reads the same series.
+  u8 index = 99;
+  const u32* ring = LiveStatisticsHistory(StatHistory::kMonthlyRevenue, &index);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(index, part.monthSlot);
+  EXPECT_EQ(ring[4 * 8 + 1], 123456789u);
+  ring = LiveStatisticsHistory(StatHistory::kWeeklyRevenue, &index);
+  EXPECT_EQ(index, 17);
   UiState back;
   back.sidePanelPage = part.sidePanelPage;  // no side panel without a game
   back.mapMode = part.mapMode;

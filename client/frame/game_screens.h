@@ -31,4 +31,9 @@ class GameScreens : public ScreenServices {
   void ShowLeftPanel(u32 panel, MWin* host) override;
   // Reports, messages, help and saving.
   void OpenGameWindow(GameWindow which) override;
+  // The saved game's client part from and into the tables above.
+  void CollectUiState(UiState* state) override;
+  void ApplyUiState(const UiState& state) override;
+  const u32* StatisticsHistory(StatHistory which, u8* index) override;
+  void RewriteClientRegions() override;
 };

@@ -12,6 +12,9 @@ class CreditsWindow;
 class HighScoreWindow;
 class IntroWindow;
 class JoinWindow;
+class LobbyChannelWindow;
+class LobbyScreen;
+class LobbyWarningDialog;
 class MainMenuWindow;
 class OptionsWindow;
 class PickWindow;
@@ -27,6 +30,9 @@ struct FrontEndWindowSet {
   IntroWindow* intro = nullptr;
   HighScoreWindow* highScores = nullptr;
   CreditsWindow* credits = nullptr;
+  LobbyScreen* lobby = nullptr;
+  LobbyChannelWindow* lobbyChannel = nullptr;
+  LobbyWarningDialog* lobbyWarning = nullptr;
   // Built with the windows of each game.
   OptionsWindow* options = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "intro/intro_window.h"
 #include "seams/front_end.h"
 #include "shared/front_windows.h"
+#include "widgets/control_table.h"
 #include "windows/modal.h"
 
 class FrontEndTest : public ClientGameTest {
@@ -34,6 +35,13 @@ class FrontEndTest : public ClientGameTest {
     Event(platform::InputKind::kButtonDown, sx + x, sy + y);
     Event(platform::InputKind::kButtonUp, sx + x, sy + y);
     Frames(1);
+  }
+
+  // A click on the window's own control of that id (a search of the whole
+  // tree may meet a control of a child with the same id first).
+  void Press(MWin* window, u16 id) {
+    ASSERT_NE(window, nullptr);
+    Click(FindChild(window, id));
   }
 
   // Replaces an entry's text by typing: a click, End, backspaces, the text.

@@ -19,5 +19,9 @@ int main() {
     std::fprintf(stderr, "vendaria-lobby: %s\n", error.c_str());
     return 1;
   }
+  const platform::SocketAddress at = server.Address();
+  std::fprintf(stderr, "vendaria-lobby: listening on %u.%u.%u.%u:%u\n", at.ip >> 24,
+               (at.ip >> 16) & 0xFF, (at.ip >> 8) & 0xFF, at.ip & 0xFF, at.port);
+  std::fflush(stderr);
   for (;;) server.Step(platform::TickCountMs(), 1000);
 }

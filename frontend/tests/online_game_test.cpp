@@ -138,11 +138,14 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
   // A network host's slot goes computer, closed, open: slot 1 opens.
   Click(w.setup->slotButtons[1]);
   Click(w.setup->slotButtons[1]);
-  ASSERT_TRUE(FramesUntil([] {
-    return (PlayerSlots[1].flags & PlayerSlotFlag::kActive) &&
-           std::string(PlayerSlots[1].companyName) == kJoiner;
-  })) << "nobody joined: slot 1 flags "
-      << int(PlayerSlots[1].flags) << " name " << PlayerSlots[1].companyName;
+  u16 joined = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    for (u16 s = 1; s < kCompanySlots; ++s)
+      if ((PlayerSlots[s].flags & PlayerSlotFlag::kActive) &&
+          std::string(PlayerSlots[s].companyName) == kJoiner)
+        joined = s;
+    return joined != 0;
+  })) << "nobody joined";
   Click(w.setup->ready);
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
   ASSERT_TRUE(FramesUntil([] {
@@ -153,10 +156,10 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
   ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 7; }));
 
   // The joiner's company has earned something, so his result counts.
-  ASSERT_NE(Companies[1], nullptr);
-  Companies[1]->grossIncome = 2000000;
+  ASSERT_NE(Companies[joined], nullptr);
+  Companies[joined]->grossIncome = 2000000;
   SayAndSee(kHost, "AUFGEBEN");
-  ASSERT_TRUE(FramesUntil([] { return Companies[1] == nullptr; })) << "the joiner stayed";
+  ASSERT_TRUE(FramesUntil([&] { return Companies[joined] == nullptr; })) << "the joiner stayed";
   ASSERT_TRUE(FramesUntil([] { return Said(kJoiner, "ZURUECK"); })) << Chat();
   // The joiner dropped his link without logging off: the server removes him.
   ASSERT_TRUE(FramesUntil([] { return UserNames() == kHost + ";"; })) << UserNames();

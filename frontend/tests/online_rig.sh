@@ -18,7 +18,7 @@ online_rig_start_lobby() {
   ONLINE_RIG_LOBBY_PID=$!
   local port=""
   for _ in $(seq 1 200); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/lobby.log")
+    port=$(sed -n "s/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p" "$work/lobby.log" | head -n 1)
     [ -n "$port" ] && break
     kill -0 "$ONLINE_RIG_LOBBY_PID" 2>/dev/null || break
     sleep 0.05
@@ -87,6 +87,11 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   online_rig_run "$work" "$3" "$4"
   code=$?
   online_rig_stop_lobby
+  # The accepted result is kept in the server's file.
+  if [ $code -eq 0 ] && [ "$(stat -c %s "$work/lobby.lst" 2>/dev/null)" != 4000 ]; then
+    echo "the lobby server kept no high-score file" >&2
+    code=1
+  fi
   for f in host join lobby; do
     echo "== $f"
     cat "$work/$f.log" 2>/dev/null

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "canvas/canvas.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/scroll_bar.h"
@@ -268,6 +269,15 @@ void LobbyScreen::CreateGame() {
 
 void LobbyScreen::Paint(MWin* window) {
   auto* w = static_cast<LobbyScreen*>(window);
+  // The screen beside and below the window holds the high scores and
+  // nothing else; what the title or a game left there goes.
+  if (Canvas* c = w->canvas) {
+    const i16 right = static_cast<i16>(c->QueryWidth() - 1);
+    const i16 bottom = static_cast<i16>(c->QueryHeight() - 1);
+    c->SetColor(0);
+    if (right >= w->width) c->FillRect(w->width, 0, right, bottom);
+    if (bottom >= w->height) c->FillRect(0, w->height, right, bottom);
+  }
   MWin::DefaultPaint(w);
   const lobby::LobbyClient& client = lobby::Lobby;
   if (PrepareFont(w, w->font, &Font2Def)) {

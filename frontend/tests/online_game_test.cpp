@@ -181,8 +181,12 @@ TEST_F(OnlineGameTest, DISABLED_Join) {
   ASSERT_TRUE(FramesUntil([] { return ListedGame(kHost) != nullptr; }));
   EXPECT_EQ(ListedGame(kHost)->address, kLoopback);
   ASSERT_EQ(w.lobby->games->SelectItem(ListedGame(kHost)->id, 0), 1);
-  Press(w.lobby, LobbyScreenId::kJoin);
-  ASSERT_EQ(ModalWindow, w.setup) << Chat();
+  // The game is listed as soon as the host asked for it, perhaps before
+  // his Core listens: like a player, try again.
+  ASSERT_TRUE(FramesUntil([&] {
+    Press(w.lobby, LobbyScreenId::kJoin);
+    return ModalWindow == w.setup;
+  })) << Chat();
   EXPECT_TRUE(w.lobby->hidden());
   EXPECT_EQ(GameMode, GameModeKind::kJoined);
   ASSERT_TRUE(FramesUntil([&] {

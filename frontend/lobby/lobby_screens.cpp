@@ -72,21 +72,6 @@ const ButtonSpec kWarningButtons[] = {
      &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
 };
 
-TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
-                     i16 w, i16 h, u32 length) {
-  auto* e = new TextEntry(parent, memory, sprites, id);
-  e->canvas = parent->canvas;
-  e->SetPosition(x, y);
-  e->SetSize(w, h);
-  e->SetFont(&Font2Def);
-  e->SetForegroundColor(kText);
-  e->backgroundMode = 0;
-  e->SetCaretColor(kText);
-  e->SetMargins(2, 2);
-  e->SetMaxLength(length);
-  return e;
-}
-
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
                   i16 w, i16 h, i16 lineHeight) {
   auto* l = new ListBox(parent, memory, sprites, id);
@@ -145,8 +130,9 @@ LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
   MakeButtons(this, sprites, kLobbyButtons, made);
   join = made[3];
   create = made[4];
-  chat =
-      MakeEntry(this, memory, sprites, LobbyScreenId::kChat, 150, 448, 340, 13, kChatEntryLength);
+  chat = MakeEntry(this, memory, sprites, LobbyScreenId::kChat, 150, 448, 340, 13, &Font2Def, kText,
+                   2);
+  chat->SetMaxLength(kChatEntryLength);
   users = MakeList(this, memory, sprites, LobbyScreenId::kUsers, 14, 160, 124, 253, 15);
   games = MakeList(this, memory, sprites, LobbyScreenId::kGames, 501, 160, 124, 253, 15);
   userScroll =
@@ -353,7 +339,8 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
   callback = &LobbyChannelWindow::OnMessage;
   MakeButtons(this, sprites, kChannelButtons);
   name =
-      MakeEntry(this, memory, sprites, LobbyChannelId::kName, 15, 96, 108, 14, kChannelEntryLength);
+      MakeEntry(this, memory, sprites, LobbyChannelId::kName, 15, 96, 108, 14, &Font2Def, kText, 2);
+  name->SetMaxLength(kChannelEntryLength);
   channels = MakeList(this, memory, sprites, LobbyChannelId::kList, 150, 34, 259, 148, 14);
   scroll =
       MakeScrollBar(channels, sprites, LobbyChannelId::kScroll, 409, 34, 150, Books.buttons20, 84);

@@ -19,6 +19,10 @@ class MainMenuWindow;
 class OptionsWindow;
 class PickWindow;
 class SetupWindow;
+class MemManager;
+class SpriteManager;
+class TextEntry;
+struct _FontDef;
 class TitleWindow;
 
 struct FrontEndWindowSet {
@@ -49,3 +53,8 @@ std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name,
 void SetSpriteBackground(MWin* window, u16 book, u16 sprite);
 
 bool IsEscape(u32 message, WinParam p1);
+
+// A text entry of the front end's dialogs: transparent, caret colour 31, the
+// same margin on both sides.
+TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
+                     i16 w, i16 h, const _FontDef* def, u8 colour, i16 margin);

@@ -10,6 +10,7 @@
 #include "frame/client_windows.h"
 #include "front_end_fixture.h"
 #include "highscore/high_score_window.h"
+#include "intro/intro_window.h"
 #include "lobby/lobby_client.h"
 #include "lobby/lobby_screens.h"
 #include "lobby_server.h"
@@ -66,6 +67,11 @@ class LobbyScreensTest : public FrontEndTest {
   // Main menu, "Kestrane.Net", the pick window's accept under a name.
   void GoOnline(const char* name) {
     FrontEndWindowSet& w = FrontEndWindows;
+    // The intro or its advert may still be playing; its end opens the menu.
+    ASSERT_TRUE(FramesUntil([&] {
+      if (!w.intro->hidden()) Click(w.intro);
+      return w.intro->hidden() && ModalWindow == w.mainMenu;
+    }));
     ClickButton(w.mainMenu, MainMenuId::kOnline);
     ASSERT_EQ(ModalWindow, w.pick);
     Type(w.pick->companyName, name);
@@ -97,6 +103,7 @@ TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
   EXPECT_FALSE(screen->create->hidden());
 
   Type(screen->chat, "Guten Tag");
+  EXPECT_STREQ(screen->chat->GetText(), "Guten Tag");
   Key(0x0D);
   EXPECT_STREQ(screen->chat->GetText(), "");
   ASSERT_TRUE(FramesUntil([] {

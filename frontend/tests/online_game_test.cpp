@@ -19,6 +19,7 @@
 #include "frame/game_link.h"
 #include "front_end_fixture.h"
 #include "highscore/high_score_window.h"
+#include "intro/intro_window.h"
 #include "lobby/lobby_client.h"
 #include "lobby/lobby_screens.h"
 #include "net/net_link.h"
@@ -103,6 +104,11 @@ class OnlineGameTest : public FrontEndTest {
   }
   void GoOnline(const std::string& name) {
     FrontEndWindowSet& w = FrontEndWindows;
+    // The intro or its advert may still be playing; its end opens the menu.
+    ASSERT_TRUE(FramesUntil([&] {
+      if (!w.intro->hidden()) Click(w.intro);
+      return w.intro->hidden() && ModalWindow == w.mainMenu;
+    }));
     ClickButton(w.mainMenu, MainMenuId::kOnline);
     ASSERT_EQ(ModalWindow, w.pick);
     Type(w.pick->companyName, name.c_str());

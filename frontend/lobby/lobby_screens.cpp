@@ -223,7 +223,8 @@ void LobbyScreen::JoinGame() {
                 (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
   JoinTransport = kJoinTcp;
   client.PrintLine(kLobbyNotice, "Joining Game ...");
-  if (InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kClient) != kOk || StartClientLink() != 0) {
+  // The TCP transport was loaded on the way into the lobby.
+  if (StartClientLink() != 0) {
     DebugMessage("Error - client could not connect to server");
     client.PrintLine(kLobbyFailure, "Could not connect to game");
     return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "common/front_end_hooks.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/scroll_bar.h"
@@ -156,8 +157,7 @@ void LobbyScreen::Enter() {
     client.SendReturn();
   } else if (client.Connect() != 0) {
     // The dialog's text is fixed; the log names the address and the settings.
-    DebugMessage(client.LastError().c_str());
-    AppendDebugLog(client.LastError().c_str());
+    ReportFrontEndFailure(client.LastError().c_str());
     UninitNetLink();
     TitleWithoutMenu();
     if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);

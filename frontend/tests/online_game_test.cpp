@@ -220,6 +220,7 @@ TEST_F(OnlineGameTest, DISABLED_Join) {
   ASSERT_TRUE(FramesUntil([] { return UserNames() == kHost + ";" + kJoiner + ";"; }))
       << UserNames();
   ASSERT_TRUE(FramesUntil([] { return ListedGame(kHost) != nullptr; }));
+  Save("frontend_online_returned");
 
   Press(w.lobby, LobbyScreenId::kHighScores);
   ASSERT_EQ(ModalWindow, w.highScores);

@@ -105,6 +105,14 @@ void ShowIf(MWin* w, bool shown) {
     w->Hide(0);
 }
 
+// While this process runs a Core, leaving, joining or creating first asks
+// whether to end that game.
+bool WarnWhileHosting() {
+  if (!ServerActive) return false;
+  if (FrontEndWindows.lobbyWarning) OpenModalWindow(FrontEndWindows.lobbyWarning);
+  return true;
+}
+
 // The title backdrop without the main menu, as under the setup window.
 void TitleWithoutMenu() {
   if (!FrontEndWindows.title) return;
@@ -178,17 +186,16 @@ void LobbyScreen::Enter() {
 void LobbyScreen::RefreshLists() {
   lobby::Lobby.FillUserList(users, userScroll);
   lobby::Lobby.FillGameList(games, gameScroll);
-  const bool gamesAllowed = (lobby::Lobby.ChannelId() & lobby::kChannelGamesAllowed) != 0;
+  // No channel yet (kNoId) allows nothing.
+  const u16 channel = lobby::Lobby.ChannelId();
+  const bool gamesAllowed = channel != lobby::kNoId && (channel & lobby::kChannelGamesAllowed);
   ShowIf(join, gamesAllowed);
   ShowIf(create, gamesAllowed);
   InvalidateTree(0);
 }
 
 void LobbyScreen::Leave() {
-  if (ServerActive) {
-    if (FrontEndWindows.lobbyWarning) OpenModalWindow(FrontEndWindows.lobbyWarning);
-    return;
-  }
+  if (WarnWhileHosting()) return;
   lobby::Lobby.Disconnect();
   UninitNetLink();
   Hide(1);
@@ -202,10 +209,7 @@ void LobbyScreen::ToSetup() {
 
 void LobbyScreen::JoinGame() {
   lobby::LobbyClient& client = lobby::Lobby;
-  if (ServerActive) {
-    if (FrontEndWindows.lobbyWarning) OpenModalWindow(FrontEndWindows.lobbyWarning);
-    return;
-  }
+  if (WarnWhileHosting()) return;
   const ListItem* line = games->GetSelectedItem();
   if (!line) {
     client.PrintLine(kLobbyNotice, "You must select a game to join");
@@ -237,10 +241,7 @@ void LobbyScreen::JoinGame() {
 
 void LobbyScreen::CreateGame() {
   lobby::LobbyClient& client = lobby::Lobby;
-  if (ServerActive) {
-    if (FrontEndWindows.lobbyWarning) OpenModalWindow(FrontEndWindows.lobbyWarning);
-    return;
-  }
+  if (WarnWhileHosting()) return;
   client.PrintLine(kLobbyNotice, "Creating Game ...");
   client.SendCreateGame();
   Hide(1);

@@ -94,6 +94,8 @@ TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
   GoOnline("Nordhandel AG");
   ASSERT_FALSE(screen->hidden());
   EXPECT_TRUE(w.title->hidden());
+  // Until the server names the channel, no games.
+  EXPECT_TRUE(screen->create->hidden());
   ASSERT_TRUE(FramesUntil([&] {
     return lobby::Lobby.ChannelName() == "Lobby" && screen->users->itemCount() == 1;
   })) << Chat();

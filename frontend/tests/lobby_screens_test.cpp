@@ -3,7 +3,9 @@
 // in the test process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls/button.h"
 #include "controls/list_box.h"
@@ -35,7 +37,7 @@ class LobbyScreensTest : public FrontEndTest {
     lobby::ServerSettings s;
     s.listen = {0x7F000001, 0};
     s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
-    s.log = [](std::string_view) {};
+    s.log = [this](std::string_view line) { serverLog.emplace_back(line); };
     server = std::make_unique<lobby::LobbyServer>(s);
     std::string error;
     ASSERT_TRUE(server->Start(&error)) << error;
@@ -45,6 +47,7 @@ class LobbyScreensTest : public FrontEndTest {
     FrontEndTest::SetUp();
   }
   void TearDown() override {
+    LobbyGameNumber = 0;
     FrontEndTest::TearDown();
     lobby::Lobby.Disconnect();
     UninitNetLink();
@@ -84,7 +87,12 @@ class LobbyScreensTest : public FrontEndTest {
     return all;
   }
 
+  bool Logged(const std::string& line) const {
+    return std::find(serverLog.begin(), serverLog.end(), line) != serverLog.end();
+  }
+
   std::unique_ptr<lobby::LobbyServer> server;
+  std::vector<std::string> serverLog;
   u32 now = 0;
 };
 
@@ -210,6 +218,18 @@ TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   EXPECT_FALSE(FrontEndWindows.title->hidden());
   ASSERT_EQ(ModalWindow, ClientWindows.error);
   EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kLobbyUnreachable);
+}
+
+// A game started with "SERVER <number>" by an outside launcher, with no
+// lobby link of its own, reports its start and end to the lobby.
+TEST_F(LobbyScreensTest, AGameNumberFromTheCommandLineIsAnnouncedAtStartAndEnd) {
+  LobbyGameNumber = 7;
+  StartSinglePlayer(1);
+  ASSERT_TRUE(FramesUntil([&] { return Logged("game 7 started at 127.0.0.1"); }));
+  EXPECT_EQ(LobbyLink, nullptr);
+  EXPECT_EQ(server->UserCount(), 0u);
+  ShutdownServer();
+  EXPECT_TRUE(FramesUntil([&] { return Logged("game 7 ended at 127.0.0.1"); }));
 }
 
 }  // namespace

@@ -67,20 +67,6 @@ class LobbyScreensTest : public FrontEndTest {
     return false;
   }
 
-  // Main menu, "Kestrane.Net", the pick window's accept under a name.
-  void GoOnline(const char* name) {
-    FrontEndWindowSet& w = FrontEndWindows;
-    // The intro or its advert may still be playing; its end opens the menu.
-    ASSERT_TRUE(FramesUntil([&] {
-      if (!w.intro->hidden()) Click(w.intro);
-      return w.intro->hidden() && ModalWindow == w.mainMenu;
-    }));
-    ClickButton(w.mainMenu, MainMenuId::kOnline);
-    ASSERT_EQ(ModalWindow, w.pick);
-    Type(w.pick->companyName, name);
-    ClickButton(w.pick, PickId::kAccept);
-  }
-
   static std::string Chat() {
     std::string all;
     for (const lobby::ChatLine& l : lobby::Lobby.ChatLines()) all += std::string(l.text) + "\n";
@@ -99,7 +85,7 @@ class LobbyScreensTest : public FrontEndTest {
 TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
   FrontEndWindowSet& w = FrontEndWindows;
   LobbyScreen* screen = w.lobby;
-  GoOnline("Nordhandel AG");
+  ChooseOnline("Nordhandel AG");
   ASSERT_FALSE(screen->hidden());
   EXPECT_TRUE(w.title->hidden());
   // Until the server names the channel, no games.
@@ -174,7 +160,7 @@ TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
 TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
   FrontEndWindowSet& w = FrontEndWindows;
   LobbyScreen* screen = w.lobby;
-  GoOnline("Gastgeber AG");
+  ChooseOnline("Gastgeber AG");
   ASSERT_TRUE(FramesUntil([&] { return !screen->create->hidden(); })) << Chat();
   Press(screen, LobbyScreenId::kCreate);
   EXPECT_TRUE(screen->hidden());
@@ -212,7 +198,7 @@ TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
 
 TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   platform::SetNetSetting(lobby::kLobbyPortSetting, "1");
-  GoOnline("Nordhandel AG");
+  ChooseOnline("Nordhandel AG");
   EXPECT_TRUE(FrontEndWindows.lobby->hidden());
   EXPECT_EQ(LobbyLink, nullptr);
   EXPECT_FALSE(FrontEndWindows.title->hidden());

@@ -104,15 +104,7 @@ class OnlineGameTest : public FrontEndTest {
   }
   void GoOnline(const std::string& name) {
     FrontEndWindowSet& w = FrontEndWindows;
-    // The intro or its advert may still be playing; its end opens the menu.
-    ASSERT_TRUE(FramesUntil([&] {
-      if (!w.intro->hidden()) Click(w.intro);
-      return w.intro->hidden() && ModalWindow == w.mainMenu;
-    }));
-    ClickButton(w.mainMenu, MainMenuId::kOnline);
-    ASSERT_EQ(ModalWindow, w.pick);
-    Type(w.pick->companyName, name.c_str());
-    ClickButton(w.pick, PickId::kAccept);
+    ChooseOnline(name.c_str());
     ASSERT_FALSE(w.lobby->hidden()) << "not in the lobby: " << lobby::Lobby.LastError();
     ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Lobby"; })) << Chat();
   }

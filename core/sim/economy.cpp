@@ -13,6 +13,7 @@
 #include "sim/cash.h"
 #include "sim/core_map.h"
 #include "sim/offices.h"
+#include "sim/whole_part.h"
 #include "world/company.h"
 #include "world/region.h"
 
@@ -26,21 +27,6 @@ bool Known(const Region& r, u32 c) {
 
 u32 QualityPercentChange(u32 a, u32 b) {
   return (a + b) * 100 / (a + 1) - 100;
-}
-
-// The integer part, toward zero, of n x f without rounding the product first
-// (a long double holds every product of a 32-bit integer and a float), held
-// to Int's range.
-static_assert(std::numeric_limits<long double>::digits >= 56);
-template <typename Int>
-Int WholePart(i64 n, float f) {
-  long double v = std::trunc(static_cast<long double>(n) * f);
-  if (std::isnan(v)) return 0;
-  if (v <= static_cast<long double>(std::numeric_limits<Int>::min()))
-    return std::numeric_limits<Int>::min();
-  if (v >= static_cast<long double>(std::numeric_limits<Int>::max()))
-    return std::numeric_limits<Int>::max();
-  return static_cast<Int>(v);
 }
 
 u8 Steps(u32 a, u32 b) {

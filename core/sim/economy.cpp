@@ -256,6 +256,13 @@ inline void InsertSalesLevel(SalesLevels& levels, u32 v) {
   ++levels.n;
 }
 
+// a / b, in 32 bits when both fit: the band shares take a few thousand
+// divisions a week, most of them small.
+inline u64 Quotient(u64 a, u64 b) {
+  if (((a | b) >> 32) == 0) return static_cast<u32>(a) / static_cast<u32>(b);
+  return a / b;
+}
+
 void SellInRegion(u32 region, const u32 supply[kCompanySlots],
                   const ExactDivisor price[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
   Region& r = Regions[region];
@@ -307,10 +314,10 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
       u64 weight = weights[c];
       // A weight of 0 takes a share of 0: no division needed.
       if (offer[c] >= hi) {
-        if (weight != 0) sold[c] += (total == 0 ? 0 : (hi - lo) * weight / total) * 100;
+        if (weight != 0) sold[c] += (total == 0 ? 0 : Quotient((hi - lo) * weight, total)) * 100;
       } else if (hi <= buyers[c]) {
         u64 w = weight / 100;
-        if (w != 0) wanted[c] += (hi - lo) * w * 100 / (w + total);
+        if (w != 0) wanted[c] += Quotient((hi - lo) * w * 100, w + total);
       }
     }
   }

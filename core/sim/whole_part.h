@@ -18,7 +18,7 @@ static_assert(std::numeric_limits<long double>::digits >= 56);
 // float), truncated and held to the range. Serves as the reference and for
 // the rare products too wide for 64 bits.
 template <typename Int>
-Int WholePartReference(i64 n, float f) {
+[[gnu::noinline]] Int WholePartReference(i64 n, float f) {
   long double v = std::trunc(static_cast<long double>(n) * f);
   if (std::isnan(v)) return 0;
   if (v <= static_cast<long double>(std::numeric_limits<Int>::min()))
@@ -29,7 +29,7 @@ Int WholePartReference(i64 n, float f) {
 }
 
 template <typename Int>
-Int WholePart(i64 n, float f) {
+[[gnu::always_inline]] inline Int WholePart(i64 n, float f) {
   static_assert(sizeof(Int) <= 4);
   const u64 magnitude = n < 0 ? 0 - static_cast<u64>(n) : static_cast<u64>(n);
   const u32 bits = std::bit_cast<u32>(f);

@@ -125,7 +125,10 @@ ERRORSTATUS SpriteManager::ProcessBookBlock(const char* name, const u8* block, u
     SetBookTag(slot, "");
   }
   *index = slot;
-  if (books_[slot].flags & kBookDirectColour) ConvertDirectColorBook(slot);
+  if (books_[slot].flags & kBookDirectColour)
+    ConvertDirectColorBook(slot);
+  else
+    IndexRows(books_[slot]);
   return kOk;
 }
 
@@ -225,6 +228,43 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
     }
   }
   for (u32& off : book.offsets) stillValid(off);
+  IndexRows(book);
+}
+
+void SpriteManager::IndexRows(Book& book) {
+  std::size_t total = 0;
+  auto plain = [&](u32 off) {
+    if (off == kSpriteEmpty) return false;
+    const RowLayout layout = LayoutOf(ReadSpriteHeader(book.data.data() + off).kind);
+    return layout == RowLayout::kPlainIndexed || layout == RowLayout::kPlainDirect;
+  };
+  for (u32 off : book.offsets)
+    if (plain(off)) total += ReadSpriteHeader(book.data.data() + off).height;
+  if (!book.rowStarts.Assign(nullptr, total) ||
+      !book.rowStartsAt.Assign(nullptr, book.offsets.size())) {
+    book.rowStartsAt.Assign(nullptr, 0);
+    return;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < book.offsets.size(); ++i) {
+    const u32 off = book.offsets[i];
+    if (!plain(off)) {
+      book.rowStartsAt[i] = kSpriteEmpty;
+      continue;
+    }
+    const SpriteView s = ReadSpriteHeader(book.data.data() + off);
+    book.rowStartsAt[i] = static_cast<u32>(at);
+    FindRowStarts(s, book.rowStarts.data() + at);
+    at += s.height;
+  }
+}
+
+SpriteView SpriteManager::View(u16 book, u16 sprite, const u8* record) const {
+  SpriteView s = ReadSpriteHeader(record);
+  const Book& b = books_[book];
+  if (sprite < b.rowStartsAt.size() && b.rowStartsAt[sprite] != kSpriteEmpty)
+    s.rowStarts = b.rowStarts.data() + b.rowStartsAt[sprite];
+  return s;
 }
 
 void SpriteManager::ConvertDirectColorBook(u16 index) {
@@ -263,7 +303,7 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
                              const i32* clip) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return 0;
-  const SpriteView s = ReadSpriteHeader(rec);
+  const SpriteView s = View(book, sprite, rec);
   int px = x, py = y;
   if (!Place(s, flags, xOffset, &px, &py)) return 0;
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
@@ -277,7 +317,7 @@ void SpriteManager::PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 fla
                                      const i32* clip) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return;
-  const SpriteView s = ReadSpriteHeader(rec);
+  const SpriteView s = View(book, sprite, rec);
   int px = x, py = y;
   if (!Place(s, flags, xOffset, &px, &py)) return;
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
@@ -312,7 +352,7 @@ void SpriteManager::PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 or
                                       Canvas* texture, u32 flags) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return;
-  const SpriteView s = ReadSpriteHeader(rec);
+  const SpriteView s = View(book, sprite, rec);
   int px = x, py = y;
   if (!Place(s, flags, 0, &px, &py)) return;
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
@@ -454,5 +494,6 @@ void SpriteManager::RemapBook(u16 index) {
       }
     }
   }
+  IndexRows(book);
   set_book_flag(index, 1);
 }

@@ -79,12 +79,21 @@ class SpriteManager : public DataMan {
     MemTable<u8> data{&DataManMemory()};
     MemTable<u32> offsets{&DataManMemory()};  // into data; kSpriteEmpty for an empty sprite
     MemTable<u8> extra{&DataManMemory()};
+    // Row starts of the plain-row sprites (SpriteView::rowStarts): where a
+    // sprite's start in rowStarts is, kSpriteEmpty for none.
+    MemTable<u32> rowStarts{&DataManMemory()};
+    MemTable<u32> rowStartsAt{&DataManMemory()};
     u32 headerValue = 0;
     u16 shadeIndex = 0xFFFF;
     u32 kind = 0;
     u32 flags = 0;
   };
   SpriteTarget Target(u16 book);
+  // The sprite's header with its row starts, if it has them.
+  SpriteView View(u16 book, u16 sprite, const u8* record) const;
+  // Rebuilds the row starts after the book's bytes are loaded or changed;
+  // without memory the book draws without them.
+  static void IndexRows(Book& book);
   // Applies the hot-spot flags; false when the sprite is wholly outside.
   bool Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const;
   void ConvertColours(u16 index, bool toDisplay);

@@ -455,7 +455,15 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
         RandomSprite(rng, k.kind == kSpriteIndexedAlt ? kSpriteIndexed : k.kind, k.bookFlags);
     rec[0] = static_cast<u8>(k.kind);
     ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), k.bookFlags)) << iter;
-    const SpriteView s = ReadSpriteHeader(rec.data());
+    SpriteView s = ReadSpriteHeader(rec.data());
+    // Plain rows draw with their row starts every other round, as a loaded book draws them.
+    std::vector<u32> starts(s.height);
+    const RowLayout layout = LayoutOf(s.kind);
+    if ((layout == RowLayout::kPlainIndexed || layout == RowLayout::kPlainDirect) &&
+        (iter / 28) % 2) {
+      FindRowStarts(s, starts.data());
+      s.rowStarts = starts.data();
+    }
     const u32 depth = depth16 ? kCanvasDepth16 : kCanvasDepth8;
     Canvas fast(kW, kH, 1, kCanvasMemory | depth), plain(kW, kH, 1, kCanvasMemory | depth);
     Background(fast, 0, 0);

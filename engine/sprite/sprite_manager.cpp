@@ -232,6 +232,8 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
 }
 
 void SpriteManager::IndexRows(Book& book) {
+  // The display records follow the bytes: made again on the next draws.
+  book.displayReady = book.displayNoMemory = false;
   std::size_t total = 0;
   auto plain = [&](u32 off) {
     if (off == kSpriteEmpty) return false;
@@ -257,6 +259,73 @@ void SpriteManager::IndexRows(Book& book) {
     FindRowStarts(s, book.rowStarts.data() + at);
     at += s.height;
   }
+}
+
+namespace {
+// Draws of a book with an unchanged palette before its sprites are remade.
+constexpr u32 kPaletteSettled = 32;
+}  // namespace
+
+bool SpriteManager::PrepareDisplay(Book& book) {
+  if (book.displayReady) return true;
+  if (book.displayNoMemory) return false;
+  const std::size_t count = book.offsets.size();
+  std::size_t bytes = 0, rows = 0;
+  if (!book.displayAt.Assign(nullptr, count) || !book.displayRowStartsAt.Assign(nullptr, count) ||
+      !book.displayMadeWith.Assign(nullptr, count)) {
+    book.displayNoMemory = true;
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const u32 off = book.offsets[i];
+    book.displayAt[i] = kSpriteEmpty;
+    if (off == kSpriteEmpty) continue;
+    const SpriteView s = ReadSpriteHeader(book.data.data() + off);
+    if (s.kind != kSpriteIndexed && s.kind != kSpriteIndexedAlt) continue;
+    const std::size_t size = DisplayRecordBytes(s);
+    if (size == 0) continue;  // drawn from its indexes
+    book.displayAt[i] = static_cast<u32>(bytes);
+    book.displayRowStartsAt[i] = static_cast<u32>(rows);
+    bytes += size;
+    rows += s.height;
+  }
+  if (bytes > 0xFFFFFFF0u || !book.display.Assign(nullptr, bytes) ||
+      !book.displayRowStarts.Assign(nullptr, rows)) {
+    book.displayNoMemory = true;
+    return false;
+  }
+  book.displayGeneration = 0;
+  book.displayReady = true;
+  return true;
+}
+
+bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view) {
+  Book& b = books_[book];
+  if (!PrepareDisplay(b)) return false;
+  if (b.displayGeneration == 0 || std::memcmp(b.displayPal, pal, sizeof b.displayPal) != 0) {
+    std::memcpy(b.displayPal, pal, sizeof b.displayPal);
+    b.drawsSincePaletteChange = b.displayGeneration == 0 ? kPaletteSettled : 0;
+    ++b.displayGeneration;
+  } else if (b.drawsSincePaletteChange < kPaletteSettled) {
+    ++b.drawsSincePaletteChange;
+  }
+  if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
+  u8* record = b.display.data() + b.displayAt[sprite];
+  if (b.displayMadeWith[sprite] != b.displayGeneration) {
+    if (b.drawsSincePaletteChange < kPaletteSettled) return false;
+    const SpriteView s = ReadSpriteHeader(b.data.data() + b.offsets[sprite]);
+    const std::size_t written = WriteDisplayRecord(s, pal, record);
+    if (!written || !ValidateSprite(record, written, kBookDirectColour)) {
+      b.displayAt[sprite] = kSpriteEmpty;
+      return false;
+    }
+    FindRowStarts(ReadSpriteHeader(record),
+                  b.displayRowStarts.data() + b.displayRowStartsAt[sprite]);
+    b.displayMadeWith[sprite] = b.displayGeneration;
+  }
+  *view = ReadSpriteHeader(record);
+  view->rowStarts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
+  return true;
 }
 
 SpriteView SpriteManager::View(u16 book, u16 sprite, const u8* record) const {
@@ -309,7 +378,13 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
   const bool inside =
       px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0 && !clip;
-  DrawSprite(Target(book), s, px, py, flags, !inside, clip);
+  SpriteTarget t = Target(book);
+  SpriteView display;
+  if ((s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt) && canvas_->QueryBits() == 16)
+    if (const u16* pal = PaletteDisplayPixels(t.palette);
+        pal && DisplayView(book, sprite, pal, &display))
+      t.display = &display;
+  DrawSprite(t, s, px, py, flags, !inside, clip);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "sim/cash.h"
 #include "sim/core_map.h"
 #include "sim/offices.h"
+#include "sim/whole_part.h"
 #include "world/company.h"
 #include "world/region.h"
 
@@ -26,21 +27,6 @@ bool Known(const Region& r, u32 c) {
 
 u32 QualityPercentChange(u32 a, u32 b) {
   return (a + b) * 100 / (a + 1) - 100;
-}
-
-// The integer part, toward zero, of n x f without rounding the product first
-// (a long double holds every product of a 32-bit integer and a float), held
-// to Int's range.
-static_assert(std::numeric_limits<long double>::digits >= 56);
-template <typename Int>
-Int WholePart(i64 n, float f) {
-  long double v = std::trunc(static_cast<long double>(n) * f);
-  if (std::isnan(v)) return 0;
-  if (v <= static_cast<long double>(std::numeric_limits<Int>::min()))
-    return std::numeric_limits<Int>::min();
-  if (v >= static_cast<long double>(std::numeric_limits<Int>::max()))
-    return std::numeric_limits<Int>::max();
-  return static_cast<Int>(v);
 }
 
 u8 Steps(u32 a, u32 b) {
@@ -270,6 +256,13 @@ inline void InsertSalesLevel(SalesLevels& levels, u32 v) {
   ++levels.n;
 }
 
+// a / b, in 32 bits when both fit: the band shares take a few thousand
+// divisions a week, most of them small.
+inline u64 Quotient(u64 a, u64 b) {
+  if (((a | b) >> 32) == 0) return static_cast<u32>(a) / static_cast<u32>(b);
+  return a / b;
+}
+
 void SellInRegion(u32 region, const u32 supply[kCompanySlots],
                   const ExactDivisor price[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
   Region& r = Regions[region];
@@ -321,10 +314,10 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
       u64 weight = weights[c];
       // A weight of 0 takes a share of 0: no division needed.
       if (offer[c] >= hi) {
-        if (weight != 0) sold[c] += (total == 0 ? 0 : (hi - lo) * weight / total) * 100;
+        if (weight != 0) sold[c] += (total == 0 ? 0 : Quotient((hi - lo) * weight, total)) * 100;
       } else if (hi <= buyers[c]) {
         u64 w = weight / 100;
-        if (w != 0) wanted[c] += (hi - lo) * w * 100 / (w + total);
+        if (w != 0) wanted[c] += Quotient((hi - lo) * w * 100, w + total);
       }
     }
   }

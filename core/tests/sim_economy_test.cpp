@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "sim/economy.h"
 #include "sim/offices.h"
+#include "sim/whole_part.h"
 #include "sim_world.h"
 
 namespace {
@@ -244,3 +247,39 @@ TEST_F(EconomyTest, ProductionCarriesTheRemainderAndPaysTheUnitCost) {
 }
 
 }  // namespace
+
+// The integer product of the demand terms against the long double one it
+// replaces: edges of both ranges, subnormal, infinite and NaN factors, and
+// random products of the sizes demand takes.
+TEST(WholePartTest, MatchesTheLongDoubleProduct) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float factors[] = {0.0f,       -0.0f, 1.0f,   0.99999994f,
+                           1.0000001f, 0.01f, 1e-40f, -1e-40f,
+                           50.0f,      -2.5f, 3e9f,   -3e9f,
+                           1e30f,      inf,   -inf,   std::numeric_limits<float>::quiet_NaN()};
+  const i64 ns[] = {0,
+                    1,
+                    -1,
+                    144,
+                    4294967295,
+                    -4294967296,
+                    2147483647,
+                    -2147483648,
+                    (i64{1} << 40) - 1,
+                    i64{1} << 40,
+                    -(i64{1} << 41),
+                    i64{1} << 62};
+  for (i64 n : ns)
+    for (float f : factors) {
+      EXPECT_EQ(WholePart<u32>(n, f), WholePartReference<u32>(n, f)) << n << " x " << f;
+      EXPECT_EQ(WholePart<i32>(n, f), WholePartReference<i32>(n, f)) << n << " x " << f;
+    }
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 200000; ++i) {
+    const i64 n = static_cast<i64>(rng() >> (rng() % 64)) * (rng() % 2 ? 1 : -1);
+    float f = std::bit_cast<float>(static_cast<u32>(rng()));
+    if (i % 2) f = std::ldexp(static_cast<float>(rng() % 100000) / 1000.0f, -(int)(rng() % 8));
+    ASSERT_EQ(WholePart<u32>(n, f), WholePartReference<u32>(n, f)) << n << " x " << f;
+    ASSERT_EQ(WholePart<i32>(n, f), WholePartReference<i32>(n, f)) << n << " x " << f;
+  }
+}

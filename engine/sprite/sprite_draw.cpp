@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/pixels.h"
@@ -311,10 +312,7 @@ void Walk(const SpriteView& s, BookFlags flags, int x, int y, bool clipped, cons
 }
 
 const Pixel16* DisplayPixels(Palette* palette) {
-  if (!palette) return nullptr;
-  palette->Convert(kPaletteDisplay);
-  if (palette->QueryFormat() != kPaletteDisplay) return nullptr;
-  return As16(palette->SetData(palette->QueryCurrentSet()));
+  return reinterpret_cast<const Pixel16*>(PaletteDisplayPixels(palette));
 }
 
 // Which sprites a book draws, by the book's kind and flags and the depth.
@@ -340,6 +338,77 @@ bool NeedsPalette(u32 kind) {
 }
 
 }  // namespace
+
+const u16* PaletteDisplayPixels(Palette* palette) {
+  if (!palette) return nullptr;
+  palette->Convert(kPaletteDisplay);
+  if (palette->QueryFormat() != kPaletteDisplay) return nullptr;
+  return reinterpret_cast<const u16*>(palette->SetData(palette->QueryCurrentSet()));
+}
+
+std::size_t DisplayRecordBytes(const SpriteView& s) {
+  return WriteDisplayRecord(s, nullptr, nullptr);
+}
+
+// Each row is laid out in pixels first, then written as skips and colour runs
+// of at most 63: solid and pattern runs become colours, so that a row is a few
+// long copies rather than many short runs.
+std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out) {
+  std::size_t bytes = 0;
+  auto put8 = [&](u8 v) {
+    if (out) out[bytes] = v;
+    ++bytes;
+  };
+  auto put16 = [&](u16 v) { put8(static_cast<u8>(v)), put8(static_cast<u8>(v >> 8)); };
+  put16(kSpriteDirect);
+  put16(s.width);
+  put16(s.height);
+  put16(static_cast<u16>(s.hotX));
+  put16(static_cast<u16>(s.hotY));
+  std::vector<int> row(s.width);  // an index, or -1 for transparent
+  const u8* p = s.rows;
+  for (int r = 0; r < s.height; ++r) {
+    int end = 0, px = 0;
+    for (int runs = *p++; runs > 0; --runs) {
+      const u8 code = *p++;
+      const int n = code & 0x3F;
+      switch (code >> 6) {
+        case 3:
+          for (int i = 0; i < n; ++i) row[px + i] = -1;
+          px += n;
+          break;
+        case 2:
+          for (int i = 0; i < n; ++i) row[px + i] = p[0];
+          px += n, p += 1;
+          break;
+        case 1:
+          for (int i = 0; i < 2 * n; ++i) row[px + i] = p[i & 1];
+          px += 2 * n, p += 2;
+          break;
+        default:
+          for (int i = 0; i < n; ++i) row[px + i] = p[i];
+          px += n, p += n;
+          break;
+      }
+      end = px;
+    }
+    const std::size_t countAt = bytes;
+    put8(0);
+    int runs = 0;
+    for (int i = 0; i < end; ++runs) {
+      const bool opaque = row[i] >= 0;
+      int m = 1;
+      while (m < 63 && i + m < end && (row[i + m] >= 0) == opaque) ++m;
+      put8(static_cast<u8>(opaque ? m : 0xC0 | m));
+      if (opaque)
+        for (int k = 0; k < m; ++k) put16(pal ? pal[row[i + k]] : 0);
+      i += m;
+    }
+    if (runs > 255) return 0;
+    if (out) out[countAt] = static_cast<u8>(runs);
+  }
+  return bytes;
+}
 
 ClipBox CanvasClip(const Canvas& canvas, const i32* clip) {
   ClipBox box{0, 0, canvas.QueryWidth(), canvas.QueryHeight()};
@@ -369,7 +438,10 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
     p.shadows = flags & kSpriteShadows;
     p.shadow = t.shadowColour;
     p.rgb = &DisplayRgb();
-    Walk(s, t.bookFlags, x, y, clipped, box, p);
+    if (t.display)
+      Walk(*t.display, kBookDirectColour, x, y, clipped, box, p);
+    else
+      Walk(s, t.bookFlags, x, y, clipped, box, p);
   } else {
     DrawPainter<u8> p{{c}};
     p.shadows = flags & kSpriteShadows;

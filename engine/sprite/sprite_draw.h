@@ -25,7 +25,20 @@ struct SpriteTarget {
   Palette* palette = nullptr;
   u8 shadowIndex = 0;
   u16 shadowColour = 0;
+  // The same indexed sprite already in display pixels (kind-8 rows, made
+  // with this palette), drawn instead of it on 16-bit canvases; or null.
+  const SpriteView* display = nullptr;
 };
+
+// The palette's display pixels (converting it to them), or null.
+const u16* PaletteDisplayPixels(Palette* palette);
+
+// Writes the validated indexed (kind 6 or 7) sprite s as a kind-8 record in
+// the display pixels pal to out, which holds DisplayRecordBytes(s); returns
+// the bytes written (with out null, only counts them), or 0 when a row would
+// need more runs than a row holds.
+std::size_t DisplayRecordBytes(const SpriteView& s);
+std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out);
 
 // The clip rectangle {left, top, right, bottom} (right and bottom exclusive)
 // cut to the canvas; the whole canvas when clip is null.

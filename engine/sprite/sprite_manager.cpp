@@ -125,7 +125,10 @@ ERRORSTATUS SpriteManager::ProcessBookBlock(const char* name, const u8* block, u
     SetBookTag(slot, "");
   }
   *index = slot;
-  if (books_[slot].flags & kBookDirectColour) ConvertDirectColorBook(slot);
+  if (books_[slot].flags & kBookDirectColour)
+    ConvertDirectColorBook(slot);
+  else
+    IndexRows(books_[slot]);
   return kOk;
 }
 
@@ -225,6 +228,112 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
     }
   }
   for (u32& off : book.offsets) stillValid(off);
+  IndexRows(book);
+}
+
+void SpriteManager::IndexRows(Book& book) {
+  // The display records follow the bytes: made again on the next draws.
+  book.displayReady = book.displayNoMemory = false;
+  std::size_t total = 0;
+  auto plain = [&](u32 off) {
+    if (off == kSpriteEmpty) return false;
+    const RowLayout layout = LayoutOf(ReadSpriteHeader(book.data.data() + off).kind);
+    return layout == RowLayout::kPlainIndexed || layout == RowLayout::kPlainDirect;
+  };
+  for (u32 off : book.offsets)
+    if (plain(off)) total += ReadSpriteHeader(book.data.data() + off).height;
+  if (!book.rowStarts.Assign(nullptr, total) ||
+      !book.rowStartsAt.Assign(nullptr, book.offsets.size())) {
+    book.rowStartsAt.Assign(nullptr, 0);
+    return;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < book.offsets.size(); ++i) {
+    const u32 off = book.offsets[i];
+    if (!plain(off)) {
+      book.rowStartsAt[i] = kSpriteEmpty;
+      continue;
+    }
+    const SpriteView s = ReadSpriteHeader(book.data.data() + off);
+    book.rowStartsAt[i] = static_cast<u32>(at);
+    FindRowStarts(s, book.rowStarts.data() + at);
+    at += s.height;
+  }
+}
+
+namespace {
+// Draws of a book with an unchanged palette before its sprites are remade.
+constexpr u32 kPaletteSettled = 32;
+}  // namespace
+
+bool SpriteManager::PrepareDisplay(Book& book) {
+  if (book.displayReady) return true;
+  if (book.displayNoMemory) return false;
+  const std::size_t count = book.offsets.size();
+  std::size_t bytes = 0, rows = 0;
+  if (!book.displayAt.Assign(nullptr, count) || !book.displayRowStartsAt.Assign(nullptr, count) ||
+      !book.displayMadeWith.Assign(nullptr, count)) {
+    book.displayNoMemory = true;
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const u32 off = book.offsets[i];
+    book.displayAt[i] = kSpriteEmpty;
+    if (off == kSpriteEmpty) continue;
+    const SpriteView s = ReadSpriteHeader(book.data.data() + off);
+    if (s.kind != kSpriteIndexed && s.kind != kSpriteIndexedAlt) continue;
+    const std::size_t size = DisplayRecordBytes(s);
+    if (size == 0) continue;  // drawn from its indexes
+    book.displayAt[i] = static_cast<u32>(bytes);
+    book.displayRowStartsAt[i] = static_cast<u32>(rows);
+    bytes += size;
+    rows += s.height;
+  }
+  if (bytes > 0xFFFFFFF0u || !book.display.Assign(nullptr, bytes) ||
+      !book.displayRowStarts.Assign(nullptr, rows)) {
+    book.displayNoMemory = true;
+    return false;
+  }
+  book.displayGeneration = 0;
+  book.displayReady = true;
+  return true;
+}
+
+bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view) {
+  Book& b = books_[book];
+  if (!PrepareDisplay(b)) return false;
+  if (b.displayGeneration == 0 || std::memcmp(b.displayPal, pal, sizeof b.displayPal) != 0) {
+    std::memcpy(b.displayPal, pal, sizeof b.displayPal);
+    b.drawsSincePaletteChange = b.displayGeneration == 0 ? kPaletteSettled : 0;
+    ++b.displayGeneration;
+  } else if (b.drawsSincePaletteChange < kPaletteSettled) {
+    ++b.drawsSincePaletteChange;
+  }
+  if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
+  u8* record = b.display.data() + b.displayAt[sprite];
+  if (b.displayMadeWith[sprite] != b.displayGeneration) {
+    if (b.drawsSincePaletteChange < kPaletteSettled) return false;
+    const SpriteView s = ReadSpriteHeader(b.data.data() + b.offsets[sprite]);
+    const std::size_t written = WriteDisplayRecord(s, pal, record);
+    if (!written || !ValidateSprite(record, written, kBookDirectColour)) {
+      b.displayAt[sprite] = kSpriteEmpty;
+      return false;
+    }
+    FindRowStarts(ReadSpriteHeader(record),
+                  b.displayRowStarts.data() + b.displayRowStartsAt[sprite]);
+    b.displayMadeWith[sprite] = b.displayGeneration;
+  }
+  *view = ReadSpriteHeader(record);
+  view->rowStarts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
+  return true;
+}
+
+SpriteView SpriteManager::View(u16 book, u16 sprite, const u8* record) const {
+  SpriteView s = ReadSpriteHeader(record);
+  const Book& b = books_[book];
+  if (sprite < b.rowStartsAt.size() && b.rowStartsAt[sprite] != kSpriteEmpty)
+    s.rowStarts = b.rowStarts.data() + b.rowStartsAt[sprite];
+  return s;
 }
 
 void SpriteManager::ConvertDirectColorBook(u16 index) {
@@ -263,13 +372,19 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
                              const i32* clip) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return 0;
-  const SpriteView s = ReadSpriteHeader(rec);
+  const SpriteView s = View(book, sprite, rec);
   int px = x, py = y;
   if (!Place(s, flags, xOffset, &px, &py)) return 0;
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
   const bool inside =
       px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0 && !clip;
-  DrawSprite(Target(book), s, px, py, flags, !inside, clip);
+  SpriteTarget t = Target(book);
+  SpriteView display;
+  if ((s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt) && canvas_->QueryBits() == 16)
+    if (const u16* pal = PaletteDisplayPixels(t.palette);
+        pal && DisplayView(book, sprite, pal, &display))
+      t.display = &display;
+  DrawSprite(t, s, px, py, flags, !inside, clip);
   return 1;
 }
 
@@ -277,7 +392,7 @@ void SpriteManager::PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 fla
                                      const i32* clip) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return;
-  const SpriteView s = ReadSpriteHeader(rec);
+  const SpriteView s = View(book, sprite, rec);
   int px = x, py = y;
   if (!Place(s, flags, xOffset, &px, &py)) return;
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
@@ -312,7 +427,7 @@ void SpriteManager::PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 or
                                       Canvas* texture, u32 flags) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return;
-  const SpriteView s = ReadSpriteHeader(rec);
+  const SpriteView s = View(book, sprite, rec);
   int px = x, py = y;
   if (!Place(s, flags, 0, &px, &py)) return;
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
@@ -454,5 +569,6 @@ void SpriteManager::RemapBook(u16 index) {
       }
     }
   }
+  IndexRows(book);
   set_book_flag(index, 1);
 }

@@ -79,12 +79,40 @@ class SpriteManager : public DataMan {
     MemTable<u8> data{&DataManMemory()};
     MemTable<u32> offsets{&DataManMemory()};  // into data; kSpriteEmpty for an empty sprite
     MemTable<u8> extra{&DataManMemory()};
+    // Row starts of the plain-row sprites (SpriteView::rowStarts): where a
+    // sprite's start in rowStarts is, kSpriteEmpty for none.
+    MemTable<u32> rowStarts{&DataManMemory()};
+    MemTable<u32> rowStartsAt{&DataManMemory()};
+    // The kind-6 and kind-7 sprites in display pixels for 16-bit canvases, as
+    // kind-8 records with their row starts, made on a sprite's first draw with
+    // the palette pixels displayPal. Where each sprite's are (kSpriteEmpty for
+    // none), and the palette generation each was made with (0 for none).
+    MemTable<u8> display{&DataManMemory()};
+    MemTable<u32> displayRowStarts{&DataManMemory()};
+    MemTable<u32> displayAt{&DataManMemory()};
+    MemTable<u32> displayRowStartsAt{&DataManMemory()};
+    MemTable<u32> displayMadeWith{&DataManMemory()};
+    u16 displayPal[256] = {};
+    u32 displayGeneration = 0;
+    // Draws since the palette last drew other pixels: while it is changing
+    // (a fade) sprites draw from their indexes rather than being remade.
+    u32 drawsSincePaletteChange = 0;
+    bool displayReady = false;
+    bool displayNoMemory = false;
     u32 headerValue = 0;
     u16 shadeIndex = 0xFFFF;
     u32 kind = 0;
     u32 flags = 0;
   };
   SpriteTarget Target(u16 book);
+  // The sprite's header with its row starts, if it has them.
+  SpriteView View(u16 book, u16 sprite, const u8* record) const;
+  // Rebuilds the row starts after the book's bytes are loaded or changed;
+  // without memory the book draws without them.
+  static void IndexRows(Book& book);
+  // The sprite in display pixels of pal, or false (no such sprite, or none made).
+  bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
+  static bool PrepareDisplay(Book& book);
   // Applies the hot-spot flags; false when the sprite is wholly outside.
   bool Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const;
   void ConvertColours(u16 index, bool toDisplay);

@@ -69,3 +69,16 @@ bool ValidateSprite(const u8* record, std::size_t available, BookFlags bookFlags
   }
   return true;
 }
+
+void FindRowStarts(const SpriteView& s, u32* starts) {
+  const bool indexed = LayoutOf(s.kind) == RowLayout::kPlainIndexed;
+  const u8* p = s.rows;
+  for (int r = 0; r < s.height; ++r) {
+    starts[r] = static_cast<u32>(p - s.rows);
+    for (int runs = *p++; runs > 0; --runs) {
+      const u8 code = *p++;
+      p += indexed ? RunBytes<RowLayout::kPlainIndexed>(code)
+                   : RunBytes<RowLayout::kPlainDirect>(code);
+    }
+  }
+}

@@ -58,6 +58,10 @@ struct SpriteView {
   i16 hotX = 0;
   i16 hotY = 0;
   const u8* rows = nullptr;
+  // For plain rows (kinds 6, 7, 8), optionally where each row starts, in
+  // bytes from `rows`: a clipped walk then jumps over hidden rows and the
+  // hidden rest of a row instead of passing their runs one by one.
+  const u32* rowStarts = nullptr;
 };
 
 inline u16 LoadU16(const u8* p) {
@@ -81,6 +85,10 @@ inline SpriteView ReadSpriteHeader(const u8* record) {
 // its book's data, is a sprite of kinds 6 to 10 whose every row and run lies
 // inside those bytes and inside its width, with exactly `height` rows.
 bool ValidateSprite(const u8* record, std::size_t available, BookFlags bookFlags);
+
+// Writes the start of each of the validated plain-row sprite's rows (see
+// SpriteView::rowStarts) to starts, which holds s.height values.
+void FindRowStarts(const SpriteView& s, u32* starts);
 
 // The rectangle a walk may write, in canvas pixels (right and bottom exclusive).
 struct ClipBox {
@@ -153,7 +161,17 @@ void WalkRows(const SpriteView& s, BookFlags bookFlags, int x, int y, const Clip
   [[maybe_unused]] auto passRuns = [&](int runs) {
     for (; runs > 0; --runs) p += 1 + RunBytes<kLayout>(*p);
   };
-  for (int r = 0; r < s.height; ++r) {
+  [[maybe_unused]] const u32* starts = plain ? s.rowStarts : nullptr;
+  int r = 0;
+  if constexpr (kClip && plain) {
+    if (starts && y < box.top) {
+      for (const int hidden = std::min<int>(box.top - y, s.height); r < hidden; ++r)
+        paint.BeginRow(r);
+      if (r == s.height) return;
+      p = s.rows + starts[r];
+    }
+  }
+  for (; r < s.height; ++r) {
     const int py = y + r;
     paint.BeginRow(r);
     if constexpr (kClip) {
@@ -193,7 +211,10 @@ void WalkRows(const SpriteView& s, BookFlags bookFlags, int x, int y, const Clip
         // Past the right edge nothing more of the row shows.
         if (px >= box.right) {
           if constexpr (plain) {
-            passRuns(runs);
+            if (!starts)
+              passRuns(runs);
+            else if (r + 1 < s.height)
+              p = s.rows + starts[r + 1];
             runs = 0;
           }
           break;

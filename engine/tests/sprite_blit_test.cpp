@@ -7,6 +7,8 @@
 #include "canvas/canvas.h"
 #include "palette/palette.h"
 #include "sprite/sprite_draw.h"
+#include "sprite/sprite_manager.h"
+#include "sprite/sprite_writer.h"
 
 namespace {
 
@@ -455,7 +457,15 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
         RandomSprite(rng, k.kind == kSpriteIndexedAlt ? kSpriteIndexed : k.kind, k.bookFlags);
     rec[0] = static_cast<u8>(k.kind);
     ASSERT_TRUE(ValidateSprite(rec.data(), rec.size(), k.bookFlags)) << iter;
-    const SpriteView s = ReadSpriteHeader(rec.data());
+    SpriteView s = ReadSpriteHeader(rec.data());
+    // Plain rows draw with their row starts every other round, as a loaded book draws them.
+    std::vector<u32> starts(s.height);
+    const RowLayout layout = LayoutOf(s.kind);
+    if ((layout == RowLayout::kPlainIndexed || layout == RowLayout::kPlainDirect) &&
+        (iter / 28) % 2) {
+      FindRowStarts(s, starts.data());
+      s.rowStarts = starts.data();
+    }
     const u32 depth = depth16 ? kCanvasDepth16 : kCanvasDepth8;
     Canvas fast(kW, kH, 1, kCanvasMemory | depth), plain(kW, kH, 1, kCanvasMemory | depth);
     Background(fast, 0, 0);
@@ -512,6 +522,73 @@ TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
   Canvas d(8, 2, 1, kCanvasMemory | kCanvasDepth8);
   TextureSprite(Target(&d, 6), s, 0, 0, 0, 0, 6, 0, 3, 2, &tex, 0, false);
   EXPECT_EQ(d.Row(0)[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Indexed sprites of a loaded book drawn on a 16-bit canvas, as the game
+// draws them (their display pixels made on first draw), against the plain
+// drawer: clipped and not, again while and after the palette changes, and
+// after the book's indexes are remapped.
+TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
+  std::mt19937 rng(31);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::vector<u8>> recs;
+  for (int i = 0; i < 12; ++i) {
+    recs.push_back(RandomSprite(rng, kSpriteIndexed, 0));
+    recs.back()[0] = static_cast<u8>(i % 3 ? kSpriteIndexed : kSpriteIndexedAlt);
+  }
+  const std::vector<u8> block = BuildSpriteBook(6, kBookIndexed, recs, nullptr);
+  SpriteManager sm;
+  u16 book = 0;
+  ASSERT_EQ(sm.ProcessBookBlock("indexed", block.data(), static_cast<u32>(block.size()), &book),
+            kOk);
+  // The book takes this palette itself (and frees it).
+  Palette* bookPalette = new Palette;
+  bookPalette->CopyPaletteColors(&pal);
+  sm.SetBookPalette(book, bookPalette, 1, nullptr);
+  constexpr int kW = 96, kH = 64;
+  Canvas fast(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+  Canvas plain(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&fast);
+  int drawn = 0;
+  auto round = [&](int draws, const char* what) {
+    for (int d = 0; d < draws; ++d) {
+      const u16 i = static_cast<u16>(pick(0, static_cast<int>(recs.size()) - 1));
+      const u8* rec = sm.SpriteRecord(book, i);
+      ASSERT_NE(rec, nullptr);
+      const SpriteView s = ReadSpriteHeader(rec);
+      const bool clipped = d % 2;
+      const int x = clipped ? pick(-s.width, kW) : pick(0, std::max(0, kW - s.width));
+      const int y = clipped ? pick(-s.height, kH) : pick(0, std::max(0, kH - s.height));
+      Background(fast, d, 0);
+      Background(plain, d, 0);
+      sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), book, i, 0, 0, nullptr);
+      const std::vector<u8> bytes(rec, rec + recs[i].size());  // the book's own, remapped too
+      ReferenceDraw(plain, bytes, kBookIndexed, *bookPalette, x, y, 0, ClipBox{0, 0, kW, kH}, 0, 0);
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px) {
+          ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+              << what << " draw " << d << " sprite " << i << " at " << px << "," << py;
+          drawn += PixelAt(fast, px, py) != static_cast<u16>((px + d) * 7 + py * 13) * 2654435761u;
+        }
+    }
+  };
+  round(60, "first");
+  // A fade: the palette changes before every draw, then stays.
+  for (int step = 0; step < 40; ++step) {
+    bookPalette->SetGradient(0, 0, 256, step, 10, 200, 255 - step, 90, 30);
+    round(1, "fading");
+  }
+  round(80, "after the fade");
+  u8 table[256];
+  for (int v = 0; v < 256; ++v) table[v] = static_cast<u8>(255 - v);
+  sm.SetRemapTable(table);
+  sm.RemapBook(book);
+  round(40, "remapped");
+  EXPECT_GT(drawn, 20000);
 }
 
 }  // namespace

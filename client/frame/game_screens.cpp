@@ -71,6 +71,9 @@ void GameScreens::RefreshMainPanels() {
 void GameScreens::ShowLeftPanel(u32 panel, MWin* host) {
   ShowLeftPanelIn(panel, host);
 }
+void GameScreens::ShowMapArea() {
+  ::ShowMapArea();
+}
 void GameScreens::OpenGameWindow(GameWindow which) {
   OpenReportWindow(which);
 }

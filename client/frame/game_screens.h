@@ -29,6 +29,7 @@ class GameScreens : public ScreenServices {
   void ShowScreenWindow(u32 screen, bool show) override;
   void RefreshMainPanels() override;
   void ShowLeftPanel(u32 panel, MWin* host) override;
+  void ShowMapArea() override;
   // Reports, messages, help and saving.
   void OpenGameWindow(GameWindow which) override;
 };

@@ -42,15 +42,20 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
     case CoreMsgId::kRegionRevealed:
       ok = OnRegionRevealed(fields, size);
       break;
+    case CoreMsgId::kRegionResearch:
+      ok = OnRegionResearch(fields, size);
+      break;
     case CoreMsgId::kProductStandard:
       ok = OnProductStandard(fields, size);
       InvalidateMapViews();
       break;
     case CoreMsgId::kOffices:
       OnOfficeList(fields, size);
+      if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
       break;
     case CoreMsgId::kOffice:
       OnOfficeUpdate(fields, size);
+      if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
       break;
     case CoreMsgId::kConstruction:
       OnConstruction(fields, size);

@@ -2,11 +2,24 @@
 // the map view and its clicks, scrolling, the seven map modes, the region
 // panel and a unit's travel icon, with PNGs of each for review.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "canvas/canvas.h"
+#include "canvas/rgb_format.h"
 #include "client_fixture.h"
+#include "controls/button.h"
+#include "frame/client_windows.h"
 #include "frame/game_screens.h"
 #include "map/region_manager.h"
+#include "offices/company_windows.h"
+#include "offices/office_window.h"
 #include "offices/welcome_window.h"
+#include "panels/left_panels.h"
+#include "panels/panel_common.h"
+#include "panels/production/production_panel.h"
+#include "panels/side_panel.h"
+#include "panels/site_pages.h"
 #include "screens/main_screen.h"
 #include "screens/map_area.h"
 #include "screens/map_region_panel.h"
@@ -15,6 +28,8 @@
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "widgets/status_displays.h"
+#include "windows/game_menu.h"
 #include "world/unit.h"
 
 namespace {
@@ -61,8 +76,161 @@ class WorldScreenTest : public ClientGameTest {
     Frames(1);
   }
 
+  // The display's pixel at (x, y) against a palette colour.
+  static bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
+    Canvas* display = DisplayCanvas();
+    const u32 saved = display->QueryColor();
+    display->SetColor(colour);
+    const u32 want = UnpackRgb(display->QueryPackedColor());
+    display->SetColor(saved);
+    if (display->Lock(nullptr) != kOk) return false;
+    const u32 got = display->GetPixel(x, y);
+    display->Unlock();
+    return got == want;
+  }
+
+  MainScreen* Main() { return ClientWindows.mainScreen; }
+
   GameScreens screens;
 };
+
+TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
+  StartSinglePlayer(1);
+  ASSERT_NE(Main(), nullptr);
+  // The funding shows from the first frame, before any weekly cash message.
+  ASSERT_NE(ClientWindows.cash, nullptr);
+  EXPECT_GT(plrPlayer.money, 0u);
+  EXPECT_EQ(ClientWindows.cash->cash, static_cast<i32>(plrPlayer.money));
+
+  // Which buttons a mask shows: map, statistics and office always.
+  struct MaskCase {
+    u8 mask;
+    bool production, marketing, research;
+  } masks[] = {
+      {0, false, false, false},
+      {PanelMask::kProduction, true, false, false},
+      {PanelMask::kMarketing, false, true, false},
+      {PanelMask::kLaboratory, false, false, true},
+      {PanelMask::kProduction | PanelMask::kMarketing | PanelMask::kLaboratory, true, true, true}};
+  for (const MaskCase& m : masks) {
+    Main()->SetPanelButtons(m.mask);
+    const bool shown[6] = {true, m.production, m.marketing, m.research, true, true};
+    for (u32 i = 0; i < 6; ++i)
+      EXPECT_EQ(!Main()->panelButtons[i]->hidden(), shown[i]) << int(m.mask) << " button " << i;
+  }
+  Main()->UpdatePanelButtons();
+  EXPECT_EQ(!Main()->panelButtons[3]->hidden(), AnyOfficeHas(PanelMask::kLaboratory) != 0);
+  EXPECT_EQ(!Main()->panelButtons[1]->hidden(), AnyOfficeHas(PanelMask::kProduction) != 0);
+
+  // The tooltip bands of the left bar, over its buttons as between them.
+  struct HoverCase {
+    int x, y;
+    u32 hovered;
+  } hovers[] = {{50, 70, 1}, {50, 470, 0}, {59, 66, 0}, {65, 66, 1}, {75, 100, 0}, {40, 340, 5}};
+  for (const HoverCase& h : hovers) {
+    Event(platform::InputKind::kMouseMove, h.x, h.y);
+    EXPECT_EQ(Main()->hoveredPanelButton, h.hovered) << h.x << ", " << h.y;
+  }
+  EXPECT_STREQ(PanelButtonTooltip(1), "Hauptkarte");
+  EXPECT_EQ(PanelButtonTooltip(4) != nullptr, AnyOfficeHas(PanelMask::kLaboratory) != 0);
+  EXPECT_EQ(PanelButtonTooltip(7), nullptr);
+  Event(platform::InputKind::kMouseMove, 50, 70);
+  Frames(1);
+  Save("world_tooltip");
+
+  // The production panel takes the map's place and gives it back.
+  ASSERT_FALSE(Main()->panelButtons[MainScreenButton::kProduction]->hidden())
+      << "the home office has no production building";
+  Click(Main()->panelButtons[MainScreenButton::kProduction]);
+  ASSERT_NE(LeftPanels.production, nullptr);
+  EXPECT_FALSE(LeftPanels.production->hidden());
+  EXPECT_EQ(LeftPanels.production->parent, Main());
+  EXPECT_TRUE(TheMapView->hidden());
+  Frames(1);
+  Save("world_production_panel");
+  ClosePanel(LeftPanels.production);
+  EXPECT_FALSE(TheMapView->hidden());
+
+  // The office button leaves the map to come back to.
+  Click(Main()->panelButtons[MainScreenButton::kProduction]);
+  Click(Main()->panelButtons[MainScreenButton::kOffice]);
+  EXPECT_EQ(CurrentScreen, Screen::kOffice);
+  Click(CompanyWindows.office->side[OfficeControl::kMap]);
+  EXPECT_EQ(CurrentScreen, Screen::kMain);
+  EXPECT_FALSE(TheMapView->hidden());
+
+  // The game menu and the message log open from their corner buttons.
+  Click(Main()->gameMenuButton);
+  ASSERT_NE(ClientWindows.gameMenu, nullptr);
+  EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+  Save("world_game_menu");
+  Key(0x1B);
+  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+}
+
+TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
+  StartSinglePlayer(1);
+  ASSERT_NE(TheMiniMap, nullptr);
+  const i16 mx = static_cast<i16>(TheMiniMap->x), my = static_cast<i16>(TheMiniMap->y);
+  for (auto [sx, sy] : {std::pair<i16, i16>{900, 540}, {0, 0}, {3038, 1747}}) {
+    TheMapView->SetScroll(sx, sy);
+    Frames(1);
+    const i16 rx = static_cast<i16>(mx + sx / 18), ry = static_cast<i16>(my + sy / 18);
+    EXPECT_TRUE(DisplayPixelIs(rx, ry, 163)) << sx << ", " << sy;
+    EXPECT_TRUE(DisplayPixelIs(static_cast<i16>(rx + 22), static_cast<i16>(ry + 24), 163))
+        << sx << ", " << sy;
+  }
+  Save("world_minimap_bottom_right");
+  // A press in the far corner centres as far as the map allows; a drag
+  // outside the mini map keeps scrolling until the button is released.
+  Event(platform::InputKind::kMouseMove, mx + 5, my + 5);
+  Event(platform::InputKind::kButtonDown, mx + 5, my + 5);
+  EXPECT_EQ(TheMapView->scrollX, 0);
+  EXPECT_EQ(TheMapView->scrollY, 0);
+  Event(platform::InputKind::kMouseMove, mx + 193, my + 120);
+  EXPECT_EQ(TheMapView->scrollX, 3038);
+  EXPECT_EQ(TheMapView->scrollY, 1746);
+  Event(platform::InputKind::kMouseMove, mx - 100, my + 60);
+  EXPECT_EQ(TheMapView->scrollX, 0);
+  Event(platform::InputKind::kButtonUp, mx - 100, my + 60);
+  Event(platform::InputKind::kMouseMove, mx + 100, my + 60);
+  EXPECT_EQ(TheMapView->scrollX, 0);
+  Frames(1);
+}
+
+TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchIsBought) {
+  StartSinglePlayer(1);
+  const u16 local = plrPlayer.index;
+  u8 hidden = 0;
+  for (u32 r = 1; r <= ClientRegionCount && !hidden; ++r)
+    if (!RegionRevealedTo(r, local)) hidden = static_cast<u8>(r);
+  ASSERT_NE(hidden, 0) << "every region is revealed at the start";
+  Screens().SelectOffice(hidden);
+  Button* research = CompanyWindows.researchButton;
+  ASSERT_NE(research, nullptr);
+  ASSERT_FALSE(research->hidden());
+  EXPECT_TRUE(CompanyWindows.newBuildingButton->hidden());
+  // Five paints with sprite 54, four with 53, over and over: the runs
+  // between the first change and the last.
+  std::vector<std::pair<u16, u32>> runs;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    if (runs.empty() || runs.back().first != research->upSprite)
+      runs.push_back({research->upSprite, 0});
+    ++runs.back().second;
+  }
+  ASSERT_GE(runs.size(), 4u);
+  for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+    EXPECT_EQ(runs[i].second, runs[i].first == 54 ? 5u : 4u) << "run " << i;
+  Save("world_research_button");
+
+  // Bought: the Core's answer reaches the research page and the button goes.
+  Click(research);
+  EXPECT_EQ(plrPlayer.researchRegion, hidden);
+  Frames(3);
+  EXPECT_TRUE(research->hidden());
+  Save("world_research_running");
+}
 
 TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   StartSinglePlayer(2);

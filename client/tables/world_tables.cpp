@@ -6,6 +6,7 @@
 #include "frame/client_windows.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
+#include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
@@ -38,6 +39,7 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
     case CoreMsgId::kRegionSales:
       ok = OnRegionSales(fields, size);
       UpdateMapOverlay();
+      if (TheRegionPanel) TheRegionPanel->RefreshViews();
       break;
     case CoreMsgId::kRegionRevealed:
       ok = OnRegionRevealed(fields, size);

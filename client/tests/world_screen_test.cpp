@@ -237,7 +237,7 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   ASSERT_NE(TheMapView, nullptr);
   ASSERT_NE(TheMiniMap, nullptr);
   ASSERT_GT(ClientRegionCount, 0u);
-  RunWeeks(3);
+  RunWeeks(12);
   SelectOffice(plrPlayer.HomeOfficeRegion());
   for (u8 mode = 1; mode <= 7; ++mode) {
     ClickButton(MapModeBarWindow(), MapModeButton(mode));

@@ -1,5 +1,6 @@
 #include "screens/main_screen.h"
 
+#include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
@@ -103,17 +104,27 @@ const char* PanelButtonTooltip(u32 hovered) {
 }
 
 MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
-    : MWin(parentWindow), picture_(std::make_unique<BitmapPainter>()), font_(sprites) {
+    : MWin(parentWindow), font_(sprites) {
   canvas = target;
   spriteManager = sprites;
   SetPosition(0, 0);
   SetSize(800, 600);
   backgroundColor = 0;
-  if (picture_->LoadFile("mainscreen.tga") == kOk) {
-    bitmapPainter = picture_.get();
-    backgroundMode = kBackBitmap;
+  // The picture is decoded once and copied at every repaint: decoding it
+  // each time would cost most of a frame.
+  BitmapPainter file;
+  if (target && file.LoadFile("mainscreen.tga") == kOk) {
+    picture_ = std::make_unique<Canvas>(800, 600, 1, kCanvasMemory | kCanvasDepth16);
+    file.target = picture_.get();
+    if (picture_->QueryBits() != target->QueryBits() || file.Decode(0, 0) != kOk) picture_.reset();
+  }
+  if (picture_) {
+    // Drawn by the paint; the screen's own invalidation stays its own.
+    backgroundMode = 0;
+    flags |= kWinKeepParent;
   } else {
-    DebugMessage("Unable to load mainscreen.tga: the main screen is drawn without its picture.");
+    DebugMessage(
+        "Unable to load or decode mainscreen.tga: the main screen is drawn without its picture.");
     backgroundMode = kBackFill;
   }
   paint = &MainScreen::Paint;
@@ -138,7 +149,6 @@ MainScreen::~MainScreen() {
     TheMainScreen = nullptr;
     UpdatePanelButtonsHook = nullptr;
   }
-  bitmapPainter = nullptr;
   DeleteChildren();
 }
 
@@ -186,6 +196,12 @@ void MainScreen::SetPanelButtons(u8 mask) {
 void MainScreen::Paint(MWin* window) {
   auto* s = static_cast<MainScreen*>(window);
   MWin::DefaultPaint(s);
+  if (s->picture_ && s->canvas) {
+    s->picture_->Blit(0, 0, static_cast<i16>(s->x), static_cast<i16>(s->y), 800, 600, s->canvas,
+                      kBlitClipDest);
+    // The children stand on the picture: they are drawn again after it.
+    s->flags |= kWinBackgroundDrawn;
+  }
   // The last three news lines, raised so the third stays inside the box.
   const u32 n = NewsTicker.count;
   for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)

@@ -10,8 +10,8 @@
 #include "font/font.h"
 #include "window/mwin.h"
 
-class BitmapPainter;
 class Button;
+class Canvas;
 class MemManager;
 
 namespace MainScreenButton {
@@ -56,7 +56,7 @@ class MainScreen : public MWin {
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
  private:
-  std::unique_ptr<BitmapPainter> picture_;
+  std::unique_ptr<Canvas> picture_;
   Font font_;
 };
 

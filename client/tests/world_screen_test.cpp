@@ -12,6 +12,7 @@
 #include "frame/client_windows.h"
 #include "frame/game_screens.h"
 #include "map/region_manager.h"
+#include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_window.h"
 #include "offices/welcome_window.h"
@@ -25,11 +26,14 @@
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
+#include "sim/core_map.h"
+#include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/status_displays.h"
 #include "windows/game_menu.h"
+#include "world/region.h"
 #include "world/unit.h"
 
 namespace {
@@ -40,6 +44,8 @@ class WorldScreenTest : public ClientGameTest {
     RegisterScreenServices(&screens);
     SetWelcomeShown(true);
     ClientGameTest::SetUp();
+    // The pointer away from the screen's edges, which would scroll the map.
+    Event(platform::InputKind::kMouseMove, 400, 300);
   }
   void TearDown() override {
     ClientGameTest::TearDown();
@@ -362,6 +368,57 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   EXPECT_GE(DayCounter, arrival);
   bool arrived = false;
   for (const Unit* u = plrPlayer.units[target]; u; u = u->nextInRegion) arrived |= u->id == id;
+  EXPECT_TRUE(arrived);
+}
+
+TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArrival) {
+  StartSinglePlayer(1);
+  // A computer player's unit and a neighbouring region, moved the way the
+  // Core answers a move request.
+  const Unit* rival = nullptr;
+  u16 from = 0, to = 0;
+  for (u32 r = 1; r <= RegionCount && !rival; ++r)
+    for (const Unit* u = Regions[r].units; u && !rival; u = u->nextInRegion) {
+      if (u->owner != 1) continue;
+      for (u32 t = 1; t <= RegionCount; ++t)
+        if (t != r && RegionMap->Adjacency(static_cast<u8>(r), static_cast<u8>(t))) {
+          rival = u, from = static_cast<u16>(r), to = static_cast<u16>(t);
+          break;
+        }
+    }
+  ASSERT_NE(rival, nullptr) << "the computer player has no unit";
+  const u32 id = rival->id;
+  const u16 arrival =
+      static_cast<u16>(GameCalendar.dayCounter + CoreWorldMap->RegionDistance(from, to, 20));
+  SendUnitTravelling(from, to, id, arrival);
+  SendUnitMoved(from, to, arrival, id);
+  Frames(1);
+  ASSERT_EQ(CountTravelIcons(), 1u);
+  ASSERT_NE(TravelIcons, nullptr);
+  EXPECT_EQ(TravelIcons->unitId, id);
+  EXPECT_EQ(TravelIcons->colour, CompanyColourTable[ClientPlayerSlots[1].colour & 7]);
+  // Without its ground image unless the player knows both ends.
+  const bool revealed =
+      RegionRevealedTo(from, plrPlayer.index) && RegionRevealedTo(to, plrPlayer.index);
+  EXPECT_EQ((TravelIcons->flags & TravelIconFlag::kHidden) != 0, !revealed);
+  u16 hx = 0, hy = 0;
+  RegionMap->GetMarkerPosition(static_cast<u8>(from), 0, &hx, &hy);
+  TheMapView->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
+  Frames(4);
+  Save("world_rival_travel_icon");
+
+  u16 dayBefore = DayCounter;
+  for (int i = 0; i < 20000 && CountTravelIcons() > 0; ++i) {
+    dayBefore = DayCounter;
+    Frames(1);
+  }
+  EXPECT_EQ(CountTravelIcons(), 0u);
+  EXPECT_LT(dayBefore, arrival);
+  EXPECT_GE(DayCounter, arrival);
+  // The Core has placed the unit by then, and the mirror with it.
+  RunWeeks(1);
+  bool arrived = false;
+  for (const Unit* u = plrPlayer.units[to]; u; u = u->nextInRegion) arrived |= u->id == id;
   EXPECT_TRUE(arrived);
 }
 

@@ -206,12 +206,22 @@ TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
 
 TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchIsBought) {
   StartSinglePlayer(1);
+  // A click on a region the player has not revealed, beside the home.
   const u16 local = plrPlayer.index;
   u8 hidden = 0;
-  for (u32 r = 1; r <= ClientRegionCount && !hidden; ++r)
-    if (!RegionRevealedTo(r, local)) hidden = static_cast<u8>(r);
-  ASSERT_NE(hidden, 0) << "every region is revealed at the start";
-  Screens().SelectOffice(hidden);
+  i16 x = 0, y = 0;
+  for (i16 ty = 20; ty < kMapViewHeight - 20 && !hidden; ty += 10)
+    for (i16 tx = 20; tx < kMapViewWidth - 20 && !hidden; tx += 10) {
+      u8 r = 0, right = 0;
+      u32 reserved = 0, slot = 0;
+      if (!RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, tx, ty, &r, &reserved,
+                              &slot, &right) &&
+          r != 0 && r != 255 && !RegionRevealedTo(r, local))
+        hidden = r, x = tx, y = ty;
+    }
+  ASSERT_NE(hidden, 0) << "no unrevealed region in view at the start";
+  ClickView(x, y, platform::MouseButton::kLeft);
+  EXPECT_EQ(SelectedRegion, hidden);
   Button* research = CompanyWindows.researchButton;
   ASSERT_NE(research, nullptr);
   ASSERT_FALSE(research->hidden());

@@ -53,16 +53,17 @@ class WorldScreenTest : public ClientGameTest {
     RegisterScreenServices(nullptr);
   }
 
-  // A point of the view (view coordinates) inside region `want` (0: any
-  // region) and on no marker, found through the map's own hit test.
-  bool FindRegionPoint(u8 want, i16* px, i16* py, u8* found) {
+  // A point of the view (view coordinates) in a region that `accept`
+  // takes and on no marker, found through the map's own hit test.
+  template <typename Accept>
+  bool FindRegionPoint(Accept accept, i16* px, i16* py, u8* found) {
     for (i16 y = 20; y < kMapViewHeight - 20; y += 6)
       for (i16 x = 20; x < kMapViewWidth - 20; x += 6) {
         u8 region = 0, right = 0;
         u32 reserved = 0, slot = 0;
         const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y,
                                               &region, &reserved, &slot, &right);
-        if (marker || region == 0 || (want && region != want)) continue;
+        if (marker || region == 0 || region == 255 || !accept(region)) continue;
         *px = x, *py = y, *found = region;
         return true;
       }
@@ -210,15 +211,7 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
   const u16 local = plrPlayer.index;
   u8 hidden = 0;
   i16 x = 0, y = 0;
-  for (i16 ty = 20; ty < kMapViewHeight - 20 && !hidden; ty += 10)
-    for (i16 tx = 20; tx < kMapViewWidth - 20 && !hidden; tx += 10) {
-      u8 r = 0, right = 0;
-      u32 reserved = 0, slot = 0;
-      if (!RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, tx, ty, &r, &reserved,
-                              &slot, &right) &&
-          r != 0 && r != 255 && !RegionRevealedTo(r, local))
-        hidden = r, x = tx, y = ty;
-    }
+  FindRegionPoint([&](u8 r) { return !RegionRevealedTo(r, local); }, &x, &y, &hidden);
   ASSERT_NE(hidden, 0) << "no unrevealed region in view at the start";
   ClickView(x, y, platform::MouseButton::kLeft);
   EXPECT_EQ(SelectedRegion, hidden);
@@ -331,7 +324,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   TheMapView->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
   i16 x = 0, y = 0;
   u8 region = 0;
-  ASSERT_TRUE(FindRegionPoint(home, &x, &y, &region));
+  ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r == home; }, &x, &y, &region));
   ClickView(x, y, platform::MouseButton::kLeft);
   EXPECT_EQ(SelectedRegion, home);
   for (u8 mode = 1; mode <= 7; ++mode) {
@@ -347,16 +340,8 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   const u32 id = unit->id;
   // Another region in view, found the same way.
   u8 target = 0;
-  for (i16 ty = 20; ty < kMapViewHeight - 20 && !target; ty += 10)
-    for (i16 tx = 20; tx < kMapViewWidth - 20 && !target; tx += 10) {
-      u8 r = 0, right = 0;
-      u32 reserved = 0, slot = 0;
-      if (!RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, tx, ty, &r, &reserved,
-                              &slot, &right) &&
-          r != 0 && r != home && RegionMap->Adjacency(home, r)) {
-        target = r, x = tx, y = ty;
-      }
-    }
+  FindRegionPoint([&](u8 r) { return r != home && RegionMap->Adjacency(home, r); }, &x, &y,
+                  &target);
   ASSERT_NE(target, 0);
   ClickView(x, y, platform::MouseButton::kRight);
   const Unit* travelling = plrPlayer.FindTravellingUnit(id);

@@ -239,6 +239,14 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
   Frames(3);
   EXPECT_TRUE(research->hidden());
   Save("world_research_running");
+  // Revealed when the Core says so: the new-building button takes the place.
+  for (int week = 0; week < 30 && !RegionRevealedTo(hidden, local); ++week) RunWeeks(1);
+  ASSERT_TRUE(RegionRevealedTo(hidden, local));
+  Frames(2);
+  EXPECT_EQ(plrPlayer.researchRegion, kNoneRegion);
+  EXPECT_TRUE(research->hidden());
+  EXPECT_FALSE(CompanyWindows.newBuildingButton->hidden());
+  Save("world_research_done");
 }
 
 TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {

@@ -113,10 +113,12 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   // The picture is decoded once and copied at every repaint: decoding it
   // each time would cost most of a frame.
   BitmapPainter file;
-  if (target && file.LoadFile("mainscreen.tga") == kOk) {
-    picture_ = std::make_unique<Canvas>(800, 600, 1, kCanvasMemory | kCanvasDepth16);
+  const u16 bits = target ? target->QueryBits() : 0;
+  const u32 depth = bits == 8 ? kCanvasDepth8 : bits == 32 ? kCanvasDepth32 : kCanvasDepth16;
+  if (bits && file.LoadFile("mainscreen.tga") == kOk) {
+    picture_ = std::make_unique<Canvas>(800, 600, 1, kCanvasMemory | depth);
     file.target = picture_.get();
-    if (picture_->QueryBits() != target->QueryBits() || file.Decode(0, 0) != kOk) picture_.reset();
+    if (picture_->QueryBits() != bits || file.Decode(0, 0) != kOk) picture_.reset();
   }
   if (picture_) {
     // Drawn by the paint; the screen's own invalidation stays its own.
@@ -124,7 +126,8 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
     flags |= kWinKeepParent;
   } else {
     DebugMessage(
-        "Unable to load or decode mainscreen.tga: the main screen is drawn without its picture.");
+        "Unable to load or decode mainscreen.tga from the data folder: the main screen is drawn "
+        "without its picture. Reinstall the game's data to get it back.");
     backgroundMode = kBackFill;
   }
   paint = &MainScreen::Paint;

@@ -53,7 +53,14 @@ bool IsPointerMessage(u16 type) {
 // The left bar's buttons take the pointer's messages before the screen
 // sees them: the tooltip follows the pointer through them as well.
 u32 LeftBarButtonCallback(void* window, u32 message, WinParam p1, WinParam p2) {
-  if (TheMainScreen && IsPointerMessage(MessageType(message))) TheMainScreen->TrackPointer();
+  const u16 type = MessageType(message);
+  if (TheMainScreen && IsPointerMessage(type)) TheMainScreen->TrackPointer();
+  // The map button reaches into the left edge's scrolling band.
+  if (type == MWM_MOUSE_MOVE && GameUiActive == 1) {
+    u16 px = 0, py = 0;
+    QueryStoredMousePosition(&px, &py);
+    EdgeScrollBits = EdgeScrollBitsAt(px, py);
+  }
   return Button::Callback(window, message, p1, p2);
 }
 

@@ -144,6 +144,13 @@ TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
   Event(platform::InputKind::kMouseMove, 50, 70);
   Frames(1);
   Save("world_tooltip");
+  // The left edge scrolls over the map button as beside it.
+  Event(platform::InputKind::kMouseMove, 9, 100);
+  EXPECT_EQ(EdgeScrollBits, 1);
+  Event(platform::InputKind::kMouseMove, 795, 595);
+  EXPECT_EQ(EdgeScrollBits, 2 | 8);
+  Event(platform::InputKind::kMouseMove, 400, 300);
+  EXPECT_EQ(EdgeScrollBits, 0);
 
   // The production panel takes the map's place and gives it back.
   ASSERT_FALSE(Main()->panelButtons[MainScreenButton::kProduction]->hidden())

@@ -8,22 +8,15 @@
 #include <memory>
 
 #include "font/font.h"
+#include "offices/office_window.h"
 #include "window/mwin.h"
 
 class Button;
 class Canvas;
 class MemManager;
 
-namespace MainScreenButton {
-constexpr u16 kMap = 0;
-constexpr u16 kProduction = 1;
-constexpr u16 kMarketing = 2;
-constexpr u16 kResearch = 3;
-constexpr u16 kStatistics = 4;
-constexpr u16 kOffice = 5;
-constexpr u16 kGameMenu = 501;
-constexpr u16 kMessageLog = 504;
-}  // namespace MainScreenButton
+// The left bar and the corner buttons carry the office window's ids.
+namespace MainScreenButton = OfficeControl;
 
 // The AnyOfficeHas bits that show the left bar's panel buttons.
 namespace PanelMask {

@@ -1,6 +1,7 @@
 #include "frame/game_screens.h"
 
 #include "frame/client_state.h"
+#include "hand/card_hand.h"
 #include "offices/company_windows.h"
 #include "panels/left_panels.h"
 #include "screens/map_area.h"
@@ -16,6 +17,7 @@ void GameScreens::OnCoreMessage(u16 id, const u8* fields, u32 size, bool active)
   WorldTablesOnCoreMessage(id, fields, size);
   OnReportMessage(id, fields, size, active);
   if (active) RefreshCompanyWindows(id);
+  CardWindowsOnCoreMessage(id, active);
 }
 void GameScreens::ResetGameTables() {
   ResetWorldTables();
@@ -46,11 +48,13 @@ void GameScreens::BuildGameWindows(MWin* mainScreen) {
   // A new child goes to the front of the list, under its older siblings:
   // the left panels, made first, open over the map area.
   BuildLeftPanels(mainScreen);
+  BuildCardWindows(mainScreen);
   BuildReportWindows(mainScreen);
   BuildCompanyWindows(mainScreen);
   if (mainScreen) BuildMapArea(mainScreen, mainScreen->canvas, GameMemory, GameSprites);
 }
 void GameScreens::DeleteGameWindows() {
+  DeleteCardWindows();
   DeleteCompanyWindows();
   DeleteReportWindows();
   DeleteLeftPanels();

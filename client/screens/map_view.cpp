@@ -24,6 +24,7 @@ char MapModeTitle[64] = "";
 u8 MapHighlight[256];
 MapView* TheMapView = nullptr;
 MiniMap* TheMiniMap = nullptr;
+void (*CardTargetSentHook)() = nullptr;
 
 namespace {
 
@@ -184,6 +185,7 @@ bool MapView::PickCardTarget(u32 region, u32 b, u32 clickKind) {
   plrPlayer.SendCardAction(2, region, second, pickHandSlot, pickCardId);
   pickHandSlot = 7;
   CancelPick();
+  if (CardTargetSentHook) CardTargetSentHook();
   InvalidateMapViews();
   return true;
 }

@@ -98,6 +98,9 @@ class MiniMap : public MWin {
 };
 constexpr u32 kMiniMapNoFrame = 0x10000;
 
+// Told after a picked card target was sent (the card strip follows the hand).
+extern void (*CardTargetSentHook)();
+
 // The one map view and mini map of the running game (null otherwise).
 extern MapView* TheMapView;
 extern MiniMap* TheMiniMap;

@@ -13,6 +13,7 @@
 #include "intro/intro_window.h"
 #include "join/join_window.h"
 #include "lobby/lobby_client.h"
+#include "lobby/lobby_screens.h"
 #include "net/msg_buffers.h"
 #include "options/options_window.h"
 #include "palette/palette.h"
@@ -77,6 +78,10 @@ class FrontEndScreens : public GameScreens {
   void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
   void PollLobby(u8* scratch) override { lobby::Lobby.Poll(scratch, kMsgBufferSize); }
   void DisconnectLobby() override { lobby::Lobby.Disconnect(); }
+  void EnterLobbyScreen() override {
+    if (FrontEndWindows.lobby) FrontEndWindows.lobby->Enter();
+  }
+  void OpenLobbyWarning() override { OpenModalWindow(FrontEndWindows.lobbyWarning); }
 
   void BuildGameWindows(MWin* mainScreen) override {
     GameScreens::BuildGameWindows(mainScreen);
@@ -174,6 +179,18 @@ void BuildFrontEnd() {
   w.setup->SetZOrder(1);
   w.mainMenu->SetZOrder(1);
   w.credits = new CreditsWindow(w.title, display, GameMemory, GameSprites);
+  // The lobby screen lies under its two dialogs and the high scores.
+  w.lobby = new LobbyScreen(&RootWindow, display, GameMemory, GameSprites);
+  w.lobbyChannel = new LobbyChannelWindow(&RootWindow, display, GameMemory, GameSprites);
+  w.lobbyChannel->SetZOrder(1);
+  w.lobbyWarning = new LobbyWarningDialog(&RootWindow, display, GameMemory, GameSprites);
+  w.lobbyWarning->SetZOrder(1);
+  lobby::Lobby.onListsChanged = [] {
+    if (FrontEndWindows.lobby) FrontEndWindows.lobby->RefreshLists();
+  };
+  lobby::Lobby.onChannelsChanged = [] {
+    if (FrontEndWindows.lobbyChannel) FrontEndWindows.lobbyChannel->RefreshList();
+  };
   w.highScores = new HighScoreWindow(&RootWindow, display, GameMemory, GameSprites);
   w.highScores->SetZOrder(1);
   w.intro = new IntroWindow(&RootWindow, display, GameMemory, GameSprites);
@@ -183,8 +200,14 @@ void BuildFrontEnd() {
 void DeleteFrontEnd() {
   if (ModalWindow == FrontEndWindows.pick || ModalWindow == FrontEndWindows.mainMenu ||
       ModalWindow == FrontEndWindows.setup || ModalWindow == FrontEndWindows.join ||
-      ModalWindow == FrontEndWindows.credits || ModalWindow == FrontEndWindows.highScores)
+      ModalWindow == FrontEndWindows.credits || ModalWindow == FrontEndWindows.highScores ||
+      ModalWindow == FrontEndWindows.lobbyChannel || ModalWindow == FrontEndWindows.lobbyWarning)
     ModalWindow = nullptr;
+  lobby::Lobby.onListsChanged = nullptr;
+  lobby::Lobby.onChannelsChanged = nullptr;
+  delete FrontEndWindows.lobbyWarning;
+  delete FrontEndWindows.lobbyChannel;
+  delete FrontEndWindows.lobby;
   screens.DeleteOptions();
   if (FrontEndWindows.intro) FrontEndWindows.intro->Stop();
   delete FrontEndWindows.intro;

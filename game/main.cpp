@@ -9,7 +9,19 @@
 #include "memory/systems.h"
 #include "net/transport_modules.h"
 #include "platform/process.h"
+#include "server/server.h"
 #include "shell/shell.h"
+
+namespace {
+
+// The shell reads "SERVER <number>" after the program's own parse; the Core
+// announces that number to the lobby when the hosted game starts and ends.
+void Frame() {
+  LobbyGameNumber = LobbyGameId;
+  GameFrame();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   SetUpMemorySystems();
@@ -19,7 +31,7 @@ int main(int argc, char** argv) {
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();
   UseFrontEnd();
-  ShellSetGame({&ParseProgramCommandLine, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
+  ShellSetGame({&ParseProgramCommandLine, &Frame, &GameFrameUninitialize, &GameCloseRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
   if (const char* why = GameStartFailure()) {
     std::fprintf(stderr, "vendaria: %s\n", why);

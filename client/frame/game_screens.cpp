@@ -4,6 +4,7 @@
 #include "hand/card_hand.h"
 #include "offices/company_windows.h"
 #include "panels/left_panels.h"
+#include "save/live_tables.h"
 #include "screens/map_area.h"
 #include "screens/map_travel_icons.h"
 #include "tables/news_ticker.h"
@@ -75,9 +76,18 @@ void GameScreens::RefreshMainPanels() {
 void GameScreens::ShowLeftPanel(u32 panel, MWin* host) {
   ShowLeftPanelIn(panel, host);
 }
-void GameScreens::ShowMapArea() {
-  ::ShowMapArea();
-}
 void GameScreens::OpenGameWindow(GameWindow which) {
   OpenReportWindow(which);
+}
+void GameScreens::CollectUiState(UiState* state) {
+  CollectLiveTables(state);
+}
+void GameScreens::ApplyUiState(const UiState& state) {
+  ApplyLiveTables(state);
+}
+const u32* GameScreens::StatisticsHistory(StatHistory which, u8* index) {
+  return LiveStatisticsHistory(which, index);
+}
+void GameScreens::RewriteClientRegions() {
+  RewriteClientRegionsFromCore();
 }

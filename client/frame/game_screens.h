@@ -29,7 +29,11 @@ class GameScreens : public ScreenServices {
   void ShowScreenWindow(u32 screen, bool show) override;
   void RefreshMainPanels() override;
   void ShowLeftPanel(u32 panel, MWin* host) override;
-  void ShowMapArea() override;
   // Reports, messages, help and saving.
   void OpenGameWindow(GameWindow which) override;
+  // The saved game's client part from and into the tables above.
+  void CollectUiState(UiState* state) override;
+  void ApplyUiState(const UiState& state) override;
+  const u32* StatisticsHistory(StatHistory which, u8* index) override;
+  void RewriteClientRegions() override;
 };

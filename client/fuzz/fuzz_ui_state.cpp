@@ -1,6 +1,7 @@
 // The loader's check of a saved game with an arbitrary client's part: the
 // input follows a header and a valid Core's part of a running game. A part
-// it takes is written again and must give back the bytes it read.
+// it takes goes into the client's tables, is written again from them and
+// must give back the bytes it read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "../../core/tests/game_fixture.h"
 #include "save/core_save.h"
+#include "save/live_tables.h"
 #include "save/saved_game.h"
 #include "save/ui_state.h"
 
@@ -42,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<UiState> ui;
   std::string error;
   if (!CheckSavedGame(file, &ui, &error)) return 0;
+  // Into the client's live tables and out again, as a load and a save at
+  // once would (no windows here, so the map position and page stay).
+  UiState back = *ui;
+  ApplyLiveTables(*ui);
+  CollectLiveTables(&back);
   ByteWriter w;
-  WriteUiState(w, *ui);
+  WriteUiState(w, back);
   if (w.size() > size || !std::equal(w.data(), w.data() + w.size(), file.data() + clientPart))
     std::abort();
   return 0;

@@ -342,6 +342,10 @@ u32 HandleHotkey(u32 key) {
     case KEY_F1:
       Screens().OpenGameWindow(GameWindow::kHelp);
       return 1;
+    // The pointer callouts of the current screen.
+    case KEY_F1 + 1:
+      Screens().OpenGameWindow(GameWindow::kTips);
+      return 1;
     case KEY_F1 + 2:
       Screens().OpenGameWindow(GameWindow::kYearlyReport);
       return 1;

@@ -3,19 +3,26 @@
 #include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
+#include "frame/client_windows.h"
 #include "frame/screen_switch.h"
 #include "messages/core_messages.h"
 #include "offices/new_building_window.h"
 #include "offices/office_panels.h"
 #include "offices/office_window.h"
-#include "offices/region_reads.h"
 #include "offices/welcome_window.h"
+#include "panels/left_panels.h"
+#include "panels/research/research_panel.h"
 #include "panels/side_panel.h"
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "player/player.h"
+#include "screens/main_screen.h"
+#include "screens/map_view.h"
 #include "sprite/sprite_manager.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
+#include "widgets/status_displays.h"
 #include "window/messages.h"
 
 CompanyWindowSet CompanyWindows;
@@ -30,6 +37,16 @@ u32 OnRegionButton(void*, u32 message, WinParam, WinParam) {
   if (MessageId(message) == MainScreenControl::kResearchRegion && CompanyWindows.sidePanel)
     CompanyWindows.sidePanel->research()->Buy();
   return 1;
+}
+
+// The score chart stands on whichever of the two screens shows.
+void MoveScoreChart(MWin* host) {
+  MWin* chart = ClientWindows.scoreChart;
+  if (!chart || !host || chart->parent == host) return;
+  if (chart->parent) chart->parent->RemoveChild(chart);
+  host->AddChild(chart, 0);
+  chart->canvas = host->canvas;
+  chart->Invalidate();
 }
 
 class RegionButtonOwner : public MWin {
@@ -71,37 +88,27 @@ void BuildCompanyWindows(MWin* mainScreen) {
 }
 
 void DeleteCompanyWindows() {
-  // The side panel and the region buttons are the main screen's children.
+  // The side panel and the region buttons are the main screen's children;
+  // so is the score chart, which goes back there before the office goes.
+  MoveScoreChart(ClientWindows.mainScreen);
+  // The left-bar panels are deleted on their own.
+  ReturnLeftPanels(CompanyWindows.office, ClientWindows.mainScreen);
   delete CompanyWindows.office;
   delete CompanyWindows.newBuilding;
   delete CompanyWindows.welcome;
   CompanyWindows = {};
 }
 
-u32 OpenCompanyOffice(u16 screen) {
-  if (!CompanyWindows.office) return 0;
-  if (screen == Screen::kOffice) {
-    SwitchScreen(Screen::kMain);
-    return 1;
-  }
-  u8 region = SelectedRegion;
-  if (region >= kMirrorRegions || !plrPlayer.offices[region]) region = LastOfficeRegion;
-  if (region >= kMirrorRegions || !plrPlayer.offices[region]) region = CycleOfficeRegion(0, 1);
-  if (region >= kMirrorRegions || !plrPlayer.offices[region]) return 0;
-  SelectedRegion = region;
-  LastOfficeRegion = region;
-  SwitchScreen(Screen::kOffice);
-  return 1;
-}
-
 void ShowCompanyScreen(u32 screen, bool show) {
   OfficeWindow* w = CompanyWindows.office;
   if (screen != Screen::kOffice || !w) return;
   if (show) {
+    MoveScoreChart(w);
     w->Refresh();
     w->Show();
   } else {
     w->Hide(1);
+    MoveScoreChart(ClientWindows.mainScreen);
   }
 }
 
@@ -111,7 +118,7 @@ void RefreshSidePanel() {
   Button* research = CompanyWindows.researchButton;
   if (!build || !research) return;
   const bool selected = SelectedRegion != kNoneRegion;
-  const bool revealed = selected && RegionRevealed(SelectedRegion);
+  const bool revealed = selected && RegionRevealedTo(SelectedRegion, plrPlayer.index);
   if (selected && revealed) {
     if (build->hidden()) build->MWin::Show();
   } else if (!build->hidden()) {
@@ -125,6 +132,37 @@ void RefreshSidePanel() {
   }
 }
 
+void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) {
+  SidePanel* panel = CompanyWindows.sidePanel;
+  if (!panel) return;
+  const u16 page = panel->page;
+  const bool listing = page == SidePage::kOwnUnits || page == SidePage::kUnits;
+  if (region == 0 || region == kNoneRegion) {
+    if (selectionChanged) {
+      panel->units()->Show(0, 0);
+      panel->page = SidePage::kUnits;
+    }
+  } else if (markerKind == 0) {
+    if (listing) panel->page = SidePage::kSalesData;
+  } else if (HasUnitInRegion(region, markerOwner, markerKind)) {
+    panel->units()->Show(markerKind, markerOwner);
+    panel->page = SidePage::kUnits;
+  } else if (page == SidePage::kOwnUnits) {
+    panel->page = SidePage::kSalesData;
+  }
+  // The pages follow the new selection even where the number stays.
+  RefreshSidePanel();
+}
+
+void ShowMapArea() {
+  if (TheMapView) TheMapView->Show();
+  if (CompanyWindows.office) CompanyWindows.office->info->Show();
+}
+
+void MoveSelectedUnitsTo(u8 region) {
+  if (CompanyWindows.sidePanel) CompanyWindows.sidePanel->units()->MoveSelectedUnitsTo(region);
+}
+
 void RefreshCompanyWindows(u16 id) {
   if (CompanyWindows.office && !CompanyWindows.office->hidden()) CompanyWindows.office->Refresh();
   if (SidePanel* panel = CompanyWindows.sidePanel) {
@@ -133,6 +171,9 @@ void RefreshCompanyWindows(u16 id) {
       case CoreMsgId::kOffices:
         panel->buildSite()->SetPriceLabel();
         RefreshSidePanel();
+        break;
+      case CoreMsgId::kResearchList:
+        if (LeftPanels.research) LeftPanels.research->FillPendingList();
         break;
       case CoreMsgId::kRegionRevealed:
       case CoreMsgId::kRegionResearch:

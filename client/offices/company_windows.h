@@ -36,14 +36,20 @@ extern CompanyWindowSet CompanyWindows;
 void BuildCompanyWindows(MWin* mainScreen);
 void DeleteCompanyWindows();
 
-// Switches between the main screen and the office window (screen 4 back
-// to the main screen); the office shown is the selected region's when it
-// holds an own office, else the last one shown, else the first. 1 when it
-// switched.
-u32 OpenCompanyOffice(u16 screen);
 void ShowCompanyScreen(u32 screen, bool show);
 // The side panel's page and the region buttons after the selected region
 // or its revealed state may have changed.
 void RefreshSidePanel();
+// The side panel's pages after a left click on the map: the clicked
+// region (0 or 255 outside every region), whether the selection changed,
+// and for a unit marker its kind (sales executives 16, campaigns 32) and
+// owner, kind 0 for a click beside the markers.
+void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner);
+// A right click on a region: the units selected in the unit list go
+// there, each with its travel icon.
+void MoveSelectedUnitsTo(u8 region);
+// A left-bar panel closed: the map view and the office window's
+// information panel take the area back.
+void ShowMapArea();
 // After a Core message the mirror applied.
 void RefreshCompanyWindows(u16 id);

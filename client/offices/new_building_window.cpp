@@ -9,8 +9,8 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "offices/purchase.h"
-#include "offices/region_reads.h"
 #include "player/player.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
@@ -27,7 +27,7 @@ constexpr u32 kHasSalesCentre = 0x2;
 constexpr u32 kHasEconomicCentre = 0x4;
 
 bool LocalRevealed() {
-  return SelectedRegion != kNoneRegion && RegionRevealed(SelectedRegion);
+  return SelectedRegion != kNoneRegion && RegionRevealedTo(SelectedRegion, plrPlayer.index);
 }
 
 u32 PriceOf(u16 id) {

@@ -9,14 +9,15 @@
 #include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
+#include "frame/screen_seams.h"
 #include "offices/office_window.h"
 #include "offices/purchase.h"
-#include "offices/region_reads.h"
 #include "panels/site_pages.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
@@ -111,7 +112,7 @@ void OfficeInfoPanel::Paint(MWin* window) {
   OfficeWindow* w = p->office;
   char digits[kFormatNumberSize], text[64];
   DrawShadowText(w, p->font, &Font1Def, 130, 492, "Standort:", 184, 0);
-  DrawShadowText(w, p->font, &Font1Def, 230, 492, RegionNameOf(SelectedRegion), 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 230, 492, ClientRegionName(SelectedRegion), 184, 0);
   DrawShadowText(w, p->font, &Font1Def, 130, 507, "Instandhaltung:", 184, 0);
   FormatNumber(static_cast<i32>(o->weeklyUpkeep), digits, 0);
   std::snprintf(text, sizeof text, "$ %s", digits);
@@ -140,6 +141,16 @@ void OfficeInfoPanel::Paint(MWin* window) {
     DrawShadowText(p, p->font, &Font1Def, 35, static_cast<i16>(95 + 15 * i), lines[i], 184, 0);
 }
 
+int OfficeInfoPanel::SlotAt(i32 px, i32 py) const {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o || !spriteManager || Books.site20 == kNoSprite) return -1;
+  for (u32 k = 0; k < kBuildingKinds; ++k) {
+    const u16 s = BuildingTable.pictureFrame[Entry(k, o->level[k])];
+    if (s != 0 && spriteManager->HitTest(px, py, Books.site20, s, 0)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 u32 OfficeInfoPanel::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
   auto* p = static_cast<OfficeInfoPanel*>(window);
   p->office->staff->HideHint();
@@ -147,25 +158,34 @@ u32 OfficeInfoPanel::OnMessage(void* window, u32 message, WinParam, WinParam p2)
   if (!o) return 0;
   const u16 type = MessageType(message);
   if (type != MWM_LBUTTON_CLICK && type != MWM_LBUTTON_DBLCLK) return 0;
-  const ScreenPoint origin = ScreenOrigin(p);
-  const i32 x = origin.x + static_cast<i32>(p2 & 0xFFFF), y = origin.y + static_cast<i32>(p2 >> 16);
-  int hit = -1;
-  for (u32 k = 0; k < kBuildingKinds && p->spriteManager && Books.site20 != kNoSprite; ++k) {
-    const u16 s = BuildingTable.pictureFrame[Entry(k, o->level[k])];
-    if (s != 0 && p->spriteManager->HitTest(x - origin.x, y - origin.y, Books.site20, s, 0)) {
-      hit = static_cast<int>(k);
-      break;
-    }
-  }
+  const int hit = p->SlotAt(static_cast<i32>(p2 & 0xFFFF), static_cast<i32>(p2 >> 16));
   if (type == MWM_LBUTTON_CLICK) {
     if (hit >= 0) {
       p->office->selectedSlot = static_cast<u8>(hit);
       p->office->staff->SelectKind();
     }
     p->office->Refresh();
+    return 1;
   }
-  // The production, marketing and research panels open here once they
-  // live in the office window; until then a double click only selects.
+  // A double click opens a built department's panel.
+  if (hit < 0 || o->level[hit] == 0) return 1;
+  switch (hit) {
+    case BuildingKind::kProduction:
+      p->office->OpenPanel(LeftPanel::kProduction);
+      break;
+    case BuildingKind::kMarketing:
+      p->office->OpenPanel(LeftPanel::kMarketing);
+      break;
+    case BuildingKind::kLab:
+      p->office->OpenPanel(LeftPanel::kResearch);
+      break;
+    case 1:
+    case 8:
+      Screens().OpenGameWindow(GameWindow::kStatistics);
+      break;
+    default:
+      break;
+  }
   return 1;
 }
 
@@ -492,7 +512,7 @@ void StaffPanel::Paint(MWin* window) {
   const i16 lineStep = static_cast<i16>(LineStep(p->font) - 2);
   char value[64], digits[kFormatNumberSize];
   static const char* const kStaffWords[3] = {"Arbeiter", "Marketingkr\344fte", "Ingenieure"};
-  const u32 cost = RegionQuality(SelectedRegion, 2);
+  const u32 cost = RegionStaffQualityOf(SelectedRegion, 2);
   const u32 wage = (201 > cost ? 201 - cost : 0) * StaffYearlyWage[kind] / 100 / 52;
   char label[32];
   struct {

@@ -28,6 +28,8 @@ class OfficeInfoPanel : public MWin {
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // The building slot whose picture covers the panel point, or -1.
+  int SlotAt(i32 x, i32 y) const;
 
   OfficeWindow* office;
   Font font;

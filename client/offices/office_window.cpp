@@ -8,12 +8,17 @@
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
+#include "offices/company_windows.h"
 #include "offices/office_panels.h"
-#include "offices/region_reads.h"
+#include "panels/left_panels.h"
 #include "player/player.h"
 #include "screens/main_screen.h"
+#include "screens/map_view.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
 #include "widgets/status_displays.h"
@@ -30,32 +35,6 @@ ButtonSpec Side(u16 id, i16 x, i16 y, i16 w, i16 h, u16 up, u16 down) {
 }
 
 }  // namespace
-
-u16 OfficeOrdinal(u8 region, u16* total) {
-  u16 n = 0, at = 0;
-  for (u32 r = 0; r < kMirrorRegions; ++r) {
-    if (!plrPlayer.offices[r]) continue;
-    ++n;
-    if (r == region) at = n;
-  }
-  if (total) *total = n;
-  return at;
-}
-
-u8 CycleOfficeRegion(u8 region, int step) {
-  const int n = static_cast<int>(kMirrorRegions);
-  for (int i = 1; i < n; ++i) {
-    const int r = ((static_cast<int>(region) + step * i) % n + n) % n;
-    if (plrPlayer.offices[r]) return static_cast<u8>(r);
-  }
-  return region;
-}
-
-bool AnyOfficeHasBuilding(u8 slot) {
-  for (const OfficeRecord* o : plrPlayer.offices)
-    if (o && slot < kBuildingKinds && o->level[slot] > 0) return true;
-  return false;
-}
 
 OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                            SpriteManager* sprites)
@@ -109,6 +88,13 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   title->SetBackgroundColor(27);
   title->SetMargins(1, 2);
   title->backgroundMode = 0;
+  // The main mini map's picture without its frame; a press goes back to
+  // the map. Redrawn every frame like the main one, so no overlay link to
+  // it is kept that could outlive either window.
+  miniMap = new MiniMap(this, target, memory, sprites, kMiniMapNoFrame);
+  miniMap->flags |= kWinAlwaysPaint;
+  miniMap->SetPosition(565, 19);
+  miniMap->SetSize(194, 121);
   const ButtonSpec lower[] = {
       Side(kGameMenu, 33, 443, 48, 22, 26, 27),
       Side(kMessageLog, 551, 538, 22, 26, 137, 138),
@@ -138,9 +124,7 @@ void OfficeWindow::Show() {
 void OfficeWindow::Refresh() {
   const OfficeRecord* o = SelectedOffice();
   if (!o) return;
-  u16 total = 0;
-  OfficeOrdinal(SelectedRegion, &total);
-  SetCountTitle(title, "B\xFCro", o->number, total);
+  SetCountTitle(title, "B\xFCro", o->number, plrPlayer.siteCount);
   ComputeStaffLevel(StaffKind::kWorkers);
   ComputeStaffLevel(StaffKind::kEngineers);
   ComputeStaffLevel(StaffKind::kMarketing);
@@ -150,9 +134,9 @@ void OfficeWindow::Refresh() {
   auto showIf = [this](u16 id, bool on) {
     if (on) side[id]->MWin::Show();
   };
-  showIf(kProduction, AnyOfficeHasBuilding(BuildingKind::kProduction));
-  showIf(kResearch, AnyOfficeHasBuilding(BuildingKind::kLab));
-  showIf(kMarketing, AnyOfficeHasBuilding(BuildingKind::kMarketing));
+  showIf(kProduction, AnyOfficeHas(0x10));
+  showIf(kResearch, AnyOfficeHas(0x08));
+  showIf(kMarketing, AnyOfficeHas(0x20));
   showIf(kMap, true);
   showIf(kStatistics, true);
   showIf(kOffice, true);
@@ -180,9 +164,19 @@ void OfficeWindow::ComputeStaffLevel(u8 kind) {
   staffLevel[kind] = static_cast<u16>(o->staff.count[kind] * used / weekly);
 }
 
+void OfficeWindow::OpenPanel(u32 panel) {
+  Screens().ShowLeftPanel(panel, this);
+  info->Hide(1);
+}
+
 void OfficeWindow::Paint(MWin* window) {
   auto* w = static_cast<OfficeWindow*>(window);
   MWin::DefaultPaint(w);
+  // The newest two news lines, oldest first.
+  const u32 n = NewsTicker.count;
+  for (u32 i = n > 2 ? n - 2 : 0, row = 0; i < n; ++i, ++row)
+    DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
+                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (w->spriteManager && Books.site20 != kNoSprite)
     w->spriteManager->PutSprite(81, 29, Books.site20, 0, 0, 0, nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite) {
@@ -198,14 +192,14 @@ u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
   if (MessageType(message) != MWM_BUTTON_CLICKED) return 0;
   switch (MessageId(message)) {
     case kMap:
-      w->info->MWin::Show();
+      HideLeftPanels();
+      ShowMapArea();
       SwitchScreen(Screen::kMain);
       break;
     case kProduction:
     case kMarketing:
     case kResearch:
-      // The panels open in place of the office picture.
-      Screens().ShowLeftPanel(MessageId(message), w);
+      w->OpenPanel(MessageId(message));
       break;
     case kStatistics:
       Screens().OpenGameWindow(GameWindow::kStatistics);
@@ -215,10 +209,10 @@ u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
       break;
     case kPrevious:
     case kNext: {
-      const u8 next = CycleOfficeRegion(SelectedRegion, MessageId(message) == kNext ? 1 : -1);
-      if (next != SelectedRegion) {
-        SelectedRegion = next;
-        LastOfficeRegion = next;
+      const u8 before = SelectedRegion;
+      CycleOffice(MessageId(message) == kNext ? 1 : static_cast<u8>(-1));
+      if (SelectedRegion != before) {
+        LastOfficeRegion = SelectedRegion;
         w->Refresh();
       }
       w->staff->SelectKind();

@@ -11,6 +11,7 @@ class Button;
 class CashDisplay;
 class DateDisplay;
 class MemManager;
+class MiniMap;
 class OfficeInfoPanel;
 class OfficeStatusLine;
 class StaffPanel;
@@ -40,6 +41,8 @@ class OfficeWindow : public MWin {
   // staffing figures, the panels and which buttons show.
   void Refresh();
   void ComputeStaffLevel(u8 kind);
+  // A left-bar panel (LeftPanel) in place of the office picture.
+  void OpenPanel(u32 panel);
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
@@ -50,6 +53,7 @@ class OfficeWindow : public MWin {
   DateDisplay* date = nullptr;
   CashDisplay* cash = nullptr;
   TextLabel* title = nullptr;
+  MiniMap* miniMap = nullptr;
   // The buttons of ids 0 to 5 down the left side.
   Button* side[6] = {};
   OfficeStatusLine* status = nullptr;
@@ -57,12 +61,3 @@ class OfficeWindow : public MWin {
   UpgradePanel* upgrade = nullptr;
   StaffPanel* staff = nullptr;
 };
-
-// The local player's offices in region order: which number the region's
-// office has among them (from 1, 0 when none) and how many there are.
-u16 OfficeOrdinal(u8 region, u16* total);
-// The region of the next (step +1) or previous (-1) own office, wrapping;
-// the region itself when it has no other.
-u8 CycleOfficeRegion(u8 region, int step);
-// Any own office with a level above 0 in that building slot.
-bool AnyOfficeHasBuilding(u8 slot);

@@ -44,6 +44,21 @@ void DeleteLeftPanels() {
   ForgetMarketTechBook();
 }
 
+void ReturnLeftPanels(MWin* from, MWin* to) {
+  for (u32 p = LeftPanel::kProduction; p <= LeftPanel::kResearch; ++p) {
+    MWin* panel = PanelOf(p);
+    if (!panel || !from || panel->parent != from) continue;
+    panel->Hide(0);
+    from->RemoveChild(panel);
+    if (to) {
+      to->AddChild(panel, 0);
+      panel->canvas = to->canvas;
+    } else {
+      panel->parent = nullptr;
+    }
+  }
+}
+
 void ShowLeftPanelIn(u32 panel, MWin* host) {
   MWin* shown = PanelOf(panel);
   if (!shown || !host) return;
@@ -57,6 +72,11 @@ void ShowLeftPanelIn(u32 panel, MWin* host) {
   if (panel == LeftPanel::kResearch) LeftPanels.research->UpdateStatus();
   shown->Show();
   shown->InvalidateTree(0);
+}
+
+void HideLeftPanels() {
+  for (u32 p = LeftPanel::kProduction; p <= LeftPanel::kResearch; ++p)
+    if (MWin* panel = PanelOf(p); panel && !panel->hidden()) panel->Hide(1);
 }
 
 void ShowResearchScreen(bool show) {

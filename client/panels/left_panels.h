@@ -19,9 +19,14 @@ extern LeftPanelSet LeftPanels;
 
 void BuildLeftPanels(MWin* mainScreen);
 void DeleteLeftPanels();
+// Every panel standing in `from` moved back to `to` (hidden), so that
+// `from` can be deleted without them.
+void ReturnLeftPanels(MWin* from, MWin* to);
 // The panel (LeftPanel) moved into the host and shown, the others hidden;
 // an unknown panel or no host changes nothing.
 void ShowLeftPanelIn(u32 panel, MWin* host);
+// All three hidden (the map area taken back).
+void HideLeftPanels();
 // The research panel as screen 3.
 void ShowResearchScreen(bool show);
 void RefreshLeftPanels();

@@ -13,6 +13,7 @@
 #include "library/library_format.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
+#include "offices/company_windows.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/window_text.h"
@@ -30,11 +31,31 @@ void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, cons
   font.PutString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), text, 0);
 }
 
+void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites) {
+  panel->canvas = canvas;
+  panel->spriteManager = sprites;
+  panel->SetPosition(kPanelX, kPanelY);
+  panel->SetSize(kPanelWidth, kPanelHeight);
+  panel->backgroundMode = kBackSprite;
+  panel->backgroundBook = Books.overlays;
+  panel->backgroundSprite = 3;
+  // Redrawn every frame: the map view under it is, too.
+  panel->flags |= kWinAlwaysPaint;
+}
+
 void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y) {
   if (!window->spriteManager || book == kNoSprite) return;
   const ScreenPoint o = ScreenOrigin(window);
   window->spriteManager->PutSprite(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), book,
                                    sprite, 0, 0, nullptr);
+}
+
+void PanelSpriteTinted(MWin* window, u16 book, u16 sprite, i16 x, i16 y, u8 colour) {
+  if (!window->spriteManager || book == kNoSprite || !window->canvas) return;
+  const ScreenPoint o = ScreenOrigin(window);
+  window->canvas->SetColor(colour);
+  window->spriteManager->PutSpriteColored(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y),
+                                          book, sprite, 0, 0, nullptr);
 }
 
 namespace {
@@ -115,20 +136,5 @@ const char* ComponentName(u32 component) {
 
 void ClosePanel(MWin* panel) {
   panel->Hide(1);
-  Screens().ShowMapArea();
-}
-
-namespace {
-bool AnyOfficeHasLevel(u8 building) {
-  for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
-    if (const OfficeRecord* o = plrPlayer.offices[r]; o && o->level[building] > 0) return true;
-  return false;
-}
-}  // namespace
-
-bool AnyOfficeHasLaboratory() {
-  return AnyOfficeHasLevel(BuildingKind::kLab);
-}
-bool AnyOfficeHasMarketing() {
-  return AnyOfficeHasLevel(BuildingKind::kMarketing);
+  ShowMapArea();
 }

@@ -8,11 +8,15 @@
 #include "base/types.h"
 #include "font/font.h"
 
+class Canvas;
 class MWin;
+class SpriteManager;
 class Player;
 
 // Panels' position and size inside the main screen or the office window.
 constexpr i16 kPanelX = 89, kPanelY = 39, kPanelWidth = 471, kPanelHeight = 445;
+// Places a left-bar panel there with the panels' background picture.
+void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites);
 
 // Text in one palette colour at (x, y) inside the window; centred on x
 // when `centred`.
@@ -20,6 +24,8 @@ void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, cons
                u32 colour, bool centred = false);
 // A sprite of a book at (x, y) inside the window, without its hot spot.
 void PanelSprite(MWin* window, u16 book, u16 sprite, i16 x, i16 y);
+// The same drawn in one palette colour (a company's colour).
+void PanelSpriteTinted(MWin* window, u16 book, u16 sprite, i16 x, i16 y, u8 colour);
 
 // The "techs" book of the current market's picture library ("<market>.mg"),
 // found whatever the case of its name; kNoSprite when the library or the
@@ -41,8 +47,3 @@ constexpr u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
 // Hides the panel and gives the map area back to the map view and the
 // office window's information panel.
 void ClosePanel(MWin* panel);
-
-// Whether any office of the local player has a laboratory (engineers can
-// work) or a marketing building.
-bool AnyOfficeHasLaboratory();
-bool AnyOfficeHasMarketing();

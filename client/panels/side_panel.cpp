@@ -3,11 +3,11 @@
 #include "canvas/canvas.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
-#include "offices/region_reads.h"
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "window/messages.h"
 #include "windows/game_menu.h"
 
@@ -91,7 +91,7 @@ void SidePanel::ShowPage() {
     pages[kInfo]->Show();
     return;
   }
-  if (!RegionRevealed(SelectedRegion)) {
+  if (!RegionRevealedTo(SelectedRegion, plrPlayer.index)) {
     research()->Refresh();
     pages[kResearch]->Show();
     return;
@@ -132,7 +132,7 @@ void SidePanel::SetPage(u16 number) {
   page = number;
   ShowPage();
   if (number == SidePage::kGameMenu && SelectedRegion != kNoneRegion &&
-      RegionRevealed(SelectedRegion) && ClientWindows.gameMenu)
+      RegionRevealedTo(SelectedRegion, plrPlayer.index) && ClientWindows.gameMenu)
     ClientWindows.gameMenu->Open();
 }
 

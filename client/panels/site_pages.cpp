@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include "base/bytes.h"
 #include "canvas/canvas.h"
+#include "map/region_manager.h"
 #include "sprite/sprite_manager.h"
 
 #include "controls/button.h"
@@ -10,10 +12,10 @@
 #include "frame/client_state.h"
 #include "frame/format_number.h"
 #include "offices/purchase.h"
-#include "offices/region_reads.h"
 #include "panels/side_panel.h"
 #include "player/player.h"
 #include "requests/requests.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
@@ -37,6 +39,14 @@ u8 SlotColour(u32 slot) {
   return CompanyColourTable[ClientPlayerSlots[slot].colour % kCompanySlots];
 }
 
+// A company's share figure in the client's region record.
+u32 RegionShare(u8 region, u32 company) {
+  const u8* record = RegionRecord(region);
+  if (!record || company >= kCompanySlots) return 0;
+  ByteReader r(record + RegionField::kShares + 4 * company, 4);
+  return r.U32();
+}
+
 bool SlotActive(u32 slot) {
   return ClientPlayerSlots[slot].flags & 0x1;
 }
@@ -47,7 +57,7 @@ void RegionResearchFigures(u8 region, u32* cost, u32* weeks) {
   u32 nearest = 100;
   for (u32 r = 1; r < kMirrorRegions; ++r) {
     if (!plrPlayer.offices[r]) continue;
-    const u32 a = RegionAdjacency(region, static_cast<u8>(r));
+    const u32 a = RegionMap ? RegionMap->Adjacency(region, static_cast<u8>(r)) : 100;
     if (a < nearest) nearest = a;
   }
   const u32 d = nearest + 1;
@@ -90,14 +100,15 @@ void BuildSitePage::Paint(MWin* window) {
   for (int i = 0; i < 5; ++i)
     DrawShadowText(p, p->font, &Font2Def, 15, static_cast<i16>(20 + 11 * i), kLabels[i], 31, 16);
   const u8 region = SelectedRegion;
-  const bool revealed = RegionSelected() && RegionRevealed(region);
+  const bool revealed = RegionSelected() && RegionRevealedTo(region, plrPlayer.index);
   const bool ownOffice = RegionSelected() && region < kMirrorRegions && plrPlayer.offices[region];
   if (!p->inOffice && revealed && !ownOffice) {
     if (p->build->hidden()) p->build->MWin::Show();
   } else if (!p->build->hidden()) {
     p->build->Hide(0);
   }
-  Centred(p, p->font, &Font1Def, 5, RegionSelected() ? RegionNameOf(region) : "None Selected", 31);
+  Centred(p, p->font, &Font1Def, 5, RegionSelected() ? ClientRegionName(region) : "None Selected",
+          31);
   if (!RegionSelected() || !p->canvas) return;
   const ScreenPoint o = ScreenOrigin(p);
   p->canvas->SetColor(0);
@@ -106,7 +117,7 @@ void BuildSitePage::Paint(MWin* window) {
   if (!revealed) return;
   static const u32 kOrder[5] = {0, 1, 2, 3, 4};
   for (int i = 0; i < 5; ++i) {
-    const u32 v = RegionQuality(region, kOrder[i]);
+    const u32 v = RegionStaffQualityOf(region, kOrder[i]);
     const i16 y = static_cast<i16>(o.y + 20 + 11 * i);
     if (v > 100) {
       const i16 w = static_cast<i16>((v - 100) * 40 / 51);
@@ -127,7 +138,7 @@ u32 BuildSitePage::OnMessage(void* window, u32 message, WinParam, WinParam) {
   if (type != MWM_BUTTON_CLICKED) return 0;
   if (MessageId(message) != SitePageControl::kBuild || !RegionSelected()) return 1;
   // The button is hidden there; a click that still arrives buys nothing.
-  if (p->inOffice || !RegionRevealed(SelectedRegion)) {
+  if (p->inOffice || !RegionRevealedTo(SelectedRegion, plrPlayer.index)) {
     ++RefusedPurchases;
     PlaySoundEffect(kRefusedPurchaseSound);
     return 1;
@@ -158,8 +169,7 @@ void AdjacencyPage::Paint(MWin* window) {
     const u8 c = SlotColour(s);
     DrawShadowText(p, p->font, &Font2Def, 5, y, ClientPlayerSlots[s].companyName, c, 16);
     char text[16] = "";
-    if (RegionSelected())
-      std::snprintf(text, sizeof text, "%u%%", static_cast<u32>(RegionShareOf(SelectedRegion, s)));
+    if (RegionSelected()) std::snprintf(text, sizeof text, "%u%%", RegionShare(SelectedRegion, s));
     DrawShadowText(p, p->font, &Font2Def, static_cast<i16>(188 - TextWidth(p->font, text)), y, text,
                    c, 16);
     y = static_cast<i16>(y + 10);
@@ -199,7 +209,8 @@ void ResearchRegionPage::Refresh() {
     if (buy) buy->MWin::Show();
   } else {
     char text[64];
-    std::snprintf(text, sizeof text, "%s %s", "Erforsche", RegionNameOf(plrPlayer.researchRegion));
+    std::snprintf(text, sizeof text, "%s %s", "Erforsche",
+                  ClientRegionName(plrPlayer.researchRegion));
     bar->SetLabel(text);
     bar->SetDoneLabel(text);
     bar->SetRange(plrPlayer.researchDays);
@@ -226,7 +237,8 @@ bool ResearchRegionPage::Buy() {
   if (!RegionSelected()) return false;
   RegionResearchFigures(SelectedRegion, &researchCost, &researchWeeks);
   // Revealed regions and a research already running offer nothing to buy.
-  if (RegionRevealed(SelectedRegion) || plrPlayer.researchRegion != kNoneRegion) {
+  if (RegionRevealedTo(SelectedRegion, plrPlayer.index) ||
+      plrPlayer.researchRegion != kNoneRegion) {
     ++RefusedPurchases;
     PlaySoundEffect(kRefusedPurchaseSound);
     return false;
@@ -240,7 +252,7 @@ bool ResearchRegionPage::Buy() {
 void ResearchRegionPage::Paint(MWin* window) {
   auto* p = static_cast<ResearchRegionPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font1Def, 5, RegionNameOf(SelectedRegion), 31);
+  Centred(p, p->font, &Font1Def, 5, ClientRegionName(SelectedRegion), 31);
   char text[64];
   std::snprintf(text, sizeof text, "%s:  %u", "Kosten", p->researchCost);
   DrawShadowText(p, p->font, &Font1Def, 20, 20, text, 31, 16);
@@ -279,8 +291,9 @@ void SalesDataPage::Paint(MWin* window) {
   const u8 region = SelectedRegion;
   for (u32 s = 0; s < kCompanySlots; ++s) {
     if (!SlotActive(s)) continue;
-    const u32 sold = RegionSelected() ? RegionUnitsSoldOf(region, s) : 0;
-    const u32 demand = RegionSelected() ? RegionDemandOf(region, s) : 0;
+    const bool known = region < kClientRegionSlots;
+    const u32 sold = known ? RegionUnitsSold[region][s] : 0;
+    const u32 demand = known ? RegionDemand[region][s] : 0;
     if (RegionSelected() && sold == 0 && demand == 0) continue;
     const u8 c = SlotColour(s);
     char name[48], a[16] = "-", b[16] = "-";

@@ -9,10 +9,13 @@
 #include "frame/client_state.h"
 #include "map/region_manager.h"
 #include "market/market.h"
-#include "offices/region_reads.h"
+#include "panels/panel_common.h"
 #include "panels/side_panel.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/offices_units.h"
+#include "tables/region_table.h"
+#include "tables/world_views.h"
 #include "widgets/control_table.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
@@ -22,9 +25,6 @@
 namespace {
 
 constexpr u16 kKinds = UnitFlag::kSalesExec | UnitFlag::kCampaign;
-constexpr u32 kAttributeOrder[4] = {3, 5, 4, 6};
-const char* const kGrades[13] = {"F",  "D-", "D",  "D+", "C-", "C", "C+",
-                                 "B-", "B",  "B+", "A-", "A",  "A+"};
 
 bool Listed(const Unit* u, u16 owner, u16 kindMask) {
   return u->owner == owner && (u->flags & kindMask);
@@ -42,12 +42,6 @@ Unit* FirstListed(u8 region, u16 owner, u16 kindMask) {
 
 u8 OwnerColour(u16 owner) {
   return CompanyColourTable[ClientPlayerSlots[owner % kCompanySlots].colour % kCompanySlots];
-}
-
-const char* AttributeName(u32 attribute) {
-  if (!Market || attribute >= kAttributes || !Market->attributeName[attribute][0])
-    return "Prestige";
-  return Market->attributeName[attribute];
 }
 
 void RecountMarkers(u8 region) {
@@ -193,7 +187,7 @@ Unit* UnitListPage::RowUnit(u32 row) const {
 
 void UnitListPage::MoveSelectedUnitsTo(u8 target) {
   const u8 from = selectionRegion;
-  if (from != kNoneRegion && target != from && RegionRevealed(target)) {
+  if (from != kNoneRegion && target != from && RegionRevealedTo(target, plrPlayer.index)) {
     // Ids first: a move's reply can free or relink a copy while we walk.
     std::vector<u32> ids;
     for (const Unit* u = RegionUnits(from); u; u = u->nextInRegion)
@@ -203,8 +197,14 @@ void UnitListPage::MoveSelectedUnitsTo(u8 target) {
       while (u && u->id != id) u = u->nextInRegion;
       if (!u) continue;
       u->flags &= static_cast<u16>(~UnitFlag::kSelected);
-      plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter);
+      const u16 unitOwner = u->owner, unitFlags = u->flags;
+      // The icon travels only with a move that was sent (a region without
+      // a way there sends none).
+      if (plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter))
+        StartUnitTravel(unitOwner, unitFlags, id, from, target);
     }
+    RecountMarkers(from);
+    InvalidateMapViews();
   }
   Refresh();
 }
@@ -230,10 +230,13 @@ void UnitListPage::Paint(MWin* window) {
     std::snprintf(text, sizeof text, "$%u", d.price);
     DrawShadowText(p, p->font, &Font2Def, 150, 3, text, 31, 16);
     for (int i = 0; i < 4; ++i)
-      DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i),
-                     AttributeName(kAttributeOrder[i]), 31, 16);
-    DrawShadowText(p, p->font, &Font2Def, 45, 85, AttributeName(0), 31, 16);
-    (void)kGrades;
+      DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i), 31,
+                     16);
+    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), 31, 16);
+    for (int i = 0; i < 4; ++i)
+      PanelText(p, p->font, &Font2Def, 125, static_cast<i16>(30 + 14 * i),
+                GradeText(RateAgainstCompetitors(plrPlayer, kDesireTraitAttribute[i], u->owner)),
+                p->canvas ? p->canvas->QueryColor() : 31);
     const u32 scale = Market && Market->maximumQuality ? Market->maximumQuality : 100;
     const u32 q = d.quality;
     const u32 w = q * 70 / scale;
@@ -263,9 +266,8 @@ void UnitListPage::Paint(MWin* window) {
     const u32 m = UnitMedium(u);
     p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
                                 static_cast<u16>(88 + 3 * m), 0, 0, nullptr);
-    if (p->canvas) p->canvas->SetColor(OwnerColour(u->owner));
-    p->spriteManager->PutSpriteColored(static_cast<i16>(o.x + 25), y, Books.icons,
-                                       static_cast<u16>(89 + 3 * m), 0, 0, nullptr);
+    PanelSpriteTinted(p, Books.icons, static_cast<u16>(89 + 3 * m), 25,
+                      static_cast<i16>(3 + 31 * r), OwnerColour(u->owner));
     if (selected)
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
                                   static_cast<u16>(90 + 3 * m), 0, 0, nullptr);
@@ -277,7 +279,7 @@ void UnitListPage::Paint(MWin* window) {
       std::snprintf(target, sizeof target, "vs. %s",
                     ClientPlayerSlots[UnitTargetCompany(u) % kCompanySlots].companyName);
     else if (UnitFocus(u) < 4)
-      std::snprintf(target, sizeof target, "%s", AttributeName(kAttributeOrder[UnitFocus(u)]));
+      std::snprintf(target, sizeof target, "%s", ComponentName(UnitFocus(u)));
     else
       std::snprintf(target, sizeof target, "%s", "Prestige");
     DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(20 + 31 * r), target, oc, 16);

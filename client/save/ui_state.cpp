@@ -220,11 +220,12 @@ void ApplyUiState(std::unique_ptr<UiState> s) {
   EdgeScrollStep = s->edgeScrollStep;
   ClientGameSpeed = s->gameSpeed;
   SwitchScreen(s->screen);
-  SelectedRegion = s->selectedRegion;
   Screens().SelectOffice(s->selectedRegion);
+  SelectedRegion = s->selectedRegion;
+  // The tables before the map mode, whose overlay is computed from them.
+  Screens().ApplyUiState(*s);
   MapMode = s->mapMode;
   Screens().SetMapMode(s->mapMode);
-  Screens().ApplyUiState(*s);
   loaded = std::move(s);
 }
 

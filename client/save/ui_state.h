@@ -32,7 +32,6 @@ constexpr u32 kUiHistoryWeeks = 52;
 constexpr u32 kUiStatSlots = 50;
 constexpr u32 kTickerLines = 10;
 constexpr u32 kTickerLineSize = 95;
-constexpr u32 kTravelIconRecordSize = 38;
 // More icons than units could ever travel at once: a longer list is damage.
 constexpr u32 kMaxSavedTravelIcons = 4096;
 constexpr std::size_t kUiTablesSize = 185115;
@@ -109,9 +108,9 @@ bool ParseUiState(ByteReader& r, UiState* out, const char** why);
 // screen owns yet the part last loaded, so it survives a save.
 std::unique_ptr<UiState> CollectUiState();
 // Puts a loaded part into the client once the loaded game's windows exist:
-// the globals, the screen, the selection, the map mode, then the screens'
-// tables (ScreenServices::ApplyUiState). The part is kept for the fields no
-// screen owns.
+// the globals, the screen, the selection, the screens' tables
+// (ScreenServices::ApplyUiState), then the map mode. The part is kept for
+// the fields no screen owns.
 void ApplyUiState(std::unique_ptr<UiState> state);
 // The part last loaded, or null.
 const UiState* LoadedUiState();

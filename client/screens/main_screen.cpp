@@ -8,6 +8,7 @@
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
+#include "offices/company_windows.h"
 #include "panels/left_panels.h"
 #include "panels/marketing/marketing_panel.h"
 #include "panels/production/production_panel.h"

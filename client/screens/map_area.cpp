@@ -104,7 +104,3 @@ void SetMapMode(u8 mode) {
 void ScrollMap(i16 dx, i16 dy) {
   if (TheMapView) TheMapView->ScrollBy(dx, dy);
 }
-
-void ShowMapArea() {
-  if (TheMapView && TheMapView->hidden()) TheMapView->Show();
-}

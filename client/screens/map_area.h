@@ -13,8 +13,6 @@ void BuildMapArea(MWin* mainScreen, Canvas* canvas, MemManager* memory, SpriteMa
 // the region panel's view.
 void SetMapMode(u8 mode);
 void ScrollMap(i16 dx, i16 dy);
-// A left-bar panel closed: the map view shows again.
-void ShowMapArea();
 // The main screen's edge-scroll bits for a pointer at (x, y).
 u8 EdgeScrollBitsAt(i32 x, i32 y);
 

@@ -265,9 +265,12 @@ u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
   }
   v->Invalidate();
   if (v->PickCardTarget(region, v->pickValue, 4)) return 1;
+  const u8 before = SelectedRegion;
   SelectOffice(region);
   if (marker && slot == 0 && region < kMirrorRegions && plrPlayer.offices[region]) {
     OpenOfficeWindow(Screen::kOffice);
+  } else if (!marker || slot == 0) {
+    FollowMapClick(region, SelectedRegion != before, 0, 0);
   } else if (marker && slot >= 1 && slot <= 9) {
     u16 owner = Local();
     u32 kind = slot == 1 ? UnitFlag::kSalesExec : UnitFlag::kCampaign;
@@ -282,6 +285,7 @@ u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
       PlaySoundEffect(kind == UnitFlag::kSalesExec ? kSalesExecReplies[CosmeticRandom().Next() % 5]
                                                    : kCampaignReply);
     }
+    FollowMapClick(region, SelectedRegion != before, static_cast<u16>(kind), owner);
   }
   InvalidateMapViews();
   return 1;
@@ -435,30 +439,4 @@ u32 MiniMap::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
     default:
       return 0;
   }
-}
-
-u32 MoveSelectedUnitsTo(u8 region) {
-  const u8 from = SelectedRegion;
-  if (from >= kMirrorRegions || region >= kMirrorRegions || from == region || !RegionMap) return 0;
-  u32 sent = 0;
-  // Collected first: sending moves a copy out of the list being walked.
-  std::vector<u32> ids;
-  for (const Unit* u = plrPlayer.units[from]; u; u = u->nextInRegion)
-    if (u->owner == Local() && (u->flags & UnitFlag::kSelected)) ids.push_back(u->id);
-  for (u32 id : ids) {
-    Unit* u = nullptr;
-    for (Unit* c = plrPlayer.units[from]; c; c = c->nextInRegion)
-      if (c->id == id) u = c;
-    if (!u) continue;
-    const u16 flags = u->flags;
-    if (plrPlayer.SendMoveUnit(from, region, id, RegionMap, DayCounter)) {
-      StartUnitTravel(Local(), flags, id, from, region);
-      ++sent;
-    }
-  }
-  if (sent) {
-    RegionMap->RecountUnitMarkers(from, Local(), plrPlayer.units[from]);
-    InvalidateMapViews();
-  }
-  return sent;
 }

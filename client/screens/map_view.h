@@ -104,7 +104,3 @@ extern void (*CardTargetSentHook)();
 // The one map view and mini map of the running game (null otherwise).
 extern MapView* TheMapView;
 extern MiniMap* TheMiniMap;
-
-// The selected units of the selected region sent to a region, each with
-// its travel icon; how many were sent.
-u32 MoveSelectedUnitsTo(u8 region);

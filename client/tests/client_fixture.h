@@ -112,12 +112,23 @@ class ClientGameTest : public ::testing::Test {
 
   void Click(MWin* control) {
     ASSERT_NE(control, nullptr);
+    ClickAt(control, control->width / 2, control->height / 2);
+  }
+  // A click at (dx, dy) inside the control, then a frame.
+  void ClickAt(MWin* control, int dx, int dy,
+               platform::MouseButton button = platform::MouseButton::kLeft) {
+    ASSERT_NE(control, nullptr);
     u16 sx = 0, sy = 0;
     control->LocalToScreen(static_cast<u16>(control->x), static_cast<u16>(control->y), &sx, &sy);
-    const int x = sx + control->width / 2, y = sy + control->height / 2;
-    Event(platform::InputKind::kMouseMove, x, y);
-    Event(platform::InputKind::kButtonDown, x, y);
-    Event(platform::InputKind::kButtonUp, x, y);
+    platform::InputEvent e;
+    e.x = sx + dx;
+    e.y = sy + dy;
+    e.button = button;
+    for (auto kind : {platform::InputKind::kMouseMove, platform::InputKind::kButtonDown,
+                      platform::InputKind::kButtonUp}) {
+      e.kind = kind;
+      if (!ShellHandleEvent(e)) open_ = false;
+    }
     Frames(1);
   }
   void ClickButton(MWin* window, u16 id) {

@@ -1,7 +1,6 @@
 // The company screens on a running single-player game: the welcome window,
 // the side panel's pages and the first year's purchases made with clicks,
-// each checked in the Core's own records. Selecting a region and the right
-// click that moves units stand in for the map view's clicks.
+// each checked in the Core's own records.
 #include <cstring>
 
 #include "client_fixture.h"
@@ -15,14 +14,15 @@
 #include "offices/office_panels.h"
 #include "offices/office_window.h"
 #include "offices/purchase.h"
-#include "offices/region_reads.h"
 #include "offices/welcome_window.h"
 #include "panels/side_panel.h"
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "screens/main_screen.h"
+#include "screens/map_view.h"
 #include "shell/shell.h"
 #include "sim/buildings.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
@@ -54,15 +54,54 @@ class CompanyScreensTest : public ClientGameTest {
   // A region one step from the home office that the player has not seen.
   static u8 UnrevealedNeighbour() {
     for (u8 r : RegionMap->Neighbours(Home()))
-      if (r != 0 && !RegionRevealed(r)) return r;
+      if (r != 0 && !RegionRevealedTo(r, plrPlayer.index)) return r;
     return kNoneRegion;
   }
-  static bool CoreHasOffice(u8 region) {
+  static Office* CoreOffice(u8 region) {
     for (Office* o = Companies[0]->offices; o; o = o->nextInCompany)
-      if (o->region == region) return true;
+      if (o->region == region) return o;
+    return nullptr;
+  }
+  static bool CoreHasOffice(u8 region) { return CoreOffice(region) != nullptr; }
+  SidePanel* Panel() { return CompanyWindows.sidePanel; }
+
+  static constexpr int kBesideMarkers = -1, kOfficeMarker = 0, kOwnSalesMarker = 1;
+  // Centres the map on the region's office spot and finds a point of the
+  // view in the region (0: the water) by the map's own hit test: on the
+  // marker of `slot`, or beside every marker.
+  static bool MapPoint(u8 region, int slot, i16* px, i16* py) {
+    u16 mx = 0, my = 0;
+    if (region != 0 && RegionMap->GetMarkerPosition(region, 0, &mx, &my) == 0)
+      TheMapView->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
+    // Away from the view's edges, where other windows lie over it.
+    for (i16 vy = 60; vy < kMapViewHeight - 60; vy += 2)
+      for (i16 vx = 60; vx < kMapViewWidth - 60; vx += 2) {
+        u8 hit = 0, right = 0;
+        u32 reserved = 0, hitSlot = 0;
+        const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, vx, vy,
+                                              &hit, &reserved, &hitSlot, &right);
+        if (hit != region) continue;
+        if (slot == kBesideMarkers ? marker != 0 : !marker || hitSlot != static_cast<u32>(slot))
+          continue;
+        *px = vx, *py = vy;
+        return true;
+      }
     return false;
   }
-  SidePanel* Panel() { return CompanyWindows.sidePanel; }
+  // A click on the picture of a building slot in the office window.
+  void ClickSlot(OfficeWindow* office, u8 slot) {
+    OfficeInfoPanel* info = office->info;
+    for (i32 py = 0; py < info->height; py += 2)
+      for (i32 px = 0; px < info->width; px += 2) {
+        if (info->SlotAt(px, py) != slot) continue;
+        ClickAt(info, px, py);
+        return;
+      }
+    ADD_FAILURE() << "no picture of slot " << int{slot};
+  }
+  void ClickMap(i16 vx, i16 vy, platform::MouseButton button = platform::MouseButton::kLeft) {
+    ClickAt(TheMapView, vx, vy, button);
+  }
 
   GameScreens screens;
 };
@@ -93,6 +132,13 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   EXPECT_EQ(CorePaused, 1u);
   OpenWelcomeOnce(w);
   EXPECT_TRUE(w->hidden());
+  // Opened over another modal window, it hides that one.
+  CompanyWindows.newBuilding->Open();
+  ASSERT_EQ(ModalWindow, CompanyWindows.newBuilding);
+  w->Open();
+  EXPECT_EQ(ModalWindow, w);
+  EXPECT_TRUE(CompanyWindows.newBuilding->hidden());
+  w->Close();
   // A network game's flag is left alone.
   Char(' ');
   GameMode = GameModeKind::kHost;
@@ -111,22 +157,32 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   RunWeeks(1);
   const u8 home = Home();
   ASSERT_NE(home, kNoneRegion);
+  ASSERT_NE(TheMapView, nullptr);
+  i16 x = 0, y = 0;
 
-  // Staff in the home office.
-  Key(0x75);  // F6: the office window
+  // Staff in the home office, reached through its office marker.
+  ASSERT_TRUE(MapPoint(home, kOfficeMarker, &x, &y));
+  ClickMap(x, y);
   OfficeWindow* office = CompanyWindows.office;
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
-  Office* coreHome = Companies[0]->offices;
+  Office* coreHome = CoreOffice(home);
+  ASSERT_NE(coreHome, nullptr);
   const u16 workers = coreHome->staff.count[StaffKind::kWorkers];
+  ClickSlot(office, BuildingKind::kProduction);
+  ASSERT_EQ(office->selectedSlot, BuildingKind::kProduction);
   Click(office->staff->slider->arrow1);
   Click(office->staff->slider->arrow1);
   RunWeeks(1);
   EXPECT_EQ(coreHome->staff.count[StaffKind::kWorkers], workers + 2);
+  Save("office_window_staff");
   Click(office->side[OfficeControl::kMap]);
   ASSERT_EQ(CurrentScreen, Screen::kMain);
 
-  // No region: the blank page.
-  Select(kNoneRegion);
+  // The water: no region, the blank page, and the unit list's page number.
+  ASSERT_TRUE(MapPoint(0, kBesideMarkers, &x, &y));
+  ClickMap(x, y);
+  EXPECT_EQ(SelectedRegion, kNoneRegion);
+  EXPECT_EQ(Panel()->page, SidePage::kUnits);
   EXPECT_FALSE(Panel()->info()->hidden());
   Save("side_panel_none");
 
@@ -134,7 +190,9 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   // the main screen's research button.
   const u8 target = UnrevealedNeighbour();
   ASSERT_NE(target, kNoneRegion);
-  Select(target);
+  ASSERT_TRUE(MapPoint(target, kBesideMarkers, &x, &y));
+  ClickMap(x, y);
+  ASSERT_EQ(SelectedRegion, target);
   ResearchRegionPage* research = Panel()->research();
   EXPECT_FALSE(research->hidden());
   EXPECT_EQ(research->researchCost, 100000u);
@@ -147,8 +205,14 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   Save("side_panel_research_running");
   RunWeeks(4);
   ASSERT_TRUE(Regions[target].researchedBy & 1u) << "the research revealed the region";
+  // Revealed now, a plain click on it while a unit list's number is
+  // stored shows its sales figures.
+  ClickMap(x, y);
+  EXPECT_EQ(Panel()->page, SidePage::kSalesData);
+  EXPECT_FALSE(Panel()->salesData()->hidden());
+  Save("side_panel_page_3");
 
-  // Revealed: the stored page shows; the build site page buys an office.
+  // The build-site page (the page a restored game can show) buys an office.
   Panel()->SetPage(SidePage::kBuildSite);
   BuildSitePage* site = Panel()->buildSite();
   ASSERT_FALSE(site->hidden());
@@ -160,8 +224,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   Frames(1);
   EXPECT_EQ(Find(site, SitePageControl::kBuild), nullptr) << "no button where the office stands";
 
-  for (u16 page :
-       {SidePage::kAdjacency, SidePage::kSalesData, SidePage::kButtonsA, SidePage::kHint}) {
+  for (u16 page : {SidePage::kAdjacency, SidePage::kButtonsA, SidePage::kHint}) {
     Panel()->SetPage(page);
     Frames(1);
     Save("side_panel_page_" + std::to_string(page));
@@ -178,40 +241,58 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   Key(0x1B);
   EXPECT_TRUE(nb->hidden());
 
-  // The sales executive at home: selected by its check column, moved to
-  // the new office's region.
-  Select(home);
-  Panel()->SetPage(SidePage::kOwnUnits);
+  // The sales executive at home: its marker lists it, selected, on page 6;
+  // a right click on the new office's region sends it there.
+  ASSERT_TRUE(MapPoint(home, kOwnSalesMarker, &x, &y));
+  ClickMap(x, y);
+  ASSERT_EQ(SelectedRegion, home);
   UnitListPage* units = Panel()->units();
+  EXPECT_EQ(Panel()->page, SidePage::kUnits);
   ASSERT_FALSE(units->hidden());
   ASSERT_EQ(units->kindMask, UnitFlag::kSalesExec);
-  ASSERT_GE(units->count, 1);
   Unit* exec = units->RowUnit(0);
   ASSERT_NE(exec, nullptr);
   const u32 execId = exec->id;
-  u16 sx = 0, sy = 0;
-  units->LocalToScreen(30, 14, &sx, &sy);
-  Event(platform::InputKind::kMouseMove, sx, sy);
-  Event(platform::InputKind::kButtonDown, sx, sy);
-  Event(platform::InputKind::kButtonUp, sx, sy);
-  Frames(1);
   EXPECT_TRUE(exec->flags & UnitFlag::kSelected);
+  // Its check column deselects and selects it again.
+  for (int i = 0; i < 2; ++i) {
+    ClickAt(units, 30, 14);
+    EXPECT_EQ((exec->flags & UnitFlag::kSelected) != 0, i == 1);
+  }
   EXPECT_EQ(units->selectionRegion, home);
   Save("side_panel_units");
-  units->MoveSelectedUnitsTo(target);
+  i16 tx = 0, ty = 0;
+  // Nobody goes where the player has not looked.
+  const u8 unseen = UnrevealedNeighbour();
+  ASSERT_NE(unseen, kNoneRegion);
+  ASSERT_TRUE(MapPoint(unseen, kBesideMarkers, &tx, &ty));
+  ClickMap(tx, ty, platform::MouseButton::kRight);
+  EXPECT_EQ(plrPlayer.FindTravellingUnit(execId), nullptr) << "a move into the unknown was sent";
+  EXPECT_TRUE(exec->flags & UnitFlag::kSelected);
+  ASSERT_TRUE(MapPoint(target, kBesideMarkers, &tx, &ty));
+  ClickMap(tx, ty, platform::MouseButton::kRight);
+  EXPECT_EQ(SelectedRegion, home) << "a right click selects nothing";
   RunWeeks(3);
   bool arrived = false;
   for (Unit* u = Regions[target].units; u; u = u->nextInRegion) arrived |= u->id == execId;
   EXPECT_TRUE(arrived) << "the sales executive stands in the new region";
 
-  // An upgrade in the office window.
-  Select(home);
-  Key(0x75);  // F6: the office window
+  // An upgrade in the office window, with the score chart and the mini
+  // map beside it.
+  ASSERT_TRUE(MapPoint(home, kOfficeMarker, &x, &y));
+  ClickMap(x, y);
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  EXPECT_EQ(ClientWindows.scoreChart->parent, office);
+  EXPECT_FALSE(office->miniMap->hidden());
+  ClickSlot(office, BuildingKind::kProduction);
   ClickButton(office->upgrade, UpgradeControl::kBuild);
   Frames(2);
   EXPECT_EQ(coreHome->underConstruction, BuildingKind::kProduction);
   Save("office_window_first_year");
+  // A press on its mini map goes back to the map, and the chart with it.
+  Click(office->miniMap);
+  EXPECT_EQ(CurrentScreen, Screen::kMain);
+  EXPECT_EQ(ClientWindows.scoreChart->parent, ClientWindows.mainScreen);
 }
 
 TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
@@ -240,6 +321,54 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
             true);
   EXPECT_FALSE(CoreHasOffice(target));
   EXPECT_EQ(Companies[0]->regionUnderResearch, kNoRegion);
+}
+
+// Which page shows for each kind of selected region and page number: the
+// blank page without a region, the research page on an unrevealed one
+// whatever the number, the number's page on a revealed one, none for a
+// number outside the table (as a saved game might hold).
+TEST_F(CompanyScreensTest, ThePageFollowsTheRegionAndTheNumber) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  const u8 home = Home(), unseen = UnrevealedNeighbour();
+  ASSERT_NE(unseen, kNoneRegion);
+  SidePanel* panel = Panel();
+  MWin* const none = nullptr;
+  const struct {
+    u8 region;
+    u16 page;
+    MWin* shown;
+  } cases[] = {
+      {kNoneRegion, SidePage::kBuildSite, panel->info()},
+      {kNoneRegion, SidePage::kHint, panel->info()},
+      {unseen, SidePage::kBuildSite, panel->research()},
+      {unseen, SidePage::kOwnUnits, panel->research()},
+      {unseen, 0, panel->research()},
+      {home, SidePage::kBuildSite, panel->buildSite()},
+      {home, SidePage::kAdjacency, panel->adjacency()},
+      {home, SidePage::kSalesData, panel->salesData()},
+      {home, SidePage::kOwnUnits, panel->units()},
+      {home, SidePage::kUnits, panel->units()},
+      {home, SidePage::kButtonsA, panel->pages[6]},
+      {home, SidePage::kButtonsB, panel->pages[7]},
+      {home, SidePage::kHint, panel->pages[8]},
+      {home, 0, none},
+      {home, 10, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "region " << int{c.region} << " page " << c.page);
+    panel->page = c.page;
+    Select(c.region);
+    for (MWin* p : panel->pages) EXPECT_EQ(!p->hidden(), p == c.shown);
+    EXPECT_EQ(panel->page, c.page) << "the number survives";
+  }
+  // The two button pages' commands change nothing; clicks on the panel
+  // are consumed, pointer moves are not.
+  panel->SetPage(SidePage::kButtonsA);
+  for (u16 id : {0, 1}) ClickButton(panel->pages[6], id);
+  EXPECT_EQ(panel->page, SidePage::kButtonsA);
+  EXPECT_EQ(SidePanel::OnMessage(panel, MakeMessage(MWM_LBUTTON_CLICK, 0), 0, 0), 1u);
+  EXPECT_EQ(SidePanel::OnMessage(panel, MakeMessage(MWM_MOUSE_MOVE, 0), 0, 0), 0u);
 }
 
 TEST_F(CompanyScreensTest, PageFiveOpensTheMenuOnlyOnTheClick) {

@@ -49,7 +49,7 @@ TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
   }
   // The tips restore the pause as the help does, and a key closes them.
   CorePaused = 0;
-  Screens().OpenGameWindow(GameWindow::kTips);
+  HandleHotkey(KEY_F1 + 1);
   ASSERT_FALSE(ReportWindows.tips->hidden());
   EXPECT_EQ(CorePaused, 1u);
   Frames(3);
@@ -58,6 +58,19 @@ TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
   Char('x');
   EXPECT_TRUE(ReportWindows.tips->hidden());
   EXPECT_EQ(CorePaused, 0u);
+  CorePaused = 1;
+  HandleHotkey(KEY_F1 + 1);
+  Event(platform::InputKind::kButtonDown, 300, 300);
+  Event(platform::InputKind::kButtonUp, 300, 300);
+  Frames(1);
+  EXPECT_TRUE(ReportWindows.tips->hidden());
+  EXPECT_EQ(CorePaused, 1u) << "a paused game stays paused";
+  // A screen without callouts opens nothing.
+  CorePaused = 0;
+  CurrentScreen = 2;
+  HandleHotkey(KEY_F1 + 1);
+  EXPECT_TRUE(ReportWindows.tips->hidden());
+  CurrentScreen = Screen::kMain;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "controls/text_entry.h"
 #include "frame/game_screens.h"
 #include "offices/welcome_window.h"
+#include "player/player.h"
+#include "tables/region_table.h"
 #include "windows/game_menu.h"
 #include "windows/message_windows.h"
 #include "windows/modal.h"
@@ -67,6 +69,27 @@ TEST_F(MessageWindowsTest, TheRingKeepsTheLastTwentyAndPagesAroundIt) {
   Save("message_log");
   Frames(1);
   log->Close();
+}
+
+TEST_F(MessageWindowsTest, AnEntryOfARegionOffersToGoThere) {
+  const u8 region = plrPlayer.HomeOfficeRegion();
+  ASSERT_NE(RegionRecord(region), nullptr);
+  Add("Ohne Region");
+  log->Open();
+  EXPECT_TRUE(log->goTo->hidden()) << "no region, no button";
+  log->Close();
+  const std::string text = "Neue Filiale";
+  log->AddEntry(text.c_str(), text.size() + 1, 3, region);
+  log->Open();
+  ASSERT_FALSE(log->goTo->hidden());
+  Frames(2);
+  Save("message_log_go_to");
+  Frames(1);
+  Screens().SelectOffice(kNoneRegion);
+  ClickButton(log, MessageControl::kGoTo);
+  EXPECT_TRUE(log->hidden());
+  EXPECT_EQ(SelectedRegion, region);
+  EXPECT_EQ(CurrentScreen, Screen::kMain);
 }
 
 TEST_F(MessageWindowsTest, AnEntryHoldsAtMostTheMessageAndItsOwnSize) {

@@ -9,6 +9,9 @@
 #include "offices/office_panels.h"
 #include "offices/purchase.h"
 #include "offices/welcome_window.h"
+#include "panels/left_panels.h"
+#include "panels/production/production_panel.h"
+#include "panels/research/research_panel.h"
 #include "sim/buildings.h"
 #include "widgets/status_displays.h"
 #include "world/company.h"
@@ -64,6 +67,43 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   w->Refresh();
   Save("office_window_building");
   EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+}
+
+// A double click on a built department opens its panel in place of the
+// office picture; "Fertig" gives the picture back. An empty slot opens
+// nothing.
+TEST_F(OfficeWindowTest, ADoubleClickOnABuildingOpensItsPanel) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  auto doubleClick = [&](u8 slot) {
+    for (i32 py = 0; py < w->info->height; py += 2)
+      for (i32 px = 0; px < w->info->width; px += 2) {
+        if (w->info->SlotAt(px, py) != slot) continue;
+        u16 sx = 0, sy = 0;
+        w->info->LocalToScreen(static_cast<u16>(w->info->x + px), static_cast<u16>(w->info->y + py),
+                               &sx, &sy);
+        Event(platform::InputKind::kMouseMove, sx, sy);
+        Event(platform::InputKind::kDoubleClick, sx, sy);
+        Event(platform::InputKind::kButtonUp, sx, sy);
+        Frames(1);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_EQ(SelectedOffice()->level[BuildingKind::kLab], 0);
+  ASSERT_TRUE(doubleClick(BuildingKind::kLab));
+  EXPECT_FALSE(w->info->hidden()) << "an empty slot opened a panel";
+  EXPECT_TRUE(LeftPanels.research->hidden());
+
+  ASSERT_TRUE(doubleClick(BuildingKind::kProduction));
+  ProductionPanel* production = LeftPanels.production;
+  EXPECT_EQ(production->parent, w);
+  EXPECT_FALSE(production->hidden());
+  EXPECT_TRUE(w->info->hidden());
+  Save("office_window_production");
+  Click(production->doneButton);
+  EXPECT_TRUE(production->hidden());
+  EXPECT_FALSE(w->info->hidden());
 }
 
 TEST_F(OfficeWindowTest, RefusedPurchasesChangeNothing) {

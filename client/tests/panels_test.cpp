@@ -12,6 +12,7 @@
 #include "controls/text_entry.h"
 #include "frame/game_screens.h"
 #include "market/market.h"
+#include "messages/core_messages.h"
 #include "offices/welcome_window.h"
 #include "panels/left_panels.h"
 #include "panels/marketing/marketing_panel.h"
@@ -72,15 +73,6 @@ class PanelsTest : public ClientGameTest {
     RunWeeks(1);
     ASSERT_GT(HomeOffice()->staff.count[staffKind], 0u);
   }
-  void ClickAt(MWin* control, int dx, int dy) {
-    ASSERT_NE(control, nullptr);
-    u16 sx = 0, sy = 0;
-    control->LocalToScreen(static_cast<u16>(control->x), static_cast<u16>(control->y), &sx, &sy);
-    Event(platform::InputKind::kMouseMove, sx + dx, sy + dy);
-    Event(platform::InputKind::kButtonDown, sx + dx, sy + dy);
-    Event(platform::InputKind::kButtonUp, sx + dx, sy + dy);
-    Frames(1);
-  }
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) Char(*c);
   }
@@ -132,6 +124,12 @@ TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersThe
   Show(LeftPanel::kResearch);
   ResearchPanel* panel = LeftPanels.research;
   ASSERT_GT(panel->available->itemCount(), 0);
+  // The Core's research list, sent again, fills the lists anew.
+  const u32 listed = panel->available->itemCount();
+  panel->available->Clear();
+  SendResearchList(plrPlayer.index);
+  Frames(2);
+  ASSERT_EQ(panel->available->itemCount(), listed);
   const u32 first = panel->available->firstItem()->data;
   ClickAt(panel->available, 20, 9);
   ASSERT_EQ(panel->selectedTech, first);

@@ -2,6 +2,8 @@
 // report at the new year and on F3, switched off by its box, the pause
 // given back, the screen below restored; the share and price words.
 #include "windows/report_screens.h"
+#include <string>
+
 #include "client_fixture.h"
 #include "frame/game_screens.h"
 #include "link/date_scores.h"
@@ -10,6 +12,7 @@
 #include "sim/calendar.h"
 #include "window/keys.h"
 #include "windows/game_menu.h"
+#include "windows/message_windows.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
 #include "world/region.h"
@@ -122,6 +125,30 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   Key(0x1B);
   EXPECT_TRUE(sales->hidden());
   EXPECT_EQ(CorePaused, pausedBefore);
+
+  // The other reports of the two-year game, drawn for review; each closes
+  // on Escape (the help on any key) and gives the pause back.
+  const std::string news = "Ihr Umsatz steigt im zweiten Jahr.";
+  ReportWindows.log->AddEntry(news.c_str(), news.size() + 1, 3, region);
+  struct Shown {
+    GameWindow window;
+    const char* picture;
+  } shown[] = {{GameWindow::kStatistics, "statistics_year_two"},
+               {GameWindow::kYearlyReport, "yearly_report_year_two"},
+               {GameWindow::kMessageLog, "message_log_year_two"},
+               {GameWindow::kHelp, "help_screen_year_two"}};
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.picture);
+    Screens().OpenGameWindow(s.window);
+    ASSERT_NE(ModalWindow, nullptr);
+    MWin* open = ModalWindow;
+    Frames(3);
+    Save(s.picture);
+    Frames(1);
+    Key(0x1B);
+    EXPECT_TRUE(open->hidden());
+    EXPECT_EQ(CorePaused, pausedBefore);
+  }
 }
 
 }  // namespace

@@ -10,15 +10,23 @@
 #include "frame/game_screens.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
+#include "offices/company_windows.h"
 #include "offices/welcome_window.h"
+#include "panels/side_panel.h"
+#include "save/live_tables.h"
 #include "save/saved_game.h"
 #include "save/ui_state.h"
+#include "screens/map_travel_icons.h"
+#include "screens/map_view.h"
 #include "screens/results_window.h"
 #include "sim/core_step.h"
+#include "tables/news_ticker.h"
+#include "tables/region_table.h"
 #include "window/keys.h"
 #include "windows/game_menu.h"
 #include "windows/report_windows.h"
 #include "windows/save_windows.h"
+#include "world/region.h"
 
 namespace {
 
@@ -71,6 +79,37 @@ TEST(UiStateTest, WritesTheLayoutAndReadsItBackUnchanged) {
   EXPECT_EQ(back.statMonthRevenue[4][1], 123456789u);
 }
 
+TEST(UiStateTest, TheLiveTablesTakeAPartAndGiveItBack) {
+  UiState part = Sample();
+  part.regionRevenue52[5][2] = 0xFFFFFFFFu;
+  part.weekSlot = 17;
+  ApplyLiveTables(part);
+  EXPECT_EQ(CountTravelIcons(), 2u);
+  EXPECT_EQ(StatWeeklyRevenue.slot, 17);
+  EXPECT_EQ(NewsTicker.count, 2);
+  // The statistics window reads the same series.
+  u8 index = 99;
+  const u32* ring = LiveStatisticsHistory(StatHistory::kMonthlyRevenue, &index);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(index, part.monthSlot);
+  EXPECT_EQ(ring[4 * 8 + 1], 123456789u);
+  ring = LiveStatisticsHistory(StatHistory::kWeeklyRevenue, &index);
+  EXPECT_EQ(index, 17);
+  UiState back;
+  back.sidePanelPage = part.sidePanelPage;  // no side panel without a game
+  back.mapMode = part.mapMode;
+  back.selectedRegion = part.selectedRegion;
+  CollectLiveTables(&back);
+  EXPECT_EQ(Bytes(back), Bytes(part));
+  // A 64-bit sum beyond the file's u32 is held at its largest value.
+  RegionRevenue52[5][2] = u64{1} << 40;
+  CollectLiveTables(&back);
+  EXPECT_EQ(back.regionRevenue52[5][2], 0xFFFFFFFFu);
+  FreeTravelIcons(&TravelIcons);
+  ResetRegionTables();
+  ResetNewsTicker();
+}
+
 TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
   // Offsets after a list of no icons (7 bytes, then the 0 marker).
   constexpr std::size_t kTables = 8;
@@ -118,24 +157,13 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
   EXPECT_TRUE(ParseUiState(r, &s, nullptr)) << "255 is no selection";
 }
 
-// The tables of the map and panels that other screens own, standing in
-// through the hooks they fill.
-struct TablesScreens : GameScreens {
-  u16 page = 1;
-  std::vector<TravelIconRecord> icons;
-  u32 history = 0;
+// The real screens, counting the rewrites of the region table.
+struct CountingScreens : GameScreens {
   int regionRewrites = 0;
-  void CollectUiState(UiState* s) override {
-    s->sidePanelPage = page;
-    s->icons = icons;
-    s->statMonthRevenue[2][0] = history;
+  void RewriteClientRegions() override {
+    ++regionRewrites;
+    GameScreens::RewriteClientRegions();
   }
-  void ApplyUiState(const UiState& s) override {
-    page = s.sidePanelPage;
-    icons = s.icons;
-    history = s.statMonthRevenue[2][0];
-  }
-  void RewriteClientRegions() override { ++regionRewrites; }
 };
 
 class SavedGameTest : public ClientGameTest {
@@ -167,7 +195,7 @@ class SavedGameTest : public ClientGameTest {
     EXPECT_NE(ReportWindows.save, nullptr);
     return ReportWindows.save && !ReportWindows.save->hidden() ? ReportWindows.save : nullptr;
   }
-  TablesScreens screens;
+  CountingScreens screens;
 };
 
 TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
@@ -178,15 +206,23 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   for (int i = 0; i < 120 && ServerActive && (GameCalendar.year < 1 || WeekOfYear < 30); ++i)
     RunWeeks(1);
   ASSERT_TRUE(ServerActive);
-  MapMode = 6;
-  SelectedRegion = 4;
-  screens.page = 5;
-  screens.history = 987654;
-  TravelIconRecord icon;
-  icon.unitId = 77;
-  icon.region = 4;
-  screens.icons = {icon, icon};
-  screens.icons[1].unitId = 78;
+  const u8 home = plrPlayer.HomeOfficeRegion();
+  ASSERT_NE(home, kNoneRegion);
+  Screens().SelectOffice(home);
+  Screens().SetMapMode(6);
+  ASSERT_NE(CompanyWindows.sidePanel, nullptr);
+  CompanyWindows.sidePanel->SetPage(SidePage::kSalesData);
+  ASSERT_NE(TheMapView, nullptr);
+  TheMapView->SetScroll(700, 400);
+  for (u32 id : {77u, 78u})
+    ASSERT_EQ(
+        AddTravelIcon(100, 100, 2000, 1500, 1, TravelIconFlag::kRaised, id, 0, 23, 23, 3, home),
+        0u);
+  AddNoticeLine("Gespeichert wird in Woche 30");
+  // Sales of the headless companies are small; marks in the histories.
+  StatMonthRevenue.value[3][1] = 4242;
+  RegionRevenue52[home][0] = 99;
+  ASSERT_GT(StatWeekCounter, 52u);
   const u32 pausedBefore = CorePaused;
 
   SaveGameWindow* save = OpenSaveWindow();
@@ -208,15 +244,29 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   const u16 year = GameCalendar.year;
   const u32 week = WeekOfYear;
 
+  // The client's part as written: the live tables at the moment of saving.
+  std::unique_ptr<UiState> saved;
+  std::string why;
+  ASSERT_TRUE(CheckSavedGame(first, &saved, &why)) << why;
+  EXPECT_EQ(saved->mapMode, 6);
+  EXPECT_EQ(saved->selectedRegion, home);
+  EXPECT_EQ(saved->sidePanelPage, SidePage::kSalesData);
+  EXPECT_EQ(saved->scrollX, 700);
+  EXPECT_EQ(saved->scrollY, 400);
+  ASSERT_EQ(saved->icons.size(), 2u);
+  EXPECT_EQ(saved->icons[0].unitId, 78u) << "the newest icon heads the list";
+  EXPECT_EQ(saved->statMonthRevenue[3][1], 4242u);
+  EXPECT_EQ(saved->regionRevenue52[home][0], 99u);
+  EXPECT_STREQ(saved->tickerLines[saved->tickerCount - 1], "Gespeichert wird in Woche 30");
+
   // Back to the menu; the tables are those of no game.
   Key(0x1B);
   ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(ClientWindows.results, 1);
-  screens.page = 1;
-  screens.icons.clear();
-  screens.history = 0;
+  EXPECT_EQ(TravelIcons, nullptr);
+  EXPECT_EQ(StatWeekCounter, 0u);
 
   BuildLoadWindow(&RootWindow);
   OpenLoadWindow();
@@ -247,11 +297,29 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_EQ(WeekOfYear, week);
   EXPECT_EQ(CurrentScreen, Screen::kMain);
   EXPECT_EQ(MapMode, 6);
-  EXPECT_EQ(SelectedRegion, 4);
-  EXPECT_EQ(screens.page, 5);
-  EXPECT_EQ(screens.history, 987654u);
-  ASSERT_EQ(screens.icons.size(), 2u);
-  EXPECT_EQ(screens.icons[1].unitId, 78u);
+  EXPECT_EQ(SelectedRegion, home);
+  ASSERT_NE(CompanyWindows.sidePanel, nullptr);
+  EXPECT_EQ(CompanyWindows.sidePanel->page, SidePage::kSalesData);
+  ASSERT_NE(TheMapView, nullptr);
+  EXPECT_EQ(TheMapView->scrollX, 700);
+  EXPECT_EQ(TheMapView->scrollY, 400);
+  ASSERT_EQ(CountTravelIcons(), 2u);
+  EXPECT_EQ(TravelIcons->unitId, 78u) << "the icons keep their order";
+  EXPECT_EQ(TravelIcons->next->unitId, 77u);
+  EXPECT_EQ(TravelIcons->x, saved->icons[0].x);
+  EXPECT_EQ(TravelIcons->targetX, 2000);
+  for (u32 k = 0; k < kStatSlots; ++k)
+    for (u32 p = 0; p < 8; ++p) {
+      ASSERT_EQ(StatMonthRevenue.value[k][p], saved->statMonthRevenue[k][p]) << k << " " << p;
+      ASSERT_EQ(StatWeeklyRevenue.value[k][p], saved->statWeeklyRevenue[k][p]) << k << " " << p;
+      ASSERT_EQ(RegionRevenue52[k][p], saved->regionRevenue52[k][p]) << k << " " << p;
+    }
+  EXPECT_EQ(StatWeeklyRevenue.slot, saved->weekSlot);
+  EXPECT_EQ(StatWeekCounter, saved->statWeekCounter);
+  EXPECT_EQ(NewsTicker.count, saved->tickerCount);
+  EXPECT_EQ(std::memcmp(NewsTicker.lines, saved->tickerLines, sizeof NewsTicker.lines), 0);
+  ASSERT_NE(RegionRecord(home), nullptr);
+  EXPECT_STREQ(ClientRegionName(home), Regions[home].name);
 
   // Saved again at once: the same file.
   ASSERT_EQ(WriteSavedGame("sg4.sav", proposal.c_str(), nullptr), 0u);
@@ -260,9 +328,11 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   std::size_t firstDiff = 0;
   while (firstDiff < first.size() && first[firstDiff] == again[firstDiff]) ++firstDiff;
   EXPECT_EQ(firstDiff, first.size()) << "the files part at byte " << firstDiff;
+  const u32 weeks = StatWeekCounter;
   RunWeeks(3);
   EXPECT_TRUE(ServerActive);
   EXPECT_GT(WeekOfYear, week) << "the loaded game runs on";
+  EXPECT_GE(StatWeekCounter, weeks + 3) << "and its histories with it";
 }
 
 TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame) {
@@ -282,8 +352,9 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
 
   // A bad map mode in the client's part refuses the whole file.
   std::vector<u8> damaged = earlier;
+  ASSERT_GT(damaged.size(), 7 + 1 + kUiTablesSize);
   const std::size_t clientPart = damaged.size() - (7 + 1 + kUiTablesSize);
-  damaged[clientPart + 6] = 9;
+  damaged.at(clientPart + 6) = 9;
   std::ofstream(playerDir_ / "sg2.sav", std::ios::binary)
       .write(reinterpret_cast<const char*>(damaged.data()), static_cast<long>(damaged.size()));
   const u16 day = GameCalendar.dayCounter;

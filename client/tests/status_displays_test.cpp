@@ -10,7 +10,9 @@
 #include "messages/core_messages.h"
 #include "player/player.h"
 #include "sim/buildings.h"
+#include "sim/calendar.h"
 #include "widgets/output_points.h"
+#include "widgets/pie_chart.h"
 #include "widgets/status_displays.h"
 #include "window/mwin.h"
 #include "world/office.h"
@@ -51,6 +53,24 @@ std::vector<u8> Row(Canvas& c, int y, int from, int to) {
   std::vector<u8> out;
   for (int x = from; x <= to; ++x) out.push_back(c.Row(y)[x]);
   return out;
+}
+
+TEST(ScoreChartTest, TheSlicesAreTheYearlyScoresOfTheActiveCompanies) {
+  const PlayerSlot savedSlots[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
+  const u32 savedScores[2] = {YearlyScores[0], YearlyScores[1]};
+  ClientPlayerSlots[0].flags = PlayerSlotFlag::kActive;
+  ClientPlayerSlots[1].flags = 0;
+  YearlyScores[0] = 40;
+  YearlyScores[1] = 25;
+  ScoreChartPanel chart(nullptr, nullptr, nullptr);
+  EXPECT_EQ(chart.pie->values[1], 15u) << "every slice starts at 15";
+  chart.Refresh();
+  EXPECT_EQ(chart.pie->values[0], 40u);
+  EXPECT_EQ(chart.pie->values[1], 0u) << "a company that is not playing has no slice";
+  ClientPlayerSlots[0] = savedSlots[0];
+  ClientPlayerSlots[1] = savedSlots[1];
+  YearlyScores[0] = savedScores[0];
+  YearlyScores[1] = savedScores[1];
 }
 
 TEST(ColorBarTest, BandsOfConsecutiveColoursFillTheBar) {

@@ -21,6 +21,7 @@
 #include "panels/production/production_panel.h"
 #include "panels/side_panel.h"
 #include "panels/site_pages.h"
+#include "panels/unit_list_page.h"
 #include "screens/main_screen.h"
 #include "screens/map_area.h"
 #include "screens/map_region_panel.h"
@@ -70,18 +71,7 @@ class WorldScreenTest : public ClientGameTest {
     return false;
   }
 
-  void ClickView(i16 x, i16 y, platform::MouseButton button) {
-    platform::InputEvent e;
-    e.x = TheMapView->x + x;
-    e.y = TheMapView->y + y;
-    e.button = button;
-    for (auto kind : {platform::InputKind::kMouseMove, platform::InputKind::kButtonDown,
-                      platform::InputKind::kButtonUp}) {
-      e.kind = kind;
-      ShellHandleEvent(e);
-    }
-    Frames(1);
-  }
+  void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }
 
   // The display's pixel at (x, y) against a palette colour.
   static bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
@@ -351,13 +341,16 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   Unit* unit = plrPlayer.units[home];
   while (unit && !(unit->flags & UnitFlag::kSalesExec)) unit = unit->nextInRegion;
   ASSERT_NE(unit, nullptr) << "the home region has no sales executive";
-  unit->flags |= UnitFlag::kSelected;
+  CompanyWindows.sidePanel->units()->SelectUnit(home, unit, 1);
   const u32 id = unit->id;
   // Another region in view, found the same way.
   u8 target = 0;
   FindRegionPoint([&](u8 r) { return r != home && RegionMap->Adjacency(home, r); }, &x, &y,
                   &target);
   ASSERT_NE(target, 0);
+  // Units go only where the player has looked: revealed as a region
+  // research would.
+  RegionRecord(target)[RegionField::kRevealed] |= static_cast<u8>(1u << plrPlayer.index);
   ClickView(x, y, platform::MouseButton::kRight);
   const Unit* travelling = plrPlayer.FindTravellingUnit(id);
   ASSERT_NE(travelling, nullptr) << "no move was sent";

@@ -6,7 +6,10 @@
 #include "canvas/canvas.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
+#include "map/region_manager.h"
 #include "messages/core_messages.h"
+#include "sim/calendar.h"
+#include "widgets/pie_chart.h"
 #include "widgets/window_text.h"
 
 namespace {
@@ -179,6 +182,32 @@ ScoreChartPanel::ScoreChartPanel(MWin* parent, Canvas* target, SpriteManager* sp
   backgroundSprite = 14;
   foregroundColor = 125;
   backgroundColor = 27;
+  paint = &ScoreChartPanel::Paint;
+  pie = new PieChart(this, target, sprites);
+  pie->SetPosition(5, 5);
+  pie->SetSize(50, 50);
+  pie->SetRadius(25);
+  pie->SetCount(kCompanySlots);
+  for (u32 p = 0; p < kCompanySlots; ++p) pie->SetValue(p, 15);
+}
+
+void ScoreChartPanel::Paint(MWin* window) {
+  auto* panel = static_cast<ScoreChartPanel*>(window);
+  MWin::DefaultPaint(panel);
+  panel->Refresh();
+}
+
+void ScoreChartPanel::Refresh() {
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    const PlayerSlot& slot = ClientPlayerSlots[p];
+    const bool active = slot.flags & PlayerSlotFlag::kActive;
+    pie->SetValue(p, active ? YearlyScores[p] : 0);
+    const u8 colour = CompanyColourTable[slot.colour & 7];
+    pie->SetSliceColor1(p, colour);
+    pie->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
+    pie->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+  }
+  pie->Invalidate();
 }
 
 void DrawColorBar(u8 firstColour, u8 bandLimit, u8 fromRight, i16 x1, i16 y1, i16 x2, i16 y2,

@@ -61,11 +61,18 @@ class CashDisplay : public MWin {
   CashDisplay* owner = nullptr;
 };
 
-// The score panel of the main screen: its background; the pie of the
-// companies' yearly scores is drawn by the pie-chart widget once it exists.
+class PieChart;
+
+// The score panel of the main screen: its background and the pie of the
+// companies' yearly scores, one slice a company in its colours.
 class ScoreChartPanel : public MWin {
  public:
   ScoreChartPanel(MWin* parent, Canvas* canvas, SpriteManager* sprites);
+  static void Paint(MWin* window);
+  // The slices from the yearly scores of the active companies.
+  void Refresh();
+
+  PieChart* pie = nullptr;
 };
 
 // Bands of consecutive palette colours from firstColour across the

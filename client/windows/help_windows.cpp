@@ -40,6 +40,7 @@ HelpLayer::~HelpLayer() {
 
 void HelpLayer::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   OpenModalWindow(this);
   pause_.Hold();
 }
@@ -77,6 +78,16 @@ TipOverlay::TipOverlay(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   backgroundMode = 0;
   paint = &TipOverlay::Paint;
   Hide(0);
+}
+
+bool TipOverlay::HasCallouts(u32 screen) {
+  for (const Callout& c : kCallouts)
+    if (c.screen == screen) return true;
+  return false;
+}
+
+void TipOverlay::Open() {
+  if (HasCallouts(CurrentScreen)) HelpLayer::Open();
 }
 
 void TipOverlay::Paint(MWin* window) {

@@ -41,5 +41,8 @@ class HelpWindow : public HelpLayer {
 class TipOverlay : public HelpLayer {
  public:
   TipOverlay(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  // Opens only over a screen that has callouts.
+  void Open();
+  static bool HasCallouts(u32 screen);
   static void Paint(MWin* window);
 };

@@ -12,12 +12,14 @@
 #include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
+#include "frame/screen_seams.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
 #include "seams/client.h"
 #include "sim/calendar.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
@@ -48,6 +50,7 @@ const ButtonSpec kLogButtons[] = {
     {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20, 122, 123, &Font1Def, 16, 31,
      22},
     {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, 124, 125, &Font1Def, 16, 31, 22},
+    {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, 64, 65, &Font2Def, 16, 31, 22},
 };
 
 }  // namespace
@@ -92,6 +95,7 @@ MessageEntryWindow::~MessageEntryWindow() {
 
 void MessageEntryWindow::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   Show();
   MWin* before = LockMouseFocus();
   previousLock = before != this ? before : nullptr;
@@ -181,6 +185,7 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   MakeButtons(this, sprites, kLogButtons, made);
   previous = made[2];
   next = made[3];
+  goTo = made[4];
   text = new WrapText(this, memory, sprites, MessageControl::kText, 0);
   text->canvas = target;
   text->SetPosition(205, 65);
@@ -235,6 +240,13 @@ void MessageLogWindow::ShowEntry() {
     previous->Hide(1);
   else
     previous->Show();
+  const u8 region = entries[current].goTo;
+  if (region >= 1 && region <= ClientRegionCount && RegionRecord(region)) {
+    goTo->SetText(ClientRegionName(region));
+    goTo->Show();
+  } else {
+    goTo->Hide(1);
+  }
   InvalidateTree(0);
   Invalidate();
 }
@@ -242,26 +254,13 @@ void MessageLogWindow::ShowEntry() {
 void MessageLogWindow::Open() {
   ShowEntry();
   if (!hidden()) return;
-  // Left visible below: the log stacks over another modal screen.
-  under = ModalWindow != this ? ModalWindow : nullptr;
-  Show();
-  LockMouseFocus();
-  SetKeyboardFocus();
-  ModalWindow = this;
+  OpenStackedModal(this, &under);
   pause_.Hold();
 }
 
 void MessageLogWindow::Close() {
   if (hidden()) return;
-  CloseModalWindow(this);
-  // The screen below gets the focus back only while it still exists and
-  // was not closed meanwhile; either way it is forgotten.
-  if (under && !under->hidden()) {
-    ModalWindow = under;
-    under->LockMouseFocus();
-    under->SetKeyboardFocus();
-  }
-  under = nullptr;
+  CloseStackedModal(this, &under);
   pause_.Release();
 }
 
@@ -301,6 +300,12 @@ u32 MessageLogWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam
       w->current = static_cast<u8>((w->current + 1) % kLogEntries);
       w->ShowEntry();
       return 1;
+    case MessageControl::kGoTo: {
+      const u8 region = w->entries[w->current].goTo;
+      w->Close();
+      Screens().GotoOffice(region);
+      return 1;
+    }
     default:
       return 1;
   }

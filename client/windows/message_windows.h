@@ -24,6 +24,7 @@ constexpr u16 kPrevious = 2;
 constexpr u16 kNext = 3;
 constexpr u16 kText = 4;
 constexpr u16 kDate = 5;
+constexpr u16 kGoTo = 6;
 }  // namespace MessageControl
 
 class MessageEntryWindow : public MWin {
@@ -85,6 +86,9 @@ class MessageLogWindow : public MWin {
   LogEntry entries[kLogEntries];
   Button* previous = nullptr;
   Button* next = nullptr;
+  // Named after the entry's region and shown for a region of the map: a
+  // click closes the log and goes to it.
+  Button* goTo = nullptr;
   WrapText* text = nullptr;
   TextLabel* date = nullptr;
   // The modal screen the log opened over, given back when it closes.

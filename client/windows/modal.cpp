@@ -24,6 +24,31 @@ void CloseModalWindow(MWin* window) {
   ModalWindow = nullptr;
 }
 
+void RaiseWindow(MWin* window) {
+  if (window && window->parent && window->nextSibling) window->SetZOrder(1);
+}
+
+void OpenStackedModal(MWin* window, MWin** under) {
+  if (!window || !window->hidden()) return;
+  *under = ModalWindow != window ? ModalWindow : nullptr;
+  RaiseWindow(window);
+  window->Show();
+  window->LockMouseFocus();
+  window->SetKeyboardFocus();
+  ModalWindow = window;
+}
+
+void CloseStackedModal(MWin* window, MWin** under) {
+  if (!window || window->hidden()) return;
+  CloseModalWindow(window);
+  if (*under && !(*under)->hidden()) {
+    ModalWindow = *under;
+    (*under)->LockMouseFocus();
+    (*under)->SetKeyboardFocus();
+  }
+  *under = nullptr;
+}
+
 void CloseFrontEndWindow(MWin* window) {
   CloseModalWindow(window);
 }

@@ -17,6 +17,16 @@ void OpenModalWindow(MWin* window);
 // Only for a shown window: hides it, clears the focus, unlocks the mouse and
 // leaves no modal window open.
 void CloseModalWindow(MWin* window);
+// Puts a window over its later-built siblings (the screens that were built
+// after it would otherwise be drawn over it).
+void RaiseWindow(MWin* window);
+// The stacking form (message log, yearly report): only for a hidden window,
+// opens it over the open modal window, which stays visible below and is
+// remembered in *under. Closing (only a shown window) gives *under the
+// focus back and makes it ModalWindow again while it is still shown, and
+// forgets it either way.
+void OpenStackedModal(MWin* window, MWin** under);
+void CloseStackedModal(MWin* window, MWin** under);
 // The same steps for a window shown over the title.
 void CloseFrontEndWindow(MWin* window);
 

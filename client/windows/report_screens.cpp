@@ -1,5 +1,6 @@
 #include "windows/report_screens.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/button.h"
@@ -10,7 +11,6 @@
 #include "market/market.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
-#include "save/ui_state.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/server.h"
@@ -18,6 +18,7 @@
 #include "sim/economy.h"
 #include "sim/units.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
@@ -73,14 +74,13 @@ u16 ShownYear() {
   return ClientWindows.date ? ClientWindows.date->year : static_cast<u16>(GameCalendar.year + 1);
 }
 
+// The client's rolling sum of the last 52 weeks: the Core's own sum starts
+// again at each new year, when the report opens.
 u32 GrossIncome(u32 slot) {
-  u32 sum = 0;
-  if (ServerActive) {
-    for (u32 r = 1; r < Regions.size(); ++r) sum += Regions[r].revenue52[slot];
-  } else if (const UiState* s = LoadedUiState()) {
-    for (u32 r = 1; r < kUiRegions; ++r) sum += s->regionRevenue52[r][slot];
-  }
-  return sum;
+  u64 sum = 0;
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
+    sum += RegionRevenue52[r][slot & 7];
+  return static_cast<u32>(std::min<u64>(sum, 0xFFFFFFFFu));
 }
 
 u32 SalesExecutives() {
@@ -141,25 +141,13 @@ YearlyReportWindow::YearlyReportWindow(MWin* parentWindow, Canvas* target, MemMa
 
 void YearlyReportWindow::Open() {
   if (!hidden()) return;
-  // Left visible below: the report stacks over another modal screen.
-  under = ModalWindow != this ? ModalWindow : nullptr;
-  Show();
-  LockMouseFocus();
-  SetKeyboardFocus();
-  ModalWindow = this;
+  OpenStackedModal(this, &under);
   pause_.Hold();
 }
 
 void YearlyReportWindow::Close() {
   if (hidden()) return;
-  CloseModalWindow(this);
-  // Given back only while it is still open; forgotten either way.
-  if (under && !under->hidden()) {
-    ModalWindow = under;
-    under->LockMouseFocus();
-    under->SetKeyboardFocus();
-  }
-  under = nullptr;
+  CloseStackedModal(this, &under);
   NewSalesExecYear = kNoSalesExecYear;
   pause_.Release();
 }
@@ -248,6 +236,7 @@ SalesAnalysisWindow::SalesAnalysisWindow(MWin* parentWindow, Canvas* target, Mem
 
 void SalesAnalysisWindow::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   OpenModalWindow(this);
   pause_.Hold();
 }
@@ -338,8 +327,13 @@ void SalesAnalysisWindow::Paint(MWin* window) {
     Text(w, 28, advice, t, kAdvice);
     advice = static_cast<i16>(advice + 15);
   };
+  const u32 region = SelectedRegion < kClientRegionSlots ? SelectedRegion : 0;
+  if (RegionDemand[region][own] > RegionUnitsSold[region][own])
+    line("Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.");
   if (r->leader != own && r->leader < kCompanySlots) {
     const u32 lead = r->leader;
+    if (RegionUnitsSold[region][own] == RegionUnitsSold[region][lead])
+      line("Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.");
     if (single && r->desireFactor[lead] > 1.0f)
       line("Hier hat jemand einen Direkten Aktionsbonus.");
     if (single && r->desireFactor[own] > 1.0f)

@@ -18,6 +18,7 @@
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
+#include "windows/report_windows.h"
 
 namespace {
 
@@ -148,8 +149,13 @@ LoadGameWindow::LoadGameWindow(MWin* parentWindow, Canvas* target, MemManager* m
   callback = &LoadGameWindow::OnMessage;
 }
 
+LoadGameWindow::~LoadGameWindow() {
+  if (ReportWindows.load == this) ReportWindows.load = nullptr;
+}
+
 void LoadGameWindow::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   failure.clear();
   Show();
   FillSlots();
@@ -223,6 +229,7 @@ SaveGameWindow::SaveGameWindow(MWin* parentWindow, Canvas* target, MemManager* m
 
 void SaveGameWindow::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
   failure.clear();
   Show();

@@ -53,6 +53,8 @@ class SaveLoadWindow : public MWin {
 class LoadGameWindow : public SaveLoadWindow {
  public:
   LoadGameWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  // Deleted with its parent, it is no longer the load window.
+  ~LoadGameWindow() override;
 
   void Open();
   void Close();

@@ -139,6 +139,7 @@ StatisticsWindow::~StatisticsWindow() {
 
 void StatisticsWindow::Open() {
   if (!hidden()) return;
+  RaiseWindow(this);
   graph->maximum = 1;
   Refresh();
   Show();

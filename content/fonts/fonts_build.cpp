@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
     const int ink = g->bitmap_left + static_cast<int>(g->bitmap.width);
     const int shift =
         ink > cell.width && g->bitmap_left > 0 ? std::min(ink - cell.width, g->bitmap_left) : 0;
+    // What still sticks out (the stem of a narrow J) widens the cell: cut, the
+    // letter would vanish.
+    cell.width = std::max(cell.width, ink - shift);
     if (cell.width <= 0) continue;
     cell.on.assign(static_cast<std::size_t>(cell.width) * line, 0);
     const FT_Bitmap& bm = g->bitmap;

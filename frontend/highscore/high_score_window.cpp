@@ -7,9 +7,12 @@
 #include "common/front_end_hooks.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "controls/text_entry.h"
 #include "frame/client_state.h"
 #include "highscore/high_score_list.h"
 #include "image/bitmap.h"
+#include "lobby/lobby_client.h"
+#include "lobby/lobby_screens.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
 #include "widgets/control_table.h"
@@ -75,8 +78,12 @@ HighScoreWindow::~HighScoreWindow() {
 }
 
 void HighScoreWindow::Open() {
-  mode = 0;
-  clear->Show();
+  if (mode == 1) {
+    lobby::Lobby.RequestHighScores();
+    clear->Hide(0);
+  } else {
+    clear->Show();
+  }
   scrollOffset = 0;
   scrollBar->SetPos(0);
   OpenModalWindow(this);
@@ -85,6 +92,9 @@ void HighScoreWindow::Open() {
 void HighScoreWindow::Close() {
   CloseFrontEndWindow(this);
   if (mode == 0 && FrontEndFlow.openMainMenu) FrontEndFlow.openMainMenu();
+  // Back in the lobby, typing goes to the chat again.
+  if (mode == 1 && FrontEndWindows.lobby && !FrontEndWindows.lobby->hidden())
+    FrontEndWindows.lobby->chat->SetKeyboardFocus();
 }
 
 void HighScoreWindow::Scroll(u32 code, u32 position) {
@@ -144,7 +154,8 @@ void HighScoreWindow::Paint(MWin* window) {
   }
   if (c && FrontEndFlow.font2) {
     f.ActivateFont(FrontEndFlow.font2, 1);
-    const lobby::HighScoreTable& table = LocalHighScores.entries();
+    const lobby::HighScoreTable& table =
+        w->mode == 1 ? lobby::Lobby.HighScores() : LocalHighScores.entries();
     for (u32 r = 0; r < kHighScoreRowsShown; ++r) {
       const u32 n = w->scrollOffset + r;
       if (n >= table.size()) break;

@@ -1,6 +1,7 @@
-// The high-score window: the local table fifteen rows at a time over the
-// picture "high.tga", with "Fertig" back to the main menu, "Löschen" to
-// reset the table and a scroll bar over the 86 first rows.
+// The high-score window: the local table or the lobby's online table fifteen
+// rows at a time over the picture "high.tga", with "Fertig" back to the main
+// menu (the local table) or the lobby, "Löschen" to reset the local table and
+// a scroll bar over the 86 first rows.
 #pragma once
 
 #include <memory>
@@ -32,14 +33,14 @@ class HighScoreWindow : public MWin {
   HighScoreWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
   ~HighScoreWindow() override;
 
-  // The main menu's entry: the local table from its first row, opened
-  // modally (the previous modal window is hidden).
+  // The table of `mode` from its first row, opened modally (the previous
+  // modal window is hidden); the online table is requested again.
   void Open();
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
-  u8 mode = 0;  // 0 the local table (the online table comes with the lobby)
+  u8 mode = 0;  // 0 the local table, 1 the online table; set before Open
   u32 scrollOffset = 0;
   Button* done = nullptr;
   Button* clear = nullptr;

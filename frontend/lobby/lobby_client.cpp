@@ -11,7 +11,6 @@
 namespace lobby {
 
 LobbyClient Lobby;
-u16 LobbyGameId = 0;
 
 namespace {
 
@@ -257,6 +256,10 @@ void LobbyClient::ClearLists() {
   for (auto& r : games_) r = Free<LobbyGameRecord>();
   userCount_ = channelCount_ = gameCount_ = 0;
   ListsChanged();
+}
+
+void LobbyClient::ClearChat() {
+  for (ChatLine& line : chat_) line.text[0] = 0;
 }
 
 void LobbyClient::PrintLine(u8 colour, std::string_view text) {

@@ -67,6 +67,8 @@ class LobbyClient {
 
   // Every record free, the counts 0.
   void ClearLists();
+  // Empties the chat box's lines; their colours stay.
+  void ClearChat();
   // Adds a text to the chat box, broken into lines of 60 before a blank.
   void PrintLine(u8 colour, std::string_view text);
 
@@ -140,7 +142,5 @@ class LobbyClient {
 };
 
 extern LobbyClient Lobby;
-// The game number an outside launcher gave with "SERVER"; 0 when none.
-extern u16 LobbyGameId;
 
 }  // namespace lobby

@@ -211,10 +211,13 @@ void PickWindow::Accept() {
       if (FrontEndWindows.join) FrontEndWindows.join->Open();
       break;
     default:
-      // The online lobby opens here once it exists; until then the menu.
+      // Online: the host end of TCP, so that a game created in the lobby
+      // can be hosted; the lobby's own link is a client end.
+      InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost);
       CopyNames();
       CloseModalWindow(this);
-      OpenModalWindow(FrontEndWindows.mainMenu);
+      Screens().HideTitle();
+      Screens().EnterLobbyScreen();
       break;
   }
   SavePrefs();

@@ -60,20 +60,6 @@ TextLabel* MakeLabel(MWin* parent, MemManager* memory, SpriteManager* sprites, u
   return l;
 }
 
-TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
-                     i16 w, i16 h, const _FontDef* def, u8 colour, i16 margin) {
-  auto* e = new TextEntry(parent, memory, sprites, id);
-  e->canvas = parent->canvas;
-  e->SetPosition(x, y);
-  e->SetSize(w, h);
-  e->SetFont(def);
-  e->SetForegroundColor(colour);
-  e->backgroundMode = 0;
-  e->SetCaretColor(31);
-  e->SetMargins(margin, margin);
-  return e;
-}
-
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 listId,
                   u16 scrollId, i16 y, i16 scrollY, ScrollBar** bar) {
   auto* l = new ListBox(parent, memory, sprites, listId);

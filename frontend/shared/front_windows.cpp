@@ -2,6 +2,7 @@
 
 #include "common/front_end_hooks.h"
 
+#include "controls/text_entry.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "sprite/sprite_manager.h"
@@ -36,4 +37,18 @@ void SetSpriteBackground(MWin* window, u16 book, u16 sprite) {
 
 bool IsEscape(u32 message, WinParam p1) {
   return MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE;
+}
+
+TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
+                     i16 w, i16 h, const _FontDef* def, u8 colour, i16 margin) {
+  auto* e = new TextEntry(parent, memory, sprites, id);
+  e->canvas = parent->canvas;
+  e->SetPosition(x, y);
+  e->SetSize(w, h);
+  e->SetFont(def);
+  e->SetForegroundColor(colour);
+  e->backgroundMode = 0;
+  e->SetCaretColor(31);
+  e->SetMargins(margin, margin);
+  return e;
 }

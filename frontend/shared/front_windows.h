@@ -12,10 +12,17 @@ class CreditsWindow;
 class HighScoreWindow;
 class IntroWindow;
 class JoinWindow;
+class LobbyChannelWindow;
+class LobbyScreen;
+class LobbyWarningDialog;
 class MainMenuWindow;
 class OptionsWindow;
 class PickWindow;
 class SetupWindow;
+class MemManager;
+class SpriteManager;
+class TextEntry;
+struct _FontDef;
 class TitleWindow;
 
 struct FrontEndWindowSet {
@@ -27,6 +34,9 @@ struct FrontEndWindowSet {
   IntroWindow* intro = nullptr;
   HighScoreWindow* highScores = nullptr;
   CreditsWindow* credits = nullptr;
+  LobbyScreen* lobby = nullptr;
+  LobbyChannelWindow* lobbyChannel = nullptr;
+  LobbyWarningDialog* lobbyWarning = nullptr;
   // Built with the windows of each game.
   OptionsWindow* options = nullptr;
 };
@@ -43,3 +53,8 @@ std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name,
 void SetSpriteBackground(MWin* window, u16 book, u16 sprite);
 
 bool IsEscape(u32 message, WinParam p1);
+
+// A text entry of the front end's dialogs: transparent, caret colour 31, the
+// same margin on both sides.
+TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
+                     i16 w, i16 h, const _FontDef* def, u8 colour, i16 margin);

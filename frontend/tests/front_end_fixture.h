@@ -8,8 +8,11 @@
 #include "frame/screen_seams.h"
 #include "front_end.h"
 #include "intro/intro_window.h"
+#include "pick/pick_window.h"
 #include "seams/front_end.h"
 #include "shared/front_windows.h"
+#include "title/title_window.h"
+#include "widgets/control_table.h"
 #include "windows/modal.h"
 
 class FrontEndTest : public ClientGameTest {
@@ -34,6 +37,29 @@ class FrontEndTest : public ClientGameTest {
     Event(platform::InputKind::kButtonDown, sx + x, sy + y);
     Event(platform::InputKind::kButtonUp, sx + x, sy + y);
     Frames(1);
+  }
+
+  // A click on the window's own control of that id (a search of the whole
+  // tree may meet a control of a child with the same id first).
+  void Press(MWin* window, u16 id) {
+    ASSERT_NE(window, nullptr);
+    Click(FindChild(window, id));
+  }
+
+  // From the main menu (once the intro or its advert is over: its end opens
+  // the menu) through "Kestrane.Net" and the pick window's accept under a
+  // company name.
+  void ChooseOnline(const char* name) {
+    FrontEndWindowSet& w = FrontEndWindows;
+    for (int i = 0; i < 500 && !(w.intro->hidden() && ModalWindow == w.mainMenu); ++i) {
+      if (!w.intro->hidden()) Click(w.intro);
+      Frames(1);
+    }
+    ASSERT_EQ(ModalWindow, w.mainMenu);
+    ClickButton(w.mainMenu, MainMenuId::kOnline);
+    ASSERT_EQ(ModalWindow, w.pick);
+    Type(w.pick->companyName, name);
+    ClickButton(w.pick, PickId::kAccept);
   }
 
   // Replaces an entry's text by typing: a click, End, backspaces, the text.

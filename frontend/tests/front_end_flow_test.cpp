@@ -16,6 +16,7 @@
 #include "palette/palette.h"
 #include "pick/pick_window.h"
 #include "pick/prefs.h"
+#include "save/saved_game.h"
 #include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup.h"
@@ -24,6 +25,9 @@
 #include "sim/core_step.h"
 #include "title/title_window.h"
 #include "windows/dialogs.h"
+#include "windows/game_menu.h"
+#include "windows/report_windows.h"
+#include "windows/save_windows.h"
 #include "world/company.h"
 
 namespace {
@@ -139,6 +143,50 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
   // Escape on the menu opens the quit dialog too.
   Key(0x1B);
   EXPECT_EQ(ModalWindow, ClientWindows.quit);
+}
+
+// "Gesichertes Spiel" opens the load window over the title; "Letztes Spiel"
+// loads the autosave as the load window loads a slot, the client's part
+// after the Core's.
+TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
+  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
+  LoadGameWindow* load = ReportWindows.load;
+  ASSERT_NE(load, nullptr);
+  EXPECT_FALSE(load->hidden());
+  EXPECT_EQ(load->parent, FrontEndWindows.title);
+  Frames(2);
+  Save("load_window_over_title");
+  Key(0x1B);
+  EXPECT_TRUE(load->hidden());
+  EXPECT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+
+  // A game as the setup window would start it, the menu closed.
+  CloseModalWindow(FrontEndWindows.mainMenu);
+  SetWelcomeShown(true);
+  StartSinglePlayer(1);
+  RunWeeks(3);
+  Screens().SetMapMode(6);
+  ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
+  const u16 day = GameCalendar.dayCounter;
+  Key(0x1B);
+  ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
+  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  Frames(2);
+  ASSERT_FALSE(ServerActive);
+  ClientWindows.results->Close();
+  FrontEndWindows.title->ShowWithMainMenu();
+  Frames(1);
+  ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+  EXPECT_NE(MapMode, 6);
+
+  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
+  for (int i = 0; i < 10 && !GameUiActive; ++i) Frames(1);
+  ASSERT_EQ(GameUiActive, 1u);
+  EXPECT_TRUE(ServerActive);
+  EXPECT_GE(GameCalendar.dayCounter, day);
+  EXPECT_LE(GameCalendar.dayCounter, day + 7) << "at most a week run on since";
+  EXPECT_EQ(MapMode, 6) << "the client's part is loaded too";
+  SetWelcomeShown(false);
 }
 
 TEST_F(FrontEndTest, CancelInThePickWindowForgetsTheEditedNames) {

@@ -1,6 +1,9 @@
 #include "title/title_window.h"
 
+#include <string>
+
 #include "canvas/canvas.h"
+#include "common/front_end_hooks.h"
 #include "controls/button.h"
 #include "credits/credits_window.h"
 #include "frame/client_state.h"
@@ -12,7 +15,7 @@
 #include "memory/debug_log.h"
 #include "pick/pick_window.h"
 #include "platform/file.h"
-#include "save/core_save.h"
+#include "save/saved_game.h"
 #include "seams/front_end.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
@@ -21,6 +24,8 @@
 #include "window/messages.h"
 #include "windows/dialogs.h"
 #include "windows/modal.h"
+#include "windows/report_windows.h"
+#include "windows/save_windows.h"
 
 namespace {
 
@@ -66,6 +71,9 @@ TitleWindow::TitleWindow(MWin* parentWindow, Canvas* target, MemManager*, Sprite
 }
 
 TitleWindow::~TitleWindow() {
+  // Wherever it lies now (under the root while a game runs).
+  if (loadWindow && loadWindow == ReportWindows.load) DeleteLoadWindow();
+  loadWindow = nullptr;
   bitmapPainter = nullptr;
   DeleteChildren();
 }
@@ -131,14 +139,25 @@ void MainMenuWindow::PaintBackgroundOnly(MWin* window) {
 }
 
 bool LoadLastGame() {
-  platform::File file;
-  if (!file.OpenPlayerFile("temp.sav", platform::FileMode::kRead)) return false;
-  if (!file.Seek(kSaveHeaderSize) || CoreLoadGame(file) != 0) {
-    DebugMessage("temp.sav is not a saved game this version can load.");
+  platform::File probe;
+  // No autosave yet: the menu simply stays.
+  if (!probe.OpenPlayerFile("temp.sav", platform::FileMode::kRead)) return false;
+  probe.Close();
+  std::string error;
+  if (LoadSavedGame("temp.sav", &error) != 0) {
+    ReportFrontEndFailure(error.c_str());
     return false;
   }
-  file.Close();
   return true;
+}
+
+void OpenSavedGames() {
+  TitleWindow* title = FrontEndWindows.title;
+  if (!ReportWindows.load) {
+    BuildLoadWindow(title ? static_cast<MWin*>(title) : &RootWindow);
+    if (title) title->loadWindow = ReportWindows.load;
+  }
+  OpenLoadWindow();
 }
 
 u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
@@ -169,8 +188,9 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       if (LoadLastGame()) CloseModalWindow(menu);
       break;
     case MainMenuId::kSavedGame:
-      // The load window opens here once it exists.
       GameMode = GameModeKind::kSinglePlayer;
+      CloseModalWindow(menu);
+      OpenSavedGames();
       break;
     case MainMenuId::kQuit:
       CloseModalWindow(menu);

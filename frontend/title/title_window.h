@@ -34,6 +34,11 @@ class TitleWindow : public MWin {
   MWin* loadWindow = nullptr;
   Font font;
 
+ protected:
+  void Forget(MWin* gone) override {
+    if (loadWindow == gone) loadWindow = nullptr;
+  }
+
  private:
   std::unique_ptr<BitmapPainter> picture_;
 };
@@ -65,6 +70,9 @@ class MainMenuWindow : public MWin {
   Font font;
 };
 
-// "Letztes Spiel": loads "temp.sav" of the player's folder; false (nothing
-// changed) when it is missing or refused.
+// "Letztes Spiel": loads "temp.sav" of the player's folder as the load
+// window loads a slot (the Core's part, then the client's); false, nothing
+// changed, when it is missing or refused (a refusal is reported).
 bool LoadLastGame();
+// "Gesichertes Spiel": the load window over the title, built on first use.
+void OpenSavedGames();

@@ -22,8 +22,10 @@ u16 GamePort(u16 fallback) {
   return static_cast<u16>(netstream::SettingNumber("VENDARIA_TCP_PORT", fallback, 65535));
 }
 
+// The setting moves the game's port only; a link to another service (the
+// lobby server) keeps the port it asked for.
 bool ResolveHost(const char* text, u16 port, platform::SocketAddress* out) {
-  return platform::ResolveAddress(text, GamePort(port), out);
+  return platform::ResolveAddress(text, port == kCorePort ? GamePort(port) : port, out);
 }
 
 void OpenListener() {

@@ -16,6 +16,7 @@
 #include "server/server.h"
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
 #include "widgets/progress_bar.h"
@@ -70,11 +71,6 @@ Button* SmallButton(MWin* parent, SpriteManager* sprites, u16 id, i16 x, i16 y, 
   if (Books.buttons20 != kNoSprite) b->SetSprites(Books.buttons20, up, static_cast<u16>(up + 1));
   if (SoundIds[0] != kNoSoundId) b->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
   return b;
-}
-
-const char* RegionName(u16 region) {
-  if (!ServerActive || region >= Regions.size()) return "";
-  return Regions[region].name;
 }
 
 const char* CompanyNameOf(u32 slot) {
@@ -134,8 +130,10 @@ void MarketerRow::Paint(MWin* window) {
   if (!u) return;
   const u16 medium = static_cast<u16>(UnitMedium(u));
   PanelSprite(row, Books.icons, static_cast<u16>(88 + 3 * medium), 2, 1);
-  PanelSprite(row, Books.icons, static_cast<u16>(89 + 3 * medium), 2, 1);
-  const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : RegionName(u->region);
+  PanelSpriteTinted(
+      row, Books.icons, static_cast<u16>(89 + 3 * medium), 2, 1,
+      CompanyColourTable[ClientPlayerSlots[u->owner % kCompanySlots].colour % kCompanySlots]);
+  const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : ClientRegionName(u->region);
   DrawShadowText(row, row->font, &Font1Def, 30, 4, place, 184, 16);
   char text[64];
   if (IsNegativeUnit(u)) {
@@ -167,14 +165,7 @@ u32 MarketerRow::OnMessage(void* window, u32 message, WinParam, WinParam) {
 MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* mem,
                                SpriteManager* sprites)
     : MWin(parentWindow), font(sprites), memory(mem) {
-  canvas = target;
-  spriteManager = sprites;
-  SetPosition(kPanelX, kPanelY);
-  SetSize(kPanelWidth, kPanelHeight);
-  backgroundMode = kBackSprite;
-  backgroundBook = Books.overlays;
-  backgroundSprite = 3;
-  flags |= kWinAlwaysPaint;
+  FrameLeftPanel(this, target, sprites);
   paint = &MarketingPanel::Paint;
   callback = &MarketingPanel::OnMessage;
   Button* buttons[2] = {};

@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "server/server.h"
 #include "sim/calendar.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
 #include "widgets/status_displays.h"
@@ -41,30 +42,20 @@ u8 GradeColour(i32 grade) {
 
 }  // namespace
 
-// Until the client keeps the Core's regional sales in a table of its own,
-// the Core's region records when this process runs the Core, else 0: the
-// week's entry, as the regional sales message carries it.
+// Last week's units over all regions, from the client's regional sales.
 u32 LocalUnitsSold() {
   const u16 local = plrPlayer.index;
-  if (!ServerActive || local >= kCompanySlots) return 0;
-  const u32 week = HistorySlot % kHistoryWeeks;
+  if (local >= kCompanySlots) return 0;
   u64 sum = 0;
-  for (u32 r = 1; r <= RegionCount && r < Regions.size(); ++r)
-    sum += Regions[r].units13[local][week];
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
+    sum += RegionUnitsSold[r][local];
   return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(sum);
 }
 
 ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager* mem,
                                  SpriteManager* sprites)
     : MWin(parentWindow), font(sprites), memory(mem) {
-  canvas = target;
-  spriteManager = sprites;
-  SetPosition(kPanelX, kPanelY);
-  SetSize(kPanelWidth, kPanelHeight);
-  backgroundMode = kBackSprite;
-  backgroundBook = Books.overlays;
-  backgroundSprite = 3;
-  flags |= kWinAlwaysPaint;
+  FrameLeftPanel(this, target, sprites);
   paint = &ProductionPanel::Paint;
   callback = &ProductionPanel::OnMessage;
   Button* buttons[2] = {};
@@ -97,7 +88,7 @@ ProductionPanel::~ProductionPanel() {
 void ProductionPanel::RecomputeSums() {
   double production = 0, research = 0, marketing = 0;
   u64 upkeepSum = 0;
-  for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+  for (u32 r = 1; r < kMirrorRegions; ++r) {
     const OfficeRecord* o = plrPlayer.offices[r];
     if (!o) continue;
     // Past level 6 the factor would turn negative; no office counts below 0.

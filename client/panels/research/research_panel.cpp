@@ -14,6 +14,7 @@
 #include "panels/panel_common.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/offices_units.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
 #include "widgets/progress_bar.h"
@@ -75,13 +76,7 @@ const ResearchProject* CurrentResearchItem() {
 ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* memory,
                              SpriteManager* sprites)
     : MWin(parentWindow), font(sprites) {
-  canvas = target;
-  spriteManager = sprites;
-  SetPosition(kPanelX, kPanelY);
-  SetSize(kPanelWidth, kPanelHeight);
-  backgroundMode = kBackSprite;
-  backgroundBook = Books.overlays;
-  backgroundSprite = 3;
+  FrameLeftPanel(this, target, sprites);
   paint = &ResearchPanel::Paint;
   callback = &ResearchPanel::OnMessage;
   Button* buttons[3] = {};
@@ -169,6 +164,11 @@ void ResearchPanel::Refresh() {
   if (plrPlayer.running) return;
   plrPlayer.known[0] = 1;
   if (selectedTech < kTechRecords && Researched(selectedTech)) selectedTech = kNoTechnology;
+  CopyQueueIds();
+  FillTechLists();
+}
+
+void ResearchPanel::FillPendingList() {
   CopyQueueIds();
   FillTechLists();
 }
@@ -407,7 +407,7 @@ u32 ResearchPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
     } else if (id == ResearchId::kCreate) {
       w->PrepareProject();
       // Without a laboratory nobody researches: refused like a purchase.
-      if (!AnyOfficeHasLaboratory()) {
+      if (!AnyOfficeHas(0x08)) {  // no laboratory anywhere
         PlaySoundEffect(2);
       } else if (w->preparedProject.cost > 500 && plrPlayer.QueueResearch(&w->preparedProject)) {
         w->CopyQueueIds();

@@ -45,6 +45,9 @@ class ResearchPanel : public MWin {
   void Refresh();
   void CopyQueueIds();
   void FillTechLists();
+  // The Core's research list arrived: both lists follow the mirror's
+  // technologies, also while a project runs.
+  void FillPendingList();
   void UpdateStatus();
   // The project the create button would queue for the selected technology.
   void PrepareProject();

@@ -247,7 +247,8 @@ def help_screen():
         "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
         "Ressourcenpunkte aus Ihren Ressourcencentern.",
         "Anklicken, um eine Karte anzusehen und zu spielen."])
-    keys = [("F1", "Hilfe"), ("F3", "Jahresbericht"), ("F5", "Hauptkarte"), ("F6", "Büro"),
+    keys = [("F1", "Hilfe"), ("F2", "Tipps"), ("F3", "Jahresbericht"), ("F5", "Hauptkarte"),
+            ("F6", "Büro"),
             ("Leertaste", "Pause"), ("+ / -", "Tempo"), ("Tab", "Nachricht senden"),
             ("Pfeiltasten", "Karte verschieben")]
     body += text(470, 90, "Tasten", 15, "#ffe28a", anchor="start", shadow="#000")

@@ -1,0 +1,466 @@
+#include "lobby/lobby_screens.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "canvas/canvas.h"
+#include "common/front_end_hooks.h"
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/scroll_bar.h"
+#include "controls/text_entry.h"
+#include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/game_link.h"
+#include "highscore/high_score_window.h"
+#include "image/bitmap.h"
+#include "join/join_window.h"
+#include "lobby/lobby_client.h"
+#include "memory/debug_log.h"
+#include "messages/core_messages.h"
+#include "net/net_link.h"
+#include "pick/pick_window.h"
+#include "pick/prefs.h"
+#include "seams/front_end.h"
+#include "server/server.h"
+#include "setup/setup_window.h"
+#include "shared/front_windows.h"
+#include "shell/shell.h"
+#include "sprite/sprite_manager.h"
+#include "title/title_window.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
+#include "window/messages.h"
+#include "windows/dialogs.h"
+#include "windows/modal.h"
+
+namespace {
+
+constexpr u8 kText = 31;
+constexpr u8 kShadow = 16;
+constexpr u32 kChatEntryLength = 255;
+constexpr u32 kChannelEntryLength = 39;
+constexpr u32 kScoresShown = 25;
+constexpr const char* kSeparator = "*******************************************************";
+
+const ButtonSpec kLobbyButtons[] = {
+    {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
+     31, 16, &Books.backgrounds, 42},
+    {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00, 12, 5,
+     &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
+    {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31,
+     16, &Books.backgrounds, 42},
+    {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
+     31, 16, &Books.backgrounds, 42},
+    {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
+     31, 16, &Books.backgrounds, 42},
+};
+
+const ButtonSpec kChannelButtons[] = {
+    {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
+     31, 16},
+    {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
+     31, 16},
+    {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
+     31, 16},
+};
+
+const ButtonSpec kWarningButtons[] = {
+    {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00, 13, 7, &Font1Def,
+     31, 31, 16, &Books.backgrounds, 42},
+    {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00, 13, 7,
+     &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
+};
+
+ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
+                  i16 w, i16 h, i16 lineHeight) {
+  auto* l = new ListBox(parent, memory, sprites, id);
+  l->canvas = parent->canvas;
+  l->SetPosition(x, y);
+  l->SetSize(w, h);
+  l->SetLineHeight(lineHeight);
+  l->SetFont(&Font2Def);
+  l->SetTextColors(kText, 167);
+  return l;
+}
+
+ScrollBar* MakeScrollBar(ListBox* list, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 h,
+                         u16 book, u16 firstArrow) {
+  auto* s = new ScrollBar(list->parent, sprites, id);
+  s->canvas = list->canvas;
+  s->SetPosition(x, y);
+  s->SetSize(16, h);
+  if (book != kNoSprite)
+    s->SetSprites(static_cast<u8>(book), firstArrow, static_cast<u16>(firstArrow + 1),
+                  static_cast<u16>(firstArrow + 2), static_cast<u16>(firstArrow + 3), 0);
+  list->AttachScrollBar(s);
+  return s;
+}
+
+void ShowIf(MWin* w, bool shown) {
+  if (shown)
+    w->Show();
+  else
+    w->Hide(0);
+}
+
+// While this process runs a Core, leaving, joining or creating first asks
+// whether to end that game.
+bool WarnWhileHosting() {
+  if (!ServerActive) return false;
+  if (FrontEndWindows.lobbyWarning) OpenModalWindow(FrontEndWindows.lobbyWarning);
+  return true;
+}
+
+// The title backdrop without the main menu, as under the setup window.
+void TitleWithoutMenu() {
+  if (!FrontEndWindows.title) return;
+  FrontEndWindows.title->ShowWithMainMenu();
+  CloseModalWindow(FrontEndWindows.mainMenu);
+}
+
+}  // namespace
+
+LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
+                         SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 4;
+  SetPosition(0, 0);
+  SetSize(640, 480);
+  picture_ = LoadWindowPicture(this, "quorvel.tga");
+  // New chat lines and list changes show without a click.
+  flags |= kWinAlwaysPaint;
+  paint = &LobbyScreen::Paint;
+  callback = &LobbyScreen::OnMessage;
+  Button* made[5] = {};
+  MakeButtons(this, sprites, kLobbyButtons, made);
+  join = made[3];
+  create = made[4];
+  chat = MakeEntry(this, memory, sprites, LobbyScreenId::kChat, 150, 448, 340, 13, &Font2Def, kText,
+                   2);
+  chat->SetMaxLength(kChatEntryLength);
+  users = MakeList(this, memory, sprites, LobbyScreenId::kUsers, 14, 160, 124, 253, 15);
+  games = MakeList(this, memory, sprites, LobbyScreenId::kGames, 501, 160, 124, 253, 15);
+  userScroll =
+      MakeScrollBar(users, sprites, LobbyScreenId::kUserScroll, 122, 160, 242, Books.buttons1, 51);
+  gameScroll =
+      MakeScrollBar(games, sprites, LobbyScreenId::kGameScroll, 609, 160, 242, Books.buttons1, 51);
+  Hide(0);
+}
+
+LobbyScreen::~LobbyScreen() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void LobbyScreen::Enter() {
+  lobby::LobbyClient& client = lobby::Lobby;
+  client.ClearChat();
+  chat->SetText(nullptr);
+  if (LobbyLink) {
+    client.PrintLine(kLobbyNotice, "Returning from game ...");
+    client.SendReturn();
+  } else if (client.Connect() != 0) {
+    // The dialog's text is fixed; the log names the address and the settings.
+    ReportFrontEndFailure(client.LastError().c_str());
+    UninitNetLink();
+    TitleWithoutMenu();
+    if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);
+    return;
+  } else {
+    client.SendLogin();
+    client.RequestHighScores();
+  }
+  for (ListBox* list : {users, games}) list->SetSize(124, 253);
+  userScroll->Hide(0);
+  gameScroll->Hide(0);
+  RefreshLists();
+  Show();
+  chat->SetKeyboardFocus();
+  InvalidateTree(0);
+}
+
+void LobbyScreen::RefreshLists() {
+  lobby::Lobby.FillUserList(users, userScroll);
+  lobby::Lobby.FillGameList(games, gameScroll);
+  // No channel yet (kNoId) allows nothing.
+  const u16 channel = lobby::Lobby.ChannelId();
+  const bool gamesAllowed = channel != lobby::kNoId && (channel & lobby::kChannelGamesAllowed);
+  ShowIf(join, gamesAllowed);
+  ShowIf(create, gamesAllowed);
+  InvalidateTree(0);
+}
+
+void LobbyScreen::Leave() {
+  if (WarnWhileHosting()) return;
+  lobby::Lobby.Disconnect();
+  UninitNetLink();
+  Hide(1);
+  if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
+}
+
+void LobbyScreen::ToSetup() {
+  Hide(1);
+  TitleWithoutMenu();
+}
+
+void LobbyScreen::JoinGame() {
+  lobby::LobbyClient& client = lobby::Lobby;
+  if (WarnWhileHosting()) return;
+  const ListItem* line = games->GetSelectedItem();
+  if (!line) {
+    client.PrintLine(kLobbyNotice, "You must select a game to join");
+    return;
+  }
+  const lobby::LobbyGameRecord* game = client.FindGame(static_cast<u16>(line->data));
+  if (!game) return;
+  if (game->flags & lobby::kGameInProgress) {
+    client.PrintLine(kLobbyNotice, "Game is in progress, cannot join.");
+    return;
+  }
+  GameMode = GameModeKind::kJoined;
+  const u32 a = game->address;
+  std::snprintf(ServerAddress, sizeof ServerAddress, "%u.%u.%u.%u", (a >> 24) & 0xFF,
+                (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+  JoinTransport = kJoinTcp;
+  client.PrintLine(kLobbyNotice, "Joining Game ...");
+  // The TCP transport was loaded on the way into the lobby.
+  if (StartClientLink() != 0) {
+    DebugMessage("Error - client could not connect to server");
+    client.PrintLine(kLobbyFailure, "Could not connect to game");
+    return;
+  }
+  client.SendJoinGame();
+  ToSetup();
+  if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  client.PrintLine(kLobbyNotice, kSeparator);
+}
+
+void LobbyScreen::CreateGame() {
+  lobby::LobbyClient& client = lobby::Lobby;
+  if (WarnWhileHosting()) return;
+  client.PrintLine(kLobbyNotice, "Creating Game ...");
+  client.SendCreateGame();
+  Hide(1);
+  GameMode = GameModeKind::kHost;
+  NetSetGameName(PrefsCompanyName);
+  DebugMessage("Calling LinkStartup (Starting the server)");
+  LinkStartup();
+  if (FrontEndWindows.pick) FrontEndWindows.pick->CommitSetup();
+  TitleWithoutMenu();
+  if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  client.PrintLine(kLobbyNotice, kSeparator);
+}
+
+void LobbyScreen::Paint(MWin* window) {
+  auto* w = static_cast<LobbyScreen*>(window);
+  // The screen beside and below the window holds the high scores and
+  // nothing else; what the title or a game left there goes.
+  if (Canvas* c = w->canvas) {
+    const i16 right = static_cast<i16>(c->QueryWidth() - 1);
+    const i16 bottom = static_cast<i16>(c->QueryHeight() - 1);
+    c->SetColor(0);
+    if (right >= w->width) c->FillRect(w->width, 0, right, bottom);
+    if (bottom >= w->height) c->FillRect(0, w->height, right, bottom);
+  }
+  MWin::DefaultPaint(w);
+  const lobby::LobbyClient& client = lobby::Lobby;
+  if (PrepareFont(w, w->font, &Font2Def)) {
+    const auto& lines = client.ChatLines();
+    for (int i = 0; i < lobby::kChatLineCount; ++i)
+      DrawShadowText(w, w->font, &Font2Def, 153, static_cast<i16>(168 + 11 * i), lines[i].text,
+                     lines[i].colour, kShadow);
+    const std::string channel(client.ChannelName());
+    DrawShadowText(w, w->font, &Font2Def, 153, 136, channel.c_str(), kText, kShadow);
+    DrawShadowText(w, w->font, &Font2Def, 540, 136, "Games", kText, kShadow);
+    // Beside the window on the wider screen; the placeholders of a table
+    // not yet received are numbered blank lines.
+    int drawn = 0;
+    const lobby::HighScoreTable& scores = client.HighScores();
+    for (u32 i = 0; i < kScoresShown; ++i) {
+      if (std::strcmp(scores[i].name, lobby::kUnusedName) == 0) continue;
+      char text[48];
+      std::snprintf(text, sizeof text, "%2u. %s", i + 1, scores[i].name);
+      DrawShadowText(w, w->font, &Font2Def, 650, static_cast<i16>(92 + 15 * drawn), text, kText,
+                     kShadow);
+      ++drawn;
+    }
+  }
+  w->InvalidateTree(0);
+}
+
+u32 LobbyScreen::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* w = static_cast<LobbyScreen*>(window);
+  const u16 type = MessageType(message);
+  const u16 id = MessageId(message);
+  if (type == MWM_EDIT_ENTER && id == LobbyScreenId::kChat) {
+    lobby::Lobby.SendChat(w->chat->GetText());
+    w->chat->SetText(nullptr);
+    return 1;
+  }
+  if (type != MWM_BUTTON_CLICKED) return 0;
+  switch (id) {
+    case LobbyScreenId::kLeave:
+      w->Leave();
+      break;
+    case LobbyScreenId::kChannel:
+      if (FrontEndWindows.lobbyChannel) FrontEndWindows.lobbyChannel->Open();
+      break;
+    case LobbyScreenId::kHighScores:
+      if (HighScoreWindow* scores = FrontEndWindows.highScores) {
+        scores->mode = 1;
+        scores->Open();
+      }
+      break;
+    case LobbyScreenId::kJoin:
+      w->JoinGame();
+      break;
+    case LobbyScreenId::kCreate:
+      w->CreateGame();
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
+                                       SpriteManager* sprites)
+    : MWin(parentWindow) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(98, 179);
+  SetSize(444, 202);
+  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  picture_ = LoadWindowPicture(this, "quorchan.tga", 255);
+  paint = &MainMenuWindow::PaintBackgroundOnly;
+  callback = &LobbyChannelWindow::OnMessage;
+  MakeButtons(this, sprites, kChannelButtons);
+  name =
+      MakeEntry(this, memory, sprites, LobbyChannelId::kName, 15, 96, 108, 14, &Font2Def, kText, 2);
+  name->SetMaxLength(kChannelEntryLength);
+  channels = MakeList(this, memory, sprites, LobbyChannelId::kList, 150, 34, 259, 148, 14);
+  scroll =
+      MakeScrollBar(channels, sprites, LobbyChannelId::kScroll, 409, 34, 150, Books.buttons20, 84);
+  Hide(0);
+}
+
+LobbyChannelWindow::~LobbyChannelWindow() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void LobbyChannelWindow::Open() {
+  if (!hidden()) return;
+  RefreshList();
+  name->SetText(nullptr);
+  OpenModalWindow(this);
+  // Typing goes to the name at once.
+  name->SetKeyboardFocus();
+}
+
+void LobbyChannelWindow::RefreshList() {
+  lobby::Lobby.FillChannelList(channels);
+  channels->UpdateScrollBar();
+  InvalidateTree(0);
+}
+
+void LobbyChannelWindow::Close() {
+  CloseModalWindow(this);
+  LobbyScreen* screen = FrontEndWindows.lobby;
+  if (screen && !screen->hidden()) screen->chat->SetKeyboardFocus();
+}
+
+void LobbyChannelWindow::JoinSelected() {
+  const ListItem* line = channels->GetSelectedItem();
+  if (!line) return;
+  lobby::Lobby.SendJoinChannel(static_cast<u16>(line->data));
+  Close();
+}
+
+void LobbyChannelWindow::EnterNamed() {
+  std::string text = name->GetText();
+  if (text.empty()) return;
+  lobby::Lobby.SendEnterChannel(text);
+  name->SetText(nullptr);
+  Close();
+}
+
+u32 LobbyChannelWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<LobbyChannelWindow*>(window);
+  const u16 type = MessageType(message);
+  const u16 id = MessageId(message);
+  if (type == MWM_LIST_SELECT && id == LobbyChannelId::kList) {
+    w->JoinSelected();
+    return 0;
+  }
+  if (type == MWM_EDIT_ENTER && id == LobbyChannelId::kName) {
+    w->EnterNamed();
+    return 1;
+  }
+  if (IsEscape(message, p1)) {
+    w->Close();
+    return 1;
+  }
+  if (type == MWM_BUTTON_CLICKED) {
+    if (id == LobbyChannelId::kJoin) w->JoinSelected();
+    if (id == LobbyChannelId::kCreate) w->EnterNamed();
+    if (id == LobbyChannelId::kCancel) w->Close();
+    return 1;
+  }
+  return type == MWM_CHAR ? 1 : 0;
+}
+
+LobbyWarningDialog::LobbyWarningDialog(MWin* parentWindow, Canvas* target, MemManager*,
+                                       SpriteManager* sprites)
+    : MWin(parentWindow), font(sprites) {
+  canvas = target;
+  spriteManager = sprites;
+  hotSpot.id = 1;
+  SetPosition(180, 160);
+  SetSize(280, 200);
+  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  picture_ = LoadWindowPicture(this, "warning.pcx", 255);
+  paint = &LobbyWarningDialog::Paint;
+  callback = &LobbyWarningDialog::OnMessage;
+  MakeButtons(this, sprites, kWarningButtons);
+  Hide(0);
+}
+
+LobbyWarningDialog::~LobbyWarningDialog() {
+  bitmapPainter = nullptr;
+  DeleteChildren();
+}
+
+void LobbyWarningDialog::Paint(MWin* window) {
+  auto* w = static_cast<LobbyWarningDialog*>(window);
+  MWin::DefaultPaint(w);
+  const char* lines[] = {"You are the server of a game", "that is still in progress. If",
+                         "you continue, you will be", "ending their game."};
+  for (int i = 0; i < 4; ++i)
+    DrawShadowText(w, w->font, &Font1Def, 27, static_cast<i16>(54 + 15 * i), lines[i], kText, 0);
+  w->InvalidateTree(0);
+}
+
+u32 LobbyWarningDialog::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
+  auto* w = static_cast<LobbyWarningDialog*>(window);
+  const u16 type = MessageType(message);
+  const u16 id = MessageId(message);
+  if (type == MWM_BUTTON_CLICKED && id == LobbyWarningId::kEndGame) {
+    CoreUserMessage("The server has stopped the game (Game is over)", 0xFF, 40, 0, 0, 0);
+    SendServerQuit();
+    ShutdownServer();
+    UninitializeCore();
+    CloseModalWindow(w);
+    return 1;
+  }
+  if ((type == MWM_BUTTON_CLICKED && id == LobbyWarningId::kKeepGame) || IsEscape(message, p1)) {
+    CloseModalWindow(w);
+    return 1;
+  }
+  return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;
+}

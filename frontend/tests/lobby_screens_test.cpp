@@ -1,0 +1,221 @@
+// The lobby screen, the channel window, the warning dialog and the online
+// high scores, played from the main menu against our lobby server stepped
+// in the test process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "frame/client_windows.h"
+#include "front_end_fixture.h"
+#include "highscore/high_score_window.h"
+#include "intro/intro_window.h"
+#include "lobby/lobby_client.h"
+#include "lobby/lobby_screens.h"
+#include "lobby_server.h"
+#include "net/net_link.h"
+#include "net/transport_modules.h"
+#include "offices/welcome_window.h"
+#include "pick/pick_window.h"
+#include "platform/socket.h"
+#include "scratch_dir.h"
+#include "server/server.h"
+#include "setup/setup_window.h"
+#include "title/title_window.h"
+#include "windows/dialogs.h"
+
+namespace {
+
+class LobbyScreensTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    UseProgramFolderModules();
+    SetWelcomeShown(true);
+    lobby::ServerSettings s;
+    s.listen = {0x7F000001, 0};
+    s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
+    s.log = [this](std::string_view line) { serverLog.emplace_back(line); };
+    server = std::make_unique<lobby::LobbyServer>(s);
+    std::string error;
+    ASSERT_TRUE(server->Start(&error)) << error;
+    platform::SetNetSetting(lobby::kLobbyHostSetting, "127.0.0.1");
+    platform::SetNetSetting(lobby::kLobbyPortSetting,
+                            std::to_string(server->Address().port).c_str());
+    FrontEndTest::SetUp();
+  }
+  void TearDown() override {
+    LobbyGameNumber = 0;
+    FrontEndTest::TearDown();
+    lobby::Lobby.Disconnect();
+    UninitNetLink();
+    platform::SetNetSetting(lobby::kLobbyPortSetting, nullptr);
+    platform::SetNetSetting(lobby::kLobbyHostSetting, nullptr);
+  }
+
+  // Frames with the server stepped between them.
+  template <class F>
+  bool FramesUntil(F done) {
+    for (int i = 0; i < 1000; ++i) {
+      now += 20;
+      server->Step(now, 2);
+      Frames(1);
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  static std::string Chat() {
+    std::string all;
+    for (const lobby::ChatLine& l : lobby::Lobby.ChatLines()) all += std::string(l.text) + "\n";
+    return all;
+  }
+
+  bool Logged(const std::string& line) const {
+    return std::find(serverLog.begin(), serverLog.end(), line) != serverLog.end();
+  }
+
+  std::unique_ptr<lobby::LobbyServer> server;
+  std::vector<std::string> serverLog;
+  u32 now = 0;
+};
+
+TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  LobbyScreen* screen = w.lobby;
+  ChooseOnline("Nordhandel AG");
+  ASSERT_FALSE(screen->hidden());
+  EXPECT_TRUE(w.title->hidden());
+  // Until the server names the channel, no games.
+  EXPECT_TRUE(screen->create->hidden());
+  ASSERT_TRUE(FramesUntil([&] {
+    return lobby::Lobby.ChannelName() == "Lobby" && screen->users->itemCount() == 1;
+  })) << Chat();
+  EXPECT_EQ(std::string(screen->users->firstItem()->text), "Nordhandel AG");
+  // Games may be made in the permanent channel.
+  EXPECT_FALSE(screen->join->hidden());
+  EXPECT_FALSE(screen->create->hidden());
+
+  Type(screen->chat, "Guten Tag");
+  EXPECT_STREQ(screen->chat->GetText(), "Guten Tag");
+  Key(0x0D);
+  EXPECT_STREQ(screen->chat->GetText(), "");
+  ASSERT_TRUE(FramesUntil([] {
+    return Chat().find("Nordhandel AG: Guten Tag") != std::string::npos;
+  })) << Chat();
+  // Joining without a selected game says why nothing happens.
+  Press(screen, LobbyScreenId::kJoin);
+  EXPECT_NE(Chat().find("You must select a game to join"), std::string::npos);
+  Save("frontend_lobby_screen");
+
+  Press(screen, LobbyScreenId::kChannel);
+  ASSERT_EQ(ModalWindow, w.lobbyChannel);
+  EXPECT_EQ(w.lobbyChannel->channels->itemCount(), 1);
+  Save("frontend_lobby_channel");
+  // An empty name enters nothing; Escape closes.
+  Press(w.lobbyChannel, LobbyChannelId::kCreate);
+  EXPECT_EQ(ModalWindow, w.lobbyChannel);
+  Type(w.lobbyChannel->name, "Handelskammer");
+  Key(0x0D);
+  EXPECT_EQ(ModalWindow, nullptr);
+  EXPECT_TRUE(w.lobbyChannel->hidden());
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Handelskammer"; })) << Chat();
+  // A user channel allows no games.
+  EXPECT_TRUE(screen->join->hidden());
+  EXPECT_TRUE(screen->create->hidden());
+  EXPECT_NE(Chat().find("Entering Handelskammer."), std::string::npos);
+
+  // Back through the listed channel.
+  Press(screen, LobbyScreenId::kChannel);
+  ASSERT_TRUE(FramesUntil([&] { return w.lobbyChannel->channels->itemCount() == 2; }));
+  ASSERT_EQ(w.lobbyChannel->channels->SelectItem(lobby::Lobby.Channels()[0].id, 0), 1);
+  Press(w.lobbyChannel, LobbyChannelId::kJoin);
+  EXPECT_TRUE(w.lobbyChannel->hidden());
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Lobby"; })) << Chat();
+  EXPECT_FALSE(screen->create->hidden());
+
+  // The online table: no "Löschen", and "Fertig" leaves the lobby open.
+  Press(screen, LobbyScreenId::kHighScores);
+  ASSERT_EQ(ModalWindow, w.highScores);
+  EXPECT_EQ(w.highScores->mode, 1);
+  EXPECT_TRUE(w.highScores->clear->hidden());
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.HighScores()[0].Name() != " "; }));
+  Save("frontend_lobby_high_scores");
+  Press(w.highScores, HighScoreIds::kDone);
+  EXPECT_TRUE(w.highScores->hidden());
+  EXPECT_TRUE(w.mainMenu->hidden());
+  EXPECT_FALSE(screen->hidden());
+
+  Press(screen, LobbyScreenId::kLeave);
+  EXPECT_EQ(LobbyLink, nullptr);
+  EXPECT_TRUE(screen->hidden());
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_TRUE(FramesUntil([&] { return server->UserCount() == 0; }));
+}
+
+// The host of a running game is asked before he leaves; "I'm a nice guy"
+// keeps the game, "I'm a jerk" ends it for everyone and the lobby stays.
+TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  LobbyScreen* screen = w.lobby;
+  ChooseOnline("Gastgeber AG");
+  ASSERT_TRUE(FramesUntil([&] { return !screen->create->hidden(); })) << Chat();
+  Press(screen, LobbyScreenId::kCreate);
+  EXPECT_TRUE(screen->hidden());
+  ASSERT_EQ(ModalWindow, w.setup);
+  ASSERT_EQ(ServerActive, 1u);
+  EXPECT_EQ(GameMode, GameModeKind::kHost);
+  ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 1; }));
+  EXPECT_EQ(std::string(screen->games->firstItem()->text), "Gastgeber AG");
+
+  // Back in the lobby with the Core still running.
+  CloseFrontEndWindow(w.setup);
+  Screens().HideTitle();
+  Screens().EnterLobbyScreen();
+  EXPECT_NE(Chat().find("Returning from game ..."), std::string::npos);
+  Press(screen, LobbyScreenId::kLeave);
+  ASSERT_EQ(ModalWindow, w.lobbyWarning);
+  Save("frontend_lobby_warning");
+  Press(w.lobbyWarning, LobbyWarningId::kKeepGame);
+  EXPECT_TRUE(w.lobbyWarning->hidden());
+  EXPECT_EQ(ServerActive, 1u);
+  Press(screen, LobbyScreenId::kCreate);
+  ASSERT_EQ(ModalWindow, w.lobbyWarning);
+  Press(w.lobbyWarning, LobbyWarningId::kEndGame);
+  EXPECT_TRUE(w.lobbyWarning->hidden());
+  EXPECT_EQ(ServerActive, 0u);
+  EXPECT_FALSE(screen->hidden());
+  // The server forgets the closed game.
+  ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 0; }));
+  // The host's own client lost its Core too and says so.
+  if (ModalWindow == ClientWindows.error) Click(FindChild(ClientWindows.error, 1));
+  Press(screen, LobbyScreenId::kLeave);
+  EXPECT_TRUE(screen->hidden());
+  EXPECT_EQ(LobbyLink, nullptr);
+}
+
+TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
+  platform::SetNetSetting(lobby::kLobbyPortSetting, "1");
+  ChooseOnline("Nordhandel AG");
+  EXPECT_TRUE(FrontEndWindows.lobby->hidden());
+  EXPECT_EQ(LobbyLink, nullptr);
+  EXPECT_FALSE(FrontEndWindows.title->hidden());
+  ASSERT_EQ(ModalWindow, ClientWindows.error);
+  EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kLobbyUnreachable);
+}
+
+// A game started with "SERVER <number>" by an outside launcher, with no
+// lobby link of its own, reports its start and end to the lobby.
+TEST_F(LobbyScreensTest, AGameNumberFromTheCommandLineIsAnnouncedAtStartAndEnd) {
+  LobbyGameNumber = 7;
+  StartSinglePlayer(1);
+  ASSERT_TRUE(FramesUntil([&] { return Logged("game 7 started at 127.0.0.1"); }));
+  EXPECT_EQ(LobbyLink, nullptr);
+  EXPECT_EQ(server->UserCount(), 0u);
+  ShutdownServer();
+  EXPECT_TRUE(FramesUntil([&] { return Logged("game 7 ended at 127.0.0.1"); }));
+}
+
+}  // namespace

@@ -63,6 +63,9 @@ void BuildMainScreen() {
   cash->SetPosition(657, 162);
   cash->SetSize(100, 15);
   cash->SetFont(&Font1Def);
+  // The Core's first cash message came before the display existed: the
+  // mirror kept it.
+  cash->cash = static_cast<i32>(plrPlayer.money);
   ClientWindows.cash = cash;
   ClientWindows.scoreChart = new ScoreChartPanel(screen, display, GameSprites);
 }

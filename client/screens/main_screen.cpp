@@ -1,42 +1,265 @@
 #include "screens/main_screen.h"
 
+#include "canvas/canvas.h"
+#include "controls/button.h"
 #include "frame/client_state.h"
+#include "frame/client_windows.h"
+#include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
+#include "offices/company_windows.h"
+#include "panels/left_panels.h"
+#include "panels/marketing/marketing_panel.h"
+#include "panels/production/production_panel.h"
+#include "panels/research/research_panel.h"
 #include "screens/map_area.h"
+#include "screens/map_view.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "widgets/control_table.h"
+#include "widgets/window_text.h"
 #include "window/hotspot.h"
+#include "windows/game_menu.h"
+
+namespace {
+
+MainScreen* TheMainScreen = nullptr;
+
+const ButtonSpec kLeftBar[] = {
+    {MainScreenButton::kMap, "", 8, 57, 65, 71, &Books.buttons20, 15, 15, &Font2Def, 31, 31, 16},
+    {MainScreenButton::kProduction, "", 21, 128, 56, 63, &Books.buttons20, 16, 17, &Font2Def, 31,
+     31, 16},
+    {MainScreenButton::kMarketing, "", 21, 191, 56, 63, &Books.buttons20, 18, 19, &Font2Def, 31, 31,
+     16},
+    {MainScreenButton::kResearch, "", 21, 254, 56, 63, &Books.buttons20, 20, 21, &Font2Def, 31, 31,
+     16},
+    {MainScreenButton::kStatistics, "", 21, 317, 56, 63, &Books.buttons20, 22, 23, &Font2Def, 31,
+     31, 16},
+    {MainScreenButton::kOffice, "", 11, 380, 62, 68, &Books.buttons20, 24, 25, &Font2Def, 31, 31,
+     16},
+};
+const ButtonSpec kCorner[] = {
+    {MainScreenButton::kGameMenu, "", 33, 443, 68, 35, &Books.buttons20, 26, 27, &Font2Def, 31, 31,
+     16},
+    {MainScreenButton::kMessageLog, "", 551, 538, 22, 26, &Books.buttons20, 137, 138, &Font2Def, 31,
+     31, 16},
+};
+
+bool IsPointerMessage(u16 type) {
+  return (type >= kFirstMouseType && type <= kLastMouseType) || type == MWM_MOUSE_ENTER ||
+         type == MWM_MOUSE_LEAVE;
+}
+
+// The left bar's buttons take the pointer's messages before the screen
+// sees them: the tooltip follows the pointer through them as well.
+u32 LeftBarButtonCallback(void* window, u32 message, WinParam p1, WinParam p2) {
+  const u16 type = MessageType(message);
+  if (TheMainScreen && IsPointerMessage(type)) TheMainScreen->TrackPointer();
+  // The map button reaches into the left edge's scrolling band.
+  if (type == MWM_MOUSE_MOVE && GameUiActive == 1) {
+    u16 px = 0, py = 0;
+    QueryStoredMousePosition(&px, &py);
+    EdgeScrollBits = EdgeScrollBitsAt(px, py);
+  }
+  return Button::Callback(window, message, p1, p2);
+}
+
+void UpdateMainPanelButtons() {
+  if (TheMainScreen) TheMainScreen->UpdatePanelButtons();
+}
+
+// A left-bar panel takes the map's place on the main screen.
+void OpenPanel(MainScreen* screen, u32 panel) {
+  Screens().ShowLeftPanel(panel, screen);
+  if (TheMapView && !TheMapView->hidden()) TheMapView->Hide(1);
+}
+
+bool PanelOpenOn(MWin* screen) {
+  for (MWin* p :
+       {static_cast<MWin*>(LeftPanels.production), static_cast<MWin*>(LeftPanels.marketing),
+        static_cast<MWin*>(LeftPanels.research)})
+    if (p && p->parent == screen && !p->hidden()) return true;
+  return false;
+}
+
+}  // namespace
+
+u32 HoveredPanelButtonAt(i32 x, i32 y) {
+  if (x >= 70) return 0;
+  const i32 row = (x < 60 ? y - 1 : y) / 66;
+  return row >= 0 && row <= 6 ? static_cast<u32>(row) : 0;
+}
+
+const char* PanelButtonTooltip(u32 hovered) {
+  switch (hovered) {
+    case 1:
+      return "Hauptkarte";
+    case 2:
+      // Only over a button that shows.
+      return AnyOfficeHas(PanelMask::kProduction) ? "Produktion" : nullptr;
+    case 3:
+      return AnyOfficeHas(PanelMask::kMarketing) ? "Marketing" : nullptr;
+    case 4:
+      return AnyOfficeHas(PanelMask::kLaboratory) ? "Forschung" : nullptr;
+    case 5:
+      return "Geheimdienst";
+    case 6:
+      return "Standorte";
+    default:
+      return nullptr;
+  }
+}
 
 MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
-    : MWin(parentWindow), picture_(std::make_unique<BitmapPainter>()) {
+    : MWin(parentWindow), font_(sprites) {
   canvas = target;
   spriteManager = sprites;
   SetPosition(0, 0);
   SetSize(800, 600);
   backgroundColor = 0;
-  if (picture_->LoadFile("mainscreen.tga") == kOk) {
-    bitmapPainter = picture_.get();
-    backgroundMode = kBackBitmap;
+  // The picture is decoded once and copied at every repaint: decoding it
+  // each time would cost most of a frame.
+  BitmapPainter file;
+  const u16 bits = target ? target->QueryBits() : 0;
+  const u32 depth = bits == 8 ? kCanvasDepth8 : bits == 32 ? kCanvasDepth32 : kCanvasDepth16;
+  if (bits && file.LoadFile("mainscreen.tga") == kOk) {
+    picture_ = std::make_unique<Canvas>(800, 600, 1, kCanvasMemory | depth);
+    file.target = picture_.get();
+    if (picture_->QueryBits() != bits || file.Decode(0, 0) != kOk) picture_.reset();
+  }
+  if (picture_) {
+    // Drawn by the paint; the screen's own invalidation stays its own.
+    backgroundMode = 0;
+    flags |= kWinKeepParent;
   } else {
-    DebugMessage("Unable to load mainscreen.tga: the main screen is drawn without its picture.");
+    DebugMessage(
+        "Unable to load or decode mainscreen.tga from the data folder: the main screen is drawn "
+        "without its picture. Reinstall the game's data to get it back.");
     backgroundMode = kBackFill;
   }
+  paint = &MainScreen::Paint;
   callback = &MainScreen::OnMessage;
+  MakeButtons(this, sprites, kLeftBar, panelButtons);
+  for (Button* b : panelButtons)
+    if (b) b->callback = &LeftBarButtonCallback;
+  Button* corner[2] = {};
+  MakeButtons(this, sprites, kCorner, corner);
+  gameMenuButton = corner[0];
+  messageLogButton = corner[1];
+  for (Button* b : corner)
+    if (b) b->flags |= kWinAlwaysPaint;
+  TheMainScreen = this;
+  UpdatePanelButtonsHook = &UpdateMainPanelButtons;
+  UpdatePanelButtons();
   Hide(0);
 }
 
 MainScreen::~MainScreen() {
-  bitmapPainter = nullptr;
+  if (TheMainScreen == this) {
+    TheMainScreen = nullptr;
+    UpdatePanelButtonsHook = nullptr;
+  }
   DeleteChildren();
 }
 
 void MainScreen::Open() {
   Show();
+  // A panel the office window took along leaves the map area to the map.
+  if (!PanelOpenOn(this)) ShowMapArea();
 }
 
-u32 MainScreen::OnMessage(void*, u32 message, WinParam, WinParam p2) {
+void MainScreen::TrackPointer() {
+  u16 px = 0, py = 0;
+  QueryStoredMousePosition(&px, &py);
+  const u32 hovered = hidden() ? 0 : HoveredPanelButtonAt(px, py);
+  // Repainted only when the tooltip changes: the picture is the screen.
+  if (hovered == hoveredPanelButton) return;
+  hoveredPanelButton = hovered;
+  Invalidate();
+}
+
+void MainScreen::UpdatePanelButtons() {
+  u8 mask = 0;
+  if (AnyOfficeHas(PanelMask::kProduction)) mask |= PanelMask::kProduction;
+  if (AnyOfficeHas(PanelMask::kMarketing)) mask |= PanelMask::kMarketing;
+  if (AnyOfficeHas(PanelMask::kLaboratory)) mask |= PanelMask::kLaboratory;
+  SetPanelButtons(mask);
+}
+
+void MainScreen::SetPanelButtons(u8 mask) {
+  const bool shown[6] = {true,
+                         (mask & PanelMask::kProduction) != 0,
+                         (mask & PanelMask::kMarketing) != 0,
+                         (mask & PanelMask::kLaboratory) != 0,
+                         true,
+                         true};
+  for (u32 i = 0; i < 6; ++i) {
+    Button* b = panelButtons[i];
+    if (!b) continue;
+    if (shown[i] && b->hidden())
+      b->MWin::Show();
+    else if (!shown[i] && !b->hidden())
+      b->Hide(1);
+  }
+}
+
+void MainScreen::Paint(MWin* window) {
+  auto* s = static_cast<MainScreen*>(window);
+  MWin::DefaultPaint(s);
+  if (s->picture_ && s->canvas) {
+    s->picture_->Blit(0, 0, static_cast<i16>(s->x), static_cast<i16>(s->y), 800, 600, s->canvas,
+                      kBlitClipDest);
+    // The children stand on the picture: they are drawn again after it.
+    s->flags |= kWinBackgroundDrawn;
+  }
+  // The last three news lines, raised so the third stays inside the box.
+  const u32 n = NewsTicker.count;
+  for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)
+    DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
+                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
+  if (const char* tip = PanelButtonTooltip(s->hoveredPanelButton))
+    DrawShadowText(s, s->font_, &Font2Def, 593, 480, tip, 184, 16);
+}
+
+u32 MainScreen::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
+  auto* s = static_cast<MainScreen*>(window);
   const u16 type = MessageType(message);
+  if (IsPointerMessage(type)) s->TrackPointer();
   if (type == MWM_MOUSE_LEAVE) EdgeScrollBits = 0;
   if (type == MWM_MOUSE_MOVE && GameUiActive == 1)
     EdgeScrollBits = EdgeScrollBitsAt(PointX(p2), PointY(p2));
-  return 0;
+  if (type != MWM_BUTTON_CLICKED) return 0;
+  switch (MessageId(message)) {
+    case MainScreenButton::kProduction:
+      OpenPanel(s, LeftPanel::kProduction);
+      break;
+    case MainScreenButton::kMarketing:
+      OpenPanel(s, LeftPanel::kMarketing);
+      break;
+    case MainScreenButton::kResearch:
+      OpenPanel(s, LeftPanel::kResearch);
+      break;
+    case MainScreenButton::kStatistics:
+      Screens().OpenGameWindow(GameWindow::kStatistics);
+      break;
+    case MainScreenButton::kOffice:
+      // The office window takes over the left bar; back on the main screen
+      // the map shows.
+      for (MWin* p :
+           {static_cast<MWin*>(LeftPanels.production), static_cast<MWin*>(LeftPanels.marketing)})
+        if (p && p->parent == s && !p->hidden()) p->Hide(1);
+      ShowMapArea();
+      Screens().OpenOfficeWindow(Screen::kOffice);
+      break;
+    case MainScreenButton::kGameMenu:
+      if (ClientWindows.gameMenu) ClientWindows.gameMenu->Open();
+      break;
+    case MainScreenButton::kMessageLog:
+      Screens().OpenGameWindow(GameWindow::kMessageLog);
+      break;
+    default:
+      break;
+  }
+  return 1;
 }

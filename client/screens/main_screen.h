@@ -1,15 +1,29 @@
 // The main screen: the full-screen picture every running game shows, with
-// the date, cash and score displays as its children. The map view, side
-// panel, card strip and panels of later screens are built on it through the
-// screen services.
+// the date, cash and score displays as its children, the left bar of panel
+// buttons, the game-menu and message-log buttons, the news lines and the
+// left bar's tooltips. The map view, side panel, card strip and panels of
+// later screens are built on it through the screen services.
 #pragma once
 
 #include <memory>
 
+#include "font/font.h"
+#include "offices/office_window.h"
 #include "window/mwin.h"
 
-class BitmapPainter;
+class Button;
+class Canvas;
 class MemManager;
+
+// The left bar and the corner buttons carry the office window's ids.
+namespace MainScreenButton = OfficeControl;
+
+// The AnyOfficeHas bits that show the left bar's panel buttons.
+namespace PanelMask {
+constexpr u8 kLaboratory = 8;
+constexpr u8 kProduction = 16;
+constexpr u8 kMarketing = 32;
+}  // namespace PanelMask
 
 class MainScreen : public MWin {
  public:
@@ -17,9 +31,30 @@ class MainScreen : public MWin {
   ~MainScreen() override;
 
   void Open();
-  // The pointer at the screen's edges scrolls the map.
+  // The production, marketing and research buttons follow the buildings
+  // of the player's offices; the others always show.
+  void UpdatePanelButtons();
+  void SetPanelButtons(u8 mask);
+  // The tooltip for the pointer's place, repainted when it changes.
+  void TrackPointer();
+  // The tooltip under the pointer (0 none, else 1 + the left-bar button).
+  u32 hoveredPanelButton = 0;
+  Button* panelButtons[6] = {};
+  Button* gameMenuButton = nullptr;
+  Button* messageLogButton = nullptr;
+
+  static void Paint(MWin* window);
+  // The pointer at the screen's edges scrolls the map; the left bar's
+  // buttons open the panels and windows.
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
  private:
-  std::unique_ptr<BitmapPainter> picture_;
+  std::unique_ptr<Canvas> picture_;
+  Font font_;
 };
+
+// The left bar's tooltip for a pointer at (x, y) of the screen: 0 none,
+// else 1 + the button's id.
+u32 HoveredPanelButtonAt(i32 x, i32 y);
+// The tooltip's text for a hovered button (null for none or a hidden one).
+const char* PanelButtonTooltip(u32 hovered);

@@ -6,6 +6,7 @@
 #include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
+#include "frame/screen_seams.h"
 #include "map/region_manager.h"
 #include "market/market.h"
 #include "player/player.h"
@@ -15,6 +16,7 @@
 #include "widgets/control_table.h"
 #include "widgets/pie_chart.h"
 #include "widgets/window_text.h"
+#include "windows/line_graph.h"
 
 RegionInfoPanel* TheRegionPanel = nullptr;
 
@@ -35,6 +37,7 @@ const char* const kResources[5] = {"Arbeit", "Unterwelt", "Politik", "Forschung"
 const u32 kWealthClassPercent[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 const u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
 constexpr u8 kText = 31, kShadow = 16;
+constexpr u16 kSalesAnalysisButton = 500;
 
 u16 Local() {
   return plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
@@ -121,6 +124,21 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
     chart->SetCount(kCompanySlots);
     for (u32 p = 0; p < kCompanySlots; ++p) chart->SetValue(p, 0);
     chart->SetValue(0, 20);
+    const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00, 15,
+                                     16, &Font2Def, kText, kText, kShadow}};
+    MakeButtons(this, sprites, kAnalysis, &analysis);
+  }
+  if (viewMode == MapModeId::kMarketShare) {
+    graph = new LineGraph(this, target, sprites);
+    graph->SetPosition(8, 32);
+    graph->SetSize(176, 80);
+    graph->SetLineCount(kGraphLines);
+    graph->SetPointCount(kRevenueWeeks);
+    for (u32 p = 0; p < kGraphLines; ++p) {
+      const u8 colour = CompanyColourOf(p);
+      graph->SetLineColor(p, colour);
+      graph->SetMarkerColor(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+    }
   }
   Hide(0);
 }
@@ -135,8 +153,22 @@ void RegionView::ShowButtons(bool show) {
 }
 
 void RegionView::Refresh() {
-  if (!chart) return;
   const bool shown = RegionShown();
+  if (graph) {
+    graph->Reset();
+    graph->SetPointCount(kRevenueWeeks);
+    for (u32 p = 0; p < kGraphLines; ++p)
+      for (u32 w = 0; w < kRevenueWeeks; ++w) {
+        // Oldest first: the slot written next is the oldest.
+        const u64 v =
+            shown && Active(p)
+                ? RegionRevenueHistory[SelectedRegion][(RevenueHistoryWeek + w) % kRevenueWeeks][p]
+                : 0;
+        graph->SetValue(p, w, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
+      }
+    InvalidateTree(0);
+  }
+  if (!chart) return;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const u64 v = shown && Active(p) ? RegionRevenue52[SelectedRegion][p] : 0;
     chart->SetValue(p, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
@@ -153,6 +185,10 @@ u32 RegionView::OnMessage(void* window, u32 message, WinParam, WinParam) {
   const u16 type = MessageType(message), id = MessageId(message);
   if (type == MWM_LBUTTON_CLICK) return 1;
   if (type != MWM_BUTTON_CLICKED) return 0;
+  if (v->mode == MapModeId::kLeaders) {
+    if (id == kSalesAnalysisButton) Screens().OpenGameWindow(GameWindow::kSalesAnalysis);
+    return 1;
+  }
   u8 bit = 0xFF;
   if (v->mode == MapModeId::kSales && id >= 1 && id <= 8) bit = static_cast<u8>(id - 1);
   if ((v->mode == MapModeId::kWorkerQuality || v->mode == MapModeId::kWishes) && id < 5)
@@ -169,11 +205,13 @@ void RegionView::Paint(MWin* window) {
   auto* v = static_cast<RegionView*>(window);
   const bool shown = RegionShown();
   v->ShowButtons(shown);
-  if (v->chart) {
+  for (MWin* child : {static_cast<MWin*>(v->chart), static_cast<MWin*>(v->graph),
+                      static_cast<MWin*>(v->analysis)}) {
+    if (!child) continue;
     if (shown)
-      v->chart->Show();
+      child->Show();
     else
-      v->chart->Hide(0);
+      child->Hide(0);
   }
   if (!shown) return;
   const u8 r = SelectedRegion;
@@ -349,5 +387,6 @@ void RegionInfoPanel::ShowModeView() {
 
 void RegionInfoPanel::RefreshViews() {
   if (views[MapModeId::kLeaders]) views[MapModeId::kLeaders]->Refresh();
+  if (views[MapModeId::kMarketShare]) views[MapModeId::kMarketShare]->Refresh();
   InvalidateTree(0);
 }

@@ -7,6 +7,7 @@
 #include "window/mwin.h"
 
 class Button;
+class LineGraph;
 class MemManager;
 class PieChart;
 
@@ -15,13 +16,17 @@ class RegionView : public MWin {
   RegionView(MWin* parent, Canvas* canvas, SpriteManager* sprites, u8 mode);
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
-  // The pie chart of the leaders view from the 52-week revenue.
+  // The pie chart of the leaders view from the 52-week revenue, the line
+  // graph of the market-share view from the weekly revenue.
   void Refresh();
 
   u8 mode;
   Button* buttons[8] = {};
   u32 buttonCount = 0;
   PieChart* chart = nullptr;
+  LineGraph* graph = nullptr;
+  // The leaders view's button to the sales analysis.
+  Button* analysis = nullptr;
 
  private:
   void ShowButtons(bool show);

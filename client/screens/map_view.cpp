@@ -46,6 +46,38 @@ bool OfficeOf(u32 region, u32 player) {
          (RegionFlagsOf(region) & (1u << (RegionFlagBit::kOfficeShift + player)));
 }
 
+// The region-research button blinks while an unrevealed region is
+// selected: five paints with sprite 54 alone, then four with 53 and 54.
+u16 ResearchBlink = 0;
+
+void ShowResearchSprites(Button* b, u16 up) {
+  // Only a change repaints, so the picture under the button is redrawn.
+  if (b->upSprite == up && b->downSprite == 54) return;
+  b->SetSprites(Books.buttons20, up, 54);
+  if (b->parent && !b->hidden()) b->parent->Invalidate();
+}
+
+void BlinkResearchButton() {
+  Button* research = CompanyWindows.researchButton;
+  if (!research || SelectedRegion == kNoneRegion) return;
+  if (!RegionRevealedTo(SelectedRegion, Local())) {
+    if (ResearchBlink > 5) {
+      ShowResearchSprites(research, 53);
+      ResearchBlink = static_cast<u16>(ResearchBlink >= 9 ? 1 : ResearchBlink + 1);
+    } else {
+      ShowResearchSprites(research, 54);
+      ++ResearchBlink;
+    }
+    return;
+  }
+  if (ResearchBlink > 0) {
+    ResearchBlink = 0;
+    if (!research->hidden()) research->Hide(1);
+    if (Button* build = CompanyWindows.newBuildingButton; build && build->hidden())
+      build->MWin::Show();
+  }
+}
+
 void CentreOnMap(i16 x, i16 y) {
   if (TheMapView) TheMapView->CenterOn(x, y);
 }
@@ -206,11 +238,6 @@ void MapView::Paint(MWin* window) {
     DrawShadowText(screen, v->font_, &Font1Def, static_cast<i16>(247 + (165 - w) / 2), 25,
                    MapModeTitle, 125, 16);
   }
-  // The last three ticker lines, raised so the third stays inside the box.
-  const u32 n = NewsTicker.count;
-  for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)
-    DrawShadowText(screen, v->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (SelectedRegion != kNoneRegion && RegionKnown(SelectedRegion)) {
     DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion), 31, 16);
     const u8 standard = RegionStandardSetter(SelectedRegion);
@@ -220,6 +247,7 @@ void MapView::Paint(MWin* window) {
       v->spriteManager->PutSpriteColored(570, 210, Books.icons, 31, 0, 0, nullptr);
     }
   }
+  BlinkResearchButton();
 }
 
 u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {

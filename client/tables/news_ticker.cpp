@@ -5,10 +5,12 @@
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
+#include "frame/client_windows.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
+#include "screens/main_screen.h"
 
 NewsTickerState NewsTicker;
 
@@ -28,7 +30,10 @@ void DropOldest() {
 }
 
 void RefreshTickerWindows() {
-  if (GameUiActive == 1) RefreshMainPanels();
+  if (GameUiActive != 1) return;
+  RefreshMainPanels();
+  // The main screen draws the lines on its picture.
+  if (ClientWindows.mainScreen) ClientWindows.mainScreen->Invalidate();
 }
 
 }  // namespace

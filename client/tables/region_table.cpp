@@ -316,6 +316,12 @@ bool OnRegionRevealed(const u8* fields, u32 size) {
   return true;
 }
 
+bool OnRegionResearch(const u8* fields, u32 size) {
+  if (size != 9 || !RegionRecord(fields[0]) || fields[0] == 0) return false;
+  InvalidateMapViews();
+  return true;
+}
+
 bool OnProductStandard(const u8* fields, u32 size) {
   u8* p = size == 2 ? RegionRecord(fields[0]) : nullptr;
   if (!p || (fields[1] >= kCompanySlots && fields[1] != 255)) return false;

@@ -106,6 +106,9 @@ bool OnRegionTable(const u8* fields, u32 size);
 bool OnRegionChanges(const u8* fields, u32 size);
 bool OnRegionSales(const u8* fields, u32 size);
 bool OnRegionRevealed(const u8* fields, u32 size);
+// A region research the Core accepted (u8 region, u32 cost, u32 weeks): the
+// mirror holds the research; the map redraws its region buttons.
+bool OnRegionResearch(const u8* fields, u32 size);
 bool OnProductStandard(const u8* fields, u32 size);
 
 // The shade bytes of regions 1..ClientRegionCount for a map mode and its

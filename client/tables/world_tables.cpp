@@ -6,6 +6,7 @@
 #include "frame/client_windows.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
+#include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
@@ -38,9 +39,13 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
     case CoreMsgId::kRegionSales:
       ok = OnRegionSales(fields, size);
       UpdateMapOverlay();
+      if (TheRegionPanel) TheRegionPanel->RefreshViews();
       break;
     case CoreMsgId::kRegionRevealed:
       ok = OnRegionRevealed(fields, size);
+      break;
+    case CoreMsgId::kRegionResearch:
+      ok = OnRegionResearch(fields, size);
       break;
     case CoreMsgId::kProductStandard:
       ok = OnProductStandard(fields, size);
@@ -48,9 +53,11 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
       break;
     case CoreMsgId::kOffices:
       OnOfficeList(fields, size);
+      if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
       break;
     case CoreMsgId::kOffice:
       OnOfficeUpdate(fields, size);
+      if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
       break;
     case CoreMsgId::kConstruction:
       OnConstruction(fields, size);

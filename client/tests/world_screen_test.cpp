@@ -2,22 +2,39 @@
 // the map view and its clicks, scrolling, the seven map modes, the region
 // panel and a unit's travel icon, with PNGs of each for review.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "canvas/canvas.h"
+#include "canvas/rgb_format.h"
 #include "client_fixture.h"
+#include "controls/button.h"
+#include "frame/client_windows.h"
 #include "frame/game_screens.h"
 #include "map/region_manager.h"
+#include "messages/core_messages.h"
 #include "offices/company_windows.h"
+#include "offices/office_window.h"
 #include "offices/welcome_window.h"
+#include "panels/left_panels.h"
+#include "panels/panel_common.h"
+#include "panels/production/production_panel.h"
 #include "panels/side_panel.h"
+#include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "screens/main_screen.h"
 #include "screens/map_area.h"
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
+#include "sim/core_map.h"
+#include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "widgets/status_displays.h"
+#include "windows/game_menu.h"
+#include "world/region.h"
 #include "world/unit.h"
 
 namespace {
@@ -28,6 +45,8 @@ class WorldScreenTest : public ClientGameTest {
     RegisterScreenServices(&screens);
     SetWelcomeShown(true);
     ClientGameTest::SetUp();
+    // The pointer away from the screen's edges, which would scroll the map.
+    Event(platform::InputKind::kMouseMove, 400, 300);
   }
   void TearDown() override {
     ClientGameTest::TearDown();
@@ -35,16 +54,17 @@ class WorldScreenTest : public ClientGameTest {
     RegisterScreenServices(nullptr);
   }
 
-  // A point of the view (view coordinates) inside region `want` (0: any
-  // region) and on no marker, found through the map's own hit test.
-  bool FindRegionPoint(u8 want, i16* px, i16* py, u8* found) {
+  // A point of the view (view coordinates) in a region that `accept`
+  // takes and on no marker, found through the map's own hit test.
+  template <typename Accept>
+  bool FindRegionPoint(Accept accept, i16* px, i16* py, u8* found) {
     for (i16 y = 20; y < kMapViewHeight - 20; y += 6)
       for (i16 x = 20; x < kMapViewWidth - 20; x += 6) {
         u8 region = 0, right = 0;
         u32 reserved = 0, slot = 0;
         const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y,
                                               &region, &reserved, &slot, &right);
-        if (marker || region == 0 || (want && region != want)) continue;
+        if (marker || region == 0 || region == 255 || !accept(region)) continue;
         *px = x, *py = y, *found = region;
         return true;
       }
@@ -53,15 +73,185 @@ class WorldScreenTest : public ClientGameTest {
 
   void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }
 
+  // The display's pixel at (x, y) against a palette colour.
+  static bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
+    Canvas* display = DisplayCanvas();
+    const u32 saved = display->QueryColor();
+    display->SetColor(colour);
+    const u32 want = UnpackRgb(display->QueryPackedColor());
+    display->SetColor(saved);
+    if (display->Lock(nullptr) != kOk) return false;
+    const u32 got = display->GetPixel(x, y);
+    display->Unlock();
+    return got == want;
+  }
+
+  MainScreen* Main() { return ClientWindows.mainScreen; }
+
   GameScreens screens;
 };
+
+TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
+  StartSinglePlayer(1);
+  ASSERT_NE(Main(), nullptr);
+  // The funding shows from the first frame, before any weekly cash message.
+  ASSERT_NE(ClientWindows.cash, nullptr);
+  EXPECT_GT(plrPlayer.money, 0u);
+  EXPECT_EQ(ClientWindows.cash->cash, static_cast<i32>(plrPlayer.money));
+
+  // Which buttons a mask shows: map, statistics and office always.
+  struct MaskCase {
+    u8 mask;
+    bool production, marketing, research;
+  } masks[] = {
+      {0, false, false, false},
+      {PanelMask::kProduction, true, false, false},
+      {PanelMask::kMarketing, false, true, false},
+      {PanelMask::kLaboratory, false, false, true},
+      {PanelMask::kProduction | PanelMask::kMarketing | PanelMask::kLaboratory, true, true, true}};
+  for (const MaskCase& m : masks) {
+    Main()->SetPanelButtons(m.mask);
+    const bool shown[6] = {true, m.production, m.marketing, m.research, true, true};
+    for (u32 i = 0; i < 6; ++i)
+      EXPECT_EQ(!Main()->panelButtons[i]->hidden(), shown[i]) << int(m.mask) << " button " << i;
+  }
+  Main()->UpdatePanelButtons();
+  EXPECT_EQ(!Main()->panelButtons[3]->hidden(), AnyOfficeHas(PanelMask::kLaboratory) != 0);
+  EXPECT_EQ(!Main()->panelButtons[1]->hidden(), AnyOfficeHas(PanelMask::kProduction) != 0);
+
+  // The tooltip bands of the left bar, over its buttons as between them.
+  struct HoverCase {
+    int x, y;
+    u32 hovered;
+  } hovers[] = {{50, 70, 1}, {50, 470, 0}, {59, 66, 0}, {65, 66, 1}, {75, 100, 0}, {40, 340, 5}};
+  for (const HoverCase& h : hovers) {
+    Event(platform::InputKind::kMouseMove, h.x, h.y);
+    EXPECT_EQ(Main()->hoveredPanelButton, h.hovered) << h.x << ", " << h.y;
+  }
+  EXPECT_STREQ(PanelButtonTooltip(1), "Hauptkarte");
+  EXPECT_EQ(PanelButtonTooltip(4) != nullptr, AnyOfficeHas(PanelMask::kLaboratory) != 0);
+  EXPECT_EQ(PanelButtonTooltip(7), nullptr);
+  Event(platform::InputKind::kMouseMove, 50, 70);
+  Frames(1);
+  Save("world_tooltip");
+  // The left edge scrolls over the map button as beside it.
+  Event(platform::InputKind::kMouseMove, 9, 100);
+  EXPECT_EQ(EdgeScrollBits, 1);
+  Event(platform::InputKind::kMouseMove, 795, 595);
+  EXPECT_EQ(EdgeScrollBits, 2 | 8);
+  Event(platform::InputKind::kMouseMove, 400, 300);
+  EXPECT_EQ(EdgeScrollBits, 0);
+
+  // The production panel takes the map's place and gives it back.
+  ASSERT_FALSE(Main()->panelButtons[MainScreenButton::kProduction]->hidden())
+      << "the home office has no production building";
+  Click(Main()->panelButtons[MainScreenButton::kProduction]);
+  ASSERT_NE(LeftPanels.production, nullptr);
+  EXPECT_FALSE(LeftPanels.production->hidden());
+  EXPECT_EQ(LeftPanels.production->parent, Main());
+  EXPECT_TRUE(TheMapView->hidden());
+  Frames(1);
+  Save("world_production_panel");
+  ClosePanel(LeftPanels.production);
+  EXPECT_FALSE(TheMapView->hidden());
+
+  // The office button leaves the map to come back to.
+  Click(Main()->panelButtons[MainScreenButton::kProduction]);
+  Click(Main()->panelButtons[MainScreenButton::kOffice]);
+  EXPECT_EQ(CurrentScreen, Screen::kOffice);
+  Click(CompanyWindows.office->side[OfficeControl::kMap]);
+  EXPECT_EQ(CurrentScreen, Screen::kMain);
+  EXPECT_FALSE(TheMapView->hidden());
+
+  // The game menu and the message log open from their corner buttons.
+  Click(Main()->gameMenuButton);
+  ASSERT_NE(ClientWindows.gameMenu, nullptr);
+  EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+  Save("world_game_menu");
+  Key(0x1B);
+  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+}
+
+TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
+  StartSinglePlayer(1);
+  ASSERT_NE(TheMiniMap, nullptr);
+  const i16 mx = static_cast<i16>(TheMiniMap->x), my = static_cast<i16>(TheMiniMap->y);
+  for (auto [sx, sy] : {std::pair<i16, i16>{900, 540}, {0, 0}, {3038, 1747}}) {
+    TheMapView->SetScroll(sx, sy);
+    Frames(1);
+    const i16 rx = static_cast<i16>(mx + sx / 18), ry = static_cast<i16>(my + sy / 18);
+    EXPECT_TRUE(DisplayPixelIs(rx, ry, 163)) << sx << ", " << sy;
+    EXPECT_TRUE(DisplayPixelIs(static_cast<i16>(rx + 22), static_cast<i16>(ry + 24), 163))
+        << sx << ", " << sy;
+  }
+  Save("world_minimap_bottom_right");
+  // A press in the far corner centres as far as the map allows; a drag
+  // outside the mini map keeps scrolling until the button is released.
+  Event(platform::InputKind::kMouseMove, mx + 5, my + 5);
+  Event(platform::InputKind::kButtonDown, mx + 5, my + 5);
+  EXPECT_EQ(TheMapView->scrollX, 0);
+  EXPECT_EQ(TheMapView->scrollY, 0);
+  Event(platform::InputKind::kMouseMove, mx + 193, my + 120);
+  EXPECT_EQ(TheMapView->scrollX, 3038);
+  EXPECT_EQ(TheMapView->scrollY, 1746);
+  Event(platform::InputKind::kMouseMove, mx - 100, my + 60);
+  EXPECT_EQ(TheMapView->scrollX, 0);
+  Event(platform::InputKind::kButtonUp, mx - 100, my + 60);
+  Event(platform::InputKind::kMouseMove, mx + 100, my + 60);
+  EXPECT_EQ(TheMapView->scrollX, 0);
+  Frames(1);
+}
+
+TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchIsBought) {
+  StartSinglePlayer(1);
+  // A click on a region the player has not revealed, beside the home.
+  const u16 local = plrPlayer.index;
+  u8 hidden = 0;
+  i16 x = 0, y = 0;
+  FindRegionPoint([&](u8 r) { return !RegionRevealedTo(r, local); }, &x, &y, &hidden);
+  ASSERT_NE(hidden, 0) << "no unrevealed region in view at the start";
+  ClickView(x, y, platform::MouseButton::kLeft);
+  EXPECT_EQ(SelectedRegion, hidden);
+  Button* research = CompanyWindows.researchButton;
+  ASSERT_NE(research, nullptr);
+  ASSERT_FALSE(research->hidden());
+  EXPECT_TRUE(CompanyWindows.newBuildingButton->hidden());
+  // Five paints with sprite 54, four with 53, over and over: the runs
+  // between the first change and the last.
+  std::vector<std::pair<u16, u32>> runs;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    if (runs.empty() || runs.back().first != research->upSprite)
+      runs.push_back({research->upSprite, 0});
+    ++runs.back().second;
+  }
+  ASSERT_GE(runs.size(), 4u);
+  for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+    EXPECT_EQ(runs[i].second, runs[i].first == 54 ? 5u : 4u) << "run " << i;
+  Save("world_research_button");
+
+  // Bought: the Core's answer reaches the research page and the button goes.
+  Click(research);
+  EXPECT_EQ(plrPlayer.researchRegion, hidden);
+  Frames(3);
+  EXPECT_TRUE(research->hidden());
+  Save("world_research_running");
+  // Revealed when the Core says so: the new-building button takes the place.
+  for (int week = 0; week < 30 && !RegionRevealedTo(hidden, local); ++week) RunWeeks(1);
+  ASSERT_TRUE(RegionRevealedTo(hidden, local));
+  Frames(2);
+  EXPECT_EQ(plrPlayer.researchRegion, kNoneRegion);
+  EXPECT_TRUE(research->hidden());
+  EXPECT_FALSE(CompanyWindows.newBuildingButton->hidden());
+  Save("world_research_done");
+}
 
 TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   StartSinglePlayer(2);
   ASSERT_NE(TheMapView, nullptr);
   ASSERT_NE(TheMiniMap, nullptr);
   ASSERT_GT(ClientRegionCount, 0u);
-  RunWeeks(3);
+  RunWeeks(12);
   SelectOffice(plrPlayer.HomeOfficeRegion());
   for (u8 mode = 1; mode <= 7; ++mode) {
     ClickButton(MapModeBarWindow(), MapModeButton(mode));
@@ -139,7 +329,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   TheMapView->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
   i16 x = 0, y = 0;
   u8 region = 0;
-  ASSERT_TRUE(FindRegionPoint(home, &x, &y, &region));
+  ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r == home; }, &x, &y, &region));
   ClickView(x, y, platform::MouseButton::kLeft);
   EXPECT_EQ(SelectedRegion, home);
   for (u8 mode = 1; mode <= 7; ++mode) {
@@ -155,16 +345,8 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   const u32 id = unit->id;
   // Another region in view, found the same way.
   u8 target = 0;
-  for (i16 ty = 20; ty < kMapViewHeight - 20 && !target; ty += 10)
-    for (i16 tx = 20; tx < kMapViewWidth - 20 && !target; tx += 10) {
-      u8 r = 0, right = 0;
-      u32 reserved = 0, slot = 0;
-      if (!RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, tx, ty, &r, &reserved,
-                              &slot, &right) &&
-          r != 0 && r != home && RegionMap->Adjacency(home, r)) {
-        target = r, x = tx, y = ty;
-      }
-    }
+  FindRegionPoint([&](u8 r) { return r != home && RegionMap->Adjacency(home, r); }, &x, &y,
+                  &target);
   ASSERT_NE(target, 0);
   // Units go only where the player has looked: revealed as a region
   // research would.
@@ -189,6 +371,57 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   EXPECT_GE(DayCounter, arrival);
   bool arrived = false;
   for (const Unit* u = plrPlayer.units[target]; u; u = u->nextInRegion) arrived |= u->id == id;
+  EXPECT_TRUE(arrived);
+}
+
+TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArrival) {
+  StartSinglePlayer(1);
+  // A computer player's unit and a neighbouring region, moved the way the
+  // Core answers a move request.
+  const Unit* rival = nullptr;
+  u16 from = 0, to = 0;
+  for (u32 r = 1; r <= RegionCount && !rival; ++r)
+    for (const Unit* u = Regions[r].units; u && !rival; u = u->nextInRegion) {
+      if (u->owner != 1) continue;
+      for (u32 t = 1; t <= RegionCount; ++t)
+        if (t != r && RegionMap->Adjacency(static_cast<u8>(r), static_cast<u8>(t))) {
+          rival = u, from = static_cast<u16>(r), to = static_cast<u16>(t);
+          break;
+        }
+    }
+  ASSERT_NE(rival, nullptr) << "the computer player has no unit";
+  const u32 id = rival->id;
+  const u16 arrival =
+      static_cast<u16>(GameCalendar.dayCounter + CoreWorldMap->RegionDistance(from, to, 20));
+  SendUnitTravelling(from, to, id, arrival);
+  SendUnitMoved(from, to, arrival, id);
+  Frames(1);
+  ASSERT_EQ(CountTravelIcons(), 1u);
+  ASSERT_NE(TravelIcons, nullptr);
+  EXPECT_EQ(TravelIcons->unitId, id);
+  EXPECT_EQ(TravelIcons->colour, CompanyColourTable[ClientPlayerSlots[1].colour & 7]);
+  // Without its ground image unless the player knows both ends.
+  const bool revealed =
+      RegionRevealedTo(from, plrPlayer.index) && RegionRevealedTo(to, plrPlayer.index);
+  EXPECT_EQ((TravelIcons->flags & TravelIconFlag::kHidden) != 0, !revealed);
+  u16 hx = 0, hy = 0;
+  RegionMap->GetMarkerPosition(static_cast<u8>(from), 0, &hx, &hy);
+  TheMapView->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
+  Frames(4);
+  Save("world_rival_travel_icon");
+
+  u16 dayBefore = DayCounter;
+  for (int i = 0; i < 20000 && CountTravelIcons() > 0; ++i) {
+    dayBefore = DayCounter;
+    Frames(1);
+  }
+  EXPECT_EQ(CountTravelIcons(), 0u);
+  EXPECT_LT(dayBefore, arrival);
+  EXPECT_GE(DayCounter, arrival);
+  // The Core has placed the unit by then, and the mirror with it.
+  RunWeeks(1);
+  bool arrived = false;
+  for (const Unit* u = plrPlayer.units[to]; u; u = u->nextInRegion) arrived |= u->id == id;
   EXPECT_TRUE(arrived);
 }
 

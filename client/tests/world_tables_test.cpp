@@ -17,6 +17,8 @@
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
 #include "widgets/pie_chart.h"
+#include "windows/line_graph.h"
+#include "world/player_slot.h"
 
 namespace {
 
@@ -382,3 +384,31 @@ TEST_F(WorldTablesTest, PieSlicesShareTheCircleIn64Bits) {
 }
 
 }  // namespace
+
+TEST_F(WorldTablesTest, TheMarketShareGraphShowsTheLastYearOldestFirst) {
+  Load({RegionSpec{}});
+  for (u32 p = 0; p < 2; ++p) {
+    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
+    plrPlayer.rivalDesigns[p].price = 1;
+  }
+  // 53 weeks: the first has left the ring, the ring starts one slot on.
+  for (u16 week = 1; week <= 53; ++week) {
+    const std::vector<u8> m = Sales(1, week, 3);
+    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
+  }
+  RegionView view(nullptr, nullptr, nullptr, MapModeId::kMarketShare);
+  ASSERT_NE(view.graph, nullptr);
+  SelectedRegion = 1;
+  view.Refresh();
+  ASSERT_EQ(view.graph->pointCount, kRevenueWeeks);
+  for (u32 w = 0; w < kRevenueWeeks; ++w) {
+    EXPECT_EQ(view.graph->value[0][w], w + 2) << w;
+    EXPECT_EQ(view.graph->value[1][w], 3u) << w;
+    EXPECT_EQ(view.graph->value[2][w], 0u) << w;
+  }
+  // No region shown: every line is flat at zero.
+  SelectedRegion = kNoneRegion;
+  view.Refresh();
+  EXPECT_EQ(view.graph->value[0][51], 0u);
+  for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}

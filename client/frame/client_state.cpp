@@ -29,6 +29,7 @@ u32 MessageSpeed = 240;
 u8 MusicMood = 1;
 
 u16 DayCounter = 0;
+u32 RegionResearchDaysDone = 0;
 u16 TicksPerGameDay = 1;
 u32 TicksSinceDate = 0;
 u16 LowMoneyCountdown = 2;

@@ -73,6 +73,9 @@ extern u8 MusicMood;
 // Date bookkeeping. The tick count since the last date saturates rather
 // than wraps, so a long pause does not turn into a tiny day length.
 extern u16 DayCounter;
+// The days a running region research has had so far (its total is the
+// player's researchDays); 0 while none runs.
+extern u32 RegionResearchDaysDone;
 extern u16 TicksPerGameDay;
 extern u32 TicksSinceDate;
 extern u16 LowMoneyCountdown;

@@ -4,6 +4,8 @@
 #include "hand/card_hand.h"
 #include "offices/company_windows.h"
 #include "panels/left_panels.h"
+#include "panels/side_panel.h"
+#include "panels/site_pages.h"
 #include "save/live_tables.h"
 #include "screens/map_area.h"
 #include "screens/map_travel_icons.h"
@@ -72,6 +74,9 @@ void GameScreens::ShowScreenWindow(u32 screen, bool show) {
 }
 void GameScreens::RefreshMainPanels() {
   RefreshLeftPanels();
+}
+void GameScreens::SetResearchDays(u32 days) {
+  if (CompanyWindows.sidePanel) CompanyWindows.sidePanel->research()->SetProgressValue(days);
 }
 void GameScreens::ShowLeftPanel(u32 panel, MWin* host) {
   ShowLeftPanelIn(panel, host);

@@ -28,6 +28,7 @@ class GameScreens : public ScreenServices {
   // Screen 3 is the research panel, screen 4 the office window.
   void ShowScreenWindow(u32 screen, bool show) override;
   void RefreshMainPanels() override;
+  void SetResearchDays(u32 days) override;
   void ShowLeftPanel(u32 panel, MWin* host) override;
   // Reports, messages, help and saving.
   void OpenGameWindow(GameWindow which) override;

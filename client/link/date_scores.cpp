@@ -57,9 +57,12 @@ void OnDate(ByteReader r) {
     TicksSinceDate = 0;
     while (DayCounter < n) {
       ++DayCounter;
+      // The days done grow; the research's own length stays the bar's range.
       if (plrPlayer.researchRegion != kNoneRegion) {
-        ++plrPlayer.researchDays;
-        Screens().SetResearchDays(plrPlayer.researchDays);
+        ++RegionResearchDaysDone;
+        Screens().SetResearchDays(RegionResearchDaysDone);
+      } else {
+        RegionResearchDaysDone = 0;
       }
     }
   }

@@ -95,6 +95,7 @@ void ResetUiGameState() {
   TicksPerGameDay = 1;
   TicksSinceDate = 0;
   DayCounter = 0;
+  RegionResearchDaysDone = 0;
   ScrollKeyStep = 40;
   EdgeScrollStep = 40;
   AutoSaveEnabled = 1;

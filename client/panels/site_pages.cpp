@@ -1,5 +1,6 @@
 #include "panels/site_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include "base/bytes.h"
@@ -214,7 +215,7 @@ void ResearchRegionPage::Refresh() {
     bar->SetLabel(text);
     bar->SetDoneLabel(text);
     bar->SetRange(plrPlayer.researchDays);
-    bar->SetTarget(plrPlayer.researchState);
+    bar->SetTarget(std::min(RegionResearchDaysDone, plrPlayer.researchDays));
     bar->Finish();
     bar->MWin::Show();
     if (buy) buy->Hide(1);

@@ -127,11 +127,15 @@ TEST_F(DateTest, TheNoMoneyWarningRepeatsEvery28Dates) {
 
 TEST_F(DateTest, ARegionResearchCountsItsDays) {
   plrPlayer.researchRegion = 4;
-  plrPlayer.researchDays = 3;
+  plrPlayer.researchDays = 35;
+  RegionResearchDaysDone = 3;
   DayCounter = 14;
   Date(21);
-  EXPECT_EQ(plrPlayer.researchDays, 10u);
+  EXPECT_EQ(RegionResearchDaysDone, 10u);
+  EXPECT_EQ(plrPlayer.researchDays, 35u) << "the research's length stays";
   plrPlayer.researchRegion = 255;
+  Date(22);
+  EXPECT_EQ(RegionResearchDaysDone, 0u) << "no research, no days";
 }
 
 class MusicMoodTest : public ::testing::Test {

@@ -72,13 +72,19 @@ class NetworkPairTest : public FrontEndTest {
   void HostToRunningGame();
   void JoinToRunningGame();
   static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
-  // The results screen of a finished game: a row for each of the two.
+  // The results screen of a finished game: rows for the host and the joiner
+  // among the computer players'.
   void ExpectResults(const std::string& frame) {
     Frames(3);
     ResultsWindow* results = ClientWindows.results;
     ASSERT_NE(results, nullptr);
     ASSERT_FALSE(results->hidden()) << "no results screen";
-    EXPECT_EQ(results->rowCount, 2);
+    bool host = false, joiner = false;
+    for (u32 row = 0; row < results->rowCount; ++row) {
+      host |= results->rowSlot[row] == 0;
+      joiner |= results->rowSlot[row] == 1;
+    }
+    EXPECT_TRUE(host && joiner) << results->rowCount << " rows";
     Save(frame);
   }
 };
@@ -165,22 +171,25 @@ TEST_F(NetworkPairTest, DISABLED_Join) {
   Save("frontend_net_join_running");
 }
 
-// The same game run on to its end: the host sets the fastest speed, and
-// both see the results screen with both companies.
+// The same game run on to its end: the host sets the fastest speed a
+// network game allows, and both see the results screen with both companies.
 TEST_F(NetworkPairTest, DISABLED_HostToResult) {
   ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
   YearlyReportEnabled = 0;
+  // A network game runs at most at speed 4.
   SendSpeedRequest(2, kMaxGameSpeed);
-  ASSERT_TRUE(FramesUntil([] { return GameSpeed == kMaxGameSpeed; }));
-  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end";
-  EXPECT_FALSE(ServerActive);
+  ASSERT_TRUE(FramesUntil([] { return GameSpeed == 4; })) << "speed " << GameSpeed;
+  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
   ExpectResults("frontend_net_host_results");
+  // The Core goes on for the joiner until its game ends too.
+  EXPECT_TRUE(FramesUntil([] { return !ServerActive || CoreLinks[1] == nullptr; }, 240))
+      << "the joiner never left: day " << GameCalendar.dayCounter;
 }
 
 TEST_F(NetworkPairTest, DISABLED_JoinToResult) {
   ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
   YearlyReportEnabled = 0;
-  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end";
+  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
   ExpectResults("frontend_net_join_results");
 }
 

@@ -40,7 +40,8 @@ echo "start to title screen (intro clicked away): ${secs} s"
 
 # New game, the welcome window closed, the fastest speed, about two years.
 {
-  echo "move 400 300"; echo "click"; echo "wait 2"
+  # The first click ends the intro's animation, the second its advert.
+  echo "move 400 300"; echo "click"; echo "wait 2"; echo "click"; echo "wait 2"
   echo "move 150 167"; echo "click"; echo "wait 2"   # Neues Spiel
   echo "move 547 392"; echo "click"; echo "wait 2"   # Akzeptieren
   echo "move 612 392"; echo "click"; echo "wait 20"  # Fertig

@@ -28,8 +28,12 @@ headless_run() {
 }
 
 echo "== headless"
+# The first click ends the intro's animation, the second its advert.
 cat >"$work/title.txt" <<EOF
+wait 2
 move 400 300
+click
+wait 2
 click
 wait 1
 save $work/title.png
@@ -40,8 +44,7 @@ echo "start to title screen (intro clicked away): ${secs} s"
 
 # New game, the welcome window closed, the fastest speed, about two years.
 {
-  # The first click ends the intro's animation, the second its advert.
-  echo "move 400 300"; echo "click"; echo "wait 2"; echo "click"; echo "wait 2"
+  echo "wait 2"; echo "move 400 300"; echo "click"; echo "wait 2"; echo "click"; echo "wait 2"
   echo "move 150 167"; echo "click"; echo "wait 2"   # Neues Spiel
   echo "move 547 392"; echo "click"; echo "wait 2"   # Akzeptieren
   echo "move 612 392"; echo "click"; echo "wait 20"  # Fertig
@@ -102,6 +105,8 @@ cpu() {
     "BEGIN { printf \"%.1f%% of one core\", 100 * (b - a) / hz / (e - s) }"
 }
 echo "window shown after $(awk -v s="$start" -v e="$(date +%s.%N)" "BEGIN { printf \"%.2f\", e - s }") s"
+click 400 300
+sleep 0.3
 click 400 300
 wait_for 120x20+90+157 0.3 || { echo "no main menu"; exit 1; }
 echo "start to title screen (intro clicked away): $(awk -v s="$start" -v e="$(date +%s.%N)" "BEGIN { printf \"%.2f\", e - s }") s"

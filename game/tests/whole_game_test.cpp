@@ -304,6 +304,7 @@ class WholeGameTest : public FrontEndTest {
     const u32 first = panel->available->firstItem()->data;
     ClickLine(panel->available, 0);
     ASSERT_EQ(panel->selectedTech, first);
+    Shot("research_panel");
     ClickButton(panel, ResearchId::kCreate);
     Frames(2);
     ASSERT_NE(Own().currentProject, nullptr) << "the Core did not take the project";

@@ -419,8 +419,7 @@ class WholeGameTest : public FrontEndTest {
   void HighScoreWithTheNewEntry(std::size_t entriesBefore) {
     ClickButton(FrontEndWindows.mainMenu, MainMenuId::kHighScores);
     ASSERT_EQ(ModalWindow, FrontEndWindows.highScores);
-    std::size_t ours = 0;
-    for (const lobby::HighScoreEntry& e : LocalHighScores.entries()) ours += e.Name() == kCompany;
+    const std::size_t ours = OurEntries();
     EXPECT_EQ(ours, entriesBefore + 1) << "the finished game left no entry";
     HighScoreList saved;
     ASSERT_EQ(saved.Load(playerDir_.string()), 0);

@@ -69,7 +69,7 @@ class WholeGameTest : public FrontEndTest {
     FrontEndTest::SetUp();
   }
   void TearDown() override {
-    DeleteLoadWindow();
+    if (builtLoadWindow_) DeleteLoadWindow();
     FrontEndTest::TearDown();
   }
 
@@ -360,6 +360,7 @@ class WholeGameTest : public FrontEndTest {
       // window yet; it is opened as that button will, in the menu's place.
       CloseModalWindow(FrontEndWindows.mainMenu);
       BuildLoadWindow(&RootWindow);
+      builtLoadWindow_ = true;
       OpenLoadWindow();
       load = ReportWindows.load;
     }
@@ -437,6 +438,7 @@ class WholeGameTest : public FrontEndTest {
   }
 
   int shot_ = 0;
+  bool builtLoadWindow_ = false;
 };
 
 TEST_F(WholeGameTest, FromTheProgramsStartToTheHighScores) {

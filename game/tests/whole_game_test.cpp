@@ -359,8 +359,10 @@ class WholeGameTest : public FrontEndTest {
       // STEP TO COME: the title's "Gesichertes Spiel" does not open the load
       // window yet; it is opened as that button will, in the menu's place.
       CloseModalWindow(FrontEndWindows.mainMenu);
-      BuildLoadWindow(&RootWindow);
-      builtLoadWindow_ = true;
+      if (!ReportWindows.load) {
+        BuildLoadWindow(&RootWindow);
+        builtLoadWindow_ = true;
+      }
       OpenLoadWindow();
       load = ReportWindows.load;
     }

@@ -148,8 +148,9 @@ void HighScoreWindow::Paint(MWin* window) {
     const char* title = "High Scores";
     put(static_cast<i16>((w->width - width(title)) / 2), 10, title, kText);
     put(42, 42, "Spieler", kText);
-    put(169, 42, "Punkte", kText);
-    put(289, 42, "Schwierigkeit", kText);
+    // Over their columns: the scores end at 281, the difficulties centre on 355.
+    put(static_cast<i16>(281 - width("Punkte")), 42, "Punkte", kText);
+    put(static_cast<i16>(355 - width("Schwierigkeit") / 2), 42, "Schwierigkeit", kText);
     put(429, 42, "Jahre", kText);
   }
   if (c && FrontEndFlow.font2) {

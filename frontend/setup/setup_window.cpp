@@ -380,11 +380,12 @@ void SetupWindow::Paint(MWin* window) {
       i16 y;
       const char* text;
     };
-    const Heading headings[] = {{91, 85, "Firma"},
-                                {206, 85, "Controller"},
-                                {346, 85, "Schwierigkeit"},
-                                {466, 85, "Karten/Industrie"},
-                                {343, 265, "Startkapital"}};
+    // Inside the light bars of the picture (rows 72-89 and 253-270).
+    const Heading headings[] = {{91, 76, "Firma"},
+                                {206, 76, "Controller"},
+                                {346, 76, "Schwierigkeit"},
+                                {466, 76, "Karten/Industrie"},
+                                {343, 257, "Startkapital"}};
     for (const Heading& h : headings) DrawShadowText(s, s->font, &Font1Def, h.x, h.y, h.text, 0, 0);
   }
   SpriteManager* sprites = s->spriteManager;

@@ -1,8 +1,9 @@
 // The two halves of a network game started from the menus, run as two
 // processes by CTest (network_pair.cmake): the host hosts from the main
 // menu and prints its ports; the joiner reads them, joins through the join
-// window by address, and both press "Fertig" and see weeks pass. Disabled
-// here, as each half needs the other.
+// window by address, and both press "Fertig" and see weeks pass; the
+// "ToResult" pair plays on to the results screen. Disabled here, as each
+// half needs the other.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,12 +15,15 @@
 #include "controls/list_box.h"
 #include "front_end_fixture.h"
 #include "join/join_window.h"
+#include "link/date_scores.h"
 #include "net/transport_modules.h"
 #include "pick/pick_window.h"
 #include "platform/socket.h"
+#include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup_window.h"
 #include "sim/calendar.h"
+#include "sim/core_step.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "windows/dialogs.h"
@@ -53,10 +57,10 @@ class NetworkPairTest : public FrontEndTest {
     FrontEndTest::SetUp();
   }
   // Frames with a little real time for the other process, until `done` or
-  // 60 seconds have passed.
+  // the seconds have passed.
   template <class F>
-  bool FramesUntil(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool FramesUntil(F done, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
       if (!open_ || std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,9 +68,28 @@ class NetworkPairTest : public FrontEndTest {
     }
     return true;
   }
+  // From the main menu to a game of the host and the joiner whose weeks pass.
+  void HostToRunningGame();
+  void JoinToRunningGame();
+  static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
+  // The results screen of a finished game: rows for the host and the joiner
+  // among the computer players'.
+  void ExpectResults(const std::string& frame) {
+    Frames(3);
+    ResultsWindow* results = ClientWindows.results;
+    ASSERT_NE(results, nullptr);
+    ASSERT_FALSE(results->hidden()) << "no results screen";
+    bool host = false, joiner = false;
+    for (u32 row = 0; row < results->rowCount; ++row) {
+      host |= results->rowSlot[row] == 0;
+      joiner |= results->rowSlot[row] == 1;
+    }
+    EXPECT_TRUE(host && joiner) << results->rowCount << " rows";
+    Save(frame);
+  }
 };
 
-TEST_F(NetworkPairTest, DISABLED_Host) {
+void NetworkPairTest::HostToRunningGame() {
   // The joiner may close the pipe before the host's last lines.
   std::signal(SIGPIPE, SIG_IGN);
   FrontEndWindowSet& w = FrontEndWindows;
@@ -102,11 +125,15 @@ TEST_F(NetworkPairTest, DISABLED_Host) {
   ASSERT_NE(Companies[1], nullptr);
   const u16 day = GameCalendar.dayCounter;
   ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 14; }));
+}
+
+TEST_F(NetworkPairTest, DISABLED_Host) {
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
   // Until the joiner has seen its weeks and left.
   EXPECT_TRUE(FramesUntil([] { return CoreLinks[1] == nullptr; })) << "the joiner stayed";
 }
 
-TEST_F(NetworkPairTest, DISABLED_Join) {
+void NetworkPairTest::JoinToRunningGame() {
   FrontEndWindowSet& w = FrontEndWindows;
   std::string line;
   u16 tcp = 0, udp = 0;
@@ -137,7 +164,33 @@ TEST_F(NetworkPairTest, DISABLED_Join) {
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
   const u16 day = DayCounter;
   ASSERT_TRUE(FramesUntil([&] { return DayCounter >= day + 14; })) << "no weeks passed";
+}
+
+TEST_F(NetworkPairTest, DISABLED_Join) {
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
   Save("frontend_net_join_running");
+}
+
+// The same game run on to its end: the host sets the fastest speed a
+// network game allows, and both see the results screen with both companies.
+TEST_F(NetworkPairTest, DISABLED_HostToResult) {
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
+  YearlyReportEnabled = 0;
+  // A network game runs at most at speed 4.
+  SendSpeedRequest(2, kMaxGameSpeed);
+  ASSERT_TRUE(FramesUntil([] { return GameSpeed == 4; })) << "speed " << GameSpeed;
+  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
+  ExpectResults("frontend_net_host_results");
+  // The Core goes on for the joiner until its game ends too.
+  EXPECT_TRUE(FramesUntil([] { return !ServerActive || CoreLinks[1] == nullptr; }, 240))
+      << "the joiner never left: day " << GameCalendar.dayCounter;
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinToResult) {
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  YearlyReportEnabled = 0;
+  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
+  ExpectResults("frontend_net_join_results");
 }
 
 // Nobody listens on the port: the player is back in the main menu with the

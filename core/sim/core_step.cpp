@@ -209,7 +209,7 @@ void CheckBankruptcies() {
     if (!Companies[slot] || !IsBankrupt(static_cast<u8>(slot))) continue;
     char text[120];
     std::snprintf(text, sizeof text, "%s %s", PlayerSlots[slot].companyName,
-                  "ist völlig Pleite gegangen. Was für ein Loser!");
+                  "ist v\xF6llig Pleite gegangen. Was f\xFCr ein Loser!");
     CoreUserMessage(text, 255, 40, 0, 0, 0);
     RemovePlayer(static_cast<u16>(slot));
   }

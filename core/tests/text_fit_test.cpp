@@ -16,6 +16,7 @@
 #include "platform/path.h"
 #include "product/product_type.h"
 #include "seams/cards.h"
+#include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
 
 namespace {
@@ -244,3 +245,21 @@ TEST_F(TextFit, MarketAndTechnologyTextsFitTheirScreens) {
 }
 
 }  // namespace
+
+// The fonts hold the Windows-1252 letters: a building's name written in
+// UTF-8 would show two wrong letters for each umlaut.
+TEST(ScreenTexts, BuildingNamesAreInTheFontsCodePage) {
+  InitBuildingTable();
+  EXPECT_STREQ(BuildingTable.name[BuildingEntry(3, 1)],
+               "B\xFC"
+               "ro");
+  for (u32 e = 0; e < kBuildingEntries; ++e) {
+    const std::string name = BuildingTable.name[e];
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(name[i]);
+      const auto next = static_cast<unsigned char>(name[i + 1]);
+      EXPECT_FALSE(lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF)
+          << "entry " << e << ": " << name;
+    }
+  }
+}

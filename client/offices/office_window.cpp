@@ -44,13 +44,9 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   SetPosition(0, 0);
   SetSize(800, 600);
   backgroundColor = 0;
-  // The main screen's picture, which the main screen keeps for the game.
-  if (ClientWindows.mainScreen && ClientWindows.mainScreen->bitmapPainter) {
-    bitmapPainter = ClientWindows.mainScreen->bitmapPainter;
-    backgroundMode = kBackBitmap;
-  } else {
-    backgroundMode = kBackFill;
-  }
+  // The main screen's picture, which the main screen keeps for the game and
+  // the paint copies; black without it.
+  backgroundMode = kBackFill;
   paint = &OfficeWindow::Paint;
   callback = &OfficeWindow::OnMessage;
   const ButtonSpec side[] = {
@@ -172,6 +168,7 @@ void OfficeWindow::OpenPanel(u32 panel) {
 void OfficeWindow::Paint(MWin* window) {
   auto* w = static_cast<OfficeWindow*>(window);
   MWin::DefaultPaint(w);
+  if (ClientWindows.mainScreen) ClientWindows.mainScreen->DrawPictureFor(w);
   // The newest two news lines, oldest first.
   const u32 n = NewsTicker.count;
   for (u32 i = n > 2 ? n - 2 : 0, row = 0; i < n; ++i, ++row)

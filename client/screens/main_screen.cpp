@@ -207,12 +207,7 @@ void MainScreen::SetPanelButtons(u8 mask) {
 void MainScreen::Paint(MWin* window) {
   auto* s = static_cast<MainScreen*>(window);
   MWin::DefaultPaint(s);
-  if (s->picture_ && s->canvas) {
-    s->picture_->Blit(0, 0, static_cast<i16>(s->x), static_cast<i16>(s->y), 800, 600, s->canvas,
-                      kBlitClipDest);
-    // The children stand on the picture: they are drawn again after it.
-    s->flags |= kWinBackgroundDrawn;
-  }
+  s->DrawPictureFor(s);
   // The last three news lines, raised so the third stays inside the box.
   const u32 n = NewsTicker.count;
   for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)
@@ -220,6 +215,15 @@ void MainScreen::Paint(MWin* window) {
                    NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (const char* tip = PanelButtonTooltip(s->hoveredPanelButton))
     DrawShadowText(s, s->font_, &Font2Def, 593, 480, tip, 184, 16);
+}
+
+bool MainScreen::DrawPictureFor(MWin* window) const {
+  if (!picture_ || !window || !window->canvas) return false;
+  picture_->Blit(0, 0, static_cast<i16>(window->x), static_cast<i16>(window->y), 800, 600,
+                 window->canvas, kBlitClipDest);
+  // The children stand on the picture: they are drawn again after it.
+  window->flags |= kWinBackgroundDrawn;
+  return true;
 }
 
 u32 MainScreen::OnMessage(void* window, u32 message, WinParam, WinParam p2) {

@@ -47,6 +47,9 @@ class MainScreen : public MWin {
   // The pointer at the screen's edges scrolls the map; the left bar's
   // buttons open the panels and windows.
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // Copies the screen's picture under another full-screen window (the
+  // office window stands on it too); false when there is none.
+  bool DrawPictureFor(MWin* window) const;
 
  private:
   std::unique_ptr<Canvas> picture_;

@@ -51,7 +51,7 @@ void ReturnLeftPanels(MWin* from, MWin* to) {
     panel->Hide(0);
     from->RemoveChild(panel);
     if (to) {
-      to->AddChild(panel, 0);
+      to->AddChild(panel, 1);
       panel->canvas = to->canvas;
     } else {
       panel->parent = nullptr;
@@ -66,7 +66,9 @@ void ShowLeftPanelIn(u32 panel, MWin* host) {
     if (MWin* other = PanelOf(p); other && other != shown) other->Hide(1);
   if (shown->parent != host) {
     if (shown->parent) shown->parent->RemoveChild(shown);
-    host->AddChild(shown, 0);
+    // Last among the host's children: drawn over the office picture, and
+    // the first to take the clicks there.
+    host->AddChild(shown, 1);
     shown->canvas = host->canvas;
   }
   if (panel == LeftPanel::kResearch) LeftPanels.research->UpdateStatus();

@@ -13,6 +13,7 @@
 #include "frame/game_screens.h"
 #include "hand/card_hand.h"
 #include "map/region_manager.h"
+#include "map_points.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
 #include "offices/welcome_window.h"
@@ -119,21 +120,11 @@ class CardHandTest : public ClientGameTest {
   // (marker, slot, right), the view centred on the region first.
   template <typename Fits>
   bool FindPoint(u8 want, i16 step, Fits fits, i16* px, i16* py) {
-    u16 mx = 0, my = 0;
-    if (RegionMap->GetMarkerPosition(want, 0, &mx, &my) == 0)
-      TheMapView->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
-    for (i16 y = 4; y < kMapViewHeight - 4; y += step)
-      for (i16 x = 4; x < kMapViewWidth - 4; x += step) {
-        u8 region = 0, right = 0;
-        u32 reserved = 0, slot = 0;
-        const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y,
-                                              &region, &reserved, &slot, &right);
-        if (region == want && fits(marker, slot, right)) {
-          *px = x, *py = y;
-          return true;
-        }
-      }
-    return false;
+    CentreViewOn(want);
+    return FindViewPoint(
+        4, step,
+        [&](const MapHit& h) { return h.region == want && fits(h.marker, h.slot, h.right); }, px,
+        py);
   }
   // On the region, off every marker.
   bool RegionPoint(u8 want, i16* px, i16* py) {

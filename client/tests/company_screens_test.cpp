@@ -9,6 +9,7 @@
 #include "font/wrap_text.h"
 #include "frame/game_screens.h"
 #include "map/region_manager.h"
+#include "map_points.h"
 #include "offices/company_windows.h"
 #include "offices/new_building_window.h"
 #include "offices/office_panels.h"
@@ -70,23 +71,16 @@ class CompanyScreensTest : public ClientGameTest {
   // view in the region (0: the water) by the map's own hit test: on the
   // marker of `slot`, or beside every marker.
   static bool MapPoint(u8 region, int slot, i16* px, i16* py) {
-    u16 mx = 0, my = 0;
-    if (region != 0 && RegionMap->GetMarkerPosition(region, 0, &mx, &my) == 0)
-      TheMapView->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
+    CentreViewOn(region);
     // Away from the view's edges, where other windows lie over it.
-    for (i16 vy = 60; vy < kMapViewHeight - 60; vy += 2)
-      for (i16 vx = 60; vx < kMapViewWidth - 60; vx += 2) {
-        u8 hit = 0, right = 0;
-        u32 reserved = 0, hitSlot = 0;
-        const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, vx, vy,
-                                              &hit, &reserved, &hitSlot, &right);
-        if (hit != region) continue;
-        if (slot == kBesideMarkers ? marker != 0 : !marker || hitSlot != static_cast<u32>(slot))
-          continue;
-        *px = vx, *py = vy;
-        return true;
-      }
-    return false;
+    return FindViewPoint(
+        60, 2,
+        [&](const MapHit& h) {
+          if (h.region != region) return false;
+          return slot == kBesideMarkers ? h.marker == 0
+                                        : h.marker && h.slot == static_cast<u32>(slot);
+        },
+        px, py);
   }
   // A click on the picture of a building slot in the office window.
   void ClickSlot(OfficeWindow* office, u8 slot) {

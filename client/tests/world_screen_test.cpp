@@ -12,6 +12,7 @@
 #include "frame/client_windows.h"
 #include "frame/game_screens.h"
 #include "map/region_manager.h"
+#include "map_points.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_window.h"
@@ -58,17 +59,15 @@ class WorldScreenTest : public ClientGameTest {
   // takes and on no marker, found through the map's own hit test.
   template <typename Accept>
   bool FindRegionPoint(Accept accept, i16* px, i16* py, u8* found) {
-    for (i16 y = 20; y < kMapViewHeight - 20; y += 6)
-      for (i16 x = 20; x < kMapViewWidth - 20; x += 6) {
-        u8 region = 0, right = 0;
-        u32 reserved = 0, slot = 0;
-        const u32 marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y,
-                                              &region, &reserved, &slot, &right);
-        if (marker || region == 0 || region == 255 || !accept(region)) continue;
-        *px = x, *py = y, *found = region;
-        return true;
-      }
-    return false;
+    MapHit hit;
+    const bool ok = FindViewPoint(
+        20, 6,
+        [&](const MapHit& h) {
+          return !h.marker && h.region != 0 && h.region != 255 && accept(h.region);
+        },
+        px, py, &hit);
+    if (ok) *found = hit.region;
+    return ok;
   }
 
   void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }

@@ -12,17 +12,20 @@
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/scroll_bar.h"
+#include "deck/card.h"
 #include "deck/services.h"
 #include "frame/screen_seams.h"
 #include "front_end_fixture.h"
+#include "hand/card_hand.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
 #include "link/date_scores.h"
 #include "map/region_manager.h"
+#include "map_points.h"
+#include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_panels.h"
 #include "offices/office_window.h"
-#include "offices/region_reads.h"
 #include "offices/welcome_window.h"
 #include "panels/left_panels.h"
 #include "panels/marketing/marketing_panel.h"
@@ -32,12 +35,15 @@
 #include "pick/pick_window.h"
 #include "save/saved_game.h"
 #include "screens/main_screen.h"
+#include "screens/map_view.h"
 #include "screens/results_window.h"
+#include "seams/cards.h"
 #include "setup/setup_window.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "title/title_window.h"
 #include "windows/game_menu.h"
 #include "windows/report_windows.h"
@@ -68,10 +74,6 @@ class WholeGameTest : public FrontEndTest {
     InstallComputerPlayers();
     FrontEndTest::SetUp();
   }
-  void TearDown() override {
-    if (builtLoadWindow_) DeleteLoadWindow();
-    FrontEndTest::TearDown();
-  }
 
   Company& Own() { return *Companies[0]; }
   static u8 Home() { return plrPlayer.HomeOfficeRegion(); }
@@ -95,12 +97,16 @@ class WholeGameTest : public FrontEndTest {
     ASSERT_NE(list, nullptr);
     ClickAt(list, 20, list->lineHeight() * static_cast<int>(line) + list->lineHeight() / 2);
   }
-  // The map's region selection: its clicks belong to the map screen, whose
-  // own test drives them.
+  // A click on the region on the map, beside its markers.
   void Select(u8 region) {
-    SelectedRegion = region;
-    RefreshSidePanel();
-    Frames(1);
+    if (CurrentScreen != Screen::kMain) BackToMap();
+    i16 x = 0, y = 0;
+    CentreViewOn(region);
+    ASSERT_TRUE(FindViewPoint(
+        60, 3, [&](const MapHit& h) { return h.region == region && !h.marker; }, &x, &y))
+        << "region " << int{region} << " is not on the view";
+    ClickAt(TheMapView, x, y);
+    ASSERT_EQ(SelectedRegion, region);
   }
   OfficeWindow* OpenOffice() {
     Select(Home());
@@ -173,17 +179,10 @@ class WholeGameTest : public FrontEndTest {
     MWin* shown = panel == LeftPanel::kMarketing ? static_cast<MWin*>(LeftPanels.marketing)
                                                  : static_cast<MWin*>(LeftPanels.research);
     ASSERT_NE(shown, nullptr);
-    if (shown->nextSibling) {
-      // STEP TO COME: the panel is put below the office picture, which
-      // covers it and takes its clicks. Until it opens on top, it is shown
-      // on the main screen and raised there.
-      BackToMap();
-      Screens().ShowLeftPanel(panel, ClientWindows.mainScreen);
-      ClientWindows.mainScreen->RemoveChild(shown);
-      ClientWindows.mainScreen->AddChild(shown, 1);
-      shown->InvalidateTree(0);
-      Frames(1);
-    }
+    EXPECT_FALSE(shown->hidden());
+    EXPECT_EQ(shown->parent, w);
+    EXPECT_EQ(shown->nextSibling, nullptr) << "the panel lies over the office picture";
+    Frames(1);
   }
 
   // ---- the steps
@@ -248,7 +247,7 @@ class WholeGameTest : public FrontEndTest {
   void NewSite() {
     u8 target = kNoneRegion;
     for (u8 r : RegionMap->Neighbours(Home()))
-      if (r != 0 && !RegionRevealed(r)) target = r;
+      if (r != 0 && !RegionRevealedTo(r, plrPlayer.index)) target = r;
     ASSERT_NE(target, kNoneRegion);
     Select(target);
     ClickButton(ClientWindows.mainScreen, MainScreenControl::kResearchRegion);
@@ -318,9 +317,42 @@ class WholeGameTest : public FrontEndTest {
     if (CurrentScreen != Screen::kMain) BackToMap();
   }
 
-  // STEP TO COME: a card played on the map, once the card screen (the hand)
-  // draws and takes clicks. It goes here, between the research and the save.
-  void PlayACardOnTheMap() {}
+  // Labor College, dealt into the hand through the Core's records, played on
+  // a region from the strip through the card screen and the map's pick.
+  void PlayACardOnTheMap() {
+    BackToMap();
+    Company& own = Own();
+    own.hand[0] = Cards().GetCard(74);
+    SendCardDealt(1, plrPlayer.index, 0, 74);
+    for (u32 t = 0; t < kResourceTypes; ++t) own.resources[t] = 20;
+    SendResources(plrPlayer.index);
+    Frames(2);
+    ASSERT_NE(plrPlayer.hand[0], nullptr);
+    Shot("card_strip");
+    const int sx = TheCardHandBar->x + 3 + 12, sy = TheCardHandBar->y + 15;
+    Event(platform::InputKind::kMouseMove, sx, sy);
+    Event(platform::InputKind::kButtonDown, sx, sy);
+    Event(platform::InputKind::kButtonUp, sx, sy);
+    Frames(1);
+    ASSERT_FALSE(TheCardHandWindow->hidden());
+    Shot("card_screen");
+    Click(TheCardHandWindow->play);
+    ASSERT_EQ(TheMapView->pickMode, CardTarget::kRegion);
+    u8 target = 0;
+    for (u8 r : RegionMap->Neighbours(Home()))
+      if (r != 0 && Regions[r].staffQuality[0] != 151) target = r;
+    ASSERT_NE(target, 0);
+    i16 x = 0, y = 0;
+    CentreViewOn(target);
+    ASSERT_TRUE(FindViewPoint(
+        40, 3, [&](const MapHit& h) { return h.region == target && !h.marker; }, &x, &y));
+    ClickAt(TheMapView, x, y);
+    Frames(3);
+    EXPECT_EQ(Regions[target].staffQuality[0], 151u) << "the Core has the card's effect";
+    EXPECT_EQ(own.hand[0], nullptr);
+    EXPECT_EQ(plrPlayer.hand[0], nullptr);
+    Shot("card_played");
+  }
 
   Snapshot SaveInTheSaveWindow() {
     Snapshot s;
@@ -355,17 +387,6 @@ class WholeGameTest : public FrontEndTest {
     ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
     ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
     LoadGameWindow* load = ReportWindows.load;
-    if (!load || load->hidden()) {
-      // STEP TO COME: the title's "Gesichertes Spiel" does not open the load
-      // window yet; it is opened as that button will, in the menu's place.
-      CloseModalWindow(FrontEndWindows.mainMenu);
-      if (!ReportWindows.load) {
-        BuildLoadWindow(&RootWindow);
-        builtLoadWindow_ = true;
-      }
-      OpenLoadWindow();
-      load = ReportWindows.load;
-    }
     ASSERT_TRUE(load && !load->hidden());
     ClickLine(load->slots, 1);
     ASSERT_EQ(load->SelectedSlot(), 2u);
@@ -440,7 +461,6 @@ class WholeGameTest : public FrontEndTest {
   }
 
   int shot_ = 0;
-  bool builtLoadWindow_ = false;
 };
 
 TEST_F(WholeGameTest, FromTheProgramsStartToTheHighScores) {

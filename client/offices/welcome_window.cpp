@@ -55,13 +55,16 @@ WelcomeWindow::WelcomeWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
   backgroundSprite = 36;
+  // Drawn every frame, like the map view under it.
+  flags |= kWinAlwaysPaint;
   paint = &WelcomeWindow::Paint;
   callback = &WelcomeWindow::OnMessage;
   const ButtonSpec close[] = {{WelcomeControl::kClose, "", 353, 3, 16, 16, &Books.buttons20, 146,
                                147, &Font1Def, 16, 16, 0}};
   MakeButtons(this, sprites, close);
-  goalText = MakeText(this, memory, sprites, 26);
-  marketText = MakeText(this, memory, sprites, 130);
+  // A few pixels lower than the box's top, so the first line clears the title bar.
+  goalText = MakeText(this, memory, sprites, 30);
+  marketText = MakeText(this, memory, sprites, 134);
   Hide(0);
 }
 

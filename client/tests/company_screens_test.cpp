@@ -3,6 +3,7 @@
 // each checked in the Core's own records.
 #include <cstring>
 
+#include "canvas/canvas.h"
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
@@ -110,6 +111,17 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   EXPECT_NE(std::strstr(w->goalText->text(), "Kesselwerk Nord"), nullptr);
   EXPECT_NE(std::strstr(w->goalText->text(), " 70% "), nullptr) << w->goalText->text();
   Save("welcome_window");
+  // It stays drawn while the map under it repaints every frame.
+  auto inside = [] {
+    Canvas* display = DisplayCanvas();
+    if (display->Lock(nullptr) != kOk) return 0u;
+    const u32 pixel = display->GetPixel(139 + 180, 59 + 270);
+    display->Unlock();
+    return pixel;
+  };
+  const u32 drawn = inside();
+  Frames(30);
+  EXPECT_EQ(inside(), drawn);
   Char('x');  // swallowed
   EXPECT_FALSE(w->hidden());
   ClickButton(w, WelcomeControl::kClose);

@@ -64,6 +64,8 @@ QuitDialog::QuitDialog(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   SetPosition(324, 238);
   SetSize(200, 110);
   picture_ = LoadPicture(this, "quit.tga");
+  // Drawn every frame: the screens under it repaint every frame too.
+  flags |= kWinAlwaysPaint;
   paint = &QuitDialog::Paint;
   callback = &QuitDialog::OnMessage;
   MakeButtons(this, sprites, kQuitButtons);
@@ -107,6 +109,8 @@ ErrorDialog::ErrorDialog(MWin* parentWindow, Canvas* target, MemManager*, Sprite
   SetSize(320, 120);
   if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
   picture_ = LoadPicture(this, "connect.tga");
+  // Drawn every frame: the screens under it repaint every frame too.
+  flags |= kWinAlwaysPaint;
   paint = &ErrorDialog::Paint;
   callback = &ErrorDialog::OnMessage;
   MakeButtons(this, sprites, kErrorButtons);
@@ -126,6 +130,7 @@ void ErrorDialog::Open(u8 errorKind) {
   }
   UnlockMouseFocus();
   if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  RaiseWindow(this);
   Show();
   previousHolder = LockMouseFocus();
   SetKeyboardFocus();

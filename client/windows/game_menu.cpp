@@ -10,6 +10,7 @@
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
+#include "windows/modal.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ GameMenuWindow::~GameMenuWindow() {
 void GameMenuWindow::Open() {
   if (!hidden()) return;
   if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
+  RaiseWindow(this);
   Show();
   LockMouseFocus();
   SetKeyboardFocus();

@@ -10,6 +10,7 @@ void OpenModalWindow(MWin* window) {
   if (!window || !window->hidden()) return;
   window->UnlockMouseFocus();
   if (ModalWindow && ModalWindow != window) ModalWindow->Hide(1);
+  RaiseWindow(window);
   window->Show();
   window->LockMouseFocus();
   window->SetKeyboardFocus();

@@ -15,6 +15,7 @@
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/messages.h"
+#include "windows/modal.h"
 
 u32 SoundEffectsEnabled = 1;
 
@@ -141,6 +142,8 @@ void OptionsWindow::UpdateControls() {
 
 void OptionsWindow::Open() {
   if (!hidden()) return;
+  // Built with the title, before a game's screens: put over them.
+  RaiseWindow(this);
   Show();
   previousHolder = LockMouseFocus();
   SetKeyboardFocus();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game in a real sdl2 window on a virtual screen and clicks its
 # way with xdotool past the intro, from the main menu through the pick and
-# setup windows to a running game; the screenshots stay beside the build.
+# setup windows to a running game, which it saves from the game menu; the
+# screenshots stay beside the build.
 #   frontend/tests/play_under_xvfb.sh [BUILD_DIR]
 # With a build folder it runs that build's game in its data folder (as
 # ./play.sh does after building); without one it runs ./play.sh itself.
@@ -69,9 +70,25 @@ wait_for xvfb_02_pick 80x20+507+382 0.6           # "Akzeptieren"
 click 547 392
 wait_for xvfb_03_setup 80x20+572+382 0.6          # "Fertig"
 click 612 392          # the game starts
-wait_for xvfb_04_main_screen 460x16+112+492 0.6   # the map view's tab bar
+wait_for xvfb_04_welcome 460x16+112+492 0.6       # the map view's tab bar
 sleep 1
-shot xvfb_04_main_screen
+shot xvfb_04_welcome
+click 500 70           # the welcome window's close button
+sleep 1
+shot xvfb_05_main_screen
+click 57 454           # "Menü": the game menu
+wait_for xvfb_06_game_menu 100x20+291+244 0.7     # "Spiel speichern"
+click 341 254
+wait_for xvfb_07_save_window 90x20+405+262 0.72   # "Speichern"
+click 180 207          # the second slot
+sleep 0.5
+click 450 272          # "Speichern"
+for _ in $(seq 50); do
+  ls "$player"/sg*.sav >/dev/null 2>&1 && break
+  sleep 0.2
+done
+shot xvfb_08_saved
+ls "$player"/sg*.sav >/dev/null 2>&1 || { echo "the save window wrote no saved game in $player"; cat "$log"; exit 1; }
 # A close request opens the quit dialog; its "Beenden" ends the program.
 kill -TERM "$pid" 2>/dev/null || true
 sleep 1
@@ -83,4 +100,4 @@ done
 kill -KILL "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 
-echo "played under Xvfb to the main screen; screenshots in $shots"
+echo "played under Xvfb to the main screen and saved the game; screenshots in $shots"

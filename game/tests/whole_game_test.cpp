@@ -358,6 +358,7 @@ class WholeGameTest : public FrontEndTest {
     Snapshot s;
     Key(0x1B);
     EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+    Shot("game_menu");
     ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
     SaveGameWindow* save = ReportWindows.save;
     EXPECT_TRUE(save && !save->hidden());

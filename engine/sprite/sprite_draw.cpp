@@ -61,6 +61,48 @@ inline void CopyBytes(u8* d, const u8* s, std::size_t n) {
   }
 }
 
+// A copy of one kind-8 colour run (at most 63 pixels, 126 bytes) in blocks
+// of kWidth bytes from both ends, for code built for a processor with
+// registers that wide (32: AVX2, 64: AVX-512): fewer stores, which is what a
+// row copy waits on when the canvas rows are not in the cache.
+#if defined(__x86_64__)
+typedef u8 Block32 __attribute__((vector_size(32), aligned(1), may_alias));
+typedef u8 Block64 __attribute__((vector_size(64), aligned(1), may_alias));
+#endif
+template <int kWidth>
+[[gnu::always_inline]] inline void CopyRun(u8* d, const u8* s, std::size_t n) {
+#if defined(__x86_64__)
+  if constexpr (kWidth == 64) {
+    if (n > 64) {
+      const Block64 a = *reinterpret_cast<const Block64*>(s),
+                    e = *reinterpret_cast<const Block64*>(s + n - 64);
+      *reinterpret_cast<Block64*>(d) = a, *reinterpret_cast<Block64*>(d + n - 64) = e;
+      return;
+    }
+  }
+  if constexpr (kWidth == 32) {
+    if (n >= 64) {
+      const Block32 a = *reinterpret_cast<const Block32*>(s),
+                    b = *reinterpret_cast<const Block32*>(s + 32),
+                    c = *reinterpret_cast<const Block32*>(s + n - 64),
+                    e = *reinterpret_cast<const Block32*>(s + n - 32);
+      *reinterpret_cast<Block32*>(d) = a, *reinterpret_cast<Block32*>(d + 32) = b;
+      *reinterpret_cast<Block32*>(d + n - 64) = c, *reinterpret_cast<Block32*>(d + n - 32) = e;
+      return;
+    }
+  }
+  if constexpr (kWidth >= 32) {
+    if (n >= 32) {
+      const Block32 a = *reinterpret_cast<const Block32*>(s),
+                    e = *reinterpret_cast<const Block32*>(s + n - 32);
+      *reinterpret_cast<Block32*>(d) = a, *reinterpret_cast<Block32*>(d + n - 32) = e;
+      return;
+    }
+  }
+#endif
+  CopyBytes(d, s, n);
+}
+
 // n pixels of value v (u8 or u16) from bytes on.
 template <typename T>
 inline void FillPixels(u8* bytes, int n, T v) {
@@ -302,6 +344,145 @@ struct HitPainter {
   void Translucent(int, int, const u8*) {}
 };
 
+// Kind-8 rows drawn with their own colours on a 16-bit canvas: the
+// direct-colour sprites, and the indexed ones through their display copy.
+// Writes exactly what Walk with DrawPainter<u16> writes, in a loop kept as
+// short as it goes: a row copy waits on its stores when the canvas rows are
+// not in the cache, and the fewer instructions a row takes, the more rows
+// the processor has in flight.
+struct DirectJob {
+  u8* base = nullptr;
+  const u32* table = nullptr;
+  bool shadows = false;
+  u16 shadow = 0;
+};
+
+// The draw of rows [r, end) from p on; the row table is evenly spaced there
+// (EvenRows), so the rows are a pointer stepped by the pitch.
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void DirectRows(const DirectJob& j, const u8* p, int r, int end,
+                                              int x, int y, const ClipBox& box) {
+  // Locals: the stores may alias anything read through a reference.
+  const bool shadows = j.shadows;
+  const u16 shadow = j.shadow;
+  const int left = box.left, right = box.right;
+  u8* row = j.base + j.table[y + r];
+  const std::ptrdiff_t pitch =
+      end - r > 1 ? static_cast<std::ptrdiff_t>(j.base + j.table[y + r + 1] - row) : 0;
+  for (; r < end; ++r, row += pitch) {
+    int runs = *p++;
+    if constexpr (!kClip) {
+      u8* d = row + 2 * x;
+      for (; runs > 0; --runs) {
+        const u8 code = *p++;
+        const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+        // Colours and skips are nearly every run: tested first.
+        if (code < 0x40) {
+          CopyRun<kWidth>(d, p, bytes);
+          p += bytes;
+        } else if (code < 0xC0) {
+          if (code >= 0x80) {
+            FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+            p += 2;
+          } else if (shadows) {
+            FillPixels<u16>(d, code & 0x3F, shadow);
+          }
+        }
+        d += bytes;
+      }
+    } else {
+      // Every run is passed (rows are a few runs): a test for the right edge
+      // costs more than it saves.
+      int px = x;
+      for (; runs > 0; --runs) {
+        const u8 code = *p++;
+        const int n = code & 0x3F;
+        const int a = std::max(px, left), b = std::min(px + n, right);
+        if (code < 0x40) {
+          if (b > a)
+            CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+          p += 2 * n;
+        } else if (code < 0xC0) {
+          if (code >= 0x80) {
+            if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+            p += 2;
+          } else if (shadows && b > a) {
+            FillPixels<u16>(row + 2 * a, b - a, shadow);
+          }
+        }
+        px += n;
+      }
+    }
+  }
+}
+
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void DrawDirectRows(const DirectJob& j, const SpriteView& s, int x,
+                                                  int y, const ClipBox& box) {
+  const u8* p = s.rows;
+  int r = 0, end = s.height;
+  if constexpr (kClip) {
+    end = std::min<int>(s.height, box.bottom - y);
+    if (y < box.top) {
+      r = std::min<int>(box.top - y, s.height);
+      if (r >= end) return;
+      if (s.rowStarts) {
+        p = s.rows + s.rowStarts[r];
+      } else {
+        for (int hidden = 0; hidden < r; ++hidden)
+          for (int runs = *p++; runs > 0; --runs) p += 1 + RunBytes<RowLayout::kPlainDirect>(*p);
+      }
+    }
+    if (r >= end) return;
+  }
+  DirectRows<kClip, kWidth>(j, p, r, end, x, y, box);
+}
+
+template <int kWidth>
+[[gnu::always_inline]] inline void DrawDirectAt(const DirectJob& j, const SpriteView& s, int x,
+                                                int y, bool clipped, const ClipBox& box) {
+  if (clipped)
+    DrawDirectRows<true, kWidth>(j, s, x, y, box);
+  else
+    DrawDirectRows<false, kWidth>(j, s, x, y, box);
+}
+
+void DrawDirect16(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
+                  const ClipBox& box) {
+  DrawDirectAt<16>(j, s, x, y, clipped, box);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void DrawDirect32(const DirectJob& j, const SpriteView& s, int x,
+                                                  int y, bool clipped, const ClipBox& box) {
+  DrawDirectAt<32>(j, s, x, y, clipped, box);
+}
+
+__attribute__((target("avx512f"))) void DrawDirect64(const DirectJob& j, const SpriteView& s, int x,
+                                                     int y, bool clipped, const ClipBox& box) {
+  DrawDirectAt<64>(j, s, x, y, clipped, box);
+}
+
+int WidestCopy() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 16;
+}
+#else
+int WidestCopy() {
+  return 16;
+}
+#endif
+int copyWidth = WidestCopy();
+
+void DrawDirect(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
+                const ClipBox& box) {
+#if defined(__x86_64__)
+  if (copyWidth == 64) return DrawDirect64(j, s, x, y, clipped, box);
+  if (copyWidth == 32) return DrawDirect32(j, s, x, y, clipped, box);
+#endif
+  DrawDirect16(j, s, x, y, clipped, box);
+}
+
 template <class Painter>
 void Walk(const SpriteView& s, BookFlags flags, int x, int y, bool clipped, const ClipBox& box,
           Painter& paint) {
@@ -331,6 +512,18 @@ bool Drawable(const SpriteTarget& t, u32 kind, bool depth16) {
 // positions come from game data, and a release build must not write outside.
 bool Fits(const Canvas& c, const SpriteView& s, int x, int y) {
   return x >= 0 && y >= 0 && x + s.width <= c.QueryWidth() && y + s.height <= c.QueryHeight();
+}
+
+// Whether the canvas rows [top, bottom) (cut to the canvas) are evenly
+// spaced, as every canvas builds its row table; the direct rows step a
+// pointer by the pitch and leave any other table to the walk.
+bool EvenRows(const Canvas& c, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min<int>(bottom, c.QueryHeight());
+  if (bottom - top < 3) return true;
+  const u32* t = c.QueryRowTable();
+  const i64 step = i64{t[top + 1]} - t[top];
+  return i64{t[bottom - 1]} - t[top] == step * (bottom - 1 - top);
 }
 
 bool NeedsPalette(u32 kind) {
@@ -429,19 +622,26 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
   if (!depth16 && c->QueryBits() != 8) return;
   if (!Drawable(t, s.kind, depth16)) return;
   const ClipBox box = CanvasClip(*c, clip);
-  const Pixel16* pal = DisplayPixels(t.palette);
+  const Pixel16* pal = NeedsPalette(s.kind) ? DisplayPixels(t.palette) : nullptr;
   if (NeedsPalette(s.kind) && !pal && (depth16 || s.kind == kSpriteRows)) return;
   clipped = clipped || !Fits(*c, s, x, y);
   if (depth16) {
+    const SpriteView& v = t.display ? *t.display : s;
+    if (LayoutOf(v.kind) == RowLayout::kPlainDirect && EvenRows(*c, y, y + v.height)) {
+      DirectJob j;
+      j.base = c->QueryPixelBase();
+      j.table = c->QueryRowTable();
+      j.shadows = flags & kSpriteShadows;
+      j.shadow = t.shadowColour;
+      DrawDirect(j, v, x, y, clipped, box);
+      return;
+    }
     DrawPainter<u16> p{{c}};
     p.pal = pal;
     p.shadows = flags & kSpriteShadows;
     p.shadow = t.shadowColour;
     p.rgb = &DisplayRgb();
-    if (t.display)
-      Walk(*t.display, kBookDirectColour, x, y, clipped, box, p);
-    else
-      Walk(s, t.bookFlags, x, y, clipped, box, p);
+    Walk(v, t.display ? kBookDirectColour : t.bookFlags, x, y, clipped, box, p);
   } else {
     DrawPainter<u8> p{{c}};
     p.shadows = flags & kSpriteShadows;
@@ -526,6 +726,14 @@ void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int
     setup(p);
     Walk(s, t.bookFlags, x, y, clipped, box, p);
   }
+}
+
+int SpriteCopyWidth() {
+  return copyWidth;
+}
+
+void SetSpriteCopyWidth(int bytes) {
+  copyWidth = std::min(bytes >= 64 ? 64 : bytes >= 32 ? 32 : 16, WidestCopy());
 }
 
 int HitTestSprite(const SpriteView& s, BookFlags bookFlags, int x, int y) {

@@ -57,5 +57,10 @@ void FillSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
 void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int originX,
                    int originY, int textureX, int textureY, int periodX, int periodY,
                    const Canvas* texture, u32 flags, bool clipped);
+// The widest block, in bytes, that kind-8 rows on 16-bit canvases copy in:
+// 64, 32 or 16 by what the processor has. Tests set it lower (it never goes
+// above what the processor has) to draw with each of the copies.
+int SpriteCopyWidth();
+void SetSpriteCopyWidth(int bytes);
 // 1 when the sprite's pixel (x, y), relative to its top-left corner, is opaque.
 int HitTestSprite(const SpriteView& s, BookFlags bookFlags, int x, int y);

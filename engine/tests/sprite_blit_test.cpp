@@ -43,6 +43,8 @@ class SpriteBlitTest : public ::testing::Test {
       pal.SetRGB(i, static_cast<u8>(i), static_cast<u8>(i * 3), static_cast<u8>(i * 7), 0);
     pal.Convert(kPaletteDisplay);
   }
+  // Back to the widest copies the processor has.
+  void TearDown() override { SetSpriteCopyWidth(64); }
   SpriteTarget Target(Canvas* c, u32 kind, u32 flags = 0) {
     SpriteTarget t;
     t.canvas = c;
@@ -431,8 +433,9 @@ void ReferenceDraw(Canvas& c, const std::vector<u8>& rec, u32 bookFlags, const P
   }
 }
 
-// Every kind at every depth it draws at, clipped and unclipped, equals the
-// plain drawer pixel for pixel.
+// Every kind at every depth it draws at, clipped and unclipped, on canvases
+// stored top-down and bottom-up, with each width of row copy the processor
+// has, equals the plain drawer pixel for pixel.
 TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
   std::mt19937 rng(99);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -450,7 +453,8 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
                         {kSpriteRows, 10, kBookByteRecords, true}};
   constexpr int kW = 96, kH = 64;
   int drawn = 0;
-  for (int iter = 0; iter < 700; ++iter) {
+  for (int iter = 0; iter < 2100; ++iter) {
+    SetSpriteCopyWidth(16 << (iter / 700));
     const Kind& k = kinds[iter % 7];
     const bool depth16 = !k.depth8 || (iter / 7) % 2 == 0;
     std::vector<u8> rec =
@@ -467,7 +471,9 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
       s.rowStarts = starts.data();
     }
     const u32 depth = depth16 ? kCanvasDepth16 : kCanvasDepth8;
-    Canvas fast(kW, kH, 1, kCanvasMemory | depth), plain(kW, kH, 1, kCanvasMemory | depth);
+    const u32 topDown = iter % 3 != 0;
+    Canvas fast(kW, kH, topDown, kCanvasMemory | depth),
+        plain(kW, kH, topDown, kCanvasMemory | depth);
     Background(fast, 0, 0);
     Background(plain, 0, 0);
     // Half the draws take the unclipped path with the sprite wholly inside.
@@ -493,7 +499,8 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
     for (int py = 0; py < kH; ++py)
       for (int px = 0; px < kW; ++px) {
         ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
-            << "iter " << iter << " kind " << k.kind << " at " << px << "," << py;
+            << "iter " << iter << " kind " << k.kind << " copies " << SpriteCopyWidth() << " at "
+            << px << "," << py;
         drawn += PixelAt(fast, px, py) !=
                  static_cast<u32>(depth16 ? static_cast<u16>((px * 7 + py * 13) * 2654435761u >> 8)
                                           : static_cast<u8>(px * 7 + py * 13));
@@ -530,8 +537,8 @@ namespace {
 
 // Indexed sprites of a loaded book drawn on a 16-bit canvas, as the game
 // draws them (their display pixels made on first draw), against the plain
-// drawer: clipped and not, again while and after the palette changes, and
-// after the book's indexes are remapped.
+// drawer: clipped and not, with each width of row copy, again while and after
+// the palette changes, and after the book's indexes are remapped.
 TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
   std::mt19937 rng(31);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -565,6 +572,7 @@ TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteCha
       const int y = clipped ? pick(-s.height, kH) : pick(0, std::max(0, kH - s.height));
       Background(fast, d, 0);
       Background(plain, d, 0);
+      SetSpriteCopyWidth(16 << (d % 3));
       sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), book, i, 0, 0, nullptr);
       const std::vector<u8> bytes(rec, rec + recs[i].size());  // the book's own, remapped too
       ReferenceDraw(plain, bytes, kBookIndexed, *bookPalette, x, y, 0, ClipBox{0, 0, kW, kH}, 0, 0);

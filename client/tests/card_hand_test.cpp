@@ -68,18 +68,11 @@ TEST(CardHandBarRules, APointerLeftOfTheFirstIconIsNoSlot) {
   for (const Case& c : cases) EXPECT_EQ(CardHandBar::SlotAt(c.x), c.slot) << c.x;
 }
 
-class CardHandTest : public ClientGameTest {
+class CardHandTest : public ScreensGameTest {
  protected:
   void SetUp() override {
     InstallCardServices();
-    RegisterScreenServices(&screens);
-    SetWelcomeShown(true);
-    ClientGameTest::SetUp();
-  }
-  void TearDown() override {
-    ClientGameTest::TearDown();
-    SetWelcomeShown(false);
-    RegisterScreenServices(nullptr);
+    ScreensGameTest::SetUp();
   }
 
   // The local company's hand as the Core deals it: slot h gets the card
@@ -170,8 +163,6 @@ class CardHandTest : public ClientGameTest {
       }
     FAIL() << "no line for company " << int{company};
   }
-
-  GameScreens screens;
 };
 
 TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEffect) {

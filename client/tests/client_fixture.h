@@ -17,7 +17,9 @@
 #include "frame/client_windows.h"
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
+#include "frame/game_screens.h"
 #include "memory/debug_log.h"
+#include "offices/welcome_window.h"
 #include "platform/display.h"
 #include "platform/path.h"
 #include "platform/png.h"
@@ -194,4 +196,22 @@ class ClientGameTest : public ::testing::Test {
   std::string savedFolder_;
   bool open_ = false;
   bool expectNoRefusals_ = true;
+};
+
+// A game with the in-game screens registered and the welcome window taken as
+// seen (it would pause the weeks a test runs through).
+class ScreensGameTest : public ClientGameTest {
+ protected:
+  void SetUp() override {
+    RegisterScreenServices(&screens);
+    SetWelcomeShown(true);
+    ClientGameTest::SetUp();
+  }
+  void TearDown() override {
+    ClientGameTest::TearDown();
+    SetWelcomeShown(false);
+    RegisterScreenServices(nullptr);
+  }
+
+  GameScreens screens;
 };

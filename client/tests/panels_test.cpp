@@ -32,18 +32,8 @@
 
 namespace {
 
-class PanelsTest : public ClientGameTest {
+class PanelsTest : public ScreensGameTest {
  protected:
-  void SetUp() override {
-    RegisterScreenServices(&screens);
-    SetWelcomeShown(true);
-    ClientGameTest::SetUp();
-  }
-  void TearDown() override {
-    ClientGameTest::TearDown();
-    SetWelcomeShown(false);
-    RegisterScreenServices(nullptr);
-  }
   void Show(u32 panel) {
     Screens().ShowLeftPanel(panel, ClientWindows.mainScreen);
     Frames(1);
@@ -82,7 +72,6 @@ class PanelsTest : public ClientGameTest {
       if (u->flags & UnitFlag::kCampaign) ++n;
     return n;
   }
-  GameScreens screens;
 };
 
 TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {

@@ -43,24 +43,13 @@ TEST(ReportWordsTest, MarketShareOverTheActiveSlotsAndNoneWithoutScores) {
   }
 }
 
-class ReportScreensTest : public ClientGameTest {
+class ReportScreensTest : public ScreensGameTest {
  protected:
-  void SetUp() override {
-    RegisterScreenServices(&screens);
-    SetWelcomeShown(true);
-    ClientGameTest::SetUp();
-  }
-  void TearDown() override {
-    ClientGameTest::TearDown();
-    SetWelcomeShown(false);
-    RegisterScreenServices(nullptr);
-  }
   void UntilNewYear() {
     const u16 year = GameCalendar.year;
     for (int i = 0; i < 60 && ServerActive && GameCalendar.year == year; ++i) RunWeeks(1);
     Frames(2);
   }
-  GameScreens screens;
 };
 
 TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {

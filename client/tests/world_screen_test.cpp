@@ -40,19 +40,12 @@
 
 namespace {
 
-class WorldScreenTest : public ClientGameTest {
+class WorldScreenTest : public ScreensGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
-    SetWelcomeShown(true);
-    ClientGameTest::SetUp();
+    ScreensGameTest::SetUp();
     // The pointer away from the screen's edges, which would scroll the map.
     Event(platform::InputKind::kMouseMove, 400, 300);
-  }
-  void TearDown() override {
-    ClientGameTest::TearDown();
-    SetWelcomeShown(false);
-    RegisterScreenServices(nullptr);
   }
 
   // A point of the view (view coordinates) in a region that `accept`
@@ -86,8 +79,6 @@ class WorldScreenTest : public ClientGameTest {
   }
 
   MainScreen* Main() { return ClientWindows.mainScreen; }
-
-  GameScreens screens;
 };
 
 TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {

@@ -92,9 +92,6 @@ class ScreenServices {
   // A left-bar panel (LeftPanel) moved into the main screen or the office
   // window and shown there, the other two hidden.
   virtual void ShowLeftPanel(u32 panel, MWin* host) { (void)panel, (void)host; }
-  // A left-bar panel closed: the map view and the office window's
-  // information panel take the area back.
-  virtual void ShowMapArea() {}
   // A staff quality (0 production, 1 research, 4 marketing; per cent) of a
   // region in the client's region table. Until that table exists, the
   // Core's own record when this process runs it, else 0.

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "canvas/canvas.h"
 #include "controls/button.h"
 #include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
+#include "palette/palette.h"
 #include "player/player.h"
 #include "seams/front_end.h"
 #include "server/server.h"
@@ -103,16 +105,14 @@ void CellText(const PlayerResults& r, u32 column, char* out, std::size_t size) {
   }
 }
 
-// Shortens a name wider than the space before the first cell until it fits
-// with "..." at its end.
-void FitName(Font& font, char* name, std::size_t size) {
-  name[size - 1] = 0;
-  std::size_t n = std::strlen(name);
-  if (TextWidth(font, name) <= ResultsWindow::kNameWidth) return;
-  const u16 dots = TextWidth(font, "...");
-  while (n > 0 && TextWidth(font, name) + dots > ResultsWindow::kNameWidth) name[--n] = 0;
-  if (n + 4 > size) n = size - 4;
-  std::memcpy(name + n, "...", 4);
+constexpr u8 kDarkLabel = 16;
+
+bool LightColour(u8 index) {
+  Palette* palette = DisplayPalette();
+  if (!palette) return false;
+  u8 r = 0, g = 0, b = 0;
+  palette->QueryRGB(index, &r, &g, &b, 0);
+  return 299u * r + 587u * g + 114u * b > 160000u;
 }
 
 Font& TitleFont() {
@@ -196,7 +196,7 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
   PrepareFont(this, font, &Font1Def);
   for (u32 row = 0; row < rowCount; ++row) {
     PlayerResults& r = ResultsBlock[rowSlot[row]];
-    FitName(font, r.companyName, sizeof r.companyName);
+    FitText(font, r.companyName, sizeof r.companyName, ResultsWindow::kNameWidth);
     const i16 y = RowY(row, rowCount);
     for (u32 c = 0; c < kResultColumns; ++c) {
       ProgressBar* bar = cells_[c][row];
@@ -205,6 +205,10 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
       bar->SetPosition(kResultColumnTable[c].x, y);
       bar->SetTarget(FieldValue(r, c));
       bar->foregroundColor = r.paletteColour;
+      // The usual light label vanishes on a white or yellow company's bar.
+      const bool light = LightColour(r.paletteColour);
+      bar->labelColour = light ? kDarkLabel : 183;
+      bar->labelShadow = light ? r.paletteColour : 16;
       bar->SetLabel(text);
       bar->SetDoneLabel(text);
       bar->Finish();

@@ -104,5 +104,6 @@ void ProgressBar::Paint(MWin* window) {
   // A label wider than the bar starts at its left edge.
   i32 dx = (w - TextWidth(b->font, text)) / 2;
   if (dx < 0) dx = 0;
-  DrawShadowText(b, b->font, b->fontDef, static_cast<i16>(dx), 4, text, 183, 16);
+  DrawShadowText(b, b->font, b->fontDef, static_cast<i16>(dx), 4, text, b->labelColour,
+                 b->labelShadow);
 }

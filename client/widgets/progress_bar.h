@@ -33,6 +33,9 @@ class ProgressBar : public MWin {
   u32 target = 0;
   u32 current = 0;
   u32 mode = 0;
+  // The label's colours; a screen with light fills gives a dark label.
+  u8 labelColour = 183;
+  u8 labelShadow = 16;
   const _FontDef* fontDef;
   Font font;
 

@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "canvas/canvas.h"
 #include "controls/button.h"
 #include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
-#include "palette/palette.h"
 #include "player/player.h"
 #include "seams/front_end.h"
 #include "server/server.h"
@@ -105,16 +103,6 @@ void CellText(const PlayerResults& r, u32 column, char* out, std::size_t size) {
   }
 }
 
-constexpr u8 kDarkLabel = 16;
-
-bool LightColour(u8 index) {
-  Palette* palette = DisplayPalette();
-  if (!palette) return false;
-  u8 r = 0, g = 0, b = 0;
-  palette->QueryRGB(index, &r, &g, &b, 0);
-  return 299u * r + 587u * g + 114u * b > 160000u;
-}
-
 Font& TitleFont() {
   static Font font;
   return font;
@@ -205,10 +193,6 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
       bar->SetPosition(kResultColumnTable[c].x, y);
       bar->SetTarget(FieldValue(r, c));
       bar->foregroundColor = r.paletteColour;
-      // The usual light label vanishes on a white or yellow company's bar.
-      const bool light = LightColour(r.paletteColour);
-      bar->labelColour = light ? kDarkLabel : 183;
-      bar->labelShadow = light ? r.paletteColour : 16;
       bar->SetLabel(text);
       bar->SetDoneLabel(text);
       bar->Finish();

@@ -104,7 +104,7 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
   for (u32 s = 0; s < 5; ++s) {
     CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, names[s]);
     ResultsBlock[s].offices = static_cast<u8>(s + 1);
-    ResultsBlock[s].paletteColour = CompanyColours[s];
+    ResultsBlock[s].paletteColour = CompanyColours[4 - s];
   }
   ResultsWindow* w = ClientWindows.results;
   w->Fill(ResultKind::kWon, 0);
@@ -114,10 +114,11 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
     EXPECT_EQ(w->Cell(0, r)->y, rows[r]);
     EXPECT_EQ(w->Cell(4, r)->target, 0u) << "all scores 0 give 0 per cent";
     EXPECT_EQ(w->Cell(1, r)->fullScale, 5u);
-    // Silver-white and yellow bars carry a dark label, the others the light one.
+    // The silver-white and yellow bars are full or past half: a dark label;
+    // on the others, or on the grey of a short bar, the light one.
     const u8 colour = ResultsBlock[w->rowSlot[r]].paletteColour;
     const bool light = colour == CompanyColours[0] || colour == CompanyColours[2];
-    EXPECT_EQ(w->Cell(2, r)->labelColour, light ? 16 : 183) << int{colour};
+    EXPECT_EQ(w->Cell(1, r)->DarkLabel(), light) << int{colour};
   }
   EXPECT_TRUE(w->Cell(0, 5)->hidden());
   const char* cut = ResultsBlock[0].companyName;

@@ -28,14 +28,16 @@ class ProgressBar : public MWin {
   const char* doneLabel() const { return doneLabel_; }
 
   static void Paint(MWin* window);
+  // The colour under the label's middle: the fill's once it reaches there.
+  u8 ColourUnderLabel() const;
+  // The usual light label cannot be read on a light bar (a white company's,
+  // a light page background); there it is drawn dark.
+  bool DarkLabel() const;
 
   u32 fullScale = 100;
   u32 target = 0;
   u32 current = 0;
   u32 mode = 0;
-  // The label's colours; a screen with light fills gives a dark label.
-  u8 labelColour = 183;
-  u8 labelShadow = 16;
   const _FontDef* fontDef;
   Font font;
 

@@ -142,7 +142,8 @@ def options():
 
 def quit_dialog():
     w, h = 200, 110
-    defs, body = base(w, h, open_body=True)
+    # A solid body: nothing is tiled under this picture.
+    defs, body = base(w, h)
     body += ('<circle cx="167" cy="70" r="16" fill="none" stroke="#c0392b" stroke-width="4"/>'
              '<rect x="165" y="50" width="4" height="18" rx="2" fill="#c0392b"/>')
     return svg(w, h, body, defs)

@@ -236,7 +236,9 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
   rules = new WrapText(this, memory, sprites, CardControl::kRules, 0);
   rules->canvas = target;
   rules->SetPosition(205, 64);
-  rules->SetSize(170, 82);
+  // Wider than the picture's text field: at 170 the longest rules wrap into
+  // the target lines below.
+  rules->SetSize(225, 82);
   rules->SetFont(&Font2Def);
   rules->foregroundColor = 31;
   rules->backgroundColor = 15;

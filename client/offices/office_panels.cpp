@@ -383,7 +383,9 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   }
   emptySlot = new WrapText(this, memory, sprites, 500, 0);
   emptySlot->canvas = target;
-  emptySlot->SetPosition(0, 6);
+  // Inside the dark box of the picture, below the line where a staff kind's
+  // title stands.
+  emptySlot->SetPosition(4, 26);
   emptySlot->SetSize(150, 60);
   emptySlot->SetSpacing(16);
   emptySlot->SetForegroundColor(158);

@@ -59,8 +59,11 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   date->SetPosition(11, 19);
   // As wide as the main screen's, which is measured for the longest date.
   date->SetSize(
-      ClientWindows.date && ClientWindows.date->width > 105 ? ClientWindows.date->width : 105, 17);
+      ClientWindows.date && ClientWindows.date->width > 59 ? ClientWindows.date->width : 105, 17);
   date->SetFont(&Font2Def);
+  // Dark as the main screen's, over the frame that the wider date reaches.
+  date->backgroundMode = kBackFill;
+  date->backgroundColor = 16;
   if (ClientWindows.date) ClientWindows.date->AddListener(date);
   cash = new CashDisplay(this, target, sprites);
   cash->SetPosition(657, 162);

@@ -103,18 +103,6 @@ void CellText(const PlayerResults& r, u32 column, char* out, std::size_t size) {
   }
 }
 
-// Shortens a name wider than the space before the first cell until it fits
-// with "..." at its end.
-void FitName(Font& font, char* name, std::size_t size) {
-  name[size - 1] = 0;
-  std::size_t n = std::strlen(name);
-  if (TextWidth(font, name) <= ResultsWindow::kNameWidth) return;
-  const u16 dots = TextWidth(font, "...");
-  while (n > 0 && TextWidth(font, name) + dots > ResultsWindow::kNameWidth) name[--n] = 0;
-  if (n + 4 > size) n = size - 4;
-  std::memcpy(name + n, "...", 4);
-}
-
 Font& TitleFont() {
   static Font font;
   return font;
@@ -196,7 +184,7 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
   PrepareFont(this, font, &Font1Def);
   for (u32 row = 0; row < rowCount; ++row) {
     PlayerResults& r = ResultsBlock[rowSlot[row]];
-    FitName(font, r.companyName, sizeof r.companyName);
+    FitText(font, r.companyName, sizeof r.companyName, ResultsWindow::kNameWidth);
     const i16 y = RowY(row, rowCount);
     for (u32 c = 0; c < kResultColumns; ++c) {
       ProgressBar* bar = cells_[c][row];

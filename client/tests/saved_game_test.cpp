@@ -335,6 +335,32 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_GE(StatWeekCounter, weeks + 3) << "and its histories with it";
 }
 
+TEST_F(SavedGameTest, TheLoadWindowShowsTheGamesNameWholeWhereItFits) {
+  Font font(ShellSprites());
+  font.ActivateFont(&Font1Def, 1);
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"Kesselwerk Nord, Jahr 3", "Spiel: Kesselwerk Nord, Jahr 3"},
+      {"Kurz", "Spiel: Kurz"},
+      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", nullptr},  // cut, with "..."
+  };
+  for (const auto& c : cases) {
+    char line[64];
+    GameLine(font, c.name, line, sizeof line);
+    EXPECT_LE(font.QueryStringWidth(line, static_cast<u16>(std::strlen(line))), kGameLineWidth)
+        << c.name;
+    if (c.shown) {
+      EXPECT_STREQ(line, c.shown);
+    } else {
+      const std::string s = line;
+      EXPECT_EQ(s.rfind("Spiel: WWW", 0), 0u) << s;
+      EXPECT_EQ(s.substr(s.size() - 3), "...") << s;
+    }
+  }
+}
+
 TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame) {
   StartSinglePlayer(1);
   RunWeeks(2);

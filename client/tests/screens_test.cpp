@@ -10,6 +10,7 @@
 #include "screens/main_screen.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
+#include "sim/core_step.h"
 #include "widgets/progress_bar.h"
 #include "window/keys.h"
 #include "windows/dialogs.h"
@@ -103,6 +104,7 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
   for (u32 s = 0; s < 5; ++s) {
     CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, names[s]);
     ResultsBlock[s].offices = static_cast<u8>(s + 1);
+    ResultsBlock[s].paletteColour = CompanyColours[4 - s];
   }
   ResultsWindow* w = ClientWindows.results;
   w->Fill(ResultKind::kWon, 0);
@@ -112,6 +114,11 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
     EXPECT_EQ(w->Cell(0, r)->y, rows[r]);
     EXPECT_EQ(w->Cell(4, r)->target, 0u) << "all scores 0 give 0 per cent";
     EXPECT_EQ(w->Cell(1, r)->fullScale, 5u);
+    // The silver-white and yellow bars are full or past half: a dark label;
+    // on the others, or on the grey of a short bar, the light one.
+    const u8 colour = ResultsBlock[w->rowSlot[r]].paletteColour;
+    const bool light = colour == CompanyColours[0] || colour == CompanyColours[2];
+    EXPECT_EQ(w->Cell(1, r)->DarkLabel(), light) << int{colour};
   }
   EXPECT_TRUE(w->Cell(0, 5)->hidden());
   const char* cut = ResultsBlock[0].companyName;

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "palette/palette.h"
 #include "platform/time.h"
 #include "widgets/window_text.h"
 
 namespace {
+constexpr u8 kDarkLabel = 16;
 constexpr u32 kMsPerUnit = 1000 / 18;
 
 void CopyLabel(char* out, const char* text) {
@@ -74,6 +76,20 @@ void ProgressBar::Grow() {
   }
 }
 
+u8 ProgressBar::ColourUnderLabel() const {
+  const float ratio =
+      fullScale ? static_cast<float>(current) / static_cast<float>(fullScale) : 0.0f;
+  return static_cast<u8>((ratio >= 0.5f ? foregroundColor : backgroundColor) & 0xFF);
+}
+
+bool ProgressBar::DarkLabel() const {
+  Palette* palette = DisplayPalette();
+  if (!palette) return false;
+  u8 r = 0, g = 0, b = 0;
+  palette->QueryRGB(ColourUnderLabel(), &r, &g, &b, 0);
+  return 299u * r + 587u * g + 114u * b > 160000u;
+}
+
 void ProgressBar::Paint(MWin* window) {
   auto* b = static_cast<ProgressBar*>(window);
   Canvas* c = b->canvas;
@@ -104,5 +120,9 @@ void ProgressBar::Paint(MWin* window) {
   // A label wider than the bar starts at its left edge.
   i32 dx = (w - TextWidth(b->font, text)) / 2;
   if (dx < 0) dx = 0;
-  DrawShadowText(b, b->font, b->fontDef, static_cast<i16>(dx), 4, text, 183, 16);
+  if (b->DarkLabel())
+    DrawShadowText(b, b->font, b->fontDef, static_cast<i16>(dx), 4, text, kDarkLabel,
+                   b->ColourUnderLabel());
+  else
+    DrawShadowText(b, b->font, b->fontDef, static_cast<i16>(dx), 4, text, 183, 16);
 }

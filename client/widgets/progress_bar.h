@@ -28,6 +28,11 @@ class ProgressBar : public MWin {
   const char* doneLabel() const { return doneLabel_; }
 
   static void Paint(MWin* window);
+  // The colour under the label's middle: the fill's once it reaches there.
+  u8 ColourUnderLabel() const;
+  // The usual light label cannot be read on a light bar (a white company's,
+  // a light page background); there it is drawn dark.
+  bool DarkLabel() const;
 
   u32 fullScale = 100;
   u32 target = 0;

@@ -29,3 +29,13 @@ void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y,
 u16 TextWidth(Font& font, const char* text) {
   return text ? font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))) : 0;
 }
+
+void FitText(Font& font, char* text, std::size_t size, u16 width) {
+  text[size - 1] = 0;
+  std::size_t n = std::strlen(text);
+  if (TextWidth(font, text) <= width) return;
+  const u16 dots = TextWidth(font, "...");
+  while (n > 0 && TextWidth(font, text) + dots > width) text[--n] = 0;
+  if (n + 4 > size) n = size - 4;
+  std::memcpy(text + n, "...", 4);
+}

@@ -2,6 +2,8 @@
 // screen and shadowed text at a position inside it.
 #pragma once
 
+#include <cstddef>
+
 #include "base/types.h"
 #include "font/font.h"
 
@@ -18,3 +20,6 @@ bool PrepareFont(MWin* window, Font& font, const _FontDef* def);
 void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,
                     u8 colour, u8 shadow);
 u16 TextWidth(Font& font, const char* text);
+// Shortens text (a buffer of size bytes) wider than width until it fits with
+// "..." at its end; the font must be active.
+void FitText(Font& font, char* text, std::size_t size, u16 width);

@@ -68,6 +68,11 @@ void FailureLine(SaveLoadWindow* w, const char* text) {
 
 }  // namespace
 
+void GameLine(Font& font, const char* name, char* out, std::size_t size) {
+  std::snprintf(out, size, "%s: %s", "Spiel", name);
+  FitText(font, out, size, kGameLineWidth);
+}
+
 SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                                SpriteManager* sprites, bool saving)
     : MWin(parentWindow), font(sprites) {
@@ -176,8 +181,9 @@ void LoadGameWindow::Paint(MWin* window) {
   const u32 n = w->SelectedSlot();
   if (n && SaveSlotTable[n - 1].used) {
     const SaveSlot& slot = SaveSlotTable[n - 1];
-    char text[48];
-    std::snprintf(text, sizeof text, "%s: %.8s", "Spiel", slot.name);
+    char text[64];
+    PrepareFont(w, w->font, &Font1Def);
+    GameLine(w->font, slot.name, text, sizeof text);
     Info(w, 217, 46, text);
     MoneyLine(w, slot.money);
     YearLine(w, slot.year);

@@ -3,6 +3,7 @@
 // and year, and for saving a name entry proposing "<company>, Jahr <year>".
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,12 @@ constexpr u16 kCancel = 1;
 constexpr u16 kSlots = 10;
 constexpr u16 kName = 20;
 }  // namespace SaveWindowControl
+
+// The load window's "Spiel: <name>" line, the name whole as far as the info
+// box holds it (the proposed "<company>, Jahr <n>" fits); the font must be
+// active.
+constexpr u16 kGameLineWidth = 157;
+void GameLine(Font& font, const char* name, char* out, std::size_t size);
 
 class SaveLoadWindow : public MWin {
  public:

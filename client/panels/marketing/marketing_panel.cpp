@@ -184,7 +184,9 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   description = new WrapText(this, mem, sprites, kDescription, 0);
   description->canvas = target;
   description->SetPosition(210, 55);
-  description->SetSize(160, 110);
+  // As wide as the dark box behind it: at 160 our font wraps the longer texts
+  // into the cost line below.
+  description->SetSize(228, 110);
   description->SetSpacing(16);
   description->foregroundColor = 246;
   description->backgroundMode = 0;

@@ -88,7 +88,9 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   description = new WrapText(this, memory, sprites, ResearchId::kDescription, kWrapShadow);
   description->canvas = target;
   description->SetPosition(220, 70);
-  description->SetSize(150, 120);
+  // As wide as the dark box behind it: at 150 our font wraps the longer
+  // descriptions into the effect lines below.
+  description->SetSize(222, 120);
   description->SetSpacing(14);
   description->foregroundColor = 127;
   description->SetShadowColor(16);

@@ -213,8 +213,9 @@ def overlays():
     b[22] = svg(471, 445, well(178, 42, 282, 110))
     b[23] = svg(471, 445, well(14, 190, 300, 94))
     b[24] = svg(471, 445, well(14, 286, 443, 50) + well(14, 340, 330, 32))
-    b[30] = svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#b9c5d3" stroke="#2a3647"/>'
-                '<path d="M2 17 V2 H108" fill="none" stroke="#000" stroke-opacity="0.25"/>')
+    # Dark, as the white and company-coloured names and controllers on it.
+    b[30] = svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#26344a" stroke="#5d6f88"/>'
+                '<path d="M2 17 V2 H108" fill="none" stroke="#000" stroke-opacity="0.35"/>')
     b[32] = panel_svg(450, 268, "")
     b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
                 '<rect x="1.5" y="1.5" width="181" height="191" rx="5" fill="none" stroke="#fff2c0" stroke-width="1"/>' % GOLD)

@@ -142,7 +142,8 @@ def options():
 
 def quit_dialog():
     w, h = 200, 110
-    defs, body = base(w, h, open_body=True)
+    # A solid body: nothing is tiled under this picture.
+    defs, body = base(w, h)
     body += ('<circle cx="167" cy="70" r="16" fill="none" stroke="#c0392b" stroke-width="4"/>'
              '<rect x="165" y="50" width="4" height="18" rx="2" fill="#c0392b"/>')
     return svg(w, h, body, defs)
@@ -166,9 +167,9 @@ def credit():
 def yearly():
     w, h = 450, 250
     defs, body = base(w, h)
-    body += groove(18, 32, 414, 86)
-    body += groove(18, 122, 414, 94)
-    body += '<path d="M238 128 V210" stroke="#9fb6d6" stroke-opacity="0.3"/>'
+    # One field: the sales analysis, which shares this picture, writes its
+    # rows and advice straight down and its rival's column at x 310.
+    body += groove(18, 32, 414, 184)
     return svg(w, h, body, defs)
 
 

@@ -73,6 +73,11 @@ class WholeGameTest : public FrontEndTest {
     InstallCardServices();
     InstallComputerPlayers();
     FrontEndTest::SetUp();
+    // The numbered frames of an earlier run would mix with this run's.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(frames_, error))
+      if (entry.path().filename().string().rfind("whole_game_", 0) == 0)
+        std::filesystem::remove(entry.path(), error);
   }
 
   Company& Own() { return *Companies[0]; }

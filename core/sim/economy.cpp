@@ -185,9 +185,9 @@ DemandInputs ProductDemandInputs(u32 company) {
   return in;
 }
 
-void ComputeDemandWith(u32 region, u32 company, const DemandInputs& in) {
-  Region* r = RegionAt(region);
-  if (!r || company >= kCompanySlots || !Companies[company]) return;
+// The caller has checked the region and the company.
+void ComputeDemandWith(Region& region, u32 company, const DemandInputs& in) {
+  Region* r = &region;
   const float* factor = r->campaignFactor[company];
   u32 terms = 0;
   for (u32 k = 0; k < 4; ++k) {
@@ -209,8 +209,9 @@ void ComputeDemandWith(u32 region, u32 company, const DemandInputs& in) {
 }  // namespace
 
 void ComputeDemand(u32 region, u32 company) {
-  if (!RegionAt(region) || company >= kCompanySlots || !Companies[company]) return;
-  ComputeDemandWith(region, company, ProductDemandInputs(company));
+  Region* r = RegionAt(region);
+  if (!r || company >= kCompanySlots || !Companies[company]) return;
+  ComputeDemandWith(*r, company, ProductDemandInputs(company));
 }
 
 void UpdateDemand() {
@@ -218,7 +219,7 @@ void UpdateDemand() {
     if (!Companies[p]) continue;
     const DemandInputs in = ProductDemandInputs(p);
     for (u32 i = 1; i <= RegionCount; ++i)
-      if (Known(Regions[i], p)) ComputeDemandWith(i, p, in);
+      if (Known(Regions[i], p)) ComputeDemandWith(Regions[i], p, in);
   }
 }
 
@@ -303,14 +304,21 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (known[c])
       weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+  // The bands visit only the known companies, in slot order.
+  u32 seen[kCompanySlots];
+  u32 seenCount = 0;
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    if (known[c]) seen[seenCount++] = c;
   for (std::size_t j = levels.size() - 1; j >= 1; --j) {
     u64 hi = levels[j - 1];
     u64 lo = levels[j];
     u64 total = 0;
-    for (u32 c = 0; c < kCompanySlots; ++c)
-      if (known[c] && offer[c] >= hi) total += weights[c];
-    for (u32 c = 0; c < kCompanySlots; ++c) {
-      if (!known[c]) continue;
+    for (u32 k = 0; k < seenCount; ++k) {
+      const u32 c = seen[k];
+      total += offer[c] >= hi ? weights[c] : 0;
+    }
+    for (u32 k = 0; k < seenCount; ++k) {
+      const u32 c = seen[k];
       u64 weight = weights[c];
       // A weight of 0 takes a share of 0: no division needed.
       if (offer[c] >= hi) {

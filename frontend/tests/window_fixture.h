@@ -25,6 +25,7 @@
 #include "platform/time.h"
 #include "platform/window.h"
 #include "shell/shell.h"
+#include "shell_driver.h"
 #include "sprite/sprite_manager.h"
 #include "window/keys.h"
 #include "window/mwin.h"
@@ -104,20 +105,10 @@ class FrontEndScreenTest : public ::testing::Test {
   }
 
   // Runs n frames, each one tick of the clock later.
-  void Frames(int n) {
-    for (int i = 0; i < n && open_; ++i) {
-      platform::AdvanceClock(1000000 / 18 + 1);
-      ShellRunFrame();
-    }
-  }
+  void Frames(int n) { RunShellFrames(n, open_); }
 
   bool Event(platform::InputKind kind, int x = 0, int y = 0, std::uint16_t key = 0) {
-    platform::InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.key = key;
-    if (!ShellHandleEvent(e)) open_ = false;
+    if (!SendShellEvent(kind, x, y, key)) open_ = false;
     return open_;
   }
 

@@ -46,7 +46,8 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   backgroundColor = 0;
   // The main screen's picture, which the main screen keeps for the game and
   // the paint copies; black without it.
-  backgroundMode = kBackFill;
+  backgroundMode =
+      ClientWindows.mainScreen && ClientWindows.mainScreen->HasPicture() ? 0 : kBackFill;
   paint = &OfficeWindow::Paint;
   callback = &OfficeWindow::OnMessage;
   const ButtonSpec side[] = {

@@ -50,6 +50,7 @@ class MainScreen : public MWin {
   // Copies the screen's picture under another full-screen window (the
   // office window stands on it too); false when there is none.
   bool DrawPictureFor(MWin* window) const;
+  bool HasPicture() const { return picture_ != nullptr; }
 
  private:
   std::unique_ptr<Canvas> picture_;

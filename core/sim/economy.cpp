@@ -1,6 +1,7 @@
 #include "sim/economy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -185,21 +186,34 @@ DemandInputs ProductDemandInputs(u32 company) {
   return in;
 }
 
-// The caller has checked the region and the company.
-void ComputeDemandWith(Region& region, u32 company, const DemandInputs& in) {
+// The caller has checked the region and the company. Inlined into the weekly
+// loop: the call costs as much as a term.
+[[gnu::always_inline]] inline void ComputeDemandWith(Region& region, u32 company,
+                                                     const DemandInputs& in) {
   Region* r = &region;
   const float* factor = r->campaignFactor[company];
+  const float desire = r->desireFactor[company];
+  const i64 quality = i64{static_cast<i32>(r->wishes[4])} * in.t * 144;
+  // Where no campaign and no card act every factor is exactly 1: the terms
+  // are then their products held to the range, without a float.
+  constexpr u32 kOne = std::bit_cast<u32>(1.0f);
+  u32 notOne = std::bit_cast<u32>(desire) ^ kOne;
+  for (u32 k = 0; k < kDemandComponents; ++k) notOne |= std::bit_cast<u32>(factor[k]) ^ kOne;
   u32 terms = 0;
-  for (u32 k = 0; k < 4; ++k) {
-    u32 product = in.rank[k] * r->wishes[k] * 144;
-    terms += WholePart<u32>(product, factor[k]);
+  i32 demand;
+  if (notOne == 0) {
+    for (u32 k = 0; k < 4; ++k) terms += in.rank[k] * r->wishes[k] * 144;
+    terms += HeldToRange<u32>(quality);
+    demand = HeldToRange<i32>(u32{terms * 15}) / 100;
+  } else {
+    for (u32 k = 0; k < 4; ++k) {
+      u32 product = in.rank[k] * r->wishes[k] * 144;
+      terms += WholePart<u32>(product, factor[k]);
+    }
+    terms += WholePart<u32>(quality, factor[4]);
+    if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");
+    demand = WholePart<i32>(u32{terms * 15}, desire) / 100;
   }
-  i32 t = in.t;
-  terms += WholePart<u32>(i64{static_cast<i32>(r->wishes[4])} * t * 144, factor[4]);
-  u32 w = terms * 15;
-  float desire = r->desireFactor[company];
-  if (desire < 0.0f || desire > 50.0f) DebugMessage("CardDesire out of range");
-  i32 demand = WholePart<i32>(w, r->desireFactor[company]) / 100;
   if (demand < 1) demand = 1;
   u32 weight = static_cast<u32>(demand);
   if (r->standardSetter == company) weight *= 500;
@@ -240,22 +254,11 @@ namespace {
 // A descending list of distinct sales levels: 0 and at most an offer and a
 // buyer count of each company.
 struct SalesLevels {
-  u32 v[1 + 2 * kCompanySlots] = {0};
-  std::size_t n = 1;
+  u32 v[1 + 2 * kCompanySlots];
+  std::size_t n = 0;
   std::size_t size() const { return n; }
   u32 operator[](std::size_t i) const { return v[i]; }
 };
-
-// Inserts v into a descending list of distinct values (a short list: a scan
-// from the low end beats a search).
-inline void InsertSalesLevel(SalesLevels& levels, u32 v) {
-  std::size_t i = levels.n;
-  while (i > 0 && levels.v[i - 1] < v) --i;
-  if (i > 0 && levels.v[i - 1] == v) return;
-  for (std::size_t k = levels.n; k > i; --k) levels.v[k] = levels.v[k - 1];
-  levels.v[i] = v;
-  ++levels.n;
-}
 
 // a / b, in 32 bits when both fit: the band shares take a few thousand
 // divisions a week, most of them small.
@@ -269,69 +272,85 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   Region& r = Regions[region];
   u32 offer[kCompanySlots] = {};
   u32 buyers[kCompanySlots] = {};
-  bool known[kCompanySlots] = {};
+  // The companies known here, in slot order; most loops below visit only them.
+  u32 known[kCompanySlots];
+  u32 knownCount = 0;
+  bool reachChanged = false;
   for (u32 c = 0; c < kCompanySlots; ++c) {
     Company* company = Companies[c];
-    known[c] = company && Known(r, c);
-    bool sells = known[c] && (r.researchedBy & (1u << c)) && !(r.salesBlock & (1u << c));
-    if (!sells) {
-      if (r.reach[c] != 0) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
-      r.reach[c] = 0;
-      continue;
+    const bool isKnown = company && Known(r, c);
+    known[knownCount] = c;
+    knownCount += isKnown;
+    u32 reach = 0;
+    if (isKnown && (r.researchedBy >> c & 1) && !(r.salesBlock >> c & 1)) {
+      u32 share = static_cast<u32>(r.leadershipShare[c]);
+      reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
+      // A price of 0 finds no buyers (the formula divides by the price).
+      buyers[c] = company->product.price
+                      ? price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
+                      : 0;
+      offer[c] = std::min(company->product.stock, supply[c] * buyers[c] / 100);
     }
-    u32 share = static_cast<u32>(r.leadershipShare[c]);
-    u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
-    if (r.reach[c] != reach) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+    reachChanged |= r.reach[c] != reach;
     r.reach[c] = static_cast<u8>(reach);
-    // A price of 0 finds no buyers (the formula divides by the price).
-    buyers[c] = company->product.price
-                    ? price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
-                    : 0;
-    offer[c] = std::min(company->product.stock, supply[c] * buyers[c] / 100);
+  }
+  if (reachChanged) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+  // Products are taken in 64 bits: large demand weights would wrap a 32-bit
+  // product and share out nonsense.
+  u64 weights[kCompanySlots] = {};
+  // The known companies by offer and by buyers, highest first: the companies
+  // whose offer reaches a band's top are then a prefix that grows from the
+  // top band down, and the two lists merge into the sales levels.
+  u32 order[kCompanySlots];
+  u32 byBuyers[kCompanySlots];
+  for (u32 i = 0; i < knownCount; ++i) {
+    const u32 c = known[i];
+    weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+    u32 k = i;
+    for (; k > 0 && offer[order[k - 1]] < offer[c]; --k) order[k] = order[k - 1];
+    order[k] = c;
+    k = i;
+    for (; k > 0 && buyers[byBuyers[k - 1]] < buyers[c]; --k) byBuyers[k] = byBuyers[k - 1];
+    byBuyers[k] = c;
   }
   SalesLevels levels;
-  for (u32 c = 0; c < kCompanySlots; ++c) {
-    if (!known[c]) continue;
-    InsertSalesLevel(levels, offer[c]);
-    InsertSalesLevel(levels, buyers[c]);
+  for (u32 a = 0, b = 0; a < knownCount || b < knownCount;) {
+    const u32 va = a < knownCount ? offer[order[a]] : 0;
+    const u32 vb = b < knownCount ? buyers[byBuyers[b]] : 0;
+    const u32 v = std::max(va, vb);
+    a += a < knownCount && va == v;
+    b += b < knownCount && vb == v;
+    if (levels.n == 0 || levels.v[levels.n - 1] != v) levels.v[levels.n++] = v;
   }
+  if (levels.n == 0 || levels.v[levels.n - 1] != 0) levels.v[levels.n++] = 0;
   u64 sold[kCompanySlots] = {};
   u64 wanted[kCompanySlots] = {};
-  for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
-  // Bands from the lowest up. Products are taken in 64 bits: large demand
-  // weights would wrap a 32-bit product and share out nonsense.
-  u64 weights[kCompanySlots] = {};
-  for (u32 c = 0; c < kCompanySlots; ++c)
-    if (known[c])
-      weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
-  // The bands visit only the known companies, in slot order.
-  u32 seen[kCompanySlots];
-  u32 seenCount = 0;
-  for (u32 c = 0; c < kCompanySlots; ++c)
-    if (known[c]) seen[seenCount++] = c;
-  for (std::size_t j = levels.size() - 1; j >= 1; --j) {
-    u64 hi = levels[j - 1];
-    u64 lo = levels[j];
-    u64 total = 0;
-    for (u32 k = 0; k < seenCount; ++k) {
-      const u32 c = seen[k];
-      total += offer[c] >= hi ? weights[c] : 0;
-    }
-    for (u32 k = 0; k < seenCount; ++k) {
-      const u32 c = seen[k];
-      u64 weight = weights[c];
-      // A weight of 0 takes a share of 0: no division needed.
-      if (offer[c] >= hi) {
-        if (weight != 0) sold[c] += (total == 0 ? 0 : Quotient((hi - lo) * weight, total)) * 100;
-      } else if (hi <= buyers[c]) {
-        u64 w = weight / 100;
-        if (w != 0) wanted[c] += Quotient((hi - lo) * w * 100, w + total);
+  // Each band's buyers go to the companies that can still deliver there, by
+  // weight; the others count them as wanted. The shares are whole numbers,
+  // so the bands may be taken in any order.
+  u64 total = 0;
+  u32 reaching = 0;
+  for (std::size_t j = 1; j < levels.size(); ++j) {
+    const u64 hi = levels[j - 1];
+    const u64 band = hi - levels[j];
+    for (; reaching < knownCount && offer[order[reaching]] >= hi; ++reaching)
+      total += weights[order[reaching]];
+    // Without weight among them the band goes to nobody (and 0 divides nothing).
+    if (total != 0)
+      for (u32 k = 0; k < reaching; ++k) {
+        const u32 c = order[k];
+        sold[c] += Quotient(band * weights[c], total) * 100;
       }
+    for (u32 k = reaching; k < knownCount; ++k) {
+      const u32 c = order[k];
+      const u64 w = weights[c] / 100;
+      if (hi <= buyers[c] && w != 0) wanted[c] += Quotient(band * w * 100, w + total);
     }
   }
-  for (u32 c = 0; c < kCompanySlots; ++c) {
+  for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
+  for (u32 i = 0; i < knownCount; ++i) {
+    const u32 c = known[i];
     Company* company = Companies[c];
-    if (!company || !known[c]) continue;
     u32 units = static_cast<u32>(std::min<u64>(sold[c] / 100, company->product.stock));
     company->unitsSold += units;
     r.unitsWanted[c] = static_cast<u32>(wanted[c] / 100) + units;

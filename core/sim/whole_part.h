@@ -1,10 +1,11 @@
 // The integer part, toward zero, of n x f without rounding the product
 // first, held to Int's range (NaN gives 0). The demand figures are defined by
-// this exact product; it is taken in integers, since the weekly demand takes
-// it a few thousand times and a long double truncation stalls the
-// floating-point unit on every call.
+// this exact product; it is taken in a double where that holds it exactly,
+// else in integers, since the weekly demand takes it a few thousand times and
+// a long double truncation stalls the floating-point unit on every call.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -28,10 +29,29 @@ template <typename Int>
   return static_cast<Int>(v);
 }
 
+// n held to Int's range: the whole part of n x 1, which most demand terms
+// take (no campaign, no card).
+template <typename Int>
+[[gnu::always_inline]] inline Int HeldToRange(i64 n) {
+  static_assert(sizeof(Int) <= 4);
+  return static_cast<Int>(
+      std::clamp<i64>(n, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
+}
+
 template <typename Int>
 [[gnu::always_inline]] inline Int WholePart(i64 n, float f) {
   static_assert(sizeof(Int) <= 4);
   const u64 magnitude = n < 0 ? 0 - static_cast<u64>(n) : static_cast<u64>(n);
+  if (magnitude < (u64{1} << 29)) {
+    // 29 bits times a float's 24 fit a double's 53: this product is exact.
+    const double v = static_cast<double>(n) * static_cast<double>(f);
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(std::numeric_limits<Int>::min()))
+      return std::numeric_limits<Int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<Int>::max()))
+      return std::numeric_limits<Int>::max();
+    return static_cast<Int>(static_cast<i64>(v));
+  }
   const u32 bits = std::bit_cast<u32>(f);
   const u32 exponent = (bits >> 23) & 0xFF;
   if (magnitude >= (u64{1} << 40) || exponent == 0xFF) return WholePartReference<Int>(n, f);

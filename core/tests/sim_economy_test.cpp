@@ -261,6 +261,9 @@ TEST(WholePartTest, MatchesTheLongDoubleProduct) {
                     1,
                     -1,
                     144,
+                    (i64{1} << 29) - 1,
+                    -(i64{1} << 29),
+                    i64{1} << 29,
                     4294967295,
                     -4294967296,
                     2147483647,
@@ -269,6 +272,10 @@ TEST(WholePartTest, MatchesTheLongDoubleProduct) {
                     i64{1} << 40,
                     -(i64{1} << 41),
                     i64{1} << 62};
+  for (i64 n : ns) {
+    EXPECT_EQ(HeldToRange<u32>(n), WholePartReference<u32>(n, 1.0f)) << n;
+    EXPECT_EQ(HeldToRange<i32>(n), WholePartReference<i32>(n, 1.0f)) << n;
+  }
   for (i64 n : ns)
     for (float f : factors) {
       EXPECT_EQ(WholePart<u32>(n, f), WholePartReference<u32>(n, f)) << n << " x " << f;

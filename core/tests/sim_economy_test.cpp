@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "sim/economy.h"
@@ -244,6 +247,123 @@ TEST_F(EconomyTest, ProductionCarriesTheRemainderAndPaysTheUnitCost) {
   EXPECT_EQ(c->product.stock, 3u);
   EXPECT_EQ(c->productionRemainder, 0u);
   EXPECT_EQ(c->cash, 100 - 4);
+}
+
+// What a week's sales must come to, taken the plain way: every region's
+// levels in a set, the bands from the lowest up, each band's weight summed
+// over every company again.
+struct PlainSales {
+  u32 sold[kCompanySlots] = {};
+  u32 stock[kCompanySlots] = {};
+  std::vector<std::array<u32, kCompanySlots>> wanted;
+  std::vector<std::array<u8, kCompanySlots>> reach;
+};
+
+PlainSales PlainWeekOfSales() {
+  PlainSales out;
+  out.wanted.resize(RegionCount + 1);
+  out.reach.resize(RegionCount + 1);
+  u32 supply[kCompanySlots] = {};
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    const Company* company = Companies[c];
+    if (!company) continue;
+    out.stock[c] = company->product.stock;
+    const ProductDesign& p = company->product;
+    if (p.flags & kDesignOnSale)
+      supply[c] = p.demand == 0 ? 100 : std::min<u32>(100, p.stock * 100 / p.demand);
+  }
+  for (u32 i = 1; i <= RegionCount; ++i) {
+    const Region& r = Regions[i];
+    bool known[kCompanySlots] = {};
+    u32 offer[kCompanySlots] = {};
+    u32 buyers[kCompanySlots] = {};
+    std::set<u32, std::greater<u32>> levels{0};
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      const Company* company = Companies[c];
+      known[c] = company && r.awareness[c] != 0;
+      if (!known[c]) continue;
+      if ((r.researchedBy >> c & 1) && !(r.salesBlock >> c & 1)) {
+        u32 share = static_cast<u32>(r.leadershipShare[c]);
+        u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
+        out.reach[i][c] = static_cast<u8>(reach);
+        u32 p = company->product.price;
+        buyers[c] = p ? r.coverage[c] * reach / 10000 * r.population / p / 100 : 0;
+        offer[c] = std::min(out.stock[c], supply[c] * buyers[c] / 100);
+      }
+      levels.insert(offer[c]);
+      levels.insert(buyers[c]);
+    }
+    const std::vector<u64> lv(levels.begin(), levels.end());
+    u64 sold[kCompanySlots] = {};
+    u64 wanted[kCompanySlots] = {};
+    for (std::size_t j = lv.size() - 1; j >= 1; --j) {
+      const u64 hi = lv[j - 1], lo = lv[j];
+      u64 total = 0;
+      for (u32 c = 0; c < kCompanySlots; ++c)
+        if (known[c] && offer[c] >= hi)
+          total += u64{static_cast<u32>(r.leadershipShare[c])} * r.demandWeight[c];
+      for (u32 c = 0; c < kCompanySlots; ++c) {
+        if (!known[c]) continue;
+        const u64 weight = u64{static_cast<u32>(r.leadershipShare[c])} * r.demandWeight[c];
+        if (offer[c] >= hi) {
+          if (total != 0) sold[c] += (hi - lo) * weight / total * 100;
+        } else if (hi <= buyers[c] && weight / 100 != 0) {
+          wanted[c] += (hi - lo) * (weight / 100) * 100 / (weight / 100 + total);
+        }
+      }
+    }
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      if (!known[c]) continue;
+      u32 units = static_cast<u32>(std::min<u64>(sold[c] / 100, out.stock[c]));
+      out.sold[c] += units;
+      out.stock[c] -= units;
+      out.wanted[i][c] = static_cast<u32>(wanted[c] / 100) + units;
+    }
+  }
+  return out;
+}
+
+// Random regions and companies, from a single buyer to weights and stocks
+// at the ends of their ranges: the week's sales equal the plain reckoning.
+TEST(SalesReferenceTest, EveryRegionSellsAsThePlainBandByBandReckoning) {
+  SimWorld world(GraphMap::Chain(20));
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) world.AddCompany(slot);
+  std::mt19937_64 rng(11);
+  auto below = [&](u64 n) { return static_cast<u32>(rng() % n); };
+  for (int week = 0; week < 300; ++week) {
+    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+      ProductDesign& p = Companies[slot]->product;
+      p.stock = below(4) == 0 ? below(10) : below(3) ? below(5000) : below(4000000000u);
+      p.price = below(10) == 0 ? 0 : 1 + below(below(2) ? 3000 : 4000000);
+      p.demand = below(100000);
+      p.flags = below(5) ? kDesignOnSale : 0;
+      Companies[slot]->unitsSold = 0;
+      for (u32 i = 1; i <= RegionCount; ++i) {
+        Region& r = Regions[i];
+        r.awareness[slot] = below(3) ? static_cast<u16>(below(101)) : 0;
+        r.coverage[slot] = static_cast<u16>(below(10001));
+        r.priceRating[slot] = below(101);
+        r.leadershipShare[slot] = static_cast<i32>(below(7) == 0 ? below(100001) : below(300));
+        r.demandWeight[slot] = below(9) == 0   ? below(0xFFFFFFFFu)
+                               : below(5) == 0 ? 0
+                                               : below(20000);
+        r.population = below(below(2) ? 2000000 : 40000000);
+        r.researchedBy = static_cast<u8>(below(2) ? r.researchedBy | 1u << slot
+                                                  : r.researchedBy & ~(1u << slot));
+        r.salesBlock = below(10) == 0 ? static_cast<u8>(1u << below(8)) : 0;
+      }
+    }
+    const PlainSales expected = PlainWeekOfSales();
+    ComputeSales();
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      ASSERT_EQ(Companies[c]->unitsSold, expected.sold[c]) << "week " << week << " company " << c;
+      ASSERT_EQ(Companies[c]->product.stock, expected.stock[c]) << "week " << week;
+      for (u32 i = 1; i <= RegionCount; ++i) {
+        ASSERT_EQ(Regions[i].unitsWanted[c], expected.wanted[i][c]) << "week " << week;
+        ASSERT_EQ(Regions[i].reach[c], expected.reach[i][c]) << "week " << week;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include "base/bytes.h"
 #include "canvas/canvas.h"
 #include "map/region_manager.h"
 #include "sprite/sprite_manager.h"
@@ -38,14 +37,6 @@ void Centred(MWin* page, Font& font, const _FontDef* def, i16 y, const char* tex
 
 u8 SlotColour(u32 slot) {
   return CompanyColourTable[ClientPlayerSlots[slot].colour % kCompanySlots];
-}
-
-// A company's share figure in the client's region record.
-u32 RegionShare(u8 region, u32 company) {
-  const u8* record = RegionRecord(region);
-  if (!record || company >= kCompanySlots) return 0;
-  ByteReader r(record + RegionField::kShares + 4 * company, 4);
-  return r.U32();
 }
 
 bool SlotActive(u32 slot) {
@@ -170,7 +161,8 @@ void AdjacencyPage::Paint(MWin* window) {
     const u8 c = SlotColour(s);
     DrawShadowText(p, p->font, &Font2Def, 5, y, ClientPlayerSlots[s].companyName, c, 16);
     char text[16] = "";
-    if (RegionSelected()) std::snprintf(text, sizeof text, "%u%%", RegionShare(SelectedRegion, s));
+    if (RegionSelected())
+      std::snprintf(text, sizeof text, "%u%%", RegionShareOf(SelectedRegion, s));
     DrawShadowText(p, p->font, &Font2Def, static_cast<i16>(188 - TextWidth(p->font, text)), y, text,
                    c, 16);
     y = static_cast<i16>(y + 10);

@@ -97,6 +97,10 @@ u32 RegionPreference(u32 r, u32 i) {
   const u8* p = RegionRecord(r);
   return p && i < 6 ? Read32(p + RegionField::kPreferences + 4 * i) : 0;
 }
+u32 RegionShareOf(u32 r, u32 company) {
+  const u8* p = RegionRecord(r);
+  return p && company < kCompanySlots ? Read32(p + RegionField::kShares + 4 * company) : 0;
+}
 u32 RegionStaffQualityOf(u32 r, u32 i) {
   const u8* p = RegionRecord(r);
   return p && i < 5 ? Read32(p + RegionField::kStaffQuality + 4 * i) : 0;

@@ -87,6 +87,7 @@ bool RegionKnown(u32 r);
 u32 RegionFlagsOf(u32 r);
 u16 ClientRegionLeader(u32 r);
 u32 RegionPreference(u32 r, u32 i);
+u32 RegionShareOf(u32 r, u32 company);
 u32 RegionStaffQualityOf(u32 r, u32 i);
 u16 RegionWealthClass(u32 r);
 u32 RegionPopulation(u32 r);

@@ -97,6 +97,14 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   YearlyReportEnabled = 0;  // its pause would hold the calendar
   SendSpeedRequest(2, kMaxGameSpeed);
   RunWeeks(104);
+  // Shares that differ by company, which the next week's changes carry to
+  // the client's region table.
+  for (u32 r = 1; r < Regions.size(); ++r) {
+    for (u32 c = 0; c < kCompanySlots; ++c)
+      Regions[r].leadershipShare[c] = static_cast<i32>(100 + 10 * ((r + c) % 8));
+    Regions[r].flags |= RegionFlag::kChanged | RegionFlag::kSharesChanged;
+  }
+  RunWeeks(1);
   ASSERT_TRUE(ServerActive);
   u8 region = kNoneRegion;
   for (u32 r = 1; r < Regions.size() && region == kNoneRegion; ++r)
@@ -110,6 +118,26 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   EXPECT_EQ(ModalWindow, sales);
   Frames(3);
   Save("sales_analysis");
+  // A joined client has no Core records: its own copy of each region shows
+  // the figures the host reads from the Core.
+  const u32 own = plrPlayer.index;
+  for (u32 r = 1; r < Regions.size(); ++r) {
+    SCOPED_TRACE(r);
+    Region view;
+    ASSERT_TRUE(ClientRegionView(r, own, view));
+    const Region& core = Regions[r];
+    EXPECT_STREQ(view.name, core.name);
+    EXPECT_EQ(view.wealthClass, core.wealthClass);
+    EXPECT_EQ(view.leader, core.leader);
+    EXPECT_EQ(RegionCentreType(view.flags), RegionCentreType(core.flags));
+    EXPECT_EQ(view.reach[own], core.reach[own]);
+    for (u32 k = 0; k < kDemandComponents; ++k) EXPECT_EQ(view.wishes[k], core.wishes[k]);
+    for (u32 c = 0; c < kCompanySlots; ++c)
+      EXPECT_EQ(view.leadershipShare[c], core.leadershipShare[c]);
+  }
+  Region none;
+  EXPECT_FALSE(ClientRegionView(0, own, none));
+  EXPECT_FALSE(ClientRegionView(static_cast<u32>(Regions.size()), own, none));
   Frames(1);
   Key(0x1B);
   EXPECT_TRUE(sales->hidden());

@@ -54,9 +54,38 @@ void RightAligned(ReportScreen* w, i16 right, i16 y, const char* text, u8 colour
 }
 
 // The region records this process can read: the Core's own when it runs
-// here; a joined client shows what does not need them.
+// here.
 const Region* CoreRegion(u32 r) {
   return ServerActive && r < Regions.size() ? &Regions[r] : nullptr;
+}
+
+}  // namespace
+
+bool ClientRegionView(u32 r, u32 local, Region& view) {
+  if (r == 0 || r > ClientRegionCount || !RegionRecord(r)) return false;
+  view = Region{};
+  std::snprintf(view.name, sizeof view.name, "%s", ClientRegionName(r));
+  view.index = r;
+  view.flags = RegionFlagsOf(r);
+  view.wealthClass = RegionWealthClass(r);
+  view.population = RegionPopulation(r);
+  view.leader = ClientRegionLeader(r);
+  for (u32 k = 0; k < kWishCount; ++k) view.wishes[k] = RegionPreference(r, k);
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    view.leadershipShare[c] = static_cast<i32>(RegionShareOf(r, c));
+    view.desireFactor[c] = 1.0f;
+    for (float& f : view.campaignFactor[c]) f = 1.0f;
+  }
+  view.reach[local & 7] = RegionReach(r);
+  return true;
+}
+
+namespace {
+
+// The region the reports show: the Core's record, else the client's copy.
+const Region* ShownRegion(u32 r, Region& view) {
+  if (const Region* core = CoreRegion(r)) return core;
+  return ClientRegionView(r, plrPlayer.index, view) ? &view : nullptr;
 }
 
 u32 ActiveSlots() {
@@ -189,9 +218,15 @@ void YearlyReportWindow::Paint(MWin* window) {
   }
 
   u32 centres[kResourceKinds] = {};
-  for (u32 r = 1; r < Regions.size() && ServerActive; ++r) {
-    const u8 type = RegionCentreType(Regions[r].flags);
-    if (type < kResourceKinds && Regions[r].leader == slot) ++centres[type];
+  const u32 regionCount = ServerActive
+                              ? (Regions.empty() ? 0 : static_cast<u32>(Regions.size()) - 1)
+                              : ClientRegionCount;
+  for (u32 r = 1; r <= regionCount; ++r) {
+    Region view;
+    const Region* region = ShownRegion(r, view);
+    if (!region) continue;
+    const u8 type = RegionCentreType(region->flags);
+    if (type < kResourceKinds && region->leader == slot) ++centres[type];
   }
   Text(w, 25, 130, "Eigene Ressourcencenter");
   Text(w, 250, 130, "Verf\xFCgbare Ressourcenpunkte");
@@ -283,7 +318,8 @@ i32 MarketingBonus(const Region& r, u32 slot, bool termByTerm) {
 void SalesAnalysisWindow::Paint(MWin* window) {
   auto* w = static_cast<SalesAnalysisWindow*>(window);
   MWin::DefaultPaint(w);
-  const Region* r = CoreRegion(SelectedRegion);
+  Region view;
+  const Region* r = ShownRegion(SelectedRegion, view);
   const u32 own = plrPlayer.index & 7;
   char text[160];
   std::snprintf(text, sizeof text, "%s: %s", "Regionale Verkaufsanalyse", r ? r->name : "-");

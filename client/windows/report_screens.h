@@ -11,6 +11,8 @@
 #include "window/mwin.h"
 #include "windows/modal.h"
 
+struct Region;
+
 class BitmapPainter;
 class MemManager;
 
@@ -70,3 +72,8 @@ class SalesAnalysisWindow : public ReportScreen {
 double MarketSharePercent(u32 slot);
 // "Sehr hoch", "Hoch", "Etwas" or "Gering" for a wealth class.
 const char* PriceAwarenessWord(u16 wealthClass);
+// A joined client has no Core here: its own copy of region r, as the Core
+// sends it, fills the fields the reports read (name, wealth, population,
+// leader, shares, wishes, flags, local's reach); the factors only single
+// play shows stay at 1. False for a region the client does not have.
+bool ClientRegionView(u32 r, u32 local, Region& view);

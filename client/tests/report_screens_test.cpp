@@ -15,6 +15,7 @@
 #include "windows/message_windows.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
+#include "world/company.h"
 #include "world/region.h"
 
 namespace {
@@ -135,6 +136,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
     for (u32 c = 0; c < kCompanySlots; ++c)
       EXPECT_EQ(view.leadershipShare[c], core.leadershipShare[c]);
   }
+  EXPECT_EQ(HeldSalesExecutives(), Companies[own]->salesExecsGranted);
   Region none;
   EXPECT_FALSE(ClientRegionView(0, own, none));
   EXPECT_FALSE(ClientRegionView(static_cast<u32>(Regions.size()), own, none));

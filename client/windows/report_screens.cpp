@@ -80,6 +80,13 @@ bool ClientRegionView(u32 r, u32 local, Region& view) {
   return true;
 }
 
+u32 HeldSalesExecutives() {
+  u32 held = 0;
+  for (const Unit* u = plrPlayer.ownUnits; u; u = u->nextInCompany)
+    held += (u->flags & UnitFlag::kSalesExec) != 0;
+  return held;
+}
+
 namespace {
 
 // The region the reports show: the Core's record, else the client's copy.
@@ -115,7 +122,8 @@ u32 GrossIncome(u32 slot) {
 u32 SalesExecutives() {
   const u32 slot = plrPlayer.index & 7;
   if (ServerActive && Companies[slot]) return Companies[slot]->salesExecsGranted + 1u;
-  return 1;
+  // Only the host keeps the grants: a joined client counts those it holds.
+  return HeldSalesExecutives() + 1u;
 }
 
 }  // namespace

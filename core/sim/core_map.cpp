@@ -1,5 +1,6 @@
 #include "sim/core_map.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,10 @@ void CoreMap::BuildNearLists() {
       const u8 to = Adjacency(static_cast<u8>(i), static_cast<u8>(r));
       if (from < kNearSteps || to < kNearSteps) near_.push_back({static_cast<u8>(i), from, to});
     }
+    // Nearest first: the campaign pass stops at the first region too far.
+    std::stable_sort(
+        near_.begin() + nearStart_[r], near_.end(),
+        [](const NearRegion& a, const NearRegion& b) { return a.stepsTo < b.stepsTo; });
   }
   nearStart_[100] = static_cast<u16>(near_.size());
 }

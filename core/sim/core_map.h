@@ -33,7 +33,8 @@ class CoreMap {
 
   bool IsReachable(u8 a, u8 b) const { return Adjacency(a, b) < 100; }
 
-  // The regions 1..99 near r (0..99), in index order; empty before
+  // The regions 1..99 near r (0..99), by steps to r (index order among
+  // equals); empty before
   // BuildNearLists and for r of 100 and above. The weekly coverage and
   // campaign passes read these instead of every pair of regions.
   std::span<const NearRegion> NearRegions(u8 r) const {

@@ -81,22 +81,25 @@ void ComputeCampaignFactors() {
       u32 focus = UnitFocus(u);
       u32 target = UnitTargetCompany(u);
       if (positive ? focus >= kDemandComponents : target >= kCompanySlots) continue;
-      // A campaign reaches one step: the regions near its own cover it. Each
-      // region still takes the campaigns in the same order.
-      NearRegion every[kMaxRegions];
+      // A campaign reaches one step: the regions near its own, nearest
+      // first, cover it. Each region still takes the campaigns in the same
+      // order.
+      NearRegion reached[kMaxRegions];
       std::span<const NearRegion> near;
       if (u->region < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
         near = CoreWorldMap->NearRegions(static_cast<u8>(u->region));
       } else {
+        std::size_t n = 0;
         for (u32 i = 1; i <= RegionCount; ++i)
-          every[i - 1] = {static_cast<u8>(i), 255, Steps(i, u->region)};
-        near = {every, RegionCount};
+          if (Steps(i, u->region) < 2)
+            reached[n++] = {static_cast<u8>(i), 255, Steps(i, u->region)};
+        near = {reached, n};
       }
       for (const NearRegion& n : near) {
+        u32 d = n.stepsTo;
+        if (d >= 2) break;
         const u32 i = n.region;
         if (i > RegionCount) continue;
-        u32 d = n.stepsTo;
-        if (d >= 2) continue;
         float* factors = Regions[i].campaignFactor[positive ? p : target];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;

@@ -2,6 +2,7 @@
 // testing, the unit marker counts and the shaded drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -60,7 +61,7 @@ TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {
 }
 
 // The near lists hold exactly the regions fewer than three steps away either
-// way, with both steps, also for steps that differ by direction and for a map
+// way, nearest first, with both steps, also for steps that differ by direction and for a map
 // that failed to load.
 TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
   auto brute = [](const CoreMap& m, u8 r) {
@@ -69,6 +70,7 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
       const u8 from = m.Adjacency(r, static_cast<u8>(i)), to = m.Adjacency(static_cast<u8>(i), r);
       if (from < kNearSteps || to < kNearSteps) v.push_back({static_cast<u8>(i), from, to});
     }
+    std::stable_sort(v.begin(), v.end(), [](auto& a, auto& b) { return a[2] < b[2]; });
     return v;
   };
   auto listed = [](const CoreMap& m, u8 r) {
@@ -93,8 +95,10 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
       ASSERT_EQ(listed(*m, static_cast<u8>(r)), brute(*m, static_cast<u8>(r))) << r;
     EXPECT_TRUE(m->NearRegions(100).empty());
   }
-  ASSERT_EQ(listed(*a, 3).size(), 3u);  // 1 (7 from 3 but 2 to it), 2 and 3 itself
-  EXPECT_EQ(listed(*a, 3)[0], (std::array<u8, 3>{1, 7, 2}));
+  // 3 itself, 2 (one step to 3) and last 1 (7 from 3 but 2 to it).
+  ASSERT_EQ(listed(*a, 3).size(), 3u);
+  EXPECT_EQ(listed(*a, 3)[0][0], 3);
+  EXPECT_EQ(listed(*a, 3)[2], (std::array<u8, 3>{1, 7, 2}));
 }
 
 // Every way a map library can be refused: the map is left without regions,

@@ -59,8 +59,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   date = new DateDisplay(this, target, sprites);
   date->SetPosition(11, 19);
   // As wide as the main screen's, which is measured for the longest date.
-  date->SetSize(
-      ClientWindows.date && ClientWindows.date->width > 59 ? ClientWindows.date->width : 105, 17);
+  date->SetSize(ClientWindows.date ? ClientWindows.date->width : 105, 17);
   date->SetFont(&Font2Def);
   // Dark as the main screen's, over the frame that the wider date reaches.
   date->backgroundMode = kBackFill;
@@ -134,9 +133,9 @@ void OfficeWindow::Refresh() {
   auto showIf = [this](u16 id, bool on) {
     if (on) side[id]->MWin::Show();
   };
-  showIf(kProduction, AnyOfficeHas(0x10));
-  showIf(kResearch, AnyOfficeHas(0x08));
-  showIf(kMarketing, AnyOfficeHas(0x20));
+  showIf(kProduction, AnyOfficeHas(PanelMask::kProduction));
+  showIf(kResearch, AnyOfficeHas(PanelMask::kLaboratory));
+  showIf(kMarketing, AnyOfficeHas(PanelMask::kMarketing));
   showIf(kMap, true);
   showIf(kStatistics, true);
   showIf(kOffice, true);

@@ -35,10 +35,13 @@ template <std::size_t N, std::size_t M>
 void Narrow(const u64 (&from)[N][M], u32 (&to)[N][M]) {
   for (std::size_t i = 0; i < N; ++i) Narrow(from[i], to[i]);
 }
+template <std::size_t N>
+void Widen(const u32 (&from)[N], u64 (&to)[N]) {
+  for (std::size_t i = 0; i < N; ++i) to[i] = from[i];
+}
 template <std::size_t N, std::size_t M>
 void Widen(const u32 (&from)[N][M], u64 (&to)[N][M]) {
-  for (std::size_t i = 0; i < N; ++i)
-    for (std::size_t j = 0; j < M; ++j) to[i][j] = from[i][j];
+  for (std::size_t i = 0; i < N; ++i) Widen(from[i], to[i]);
 }
 
 void Collect(const StatSeries& s, u32 (&to)[kUiStatSlots][kUiPlayers], u8* slot) {
@@ -136,8 +139,7 @@ void CollectLiveTables(UiState* s) {
 void ApplyLiveTables(const UiState& s) {
   ApplyIcons(s.icons);
   std::memcpy(RegionUnitsSold, s.regionUnitsSold, sizeof RegionUnitsSold);
-  for (u32 r = 0; r < kUiRegions; ++r)
-    for (u32 p = 0; p < kUiPlayers; ++p) RegionRevenue52[r][p] = s.regionRevenue52[r][p];
+  Widen(s.regionRevenue52, RegionRevenue52);
   for (u32 r = 0; r < kUiRegions; ++r) Widen(s.regionRevenueHistory[r], RegionRevenueHistory[r]);
   RevenueHistoryWeek = s.revenueHistoryWeek;
   Apply(s.statYearRevenue, s.yearSlot, &StatYearRevenue);
@@ -148,10 +150,8 @@ void ApplyLiveTables(const UiState& s) {
   Apply(s.statMonthMarketing, s.monthSlot, &StatMonthMarketing);
   Apply(s.statWeeklyRevenue, s.weekSlot, &StatWeeklyRevenue);
   StatWeekCounter = s.statWeekCounter;
-  for (u32 p = 0; p < kUiPlayers; ++p) {
-    StatMonthAccum[p] = s.statMonthAccum[p];
-    StatYearAccum[p] = s.statYearAccum[p];
-  }
+  Widen(s.statMonthAccum, StatMonthAccum);
+  Widen(s.statYearAccum, StatYearAccum);
   std::memcpy(RegionDemand, s.regionDemand, sizeof RegionDemand);
   NewsTicker.count = s.tickerCount;
   std::memcpy(NewsTicker.lines, s.tickerLines, sizeof NewsTicker.lines);

@@ -18,13 +18,6 @@ class MemManager;
 // The left bar and the corner buttons carry the office window's ids.
 namespace MainScreenButton = OfficeControl;
 
-// The AnyOfficeHas bits that show the left bar's panel buttons.
-namespace PanelMask {
-constexpr u8 kLaboratory = 8;
-constexpr u8 kProduction = 16;
-constexpr u8 kMarketing = 32;
-}  // namespace PanelMask
-
 class MainScreen : public MWin {
  public:
   MainScreen(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);

@@ -62,9 +62,9 @@ u16 AnyOfficeHas(u8 mask) {
   for (u32 r = 1; r <= RegionLimit(); ++r) {
     const OfficeRecord* o = plrPlayer.offices[r];
     if (!o) continue;
-    if ((mask & 8) && o->level[BuildingKind::kLab]) return 1;
-    if ((mask & 0x10) && o->level[BuildingKind::kProduction]) return 1;
-    if ((mask & 0x20) && o->level[BuildingKind::kMarketing]) return 1;
+    if ((mask & PanelMask::kLaboratory) && o->level[BuildingKind::kLab]) return 1;
+    if ((mask & PanelMask::kProduction) && o->level[BuildingKind::kProduction]) return 1;
+    if ((mask & PanelMask::kMarketing) && o->level[BuildingKind::kMarketing]) return 1;
   }
   return 0;
 }

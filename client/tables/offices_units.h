@@ -8,8 +8,14 @@
 struct Unit;
 
 void SelectOffice(u8 region);
-// Whether any own office has a laboratory (mask 8), a production building
-// (0x10) or a marketing building (0x20).
+// The AnyOfficeHas bits, which also show the left bar's panel buttons.
+namespace PanelMask {
+constexpr u8 kLaboratory = 8;
+constexpr u8 kProduction = 16;
+constexpr u8 kMarketing = 32;
+}  // namespace PanelMask
+
+// Whether any own office has a building of one of the mask's PanelMask kinds.
 u16 AnyOfficeHas(u8 mask);
 u8 CycleOffice(u8 step);
 u32 OpenOfficeWindow(u16 screen);

@@ -40,7 +40,6 @@ HelpLayer::~HelpLayer() {
 
 void HelpLayer::Open() {
   if (!hidden()) return;
-  RaiseWindow(this);
   OpenModalWindow(this);
   pause_.Hold();
 }

@@ -62,7 +62,7 @@ const Region* CoreRegion(u32 r) {
 }  // namespace
 
 bool ClientRegionView(u32 r, u32 local, Region& view) {
-  if (r == 0 || r > ClientRegionCount || !RegionRecord(r)) return false;
+  if (r == 0 || !RegionRecord(r)) return false;
   view = Region{};
   std::snprintf(view.name, sizeof view.name, "%s", ClientRegionName(r));
   view.index = r;
@@ -230,11 +230,10 @@ void YearlyReportWindow::Paint(MWin* window) {
                               ? (Regions.empty() ? 0 : static_cast<u32>(Regions.size()) - 1)
                               : ClientRegionCount;
   for (u32 r = 1; r <= regionCount; ++r) {
-    Region view;
-    const Region* region = ShownRegion(r, view);
-    if (!region) continue;
-    const u8 type = RegionCentreType(region->flags);
-    if (type < kResourceKinds && region->leader == slot) ++centres[type];
+    const Region* core = CoreRegion(r);
+    const u8 type = RegionCentreType(core ? core->flags : RegionFlagsOf(r));
+    const u16 leader = core ? core->leader : ClientRegionLeader(r);
+    if (type < kResourceKinds && leader == slot) ++centres[type];
   }
   Text(w, 25, 130, "Eigene Ressourcencenter");
   Text(w, 250, 130, "Verf\xFCgbare Ressourcenpunkte");
@@ -279,7 +278,6 @@ SalesAnalysisWindow::SalesAnalysisWindow(MWin* parentWindow, Canvas* target, Mem
 
 void SalesAnalysisWindow::Open() {
   if (!hidden()) return;
-  RaiseWindow(this);
   OpenModalWindow(this);
   pause_.Hold();
 }

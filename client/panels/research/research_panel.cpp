@@ -409,7 +409,7 @@ u32 ResearchPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
     } else if (id == ResearchId::kCreate) {
       w->PrepareProject();
       // Without a laboratory nobody researches: refused like a purchase.
-      if (!AnyOfficeHas(0x08)) {  // no laboratory anywhere
+      if (!AnyOfficeHas(PanelMask::kLaboratory)) {
         PlaySoundEffect(2);
       } else if (w->preparedProject.cost > 500 && plrPlayer.QueueResearch(&w->preparedProject)) {
         w->CopyQueueIds();

@@ -107,10 +107,14 @@ float AmountMultiplier(u32 amount) {
 class RegionDesireCard : public Card {
  public:
   using Card::Card;
+  float Multiplier() const {
+    u32 id = GetCardId();
+    return id == 21 ? 1.5f : id == 51 ? 10.0f : AmountMultiplier(Amount());
+  }
   void Play(u32 source, u32 p, u32 a, u32) override {
     if (!SlotActive(p) || !CompanyAt(p) || !RegionFor(a) || CardEffects.IsFull()) return;
     u32 id = GetCardId();
-    float m = id == 21 ? 1.5f : id == 51 ? 10.0f : AmountMultiplier(Amount());
+    float m = Multiplier();
     Multiply(a, p, m);
     u32 weeks = id == 21   ? Clamp32(u64{Amount()} + 26ull * CountBonusCentres(p))
                 : id == 26 ? 26u * (CountBonusCentres(p) + 1u)
@@ -135,12 +139,13 @@ class RegionDesireCard : public Card {
                          region.c_str(), np.c_str());
     News(text.c_str(), world, world ? Bit(p) : 0, static_cast<u8>(a));
   }
+  // The expiry divides by b: only the card's own multiplier, or none saved.
+  bool EffectFits(u32, u32 b) const override { return b == 0 || b == Bits(Multiplier()); }
   void Expire(u32 p, u32 a, u32 b, u32) override {
     if (!SlotActive(p) || !CompanyAt(p)) return;
     u32 id = GetCardId();
     float m = FromBits(b);
-    if (!std::isfinite(m) || m <= 0)  // an effect saved without its multiplier
-      m = id == 21 ? 1.5f : id == 51 ? 10.0f : AmountMultiplier(Amount());
+    if (!std::isfinite(m) || m <= 0) m = Multiplier();  // an effect saved without it
     Divide(a, p, m);
     std::string region = RegionName(a), np = CompanyName(p), text;
     if (id == 21)
@@ -253,6 +258,8 @@ class AntiTrustActionCard : public Card {
                     nt.c_str(), nt.c_str(), np.c_str());
     News(text.c_str(), world, Bit(top), 0);
   }
+  // Play stores f = 100 - leads x 50 / regions.
+  bool EffectFits(u32, u32 f) const override { return f >= 50 && f <= 100; }
   void Expire(u32, u32 top, u32 f, u32) override {
     if (!SlotActive(top) || f == 0) return;
     DivideEverywhere(top, AntiTrustMultiplier(f));
@@ -335,6 +342,9 @@ class SupportingTheUnderdogCard : public Card {
     CardEffects.Add(GetCardId(), p, bottom, Bits(m), 26);
     NewsWith(Format(" %s %s", CompanyName(bottom).c_str(), NewsText1()).c_str(), NewsKind(),
              GetPlayPicture(), Bit(bottom), 0);
+  }
+  bool EffectFits(u32, u32 b) const override {
+    return b == 0 || b == Bits(AmountMultiplier(Amount()));
   }
   void Expire(u32, u32 bottom, u32 b, u32) override {
     if (!SlotActive(bottom) || !CompanyAt(bottom)) return;

@@ -66,4 +66,40 @@ TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
   RegisterCardServices(nullptr);
 }
 
+// A crafted factor would set a demand factor anywhere on the first expiry.
+TEST(EffectsSaveTest, AnEffectValueNoCardStoresRefusesTheGame) {
+  refusals.clear();
+  InstallCardServices();
+  SetLoadLinkStartup(RestartCore);
+  SetDebugObserver([](const char* text) {
+    if (std::strncmp(text, "Saved game refused", 18) == 0) refusals.emplace_back(text);
+  });
+  {
+    const u8 islands[2] = {6, 4};
+    CoreGame game(GraphMap::Islands(islands), 3);
+    clientLink = game.clientLink();
+    gameMap = CoreWorldMap;
+    game.Start();
+    ASSERT_EQ(CoreState, kCoreStateRunning);
+    CardEffects.Add(23, 1, 2, 0x5A5A0064, 26);  // Anti-Trust's f: 100 wanted
+    ByteWriter w;
+    ASSERT_EQ(CoreSaveGame(w), 0u);
+    std::vector<u8> saved = w.Take();
+    const u8 pattern[] = {0x64, 0x00, 0x5A, 0x5A};
+    auto at = std::search(saved.begin(), saved.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(at, saved.end());
+    EXPECT_EQ(CoreLoadGame(saved), 1u);  // f far above 100
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_NE(refusals[0].find("card effect"), std::string::npos) << refusals[0];
+    at[2] = at[3] = 0;
+    EXPECT_EQ(CoreLoadGame(saved), 0u);
+    ASSERT_EQ(CardEffects.Count(), 1u);
+    EXPECT_EQ(CardEffects.At(0).b, 100u);
+  }
+  SetDebugObserver(nullptr);
+  SetLoadLinkStartup(nullptr);
+  CardEffects.Clear();
+  RegisterCardServices(nullptr);
+}
+
 }  // namespace

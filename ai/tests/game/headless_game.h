@@ -1,5 +1,6 @@
 // A headless game of the generated world: seven computer companies and a
-// human who only watches, at the highest difficulty with the largest start
+// human who only watches (or whom a caller plays through plrPlayer's
+// requests), by default at the highest difficulty with the largest start
 // money, the cards dealt and played. The seed is its only input, so two runs
 // of one seed must give the same digest week for week.
 #pragma once
@@ -166,6 +167,7 @@ class CountingCards : public CardServices {
   void ClearEffects() override { real().ClearEffects(); }
   void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
   bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
+  bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
 
   std::vector<u32> played[kCompanySlots];  // card ids by source
 
@@ -175,7 +177,7 @@ class CountingCards : public CardServices {
 
 class Game {
  public:
-  explicit Game(u32 seed) {
+  explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000) {
     InstallCardServices();
     RegisterCardServices(&cards_);
     RegisterComputerPlayerServices(&driver_);
@@ -196,8 +198,8 @@ class Game {
       slots[slot].flags = PlayerSlotFlag::kComputer;
       plrPlayer.SendSlotType(slot, slots);
     }
-    plrPlayer.SendDifficulty(4);
-    plrPlayer.SendStartCash(25000000);
+    plrPlayer.SendDifficulty(difficulty);
+    plrPlayer.SendStartCash(startCash);
     core_->Start();
     EXPECT_EQ(CoreState, kCoreStateRunning);
     GameSpeed = kMaxGameSpeed;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -37,9 +38,16 @@ inline const std::vector<std::string> kGameFiles{"SOLVARD.QMP", "SOLVARD.reg",  
                                                  "comp.mar",    "Computers.qmr", "Computers.tech",
                                                  "default.dim"};
 
+// The built data folder; VENDARIA_GAME_DATA names another (a balance run
+// on data being tuned).
+inline fs::path GameDataDir() {
+  const char* other = std::getenv("VENDARIA_GAME_DATA");
+  return other && *other ? fs::path(other) : fs::path(VENDARIA_DATA_DIR);
+}
+
 inline bool HasGameData() {
   for (const std::string& f : kGameFiles)
-    if (!fs::exists(fs::path(VENDARIA_DATA_DIR) / f)) return false;
+    if (!fs::exists(GameDataDir() / f)) return false;
   return true;
 }
 
@@ -183,7 +191,7 @@ class Game {
     RegisterComputerPlayerServices(&driver_);
     core_ = std::make_unique<CoreGame>(GraphMap::Chain(1), seed, "SOLVARD");
     for (const std::string& f : kGameFiles)
-      fs::copy_file(fs::path(VENDARIA_DATA_DIR) / f, fs::path(platform::DataFolder()) / f,
+      fs::copy_file(GameDataDir() / f, fs::path(platform::DataFolder()) / f,
                     fs::copy_options::overwrite_existing);
     UseRegionManager(&sprites_, &memory_, nullptr, &library_);
     EXPECT_EQ(Market->ReadMarket("comp.mar"), 0u);

@@ -78,14 +78,21 @@ class SensiblePlayer {
   static constexpr i64 kReserve = 10000;
 
   // To capacity while the cash stays above the reserve; below it the
-  // marketing staff and engineers go, the workers stay.
+  // marketing staff and engineers go, the workers stay. A stock of more
+  // than four weeks that does not sell sends workers home in proportion.
   void Staff(Player& p) {
     const bool short_ = Cash(p) < kReserve;
+    const ProductDesign& d = p.design;
+    const bool overstocked = d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction;
     for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
       const OfficeRecord* o = p.offices[r];
       if (!o) continue;
       for (u32 kind = 0; kind < kStaffKinds; ++kind) {
-        const u32 want = short_ && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
+        u32 want = short_ && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
+        if (kind == StaffKind::kWorkers && overstocked)
+          want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
+        else if (kind == StaffKind::kWorkers && d.stock > 4 * d.weeklyProduction)
+          want = o->staff.count[kind];  // no more until the stock sells
         if (o->staff.count[kind] != want)
           p.SendStaffOrder(ClientMsgId::kSetStaff, kind, want, static_cast<u16>(r));
       }
@@ -179,7 +186,7 @@ class SensiblePlayer {
     double price = n ? static_cast<double>(sum) / n : d.price;
     // The sales analysis: demand above what is made at full staff asks for a
     // higher price; a stock that does not sell asks for a lower one.
-    if (d.demand > d.weeklyProduction && d.stock < d.weeklyProduction)
+    if (d.demand > d.weeklyProduction && d.stock < 2 * d.weeklyProduction)
       price = std::max<double>(price, d.price * 1.05);
     else if (d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction)
       price = std::min<double>(price, d.price * 0.95);
@@ -328,14 +335,15 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
     }
     std::copy(std::begin(YearlyScores), std::end(YearlyScores), scores);
     for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
-    if (Trace() && GameCalendar.month == 0 && GameCalendar.day < 8 && present[0]) {
+    if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0]) {
       const ProductDesign& d = plrPlayer.design;
-      std::printf(
-          "  year %u cash %d offices %u price %u cost %u demand %u made %u stock %u score %u\n",
-          GameCalendar.year, static_cast<i32>(plrPlayer.money), plrPlayer.siteCount, d.price,
-          d.attribute[2], d.demand, d.weeklyProduction, d.stock, scores[0]);
+      std::printf("  year %u cash %d offices %u price %u cost %u demand %u made %u stock %u scores",
+                  GameCalendar.year, static_cast<i32>(plrPlayer.money), plrPlayer.siteCount,
+                  d.price, d.attribute[2], d.demand, d.weeklyProduction, d.stock);
+      for (u32 c = 0; c < kCompanySlots; ++c) std::printf(" %u", present[c] ? scores[c] : 0);
+      std::printf("\n");
     }
-    if (Trace() && GameCalendar.month == 0 && GameCalendar.day < 8 && present[0])
+    if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0])
       for (const Office* o = Companies[0]->offices; o; o = o->nextInCompany)
         std::printf("    office %u staff %u/%u/%u morale %u levels %u %u %u %u %u %u\n", o->region,
                     o->staff.count[0], o->staff.count[1], o->staff.count[2], o->morale, o->level[0],

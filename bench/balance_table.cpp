@@ -5,9 +5,10 @@
 // to level 3 and a laboratory to level 6, a new office each March while cash
 // allows, a price at the rivals' mean and at least 1.3 x unit cost, one radio
 // or television campaign each April, the cheapest technology next and the
-// first affordable card. It follows the sales analysis's advice on price and
-// demand: demand above production with full staff raises the price, stock
-// that does not sell lowers it (never under the floor).
+// first affordable card. It follows the sales analysis's advice: demand above
+// production raises the price and grows production, stock that does not sell
+// lowers the price (never under the floor) and sends workers home, and a
+// sales executive goes where the product's reach is too low.
 //
 // One benchmark per difficulty (BM_BalanceTable/0 .. /4), one iteration.
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
@@ -65,6 +66,7 @@ class SensiblePlayer {
     if (GameCalendar.month == 3) Campaign(p);
     Research(p);
     PlayCard(p);
+    SendSalesExec(p);
   }
 
  private:
@@ -235,6 +237,33 @@ class SensiblePlayer {
     project.progress = 0;
     project.id = best;
     p.QueueResearch(&project);
+  }
+
+  // The sales analysis: where the product's reach is under 30 per cent,
+  // "Schicken Sie einen Vertreter hierher". Once a month one executive that
+  // shares its region with another of ours goes to the most populous
+  // researched region below that reach without one of ours.
+  void SendSalesExec(Player& p) {
+    if (!CoreWorldMap) return;
+    u32 execs[kMirrorRegions] = {};
+    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions)
+        ++execs[u->region];
+    const Unit* spare = nullptr;
+    for (const Unit* u = p.ownUnits; u && !spare; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions && execs[u->region] > 1)
+        spare = u;
+    if (!spare) return;
+    u32 best = 0;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+      if (!IsRegionResearched(p, r) || execs[r] || Regions[r].reach[p.index] >= 30) continue;
+      if (!best || Regions[r].population > Regions[best].population) best = r;
+    }
+    if (best)
+      p.SendMoveUnit(spare->region, static_cast<u16>(best), spare->id, CoreWorldMap,
+                     GameCalendar.dayCounter);
   }
 
   // The strongest rival by this year's score.

@@ -152,11 +152,11 @@ TEST_F(EffectsTest, SavedEffectsLoadBackAndBadOnesAreRefused) {
 }
 
 // The expiries divide by what b holds: only the multipliers the cards apply
-// (or none, an older save's 0) and Anti-Trust's f in 50..100 load.
+// (or none, an older save's 0) and Anti-Trust's f in 50..100 load. Cards 25
+// and 26 take theirs from the card file, read only after the check: any
+// amount / 100 up to ten times.
 TEST_F(EffectsTest, LoadedFactorsMustBeOnesTheCardsApply) {
   auto bits = [](float m) { return std::bit_cast<u32>(m); };
-  CardOf(25)->Values().amount = 150;
-  CardOf(26)->Values().amount = 200;
   struct Case {
     u32 card, b;
     bool loads;
@@ -168,9 +168,11 @@ TEST_F(EffectsTest, LoadedFactorsMustBeOnesTheCardsApply) {
       {51, bits(10.0f), true},
       {51, bits(1.5f), false},
       {25, bits(1.5f), true},
-      {25, bits(2.0f), false},
+      {25, bits(1.505f), false},
+      {25, bits(20.0f), false},
       {26, bits(2.0f), true},
       {26, bits(1e-8f), false},
+      {26, bits(-2.0f), false},
       {23, 50, true},
       {23, 100, true},
       {23, 49, false},

@@ -307,22 +307,33 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
 }
 
-TEST(RequestHandlers, ARegionHasOneSalesCentre) {
-  W world;
-  Company* c = Companies[2];
-  Regions[3].leader = 2;
-  Regions[3].leadershipShare[2] = 100;
-  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(BuildingKind::kSalesCentre).bytes());
-  EXPECT_TRUE(Regions[3].flags & RegionFlag::kSalesCentre);
-  EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - SalesCentrePrice(0) / 100));
-  const std::vector<u8> bought = WorldDigest();
-  for (u32 buyer : {2u, 3u}) {
-    W::Deliver(buyer, Msg(ClientMsgId::kBuild)
-                          .U16(static_cast<u16>(buyer))
-                          .U16(3)
-                          .U32(BuildingKind::kSalesCentre)
-                          .bytes());
-    EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
+// A second centre would charge again and move the shares or reset the region.
+TEST(RequestHandlers, ARegionHasOneSalesCentreAndOneEconomicCentre) {
+  struct Case {
+    u32 kind, flag;
+    u16 region;
+  };
+  const Case cases[] = {{BuildingKind::kSalesCentre, RegionFlag::kSalesCentre, 3},
+                        {BuildingKind::kEconomicCentre, RegionFlag::kEconomicCentre, 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    W world;
+    Company* c = Companies[2];
+    Regions[3].leader = 2;
+    Regions[3].leadershipShare[2] = 100;
+    const u32 price =
+        k.kind == BuildingKind::kSalesCentre ? SalesCentrePrice(0) : c->EconomicCentrePrice();
+    W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(k.region).U32(k.kind).bytes());
+    EXPECT_TRUE(Regions[k.region].flags & k.flag);
+    EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - price / 100));
+    Regions[4].population = 300000;  // grown since
+    const std::vector<u8> bought = WorldDigest();
+    for (u32 buyer : {2u, 3u}) {
+      W::Deliver(
+          buyer,
+          Msg(ClientMsgId::kBuild).U16(static_cast<u16>(buyer)).U16(k.region).U32(k.kind).bytes());
+      EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
+    }
   }
 }
 
@@ -484,25 +495,6 @@ TEST(RequestHandlers, InProcessSlotsStateTheirRegionResearchAndNoneRepeatsARevea
                          .U32(2)
                          .bytes());
     EXPECT_EQ(WorldDigest(), before) << "slot " << slot;
-  }
-}
-
-TEST(RequestHandlers, ARegionHasOneEconomicCentre) {
-  W world;
-  Company* c = Companies[2];
-  const u32 price = c->EconomicCentrePrice();
-  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(4).U32(BuildingKind::kEconomicCentre).bytes());
-  EXPECT_TRUE(Regions[4].flags & RegionFlag::kEconomicCentre);
-  EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - price / 100));
-  Regions[4].population = 300000;  // grown since
-  const std::vector<u8> bought = WorldDigest();
-  for (u32 buyer : {2u, 3u}) {
-    W::Deliver(buyer, Msg(ClientMsgId::kBuild)
-                          .U16(static_cast<u16>(buyer))
-                          .U16(4)
-                          .U32(BuildingKind::kEconomicCentre)
-                          .bytes());
-    EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
   }
 }
 

@@ -201,40 +201,95 @@ void LobbyServer::Refuse(platform::SocketHandle s, u32 address, std::string_view
   LogAbout(address, "refused " + FormatAddress(address) + ": " + std::string(reason));
 }
 
+bool LobbyServer::Admit(u32 address, std::string* notice, std::string* reason) {
+  std::size_t fromHere = 0;
+  for (const auto& c : connections_) fromHere += c->address == address ? 1 : 0;
+  if (fromHere >= settings_.connectionsPerAddress) {
+    *notice = "There are too many connections from your address; close one first.";
+    *reason = "too many connections from it";
+    return false;
+  }
+  if (!StateOf(address).connects.Take(settings_.connects, now_)) {
+    *notice = "You connect too often; wait a moment.";
+    *reason = "it connects too often";
+    return false;
+  }
+  if (WaitingCount() >= settings_.waitingCapacity) {
+    *notice = "The lobby is busy; please try again in a moment.";
+    *reason = "too many connections wait to log in";
+    return false;
+  }
+  return true;
+}
+
+LobbyServer::Connection& LobbyServer::AddConnection(platform::SocketHandle s, u32 address) {
+  auto c = std::make_unique<Connection>();
+  c->socket = s;
+  c->handle = nextHandle_++;
+  c->address = address;
+  c->acceptedMs = now_;
+  c->lastHeardMs = now_;
+  c->lastPingMs = now_;
+  c->chat.bucket.Fill(settings_.chat, now_);
+  c->requests.bucket.Fill(settings_.requests, now_);
+  c->scoreRequests.bucket.Fill(settings_.scoreRequests, now_);
+  connections_.push_back(std::move(c));
+  return *connections_.back();
+}
+
 void LobbyServer::Accept() {
   for (int i = 0; i < 64; ++i) {
     platform::SocketAddress peer;
     platform::SocketHandle s = platform::TcpAccept(listener_, &peer);
     if (s == platform::kNoSocket) return;
-    AddressState& from = StateOf(peer.ip);
-    std::size_t fromHere = 0;
-    for (const auto& c : connections_) fromHere += c->address == peer.ip ? 1 : 0;
-    if (fromHere >= settings_.connectionsPerAddress) {
-      Refuse(s, peer.ip, "There are too many connections from your address; close one first.",
-             "too many connections from it");
-      continue;
-    }
-    if (!from.connects.Take(settings_.connects, now_)) {
-      Refuse(s, peer.ip, "You connect too often; wait a moment.", "it connects too often");
-      continue;
-    }
-    if (WaitingCount() >= settings_.waitingCapacity) {
-      Refuse(s, peer.ip, "The lobby is busy; please try again in a moment.",
-             "too many connections wait to log in");
+    std::string notice, reason;
+    if (!Admit(peer.ip, &notice, &reason)) {
+      Refuse(s, peer.ip, notice, reason);
       continue;
     }
     platform::SetSocketBuffers(s, kSocketBufferBytes, kSocketBufferBytes);
-    auto c = std::make_unique<Connection>();
-    c->socket = s;
-    c->address = peer.ip;
-    c->acceptedMs = now_;
-    c->lastHeardMs = now_;
-    c->lastPingMs = now_;
-    c->chat.bucket.Fill(settings_.chat, now_);
-    c->requests.bucket.Fill(settings_.requests, now_);
-    c->scoreRequests.bucket.Fill(settings_.scoreRequests, now_);
-    connections_.push_back(std::move(c));
+    AddConnection(s, peer.ip);
   }
+}
+
+u32 LobbyServer::AttachUnconnected(u32 address, u32 nowMs) {
+  now_ = nowMs;
+  std::string notice, reason;
+  if (!Admit(address, &notice, &reason)) {
+    LogAbout(address, "refused " + FormatAddress(address) + ": " + reason);
+    return 0;
+  }
+  return AddConnection(platform::kNoSocket, address).handle;
+}
+
+LobbyServer::Connection* LobbyServer::ByHandle(u32 handle) {
+  for (auto& c : connections_) {
+    if (c->handle == handle && !c->dead) return c.get();
+  }
+  return nullptr;
+}
+
+bool LobbyServer::Deliver(u32 handle, std::span<const u8> bytes) {
+  Connection* c = ByHandle(handle);
+  if (!c || c->peerClosed) return false;
+  std::size_t room = 2 * kMaxBlock - c->in.size();
+  c->in.insert(c->in.end(), bytes.begin(), bytes.begin() + std::min(room, bytes.size()));
+  c->lastHeardMs = now_;
+  return true;
+}
+
+void LobbyServer::CloseUnconnected(u32 handle) {
+  if (Connection* c = ByHandle(handle)) c->peerClosed = true;
+}
+
+std::vector<u8> LobbyServer::TakeSent(u32 handle) {
+  std::vector<u8> out;
+  if (Connection* c = ByHandle(handle)) {
+    out.assign(c->out.begin() + static_cast<std::ptrdiff_t>(c->outHead), c->out.end());
+    c->out.clear();
+    c->outHead = 0;
+  }
+  return out;
 }
 
 void LobbyServer::Read(Connection& c) {
@@ -259,6 +314,7 @@ void LobbyServer::Read(Connection& c) {
 }
 
 void LobbyServer::Write(Connection& c) {
+  if (c.socket == platform::kNoSocket) return;  // TakeSent reads its queue
   while (!c.dead && c.Queued() > 0) {
     std::size_t sent = 0;
     platform::IoResult r =
@@ -313,7 +369,7 @@ void LobbyServer::Reap() {
       }
       // One try at what is queued, so the notice of why reaches it.
       std::size_t sent = 0;
-      if (c.Queued() > 0)
+      if (c.Queued() > 0 && c.socket != platform::kNoSocket)
         platform::SocketSend(c.socket, c.out.data() + c.outHead, c.Queued(), &sent);
       platform::CloseSocket(c.socket);
       connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));

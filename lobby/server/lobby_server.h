@@ -148,11 +148,24 @@ class LobbyServer {
   std::size_t PeakBufferedBytes() const { return peakBuffered_; }
   const HighScoreTable& HighScores() const { return scores_; }
 
+  // Connections without a socket, for the fuzzer: Deliver hands bytes over
+  // as if they were read, TakeSent takes what the server queued for one.
+  // AttachUnconnected returns the connection's handle, 0 when the server
+  // refused it (as it would refuse a peer); the others do nothing once the
+  // connection is gone.
+  u32 AttachUnconnected(u32 address, u32 nowMs);
+  bool Deliver(u32 handle, std::span<const u8> bytes);
+  void CloseUnconnected(u32 handle);
+  std::vector<u8> TakeSent(u32 handle);
+
   struct Connection;
   struct Channel;
   struct Game;
 
  private:
+  bool Admit(u32 address, std::string* notice, std::string* reason);
+  Connection& AddConnection(platform::SocketHandle s, u32 address);
+  Connection* ByHandle(u32 handle);
   void Log(std::string_view text) const;
   // A line about an address, within that address's share of the log.
   void LogAbout(u32 address, std::string_view text);
@@ -222,6 +235,7 @@ class LobbyServer {
   u16 nextGameId_ = 1;
   u32 nextGameSerial_ = 1;
   u32 nextUserSerial_ = 1;
+  u32 nextHandle_ = 1;
   std::size_t peakBuffered_ = 0;
   std::vector<platform::PollEntry> poll_;
   std::vector<u8> scratch_;

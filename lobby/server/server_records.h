@@ -10,7 +10,8 @@
 namespace lobby {
 
 struct LobbyServer::Connection {
-  platform::SocketHandle socket = platform::kNoSocket;
+  platform::SocketHandle socket = platform::kNoSocket;  // none: see AttachUnconnected
+  u32 handle = 0;
   u32 address = 0;  // the peer's IPv4 address as this server sees it
   std::vector<u8> in;
   std::size_t inHead = 0;

@@ -266,10 +266,6 @@ void LobbyServer::OnEnterChannel(Connection& c, std::string_view name) {
       return;
     }
   }
-  if (ReadsLikeNotice(wanted)) {
-    Notice(c, "The name " + wanted + " reads like a notice of the lobby; choose another.");
-    return;
-  }
   if (channels_.size() >= settings_.channelCapacity) {
     Notice(c, "There is no room for another channel; join one of the list.");
     return;

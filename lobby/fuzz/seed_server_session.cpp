@@ -10,7 +10,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return 1;
   SessionWriter chat;
   chat.Add(kConnect, 0).Add(kLogin, 0, "Ace").Add(kConnect, 1, "\x01").Add(kLogin, 1, "Bea");
-  chat.Add(kChat, 0, "hello").Add(kCommand, 1, "who").Add(kCommand, 1, "msg Ace hi");
+  chat.Add(kChat, 0, "hello")
+      .Add(kCommand, 1, "help")
+      .Add(kCommand, 1, "who")
+      .Add(kCommand, 1, "msg Ace hi");
   chat.Add(kCommand, 0, "me waves").Add(kCommand, 1, "nick Server").Add(kCommand, 1, "nick Cid");
   chat.Add(kEnter, 1, "Traders").Add(kChat, 1, "here").Add(kJoin, 1, "\x08").Time(0, 100);
   chat.Add(kEmpty, 0, "\x07").Time(0, 90).Add(kClose, 1).Add(kEmpty, 0, "\x05");

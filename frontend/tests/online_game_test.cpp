@@ -44,11 +44,12 @@ const std::string kHost = "Alpha AG";
 const std::string kJoiner = "Beta GmbH";
 const std::string kMeeting = "Handelskammer";
 
-u16 FreePort() {
+// A free port, held by the socket until the Core is about to listen on it:
+// pairs run side by side, and a port let go early may go to another host.
+platform::SocketHandle ReservePort(u16* port) {
   platform::SocketHandle s = platform::TcpListen({kLoopback, 0}, nullptr);
-  const u16 port = platform::LocalAddress(s).port;
-  platform::CloseSocket(s);
-  return port;
+  *port = platform::LocalAddress(s).port;
+  return s;
 }
 
 void UseGamePort(u16 port) {
@@ -170,7 +171,8 @@ class OnlineGameTest : public FrontEndTest {
 
 TEST_F(OnlineGameTest, DISABLED_Host) {
   FrontEndWindowSet& w = FrontEndWindows;
-  const u16 port = FreePort();
+  u16 port = 0;
+  platform::SocketHandle reserved = ReservePort(&port);
   UseGamePort(port);
   GoOnline(kHost);
   std::cout << "ONLINE" << std::endl;
@@ -198,6 +200,7 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
   ASSERT_TRUE(FramesUntil([] { return BothIn("Lobby"); })) << UserNames();
   SayAndSee(kHost, "PORT " + std::to_string(port));
 
+  platform::CloseSocket(reserved);
   Press(w.lobby, LobbyScreenId::kCreate);
   ASSERT_EQ(ModalWindow, w.setup);
   ASSERT_EQ(GameMode, GameModeKind::kHost);

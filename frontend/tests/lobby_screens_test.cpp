@@ -39,16 +39,9 @@ class LobbyScreensTest : public FrontEndTest {
   void SetUp() override {
     UseProgramFolderModules();
     SetWelcomeShown(true);
-    lobby::ServerSettings s;
-    s.listen = {0x7F000001, 0};
-    s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
-    s.log = [this](std::string_view line) { serverLog.emplace_back(line); };
-    server = std::make_unique<lobby::LobbyServer>(s);
-    std::string error;
-    ASSERT_TRUE(server->Start(&error)) << error;
+    StartServer();
+    if (HasFatalFailure()) return;
     platform::SetNetSetting(lobby::kLobbyHostSetting, "127.0.0.1");
-    platform::SetNetSetting(lobby::kLobbyPortSetting,
-                            std::to_string(server->Address().port).c_str());
     FrontEndTest::SetUp();
   }
   void TearDown() override {
@@ -89,8 +82,16 @@ class LobbyScreensTest : public FrontEndTest {
     return out;
   }
 
-  // A new server in place of the old one, on a port of its own.
-  void RestartServer() {
+  // Logged in and hosting a game from the lobby: the setup window is open.
+  void HostFromTheLobby(const char* company) {
+    ChooseOnline(company);
+    ASSERT_TRUE(FramesUntil([] { return !FrontEndWindows.lobby->create->hidden(); })) << Chat();
+    Press(FrontEndWindows.lobby, LobbyScreenId::kCreate);
+    ASSERT_EQ(ModalWindow, FrontEndWindows.setup);
+  }
+
+  // A server (in place of the old one) on a port of its own.
+  void StartServer() {
     lobby::ServerSettings s;
     s.listen = {0x7F000001, 0};
     s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
@@ -200,7 +201,7 @@ TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
   EXPECT_EQ(ServerActive, 0u);
   EXPECT_FALSE(screen->hidden());
 
-  RestartServer();
+  StartServer();
   Press(screen, LobbyScreenId::kLeave);
   EXPECT_EQ(LobbyLink, nullptr);
   ASSERT_EQ(ModalWindow, w.mainMenu);
@@ -215,10 +216,7 @@ TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
 TEST_F(LobbyScreensTest, ReturningAfterTheLinkWasLostSaysWhy) {
   FrontEndWindowSet& w = FrontEndWindows;
   LobbyScreen* screen = w.lobby;
-  ChooseOnline("Gastgeber AG");
-  ASSERT_TRUE(FramesUntil([&] { return !screen->create->hidden(); })) << Chat();
-  Press(screen, LobbyScreenId::kCreate);
-  ASSERT_EQ(ModalWindow, w.setup);
+  HostFromTheLobby("Gastgeber AG");
   StopServer();
   HighScoreEntry entry;
   std::snprintf(entry.companyName, sizeof entry.companyName, "Gastgeber AG");
@@ -325,11 +323,8 @@ TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
 TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
   FrontEndWindowSet& w = FrontEndWindows;
   LobbyScreen* screen = w.lobby;
-  ChooseOnline("Gastgeber AG");
-  ASSERT_TRUE(FramesUntil([&] { return !screen->create->hidden(); })) << Chat();
-  Press(screen, LobbyScreenId::kCreate);
+  HostFromTheLobby("Gastgeber AG");
   EXPECT_TRUE(screen->hidden());
-  ASSERT_EQ(ModalWindow, w.setup);
   ASSERT_EQ(ServerActive, 1u);
   EXPECT_EQ(GameMode, GameModeKind::kHost);
   ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 1; }));

@@ -94,6 +94,55 @@ TEST(Sdl2Window, CtrlLetterYieldsItsControlCharacter) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
+
+// Presses as SDL counts them: an even count is the second press of a quick
+// pair (a double click), an odd one a press of its own; typed text arrives as
+// the fonts' code-page bytes.
+TEST(Sdl2Window, QuickPressesAndTypedUmlauts) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    std::unique_ptr<platform::Window> w = platform::CreateSdl2Window();
+    ASSERT_NE(w, nullptr);
+    Drain(w.get());
+    auto button = [](bool down, Uint8 clicks, Uint8 which) {
+      SDL_Event ev{};
+      ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      ev.button.button = which;
+      ev.button.clicks = clicks;
+      ev.button.x = 30;
+      ev.button.y = 40;
+      SDL_PushEvent(&ev);
+    };
+    for (Uint8 clicks = 1; clicks <= 3; ++clicks) {
+      button(true, clicks, SDL_BUTTON_LEFT);
+      button(false, clicks, SDL_BUTTON_LEFT);
+    }
+    button(true, 2, SDL_BUTTON_RIGHT);
+    button(false, 2, SDL_BUTTON_RIGHT);
+    using K = platform::InputKind;
+    std::vector<K> kinds;
+    std::vector<platform::InputEvent> got = Drain(w.get());
+    for (const auto& e : got) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<K>{K::kButtonDown, K::kButtonUp, K::kDoubleClick, K::kButtonUp,
+                                     K::kButtonDown, K::kButtonUp, K::kDoubleClick, K::kButtonUp}));
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[2].x, 30);
+    EXPECT_EQ(got[2].y, 40);
+    EXPECT_EQ(got[6].button, platform::MouseButton::kRight);
+
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "M\xC3\xBC\xC3\x9F\xE2\x82\xAC");
+    SDL_PushEvent(&text);
+    std::vector<int> chars;
+    for (const auto& e : Drain(w.get()))
+      if (e.kind == K::kChar) chars.push_back(e.character);
+    EXPECT_EQ(chars, (std::vector<int>{'M', 0xFC, 0xDF, 0x80}));
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
 #endif
 
 }  // namespace

@@ -1,7 +1,11 @@
 // A real window: the 16-bit back buffer lives in memory and is uploaded to a
 // streaming RGB565 texture at each present, scaled to the window with its
 // aspect kept (nearest-neighbour unless VENDARIA_SCALE_QUALITY says otherwise).
+// A present of the picture already shown is skipped: an idle screen costs
+// nothing but the comparison.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,11 +18,45 @@ namespace {
 
 // Set from SDL's event watch when the renderer lost its device or targets.
 std::atomic<bool> g_renderReset{false};
+// Set when the window's picture must be shown again though it is unchanged
+// (uncovered, resized, shown again).
+std::atomic<bool> g_reshow{false};
 
 int WatchResets(void*, SDL_Event* event) {
   if (event->type == SDL_RENDER_DEVICE_RESET || event->type == SDL_RENDER_TARGETS_RESET)
     g_renderReset = true;
+  if (event->type == SDL_WINDOWEVENT) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        g_reshow = true;
+        break;
+      default:
+        break;
+    }
+  }
   return 0;
+}
+
+// The X server went away: nothing may talk to the dead connection again (the
+// renderer's and the window's clean-up would), so the process ends here.
+int OnXConnectionLost(void*) {
+  ReportDisplayLost("the connection to the X server was closed");
+  _exit(1);
+}
+
+// Xlib is the one SDL loaded for its X11 driver; it is not linked.
+void WatchXConnection() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+    set(&OnXConnectionLost);
+  dlclose(xlib);  // SDL keeps it loaded
 }
 
 class Sdl2Display final : public Display {
@@ -40,6 +78,8 @@ class Sdl2Display final : public Display {
       error_ = "display size out of range";
       return false;
     }
+    // SIGTERM and SIGINT stay the program's (platform/window.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error_ = std::string("no display available: ") + SDL_GetError();
       return false;
@@ -53,6 +93,7 @@ class Sdl2Display final : public Display {
           std::string("no display available (SDL video driver ") + (driver ? driver : "none") + ")";
       return false;
     }
+    if (std::strcmp(driver, "x11") == 0) WatchXConnection();
     const char* quality = std::getenv("VENDARIA_SCALE_QUALITY");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality && *quality ? quality : "nearest");
     const char* fs = std::getenv("VENDARIA_FULLSCREEN");
@@ -82,6 +123,7 @@ class Sdl2Display final : public Display {
     width_ = width;
     height_ = height;
     back_.assign(static_cast<std::size_t>(width) * height, 0);
+    shown_.clear();
     return true;
   }
 
@@ -104,11 +146,14 @@ class Sdl2Display final : public Display {
       if (lost) *lost = true;
       return false;
     }
+    const bool reshow = g_reshow.exchange(false);
+    if (!reshow && shown_ == back_) return true;
     if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    shown_ = back_;
     return true;
   }
 
@@ -123,6 +168,7 @@ class Sdl2Display final : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint16_t> back_;
+  std::vector<std::uint16_t> shown_;  // what the window shows; empty before the first present
   bool initialised_ = false;
   bool watching_ = false;
   bool lost_ = false;

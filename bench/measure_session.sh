@@ -16,7 +16,8 @@ build="$(cd "${1:-$root/build/release}" && pwd)"
 peers=()
 for peer in "${@:2}"; do peers+=("$(cd "$peer" && pwd)"); done
 game="$build/game/vendaria"
-data="$build/data"
+# MEASURE_DATA_DIR: a data folder of its own (the game writes its log there).
+data="${MEASURE_DATA_DIR:-$build/data}"
 [ -x "$game" ] || { echo "no game binary at $game: build it first" >&2; exit 1; }
 [ -f "$data/qor2.kvl" ] || { echo "no data folder at $data: build the content first" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -154,18 +155,18 @@ if kill -0 "$pid" 2>/dev/null; then click 403 292 2>/dev/null || true; fi
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 kill -KILL "$pid" 2>/dev/null || true
 SESSION
-sessions() {
-  local label="$1" game="$2"
-  MEASURE_KIND=game bash "$work/session_sdl2.sh" "$game" "$data" "$label"
-  MEASURE_KIND=mouse bash "$work/session_sdl2.sh" "$game" "$data" "$label" mouse
-}
-export MEASURE_WORK="$work" MEASURE_DATA="$data"
-export -f sessions
+export MEASURE_WORK="$work"
 all=("this:$game")
 for peer in "${peers[@]}"; do all+=("$(basename "$peer"):$peer/game/vendaria"); done
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+# Each build in turn, the same Xvfb for all.
+cat >"$work/all_sessions.sh" <<'ALL'
 set -euo pipefail
-data="$MEASURE_DATA"
-work="$MEASURE_WORK"
-for entry in "$@"; do sessions "${entry%%:*}" "${entry#*:}"; done
-' measure "${all[@]}"
+data="$1"
+shift
+for entry in "$@"; do
+  label="${entry%%:*}" game="${entry#*:}"
+  MEASURE_KIND=game bash "$MEASURE_WORK/session_sdl2.sh" "$game" "$data" "$label"
+  MEASURE_KIND=mouse bash "$MEASURE_WORK/session_sdl2.sh" "$game" "$data" "$label" mouse
+done
+ALL
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/all_sessions.sh" "$data" "${all[@]}"

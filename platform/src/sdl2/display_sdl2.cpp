@@ -59,6 +59,26 @@ void WatchXConnection() {
   dlclose(xlib);  // SDL keeps it loaded
 }
 
+// Whether SDL's renderer draws through a GL stack that rasterizes in
+// software (a virtual or remote X server): there every present costs a full
+// 3D pipeline pass in the CPU, many times what SDL's own software renderer
+// spends on a 2D frame.
+bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(get(kGlRenderer));
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
+}
+
 class Sdl2Display final : public Display {
  public:
   ~Sdl2Display() override {
@@ -107,6 +127,15 @@ class Sdl2Display final : public Display {
       return false;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // A renderer the player chose (SDL_RENDER_DRIVER) stays.
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RunsOnSoftwareGl(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      // Its window surface shown by the X server's shared memory, not by a
+      // GL texture again.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
     if (!renderer_) {
       error_ = std::string("cannot create a renderer: ") + SDL_GetError();
       return false;

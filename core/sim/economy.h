@@ -34,4 +34,8 @@ void UpdatePriceRatings();
 void ComputeCampaignFactors();
 void UpdateDemand();
 void ComputeSales();
+// UpdatePriceRatings, UpdateDemand and ComputeSales region by region, with
+// the same figures: each region's three steps read only that region and the
+// companies. The week runs it after the campaign factors.
+void RateDemandAndSell();
 void RunProduction();

@@ -8,7 +8,10 @@
 
 ProductDesign::ProductDesign() {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
-  CopyName(name, sizeof name, "Unknown Product");
+  // Copied whole: a mirror makes a design for every product message it reads.
+  static constexpr char kDefaultName[] = "Unknown Product";
+  static_assert(sizeof kDefaultName <= sizeof name);
+  std::memcpy(name, kDefaultName, sizeof kDefaultName);
   installed = nullptr;
   installedId = kNoResearchId;
   quality = 50;

@@ -120,8 +120,7 @@ bool RunWeeklyStep() {
   if (GameCalendar.year >= 1) RollWorldEvent();
   if (!ServerActive) return false;
   DriftProductQuality([](u32 slot) { SendProduct(slot); });
-  ComputeCampaignFactors();
-  RateDemandAndSell();
+  RunWeeklyMarket();
   UpdateRegionLeaders();
   AdvanceResearch(
       [](u32 slot) { return OfficeOutput(static_cast<u16>(slot), StaffKind::kEngineers); },

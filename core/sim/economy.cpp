@@ -88,12 +88,28 @@ void UpdatePriceRatings() {
   for (u32 i = 1; i <= RegionCount; ++i) RatePricesIn(Regions[i], in);
 }
 
-void ComputeCampaignFactors() {
+namespace {
+
+// Regions a campaign reached this week: only they can hold a factor below 0.
+struct CampaignReach {
+  bool region[kMaxRegions + 1] = {};
+};
+
+void HoldFactorsAboveZero(Region& r) {
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!Companies[p]) continue;
+    for (float& f : r.campaignFactor[p])
+      if (f < 0.0f) f = 0.0f;
+  }
+}
+
+// The campaign factors before they are held at 0.
+CampaignReach SpreadCampaigns() {
   for (u32 i = 0; i <= RegionCount; ++i)
     for (auto& company : Regions[i].campaignFactor)
       for (float& f : company) f = 1.0f;
-  // Only a region a campaign reached can hold a factor below 0.
-  bool reachedAny[kMaxRegions + 1] = {};
+  CampaignReach reached;
+  bool* reachedAny = reached.region;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const Company* c = Companies[p];
     if (!c) continue;
@@ -141,14 +157,15 @@ void ComputeCampaignFactors() {
       }
     }
   }
-  for (u32 i = 1; i <= RegionCount; ++i) {
-    if (!reachedAny[i]) continue;
-    for (u32 p = 0; p < kCompanySlots; ++p) {
-      if (!Companies[p]) continue;
-      for (float& f : Regions[i].campaignFactor[p])
-        if (f < 0.0f) f = 0.0f;
-    }
-  }
+  return reached;
+}
+
+}  // namespace
+
+void ComputeCampaignFactors() {
+  const CampaignReach reached = SpreadCampaigns();
+  for (u32 i = 1; i <= RegionCount; ++i)
+    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
 }
 
 u32 AttributeRank(u16 attribute, u8 company) {
@@ -375,6 +392,14 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   // Each band's buyers go to the companies that can still deliver there, by
   // weight; the others count them as wanted. The shares are whole numbers,
   // so the bands may be taken in any order.
+  // Only a company with buyers beyond its offer can count any as wanted.
+  u32 shortOf[kCompanySlots];
+  u32 shortCount = 0;
+  for (u32 i = 0; i < knownCount; ++i) {
+    const u32 c = known[i];
+    shortOf[shortCount] = c;
+    shortCount += buyers[c] > offer[c] && weights[c] / 100 != 0;
+  }
   u64 total = 0;
   u32 reaching = 0;
   for (std::size_t j = 1; j < levels.size(); ++j) {
@@ -388,10 +413,10 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
         const u32 c = order[k];
         sold[c] += Quotient(band * weights[c], total) * 100;
       }
-    for (u32 k = reaching; k < knownCount; ++k) {
-      const u32 c = order[k];
+    for (u32 k = 0; k < shortCount; ++k) {
+      const u32 c = shortOf[k];
       const u64 w = weights[c] / 100;
-      if (hi <= buyers[c] && w != 0) wanted[c] += Quotient(band * w * 100, w + total);
+      if (offer[c] < hi && hi <= buyers[c]) wanted[c] += Quotient(band * w * 100, w + total);
     }
   }
   for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
@@ -494,7 +519,8 @@ void ComputeSales() {
   EndSales(s);
 }
 
-void RateDemandAndSell() {
+void RunWeeklyMarket() {
+  const CampaignReach reached = SpreadCampaigns();
   const PriceInputs prices = WeekPriceInputs();
   const WeekDemandInputs demand = AllDemandInputs();
   SalesWeek s = BeginSales();
@@ -502,6 +528,7 @@ void RateDemandAndSell() {
   for (u32 i = 1; i <= RegionCount; ++i) {
     if (i < RegionCount) PrefetchRegion(Regions[i + 1], s.week);
     RatePricesIn(Regions[i], prices);
+    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
     DemandIn(Regions[i], demand);
     SellIn(i, s);
   }

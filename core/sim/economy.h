@@ -34,8 +34,8 @@ void UpdatePriceRatings();
 void ComputeCampaignFactors();
 void UpdateDemand();
 void ComputeSales();
-// UpdatePriceRatings, UpdateDemand and ComputeSales region by region, with
-// the same figures: each region's three steps read only that region and the
-// companies. The week runs it after the campaign factors.
-void RateDemandAndSell();
+// ComputeCampaignFactors, then UpdatePriceRatings, UpdateDemand and
+// ComputeSales region by region, with the same figures: once the campaigns
+// are spread, each region's steps read only that region and the companies.
+void RunWeeklyMarket();
 void RunProduction();

@@ -381,14 +381,18 @@ TEST(SalesReferenceTest, EveryRegionSellsAsThePlainBandByBandReckoning) {
   }
 }
 
-// The week's fused pass gives what the three steps give one after the other,
+// The week's fused pass gives what the four steps give one after the other,
 // on random regions with campaigns, cards and a standard setter about.
-TEST(SalesReferenceTest, TheFusedRegionPassEqualsTheThreeSteps) {
+TEST(SalesReferenceTest, TheFusedRegionPassEqualsTheFourSteps) {
   SimWorld world(GraphMap::Chain(20));
   for (u32 slot = 0; slot < kCompanySlots; ++slot) world.AddCompany(slot);
   std::mt19937_64 rng(5);
   auto below = [&](u64 n) { return static_cast<u32>(rng() % n); };
   for (int week = 0; week < 100; ++week) {
+    if (week % 4 == 0) {
+      const bool negative = below(2);
+      AddCampaign(below(8), 1 + below(20), below(3), negative, negative ? below(8) : below(5));
+    }
     WeekOfYear = below(kWeeksPerYear);
     HistorySlot = below(kHistoryWeeks);
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
@@ -408,7 +412,6 @@ TEST(SalesReferenceTest, TheFusedRegionPassEqualsTheThreeSteps) {
         r.researchedBy = static_cast<u8>(rng());
         r.standardSetter = static_cast<u8>(below(12));
         r.desireFactor[slot] = below(4) ? 1.0f : static_cast<float>(below(300)) / 100.0f;
-        for (float& f : r.campaignFactor[slot]) f = below(4) ? 1.0f : below(400) / 100.0f;
         for (u32 k = 0; k < 5; ++k) r.wishes[k] = below(20);
         r.revenueByWeek[WeekOfYear][slot] = below(1000);
       }
@@ -427,6 +430,7 @@ TEST(SalesReferenceTest, TheFusedRegionPassEqualsTheThreeSteps) {
     const std::vector<Region> before = Regions;
     const std::vector<Figures> start = take();
     UpdatePriceRatings();
+    ComputeCampaignFactors();
     UpdateDemand();
     ComputeSales();
     const std::vector<Region> apart = Regions;
@@ -438,7 +442,7 @@ TEST(SalesReferenceTest, TheFusedRegionPassEqualsTheThreeSteps) {
       Companies[c]->grossIncome = start[c].grossIncome;
       Companies[c]->product = start[c].product;
     }
-    RateDemandAndSell();
+    RunWeeklyMarket();
     const std::vector<Figures> fused = take();
     for (u32 c = 0; c < kCompanySlots; ++c) {
       ASSERT_EQ(fused[c].cash, apartFigures[c].cash) << "week " << week;

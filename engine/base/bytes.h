@@ -151,12 +151,16 @@ class ByteWriter {
 
  private:
   u8* Reserve(std::size_t n) {
+    // The common case inline: room left in a fixed buffer.
+    if (fixed_ && ok_ && n <= capacity_ - fixed_size_) {
+      fixed_size_ += n;
+      return fixed_ + fixed_size_ - n;
+    }
+    return ReserveOwned(n);
+  }
+  [[gnu::noinline]] u8* ReserveOwned(std::size_t n) {
     if (!ok_) return nullptr;
     if (fixed_) {
-      if (n <= capacity_ - fixed_size_) {
-        fixed_size_ += n;
-        return fixed_ + fixed_size_ - n;
-      }
       if (!grows_) {
         ok_ = false;
         return nullptr;

@@ -366,25 +366,38 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   // whose offer reaches a band's top are then a prefix that grows from the
   // top band down, and the two lists merge into the sales levels.
   u32 order[kCompanySlots];
-  u32 byBuyers[kCompanySlots];
+  // Most weeks every company can serve all its buyers: the buyers then add
+  // no level of their own.
+  bool everyOfferFull = true;
   for (u32 i = 0; i < knownCount; ++i) {
     const u32 c = known[i];
     weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+    everyOfferFull &= buyers[c] == offer[c];
     u32 k = i;
     for (; k > 0 && offer[order[k - 1]] < offer[c]; --k) order[k] = order[k - 1];
     order[k] = c;
-    k = i;
-    for (; k > 0 && buyers[byBuyers[k - 1]] < buyers[c]; --k) byBuyers[k] = byBuyers[k - 1];
-    byBuyers[k] = c;
   }
   SalesLevels levels;
-  for (u32 a = 0, b = 0; a < knownCount || b < knownCount;) {
-    const u32 va = a < knownCount ? offer[order[a]] : 0;
-    const u32 vb = b < knownCount ? buyers[byBuyers[b]] : 0;
-    const u32 v = std::max(va, vb);
-    a += a < knownCount && va == v;
-    b += b < knownCount && vb == v;
-    if (levels.n == 0 || levels.v[levels.n - 1] != v) levels.v[levels.n++] = v;
+  if (everyOfferFull) {
+    for (u32 a = 0; a < knownCount; ++a)
+      if (levels.n == 0 || levels.v[levels.n - 1] != offer[order[a]])
+        levels.v[levels.n++] = offer[order[a]];
+  } else {
+    u32 byBuyers[kCompanySlots];
+    for (u32 i = 0; i < knownCount; ++i) {
+      const u32 c = known[i];
+      u32 k = i;
+      for (; k > 0 && buyers[byBuyers[k - 1]] < buyers[c]; --k) byBuyers[k] = byBuyers[k - 1];
+      byBuyers[k] = c;
+    }
+    for (u32 a = 0, b = 0; a < knownCount || b < knownCount;) {
+      const u32 va = a < knownCount ? offer[order[a]] : 0;
+      const u32 vb = b < knownCount ? buyers[byBuyers[b]] : 0;
+      const u32 v = std::max(va, vb);
+      a += a < knownCount && va == v;
+      b += b < knownCount && vb == v;
+      if (levels.n == 0 || levels.v[levels.n - 1] != v) levels.v[levels.n++] = v;
+    }
   }
   if (levels.n == 0 || levels.v[levels.n - 1] != 0) levels.v[levels.n++] = 0;
   u64 sold[kCompanySlots] = {};

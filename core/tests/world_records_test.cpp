@@ -330,6 +330,9 @@ TEST(WorldLayout, ProductRecords) {
   ASSERT_TRUE(dBack.Load(dr, &installed));
   EXPECT_EQ(dBack.installed, &installed);
   EXPECT_EQ(dBack.techScore, 0x41u);
+  ByteWriter dw2;
+  dBack.Save(dw2);
+  EXPECT_EQ(dw2.Take(), db);  // every field read back
 
   ProductType t(0);
   t.index = 0x0102;
@@ -386,6 +389,9 @@ TEST(WorldLayout, ShortStreamsFail) {
   ByteReader r2(bytes.data(), kResearchProjectWireSize - 1);
   ResearchProject p;
   EXPECT_FALSE(p.FromWire(r2));
+  ByteReader r3(bytes.data(), kProductDesignWireSize - 1);
+  ProductDesign d;
+  EXPECT_FALSE(d.FromWire(r3, nullptr));
 }
 
 }  // namespace

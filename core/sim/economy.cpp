@@ -108,8 +108,7 @@ CampaignReach SpreadCampaigns() {
   for (u32 i = 0; i <= RegionCount; ++i)
     for (auto& company : Regions[i].campaignFactor)
       for (float& f : company) f = 1.0f;
-  CampaignReach reached;
-  bool* reachedAny = reached.region;
+  CampaignReach reach;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const Company* c = Companies[p];
     if (!c) continue;
@@ -140,7 +139,7 @@ CampaignReach SpreadCampaigns() {
         if (d >= 2) break;
         const u32 i = n.region;
         if (i > RegionCount) continue;
-        reachedAny[i] = true;
+        reach.region[i] = true;
         float* factors = Regions[i].campaignFactor[positive ? p : target];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;
@@ -157,7 +156,7 @@ CampaignReach SpreadCampaigns() {
       }
     }
   }
-  return reached;
+  return reach;
 }
 
 }  // namespace

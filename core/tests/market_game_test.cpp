@@ -20,6 +20,7 @@
 #include "market/text_lines.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
+#include "platform/player_folder.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "sim/buildings.h"
@@ -242,7 +243,7 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
     }
     StopRegionManager();
     SetDebugObserver(nullptr);
-    EXPECT_FALSE(fs::exists(fs::path(platform::DataFolder()) / "debug.err"));
+    EXPECT_FALSE(platform::PlayerFileExists("debug.err"));
   }
   plrPlayer.Clear();
   for (TechRecord& t : TechnologyTable) t = TechRecord{};

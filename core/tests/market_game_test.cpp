@@ -6,6 +6,7 @@
 // failure.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,9 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
   missingFiles = 0;
   seen = HumanView{};
   GameEnd end;
+  // Its own player folder: a "debug.err" there is this game's.
+  const fs::path player = MakeScratchDir("market_player");
+  setenv("VENDARIA_PLAYER_DIR", player.c_str(), 1);
   {
     Library library;
     SpriteManager sprites(&library, nullptr);
@@ -245,6 +249,8 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
     SetDebugObserver(nullptr);
     EXPECT_FALSE(platform::PlayerFileExists("debug.err"));
   }
+  unsetenv("VENDARIA_PLAYER_DIR");
+  RemoveScratchDir(player);
   plrPlayer.Clear();
   for (TechRecord& t : TechnologyTable) t = TechRecord{};
   MarketIntroText[0] = '\0';

@@ -98,6 +98,14 @@ TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
   Frames(1);
   EXPECT_EQ(ClientGameSpeed, 5u);
   EXPECT_EQ(options->sliders[0]->track->position(), 5u);
+  // Every slider at its maximum: each thumb stays left of its right arrow.
+  for (ScrollBar* bar : options->sliders) bar->SetPos(bar->track->count() - 1);
+  for (ScrollBar* bar : options->sliders)
+    EXPECT_LE(bar->track->x + bar->track->thumbOffset() + bar->track->thumbLength(),
+              bar->arrow1->x);
+  Frames(1);
+  Save("frontend_07_options_at_maximum");
+  options->UpdateControls();
 
   Key(0x1B);
   EXPECT_TRUE(options->hidden());

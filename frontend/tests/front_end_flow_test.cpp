@@ -173,15 +173,7 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   Screens().SetMapMode(6);
   ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
   const u16 day = GameCalendar.dayCounter;
-  Key(0x1B);
-  ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClientWindows.results->Close();
-  FrontEndWindows.title->ShowWithMainMenu();
-  Frames(1);
-  ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+  ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
   EXPECT_NE(MapMode, 6);
 
   ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
@@ -209,13 +201,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
   const u16 day = GameCalendar.dayCounter;
   char saved[48];
   ClientWindows.date->Text(saved, sizeof saved);
-  Key(0x1B);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClientWindows.results->Close();
-  FrontEndWindows.title->ShowWithMainMenu();
-  Frames(1);
+  ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
   // As in a program just started.
   SetWelcomeShown(false);
   std::memset(MarketIntroText, 0, sizeof MarketIntroText);

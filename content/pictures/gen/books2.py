@@ -244,17 +244,22 @@ def open_frame(w, h, title):
 def main_tips():
     """Call-outs over the main screen, pointing at what they explain."""
     tips = [
-        (100, 70, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
+        (100, 140, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
         (300, 410, 250, 50, (330, 484), ["Kartenmodi: Führung, Anteil,", "Verkauf, Wünsche und mehr."]),
         (320, 60, 230, 50, (565, 80), ["Übersichtskarte: ein Klick", "verschiebt die Hauptkarte."]),
         (320, 250, 230, 50, (565, 280), ["Region: Standorte kaufen und", "Regionen erkunden."]),
         (330, 500, 230, 50, (593, 545), ["Ihre Karten: anklicken, um", "sie zu spielen."]),
     ]
+    # Boxes apart from each other, every pointer under all boxes.
+    for i, (x, y, w, h, _, _) in enumerate(tips):
+        for (x2, y2, w2, h2, _, _) in tips[i + 1:]:
+            assert x + w <= x2 or x2 + w2 <= x or y + h <= y2 or y2 + h2 <= y, "tips overlap"
     body = ""
     for (x, y, w, h, (px, py), lines) in tips:
         cx, cy = x + w / 2, y + h / 2
         body += '<path d="M%s %s L%s %s" stroke="%s" stroke-width="2.5"/>' % (cx, cy, px, py, GOLD)
         body += '<circle cx="%s" cy="%s" r="5" fill="%s" stroke="#1b2636" stroke-width="1.5"/>' % (px, py, GOLD)
+    for (x, y, w, h, _, lines) in tips:
         body += ('<rect x="%s" y="%s" width="%s" height="%s" rx="8" fill="#1b2636" stroke="%s" stroke-width="2"/>'
                  % (x, y, w, h, GOLD))
         for n, l in enumerate(lines):

@@ -537,66 +537,89 @@ namespace {
 
 // Indexed sprites of a loaded book drawn on a 16-bit canvas, as the game
 // draws them (their display pixels made on first draw), against the plain
-// drawer: clipped and not, with each width of row copy, again while and after
-// the palette changes, and after the book's indexes are remapped.
+// drawer: kinds 6 and 7, and kind 10 with and without translucent runs,
+// clipped and not, under a rectangle or not, with each width of row copy,
+// again while and after the palette changes, and after the book's indexes are
+// remapped.
 TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
-  std::mt19937 rng(31);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  std::vector<std::vector<u8>> recs;
-  for (int i = 0; i < 12; ++i) {
-    recs.push_back(RandomSprite(rng, kSpriteIndexed, 0));
-    recs.back()[0] = static_cast<u8>(i % 3 ? kSpriteIndexed : kSpriteIndexedAlt);
-  }
-  const std::vector<u8> block = BuildSpriteBook(6, kBookIndexed, recs, nullptr);
-  SpriteManager sm;
-  u16 book = 0;
-  ASSERT_EQ(sm.ProcessBookBlock("indexed", block.data(), static_cast<u32>(block.size()), &book),
-            kOk);
-  // The book takes this palette itself (and frees it).
-  Palette* bookPalette = new Palette;
-  bookPalette->CopyPaletteColors(&pal);
-  sm.SetBookPalette(book, bookPalette, 1, nullptr);
-  constexpr int kW = 96, kH = 64;
-  Canvas fast(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
-  Canvas plain(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
-  sm.SetCanvas(&fast);
-  int drawn = 0;
-  auto round = [&](int draws, const char* what) {
-    for (int d = 0; d < draws; ++d) {
-      const u16 i = static_cast<u16>(pick(0, static_cast<int>(recs.size()) - 1));
-      const u8* rec = sm.SpriteRecord(book, i);
-      ASSERT_NE(rec, nullptr);
-      const SpriteView s = ReadSpriteHeader(rec);
-      const bool clipped = d % 2;
-      const int x = clipped ? pick(-s.width, kW) : pick(0, std::max(0, kW - s.width));
-      const int y = clipped ? pick(-s.height, kH) : pick(0, std::max(0, kH - s.height));
-      Background(fast, d, 0);
-      Background(plain, d, 0);
-      SetSpriteCopyWidth(16 << (d % 3));
-      sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), book, i, 0, 0, nullptr);
-      const std::vector<u8> bytes(rec, rec + recs[i].size());  // the book's own, remapped too
-      ReferenceDraw(plain, bytes, kBookIndexed, *bookPalette, x, y, 0, ClipBox{0, 0, kW, kH}, 0, 0);
-      for (int py = 0; py < kH; ++py)
-        for (int px = 0; px < kW; ++px) {
-          ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
-              << what << " draw " << d << " sprite " << i << " at " << px << "," << py;
-          drawn += PixelAt(fast, px, py) != static_cast<u16>((px + d) * 7 + py * 13) * 2654435761u;
-        }
-    }
+  struct Book {
+    u32 kind, flags;
   };
-  round(60, "first");
-  // A fade: the palette changes before every draw, then stays.
-  for (int step = 0; step < 40; ++step) {
-    bookPalette->SetGradient(0, 0, 256, step, 10, 200, 255 - step, 90, 30);
-    round(1, "fading");
+  for (const Book& kind : {Book{6, kBookIndexed}, Book{10, kBookTranslucent},
+                           Book{10, kBookTranslucent | kBookByteRecords}, Book{10, 0}}) {
+    SCOPED_TRACE(testing::Message() << "book kind " << kind.kind << " flags " << kind.flags);
+    std::mt19937 rng(31 + kind.flags);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<std::vector<u8>> recs;
+    for (int i = 0; i < 12; ++i) {
+      if (kind.kind == 6) {
+        recs.push_back(RandomSprite(rng, kSpriteIndexed, 0));
+        recs.back()[0] = static_cast<u8>(i % 3 ? kSpriteIndexed : kSpriteIndexedAlt);
+      } else {
+        recs.push_back(RandomSprite(rng, kSpriteRows, kind.flags));
+      }
+    }
+    const std::vector<u8> block = BuildSpriteBook(kind.kind, kind.flags, recs, nullptr);
+    SpriteManager sm;
+    u16 book = 0;
+    ASSERT_EQ(sm.ProcessBookBlock("indexed", block.data(), static_cast<u32>(block.size()), &book),
+              kOk);
+    // The book takes this palette itself (and frees it).
+    Palette* bookPalette = new Palette;
+    bookPalette->CopyPaletteColors(&pal);
+    sm.SetBookPalette(book, bookPalette, 1, nullptr);
+    constexpr int kW = 96, kH = 64;
+    Canvas fast(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    Canvas plain(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    sm.SetCanvas(&fast);
+    int drawn = 0;
+    auto round = [&](int draws, const char* what) {
+      for (int d = 0; d < draws; ++d) {
+        const u16 i = static_cast<u16>(pick(0, static_cast<int>(recs.size()) - 1));
+        const u8* rec = sm.SpriteRecord(book, i);
+        ASSERT_NE(rec, nullptr);
+        const SpriteView s = ReadSpriteHeader(rec);
+        const bool clipped = d % 2;
+        const int x = clipped ? pick(-s.width, kW) : pick(0, std::max(0, kW - s.width));
+        const int y = clipped ? pick(-s.height, kH) : pick(0, std::max(0, kH - s.height));
+        i32 clip[4] = {pick(-10, kW), pick(-10, kH), 0, 0};
+        clip[2] = clip[0] + pick(0, kW + 10);
+        clip[3] = clip[1] + pick(0, kH + 10);
+        const bool withRect = d % 4 == 3;
+        Background(fast, d, 0);
+        Background(plain, d, 0);
+        SetSpriteCopyWidth(16 << (d % 3));
+        sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), book, i, 0, 0,
+                     withRect ? clip : nullptr);
+        const std::vector<u8> bytes(rec, rec + recs[i].size());  // the book's own, remapped too
+        ReferenceDraw(
+            plain, bytes, kind.flags, *bookPalette, x, y, 0,
+            withRect ? ClipBox{clip[0], clip[1], clip[2], clip[3]} : ClipBox{0, 0, kW, kH}, 0, 0);
+        for (int py = 0; py < kH; ++py)
+          for (int px = 0; px < kW; ++px) {
+            ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+                << what << " draw " << d << " sprite " << i << " at " << px << "," << py;
+            drawn +=
+                PixelAt(fast, px, py) != static_cast<u16>((px + d) * 7 + py * 13) * 2654435761u;
+          }
+      }
+    };
+    round(60, "first");
+    // A fade: the palette changes before every draw, then stays.
+    for (int step = 0; step < 40; ++step) {
+      bookPalette->SetGradient(0, 0, 256, step, 10, 200, 255 - step, 90, 30);
+      round(1, "fading");
+    }
+    round(80, "after the fade");
+    if (kind.kind == 6) {
+      u8 table[256];
+      for (int v = 0; v < 256; ++v) table[v] = static_cast<u8>(255 - v);
+      sm.SetRemapTable(table);
+      sm.RemapBook(book);
+      round(40, "remapped");
+    }
+    EXPECT_GT(drawn, 20000);
   }
-  round(80, "after the fade");
-  u8 table[256];
-  for (int v = 0; v < 256; ++v) table[v] = static_cast<u8>(255 - v);
-  sm.SetRemapTable(table);
-  sm.RemapBook(book);
-  round(40, "remapped");
-  EXPECT_GT(drawn, 20000);
 }
 
 }  // namespace

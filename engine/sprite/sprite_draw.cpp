@@ -315,24 +315,41 @@ struct TexturePainter : RowWriter<T> {
 // Kind-10 rows: code-00 pixels take the pixel of a 16-bit texture used whole.
 struct TextureRowsPainter : RowWriter<u16> {
   const Canvas* texture = nullptr;
-  int originX = 0, originY = 0;
+  // The origin brought into the texture, and its size: canvas pixel (px, py)
+  // takes texture pixel ((px + originX) mod width, (py + originY) mod height).
+  int originX = 0, originY = 0, width = 1, height = 1;
   bool shadows = false;
   u16 shadow = 0;
   const Pixel16* textureRow = nullptr;
+  int lastPy = -2, lastTy = 0;
 
+  void Start(const Canvas* t, int ox, int oy) {
+    texture = t;
+    width = t->QueryWidth(), height = t->QueryHeight();
+    originX = Wrap(ox, width), originY = Wrap(oy, height);
+  }
   void BeginRow(int) {}
+  // Rows come one after the other: the texture row steps on with them.
   void SetRow(int py) {
     RowWriter<u16>::SetRow(py);
-    textureRow = As16(texture->Row(Wrap(py + originY, texture->QueryHeight())));
+    int ty = 0;
+    if (py == lastPy + 1) {
+      ty = lastTy + 1;
+      if (ty == height) ty = 0;
+    } else {
+      ty = Wrap(py + originY, height);
+    }
+    lastPy = py, lastTy = ty;
+    textureRow = As16(texture->Row(ty));
   }
   // The run's pixels are copied from the texture row in pieces that end where
   // the row wraps.
   void Indexes(int px, int n, const u8*) {
-    const int w = texture->QueryWidth();
-    int tx = Wrap(px + originX, w);
+    int tx = px + originX;  // px is a canvas column: at least 0
+    if (tx >= width) tx = tx < 2 * width ? tx - width : tx % width;
     u8* d = reinterpret_cast<u8*>(row + px);
     while (n > 0) {
-      const int m = std::min(n, w - tx);
+      const int m = std::min(n, width - tx);
       CopyBytes(d, reinterpret_cast<const u8*>(textureRow + tx), 2 * static_cast<std::size_t>(m));
       d += 2 * m, n -= m, tx = 0;
     }
@@ -899,6 +916,9 @@ std::size_t WriteBlendRecord(const SpriteView& s, BookFlags bookFlags, const u16
 
 namespace {
 
+// Sprites at most this wide keep a mask of each row's filled pixels.
+constexpr int kShapeMaskWidth = 16;
+
 // Collects the pixels each row of a walked sprite fills, as merged spans.
 template <class Emit>
 struct SpanPainter {
@@ -942,12 +962,21 @@ std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out) 
     if (out) out[bytes] = v;
     ++bytes;
   };
+  // A narrow sprite's rows first as masks.
+  const bool masks = s.width <= kShapeMaskWidth;
+  if (masks) bytes += 2 * static_cast<std::size_t>(s.height);
+  int r = 0;
   auto emit = [&](const std::vector<std::pair<int, int>>& spans) {
     put8(static_cast<u8>(spans.size()));  // never more than the row's runs
+    u32 mask = 0;
     for (auto [a, b] : spans) {
       put8(static_cast<u8>(a)), put8(static_cast<u8>(a >> 8));
       put8(static_cast<u8>(b - a)), put8(static_cast<u8>((b - a) >> 8));
+      mask |= ((1u << (b - a)) - 1) << a;
     }
+    if (masks && out)
+      out[2 * r] = static_cast<u8>(mask), out[2 * r + 1] = static_cast<u8>(mask >> 8);
+    ++r;
   };
   SpanPainter<decltype(emit)> spans{emit, {}};
   WalkSprite<false>(s, bookFlags, 0, 0, ClipBox{}, spans);
@@ -961,8 +990,32 @@ void FillShape(Canvas& canvas, const u8* shape, int width, int height, int x, in
   u8* const base = canvas.QueryPixelBase();
   const u32* const table = canvas.QueryRowTable();
   const u8* p = shape;
-  if (!clipped && x >= 0 && y >= 0 && x + width <= canvas.QueryWidth() &&
-      y + height <= canvas.QueryHeight()) {
+  const bool masks = width <= kShapeMaskWidth;
+  if (masks) p += 2 * static_cast<std::size_t>(height);
+  const bool inside = !clipped && x >= 0 && y >= 0 && x + width <= canvas.QueryWidth() &&
+                      y + height <= canvas.QueryHeight();
+  if (inside && masks && x + kShapeMaskWidth <= canvas.QueryWidth()) {
+    // A row is one read of its 16 pixels, the mask's lanes taking the value,
+    // and one write back: pixels outside the shape are written as they were.
+    const U16x8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
+    const U16x8 fill = U16x8{} + value;
+    for (int r = 0; r < height; ++r) {
+      const u16 m = LoadU16(shape + 2 * r);
+      if (!m) continue;
+      u8* d = base + table[y + r] + 2 * x;
+      for (int half = 0; half < 2; ++half, d += 16) {
+        const u16 eight = static_cast<u16>((m >> (8 * half)) & 0xFF);
+        if (!eight) continue;
+        const U16x8 lanes = reinterpret_cast<U16x8>(((U16x8{} + eight) & bits) != 0);
+        U16x8 below;
+        __builtin_memcpy(&below, d, 16);
+        below = (below & ~lanes) | (fill & lanes);
+        __builtin_memcpy(d, &below, 16);
+      }
+    }
+    return;
+  }
+  if (inside) {
     // The spans lie inside the sprite, which lies inside the canvas.
     for (int r = 0; r < height; ++r) {
       u8* row = base + table[y + r] + 2 * x;
@@ -1086,9 +1139,7 @@ void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int
         !texture->QueryHeight())
       return;
     TextureRowsPainter p{{c}};
-    p.texture = texture;
-    p.originX = originX;
-    p.originY = originY;
+    p.Start(texture, originX, originY);
     p.shadows = flags & kSpriteShadows;
     p.shadow = t.shadowColour;
     Walk(s, t.bookFlags, x, y, clipped, box, p);

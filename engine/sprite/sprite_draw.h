@@ -60,7 +60,9 @@ std::size_t WriteBlendRecord(const SpriteView& s, BookFlags bookFlags, const u16
 
 // The pixels a colour fill of a validated sprite writes when it draws no
 // shadows and no ramps (FillSprite with flags 0), row by row: u8 span count,
-// then each span as u16 start (from the sprite's left edge) and u16 length.
+// then each span as u16 start (from the sprite's left edge) and u16 length;
+// before them, for a sprite at most 16 pixels wide, each row's pixels as a
+// u16 mask (bit i: pixel i).
 // Returns the bytes written to out (with out null, only counts them).
 std::size_t ShapeRecordBytes(const SpriteView& s, BookFlags bookFlags);
 std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out);

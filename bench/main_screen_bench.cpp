@@ -76,6 +76,7 @@ bool StartGame() {
   if (CorePaused) return false;
   AddNoticeLine("Die Messe in der Hauptstadt beginnt morgen.");
   SelectOffice(plrPlayer.HomeOfficeRegion());
+  GotoOffice(plrPlayer.HomeOfficeRegion());  // the map shows land, markers and water
   ok = true;
   return true;
 }

@@ -583,6 +583,8 @@ template <class V>
   }
 }
 
+constexpr int kBlendAhead = 4;
+
 template <bool kClip, class V, int kWidth>
 [[gnu::always_inline]] inline void BlendRows(const BlendJob& j, const SpriteView& s, int x, int y,
                                              const ClipBox& box) {
@@ -598,8 +600,19 @@ template <bool kClip, class V, int kWidth>
     p = s.rows + s.rowStarts[r];
   }
   const int left = box.left, right = box.right;
+  // A blend reads the pixels below before it writes, and those reads wait
+  // on lines that are mostly not in the cache: the lines of the row a few
+  // rows ahead are asked for while this one is drawn.
+  const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(kClip ? std::max(x, left) : x);
+  const std::ptrdiff_t to =
+      2 * static_cast<std::ptrdiff_t>(kClip ? std::min(x + s.width, right) : x + s.width);
   for (; r < end; ++r) {
     u8* row = j.base + j.table[y + r];
+    if (r + kBlendAhead < end) {
+      const u8* ahead = j.base + j.table[y + r + kBlendAhead];
+      for (std::ptrdiff_t a = from; a < to; a += 64) __builtin_prefetch(ahead + a, 1, 3);
+      if (to > from) __builtin_prefetch(ahead + to - 1, 1, 3);
+    }
     int runs = *p++;
     if constexpr (!kClip) {
       u8* d = row + 2 * x;

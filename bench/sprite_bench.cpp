@@ -233,6 +233,17 @@ struct PeerSprites {
   }
 };
 
+constexpr int kBatch = 64;
+
+// Our side of a pair: a batch of the book's sprites at the places from next on.
+void DrawBatch(Scene& sc, int book, const std::vector<std::pair<int, int>>& at, std::size_t next) {
+  for (int k = 0; k < kBatch; ++k) {
+    auto [x, y] = at[(next + k) % at.size()];
+    sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[book],
+                    static_cast<u16>((next + k) % kSprites), 0, 0, nullptr);
+  }
+}
+
 // 64 sprites a call on each side, at the same places; the peer's surfaces
 // are 8-bit paletted ones when indexed, else 16-bit.
 void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* label) {
@@ -241,16 +252,8 @@ void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* la
   PeerSprites peer(sc, book, indexed);
   const auto at = Positions(clipped);
   std::size_t next = 0;
-  constexpr int kBatch = 64;
   TimePair(
-      state, kBatch * kSize * kSize / (clipped ? 2.0 : 1.0),
-      [&] {
-        for (int k = 0; k < kBatch; ++k) {
-          auto [x, y] = at[(next + k) % at.size()];
-          sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[book],
-                          static_cast<u16>((next + k) % kSprites), 0, 0, nullptr);
-        }
-      },
+      state, kBatch * kSize * kSize / (clipped ? 2.0 : 1.0), [&] { DrawBatch(sc, book, at, next); },
       [&] {
         for (int k = 0; k < kBatch; ++k) {
           auto [x, y] = at[(next + k) % at.size()];
@@ -285,16 +288,8 @@ void BM_PairWithMemcpyRows(benchmark::State& state) {
   const auto at = Positions(false);
   std::vector<u16> src(kSize * kSize, 0x1234);
   std::size_t next = 0;
-  constexpr int kBatch = 64;
   TimePair(
-      state, kBatch * kSize * kSize,
-      [&] {
-        for (int k = 0; k < kBatch; ++k) {
-          auto [x, y] = at[(next + k) % at.size()];
-          sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[b],
-                          static_cast<u16>((next + k) % kSprites), 0, 0, nullptr);
-        }
-      },
+      state, kBatch * kSize * kSize, [&] { DrawBatch(sc, b, at, next); },
       [&] {
         for (int k = 0; k < kBatch; ++k) {
           auto [x, y] = at[(next + k) % at.size()];

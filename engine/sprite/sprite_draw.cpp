@@ -736,6 +736,26 @@ bool NeedsPalette(u32 kind) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of a record being written to out, or only counted with out null.
+struct RecordWriter {
+  u8* out = nullptr;
+  std::size_t bytes = 0;
+  void U8(u8 v) {
+    if (out) out[bytes] = v;
+    ++bytes;
+  }
+  void U16(u16 v) { U8(static_cast<u8>(v)), U8(static_cast<u8>(v >> 8)); }
+  // The header of a record of the kind with the sprite's size and hot spot.
+  void Header(u16 kind, const SpriteView& s) {
+    U16(kind), U16(s.width), U16(s.height);
+    U16(static_cast<u16>(s.hotX)), U16(static_cast<u16>(s.hotY));
+  }
+};
+
+}  // namespace
+
 const u16* PaletteDisplayPixels(Palette* palette) {
   if (!palette) return nullptr;
   palette->Convert(kPaletteDisplay);
@@ -751,17 +771,11 @@ std::size_t DisplayRecordBytes(const SpriteView& s) {
 // of at most 63: solid and pattern runs become colours, so that a row is a few
 // long copies rather than many short runs.
 std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out) {
-  std::size_t bytes = 0;
-  auto put8 = [&](u8 v) {
-    if (out) out[bytes] = v;
-    ++bytes;
-  };
-  auto put16 = [&](u16 v) { put8(static_cast<u8>(v)), put8(static_cast<u8>(v >> 8)); };
-  put16(kSpriteDirect);
-  put16(s.width);
-  put16(s.height);
-  put16(static_cast<u16>(s.hotX));
-  put16(static_cast<u16>(s.hotY));
+  RecordWriter w{out};
+  std::size_t& bytes = w.bytes;
+  auto put8 = [&](u8 v) { w.U8(v); };
+  auto put16 = [&](u16 v) { w.U16(v); };
+  w.Header(kSpriteDirect, s);
   std::vector<int> row(s.width);  // an index, or -1 for transparent
   const u8* p = s.rows;
   for (int r = 0; r < s.height; ++r) {
@@ -860,17 +874,11 @@ std::size_t BlendRecordBytes(const SpriteView& s, BookFlags bookFlags) {
 
 std::size_t WriteBlendRecord(const SpriteView& s, BookFlags bookFlags, const u16* pal, u8* out,
                              u32* rowStarts) {
-  std::size_t bytes = 0;
-  auto put8 = [&](u8 v) {
-    if (out) out[bytes] = v;
-    ++bytes;
-  };
-  auto put16 = [&](u16 v) { put8(static_cast<u8>(v)), put8(static_cast<u8>(v >> 8)); };
-  put16(kSpriteBlendRows);
-  put16(s.width);
-  put16(s.height);
-  put16(static_cast<u16>(s.hotX));
-  put16(static_cast<u16>(s.hotY));
+  RecordWriter w{out};
+  std::size_t& bytes = w.bytes;
+  auto put8 = [&](u8 v) { w.U8(v); };
+  auto put16 = [&](u16 v) { w.U16(v); };
+  w.Header(kSpriteBlendRows, s);
   bool fits = true;
   int r = 0;
   enum class Out : u8 { kSkip, kShadow, kCopy, kBlend };
@@ -970,11 +978,9 @@ std::size_t ShapeRecordBytes(const SpriteView& s, BookFlags bookFlags) {
 }
 
 std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out) {
-  std::size_t bytes = 0;
-  auto put8 = [&](u8 v) {
-    if (out) out[bytes] = v;
-    ++bytes;
-  };
+  RecordWriter w{out};
+  std::size_t& bytes = w.bytes;
+  auto put8 = [&](u8 v) { w.U8(v); };
   // A narrow sprite's rows first as masks.
   const bool masks = s.width <= kShapeMaskWidth;
   if (masks) bytes += 2 * static_cast<std::size_t>(s.height);
@@ -985,7 +991,7 @@ std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out) 
     for (auto [a, b] : spans) {
       put8(static_cast<u8>(a)), put8(static_cast<u8>(a >> 8));
       put8(static_cast<u8>(b - a)), put8(static_cast<u8>((b - a) >> 8));
-      mask |= ((1u << (b - a)) - 1) << a;
+      if (masks) mask |= ((1u << (b - a)) - 1) << a;
     }
     if (masks && out)
       out[2 * r] = static_cast<u8>(mask), out[2 * r + 1] = static_cast<u8>(mask >> 8);

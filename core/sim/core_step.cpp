@@ -119,11 +119,8 @@ bool RunWeeklyStep() {
   if (!ServerActive) return false;
   if (GameCalendar.year >= 1) RollWorldEvent();
   if (!ServerActive) return false;
-  UpdatePriceRatings();
   DriftProductQuality([](u32 slot) { SendProduct(slot); });
-  ComputeCampaignFactors();
-  UpdateDemand();
-  ComputeSales();
+  RunWeeklyMarket();
   UpdateRegionLeaders();
   AdvanceResearch(
       [](u32 slot) { return OfficeOutput(static_cast<u16>(slot), StaffKind::kEngineers); },
@@ -264,23 +261,29 @@ void ComputeResults() {
   }
 }
 
+void SubmitResult(u16 slot) {
+  Company* c = slot < kCompanySlots ? Companies[slot] : nullptr;
+  if (!c || c->resultSubmitted || Computer(slot)) return;
+  c->resultSubmitted = true;
+  ComputeResults();
+  HighScoreEntry entry;
+  std::memcpy(entry.companyName, Results[slot].companyName, kNameSize);
+  entry.companyName[kNameSize - 1] = '\0';
+  entry.score = Results[slot].finalScore;
+  entry.difficulty = StartDifficulty;
+  entry.year = GameCalendar.year;
+  if (LobbyLink)
+    FrontEnd().SendHighScore(entry);
+  else
+    FrontEnd().InsertHighScore(entry);
+}
+
 void RemovePlayer(u16 slot) {
   if (slot >= kCompanySlots) return;
   if (Company* c = Companies[slot]) {
     LastPlayerCheck = 1;
     ComputeResults();
-    if (!Computer(slot)) {
-      HighScoreEntry entry;
-      std::memcpy(entry.companyName, Results[slot].companyName, kNameSize);
-      entry.companyName[kNameSize - 1] = '\0';
-      entry.score = Results[slot].finalScore;
-      entry.difficulty = StartDifficulty;
-      entry.year = GameCalendar.year;
-      if (LobbyLink)
-        FrontEnd().SendHighScore(entry);
-      else
-        FrontEnd().InsertHighScore(entry);
-    }
+    SubmitResult(slot);
     u8 bankrupt = IsBankrupt(static_cast<u8>(slot)) ? 1 : 0;
     while (Unit* u = c->units) {
       c->units = u->nextInCompany;
@@ -310,7 +313,7 @@ void RemovePlayer(u16 slot) {
       r.coverage[slot] = 0;
       r.awareness[slot] = 0;
       r.revenue52[slot] = 0;
-      for (u32& week : r.weeklyRevenue[slot]) week = 0;
+      for (auto& week : r.revenueByWeek) week[slot] = 0;
     }
     UpdateRegionLeaders();
     Companies[slot] = nullptr;

@@ -38,6 +38,9 @@ void GameScreens::SelectOffice(u8 region) {
   ::SelectOffice(region);
   RefreshSidePanel();
 }
+void GameScreens::SelectionChanged() {
+  FollowSelection();
+}
 void GameScreens::GotoOffice(u8 region) {
   ::GotoOffice(region);
 }

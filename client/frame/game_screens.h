@@ -17,6 +17,7 @@ class GameScreens : public ScreenServices {
   void UpdateTravelIcons() override;
   void AddNoticeLine(const char* text) override;
   void SelectOffice(u8 region) override;
+  void SelectionChanged() override;
   void GotoOffice(u8 region) override;
   u32 OpenOfficeWindow(u16 screen) override;
   u32 RegionStaffQuality(u8 region, u32 index) override;

@@ -77,6 +77,8 @@ class ScreenServices {
   virtual void ScrollMap(i16 dx, i16 dy) { (void)dx, (void)dy; }
   virtual void SetMapMode(u8 mode) { (void)mode; }
   virtual void SelectOffice(u8 region) { (void)region; }
+  // SelectedRegion changed: the side panel, its pages and the region buttons follow.
+  virtual void SelectionChanged() {}
   virtual void GotoOffice(u8 region) { (void)region; }
   // 1 when it switched (the office window of screen 4, back to screen 1).
   virtual u32 OpenOfficeWindow(u16 screen) {

@@ -79,6 +79,7 @@ void BuildCompanyWindows(MWin* mainScreen) {
     }
     CompanyWindows.newBuildingButton = made[0];
     CompanyWindows.researchButton = made[1];
+    if (ResearchRegionPage* page = CompanyWindows.sidePanel->research()) page->buy = made[1];
   }
   CompanyWindows.office = new OfficeWindow(&RootWindow, display, GameMemory, GameSprites);
   CompanyWindows.newBuilding = new NewBuildingWindow(&RootWindow, display, GameMemory, GameSprites);
@@ -132,6 +133,14 @@ void RefreshSidePanel() {
   }
 }
 
+void FollowSelection() {
+  SidePanel* panel = CompanyWindows.sidePanel;
+  if (!panel) return;
+  panel->units()->Show(0, 0);
+  RefreshSidePanel();
+  panel->research()->Refresh();
+}
+
 void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) {
   SidePanel* panel = CompanyWindows.sidePanel;
   if (!panel) return;
@@ -182,9 +191,15 @@ void RefreshCompanyWindows(u16 id) {
       case CoreMsgId::kDate:
       case CoreMsgId::kUnitMoved:
       case CoreMsgId::kUnitCreated:
-      case CoreMsgId::kUnitRemoved:
       case CoreMsgId::kUnitChanged:
         panel->units()->Refresh();
+        if (!panel->research()->hidden()) panel->research()->Refresh();
+        break;
+      case CoreMsgId::kUnitRemoved:
+        // The removed unit may have been selected or been the page's last.
+        panel->ShowPage();
+        if (SelectedRegion != kNoneRegion) panel->units()->ClearSelection(SelectedRegion);
+        panel->units()->Show(UnitFlag::kCampaign, plrPlayer.index);
         if (!panel->research()->hidden()) panel->research()->Refresh();
         break;
       default:

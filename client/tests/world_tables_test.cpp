@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "canvas/canvas.h"
 #include "frame/client_state.h"
+#include "link/date_scores.h"
+#include "messages/core_records.h"
 #include "player/player.h"
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
@@ -353,7 +356,7 @@ TEST_F(WorldTablesTest, TravelIconsArriveOnTheWalkAndSaveFieldByField) {
 }
 
 TEST_F(WorldTablesTest, RegionPanelBarsStayInsideTheirFrames) {
-  const std::pair<u32, i32> quality[] = {{100, 0}, {151, 40}, {49, -40}, {0, -78}, {5000, 78}};
+  const std::pair<u32, i32> quality[] = {{100, 0}, {151, 40}, {49, -40}, {0, -40}, {5000, 40}};
   for (auto [q, len] : quality) EXPECT_EQ(QualityBarLength(q), len) << q;
   const std::pair<u32, i32> wealth[] = {{250000, 139}, {9999, 0}, {4000000000u, 139}};
   for (auto [people, w] : wealth) EXPECT_EQ(WealthBarWidth(people), w) << people;
@@ -410,5 +413,99 @@ TEST_F(WorldTablesTest, TheMarketShareGraphShowsTheLastYearOldestFirst) {
   SelectedRegion = kNoneRegion;
   view.Refresh();
   EXPECT_EQ(view.graph->value[0][51], 0u);
+  for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}
+
+// A rival that leaves takes its sales history and statistics with it; the
+// others keep theirs.
+TEST_F(WorldTablesTest, ARemovedRivalsFiguresAreZero) {
+  Load({RegionSpec{}, RegionSpec{}});
+  for (u32 p = 0; p < 2; ++p) {
+    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
+    plrPlayer.rivalDesigns[p].price = 5;
+  }
+  for (u16 week = 1; week <= 10; ++week) {
+    const std::vector<u8> m = Sales(2, 4, 6);
+    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
+  }
+  RegionDemand[2][1] = 9;
+  for (StatSeries* s : {&StatMonthProduction, &StatMonthResearch, &StatMonthMarketing,
+                        &StatMonthOutputFactor, &StatYearRevenue})
+    s->value[kStatSlots - 1][1] = 77;
+  StatYearAccum[1] = 11;
+  ASSERT_GT(RegionRevenue52[1][1], 0u);
+  ASSERT_GT(StatMonthAccum[1], 0u);
+
+  ByteWriter w;
+  w.U16(1);
+  const std::vector<u8> rest(kPlayerResultsSize * kCompanySlots + 1, 0);
+  w.Bytes(rest.data(), rest.size());
+  OnPlayerRemoved(ByteReader(w.data(), w.size()));
+
+  for (u32 r = 0; r < kClientRegionSlots; ++r) {
+    EXPECT_EQ(RegionUnitsSold[r][1], 0u) << r;
+    EXPECT_EQ(RegionDemand[r][1], 0u) << r;
+    EXPECT_EQ(RegionRevenue52[r][1], 0u) << r;
+    for (u32 k = 0; k < kRevenueWeeks; ++k) EXPECT_EQ(RegionRevenueHistory[r][k][1], 0u) << r;
+  }
+  for (const StatSeries* s :
+       {&StatWeeklyRevenue, &StatMonthRevenue, &StatMonthProduction, &StatMonthResearch,
+        &StatMonthMarketing, &StatMonthOutputFactor, &StatYearRevenue})
+    for (u32 k = 0; k < kStatSlots; ++k) EXPECT_EQ(s->value[k][1], 0u);
+  EXPECT_EQ(StatMonthAccum[1], 0u);
+  EXPECT_EQ(StatYearAccum[1], 0u);
+  EXPECT_EQ(RegionUnitsSold[1][0], 4u) << "the local player keeps its figures";
+  EXPECT_GT(RegionRevenue52[2][0], 0u);
+  EXPECT_GT(StatMonthAccum[0], 0u);
+  for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}
+
+// The views draw inside their own rectangle: the market share's lines come
+// from its graph child alone, and every colour bar ends inside the view at
+// the extremes of its figure.
+TEST_F(WorldTablesTest, TheRegionViewsDrawInsideThemselvesAndLeaveTheGraphToItsChild) {
+  RegionSpec high, low;
+  for (u32& q : high.staff) q = 5000;
+  for (u32& q : low.staff) q = 0;
+  for (u32& v : high.prefs) v = 5000;
+  high.population = 4000000000u;
+  high.wealth = 9;
+  Load({high, low});
+  for (u32 p = 0; p < 2; ++p) {
+    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
+    plrPlayer.rivalDesigns[p].price = 1000;
+  }
+  for (u16 week = 1; week <= 5; ++week) {
+    const std::vector<u8> m = Sales(2, week, 0);
+    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
+  }
+  constexpr u8 kBlank = 255;
+  Canvas canvas(400, 300, 1, kCanvasMemory | kCanvasDepth8);
+  for (u8 mode :
+       {MapModeId::kWorkerQuality, MapModeId::kMarketShare, MapModeId::kWealth, MapModeId::kWishes})
+    for (u8 region : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " region " << int(region));
+      RegionView view(nullptr, &canvas, nullptr, mode);
+      view.SetPosition(50, 50);
+      SelectedRegion = region;
+      view.Refresh();
+      canvas.SetColor(kBlank);
+      canvas.FillRect(0, 0, 399, 299);
+      RegionView::Paint(&view);
+      u32 drawn = 0, outside = 0;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+          if (canvas.Row(y)[x] == kBlank) continue;
+          ++drawn;
+          if (x < 50 || y < 50 || x >= 50 + view.width || y >= 50 + view.height) ++outside;
+        }
+      EXPECT_EQ(outside, 0u);
+      if (mode == MapModeId::kMarketShare) {
+        EXPECT_EQ(drawn, 0u) << "the view's own paint draws no line (no fonts here)";
+      } else if (mode != MapModeId::kWishes) {  // its bars need the font's height
+        EXPECT_GT(drawn, 0u) << "no bar drawn";
+      }
+    }
+  SelectedRegion = kNoneRegion;
   for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
 }

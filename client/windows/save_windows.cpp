@@ -47,7 +47,8 @@ void Info(SaveLoadWindow* w, i16 x, i16 y, const char* text) {
 
 void MoneyLine(SaveLoadWindow* w, u32 money) {
   char number[kFormatNumberSize];
-  FormatNumber(static_cast<i32>(money > 0x7FFFFFFFu ? 0x7FFFFFFFu : money), number, 2);
+  // Money is signed: a company in debt shows its minus.
+  FormatNumber(static_cast<i32>(money), number, 2);
   char text[64];
   std::snprintf(text, sizeof text, "%s: %s", "Geld", number);
   Info(w, 206, 61, text);

@@ -12,10 +12,14 @@
 #include "canvas/canvas.h"
 #include "frame/client_state.h"
 #include "link/date_scores.h"
+#include "link/player_client.h"
 #include "messages/core_records.h"
 #include "player/player.h"
+#include "player/player_hooks.h"
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
+#include "server/server.h"
+#include "sim/buildings.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
@@ -508,4 +512,26 @@ TEST_F(WorldTablesTest, TheRegionViewsDrawInsideThemselvesAndLeaveTheGraphToItsC
     }
   SelectedRegion = kNoneRegion;
   for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}
+
+// A joined player's process has no Core: the mirror prices the centres by
+// the client's region table and names the company from the client's slots.
+TEST_F(WorldTablesTest, TheMirrorReadsTheClientsTablesThroughItsHooks) {
+  ASSERT_EQ(ServerActive, 0u);
+  InitCoreTables();
+  RegionSpec centre, plain;
+  centre.flags = RegionFlagBit::kSalesCentre | RegionFlagBit::kEconomicCentre;
+  Load({centre, plain, centre});
+  const PlayerSlot saved = ClientPlayerSlots[1];
+  std::snprintf(ClientPlayerSlots[1].companyName, sizeof ClientPlayerSlots[1].companyName, "%s",
+                "Fernhandel GmbH");
+  InstallPlayerClientHooks();
+  EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(2));
+  EXPECT_NE(SalesCentrePrice(2), SalesCentrePrice(0));
+  EXPECT_EQ(plrPlayer.NextEconomicCentrePrice(), EconomicCentrePrice(2));
+  EXPECT_STREQ(PlayerClient().CompanyName(1), "Fernhandel GmbH");
+  EXPECT_STREQ(PlayerClient().CompanyName(9), "");
+  RemovePlayerClientHooks();
+  EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(0)) << "the Core's empty table";
+  ClientPlayerSlots[1] = saved;
 }

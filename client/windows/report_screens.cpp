@@ -127,6 +127,11 @@ u32 SalesExecutives() {
 
 }  // namespace
 
+void YearlyReportFigures(u32 slot, u32* grossIncome, double* share) {
+  *grossIncome = GrossIncome(slot);
+  *share = MarketSharePercent(slot, ClosedYear.known ? ClosedYear.scores : nullptr);
+}
+
 double MarketSharePercent(u32 slot, const u32* scores) {
   if (!scores) scores = ClientYearlyScores;
   u32 total = 0;
@@ -197,12 +202,14 @@ void YearlyReportWindow::Paint(MWin* window) {
   std::snprintf(text, sizeof text, " %s %d %s", "Jahr", ShownYear() - 1, "Statusbericht");
   Text(w, 20, 15, text);
 
+  u32 income = 0;
+  double share = 0;
+  YearlyReportFigures(slot, &income, &share);
   char number[kFormatNumberSize];
-  FormatNumber(static_cast<i32>(std::min<u32>(GrossIncome(slot), 0x7FFFFFFF)), number, 0);
+  FormatNumber(static_cast<i32>(std::min<u32>(income, 0x7FFFFFFF)), number, 0);
   std::snprintf(text, sizeof text, "%s: $ %s (%s)", "Bruttoeinkommen", number, "Jahr");
   Text(w, 30, 40, text);
-  std::snprintf(text, sizeof text, "%s: %.1f%%. ", "Marktanteil",
-                MarketSharePercent(slot, ClosedYear.known ? ClosedYear.scores : nullptr));
+  std::snprintf(text, sizeof text, "%s: %.1f%%. ", "Marktanteil", share);
   Text(w, 30, 55, text);
   std::snprintf(text, sizeof text, "%s: %u%%  %s", "Marktanteil zum Sieg",
                 kVictoryShare[std::min<u32>(ActiveSlots(), 8)], "(beginnend nach Jahr 5)");

@@ -58,7 +58,39 @@ class RegionButtonOwner : public MWin {
   }
 };
 
+// The region-research button blinks while an unrevealed region is
+// selected: five paints with sprite 54 alone, then four with 53 and 54.
+u16 ResearchBlink = 0;
+
+void ShowResearchSprites(Button* b, u16 up) {
+  // Only a change repaints, so the picture under the button is redrawn.
+  if (b->upSprite == up && b->downSprite == 54) return;
+  b->SetSprites(Books.buttons20, up, 54);
+  if (b->parent && !b->hidden()) b->parent->Invalidate();
+}
+
 }  // namespace
+
+void BlinkRegionButtons() {
+  Button* research = CompanyWindows.researchButton;
+  if (!research || SelectedRegion == kNoneRegion) return;
+  if (!RegionRevealedTo(SelectedRegion, plrPlayer.index)) {
+    if (ResearchBlink > 5) {
+      ShowResearchSprites(research, 53);
+      ResearchBlink = static_cast<u16>(ResearchBlink >= 9 ? 1 : ResearchBlink + 1);
+    } else {
+      ShowResearchSprites(research, 54);
+      ++ResearchBlink;
+    }
+    return;
+  }
+  if (ResearchBlink > 0) {
+    ResearchBlink = 0;
+    if (!research->hidden()) research->Hide(1);
+    if (Button* build = CompanyWindows.newBuildingButton; build && build->hidden())
+      build->MWin::Show();
+  }
+}
 
 void BuildCompanyWindows(MWin* mainScreen) {
   Canvas* display = DisplayCanvas();

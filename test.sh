@@ -25,7 +25,7 @@ cmake --build "$release" -j "$VENDARIA_JOBS"
 
 echo "== fuzz build"
 vendaria_configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDARIA_FUZZ=ON -DVENDARIA_TESTS=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVENDARIA_DATA_DIR="$release/data"
 cmake --build "$fuzz" --target fuzzers -j "$VENDARIA_JOBS"
 (cd "$fuzz" && ctest -L fuzz --output-on-failure --no-tests=ignore -j "$VENDARIA_JOBS")
 

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   // Network play finds NETTCPW and NETIPXW beside the program.
   UseProgramFolderModules();
   UseFrontEnd();
-  ShellSetGame({&ParseProgramCommandLine, &Frame, &GameFrameUninitialize, &GameCloseRequested});
+  ShellSetGame({&ParseProgramCommandLine, &Frame, &GameFrameUninitialize, &GameCloseRequested,
+                &GameTerminateRequested});
   const int code = ShellMain(platform::CommandLine().c_str());
   if (const char* why = GameStartFailure()) {
     std::fprintf(stderr, "vendaria: %s\n", why);

@@ -128,8 +128,10 @@ void EdgeScroll() {
     Screens().ScrollMap(0, step);
 }
 
+// Only a frame in which something changed is drawn and presented; the
+// software cursor counts only when it moved.
 void Redraw() {
-  if (!QueryScreenDirty() && !ShellSoftwareCursor()) return;
+  if (!QueryScreenDirty() && !ShellCursorMoved()) return;
   SetScreenDirty(0);
   Canvas* display = DisplayCanvas();
   u32 lost = 0;
@@ -207,6 +209,13 @@ void GameFrame() {
 void GameFrameUninitialize() {
   GameUninitialize();
   firstCallDone = 0;
+}
+
+int GameTerminateRequested() {
+  if (!firstCallDone || !GameInitialized()) return 0;
+  ShutdownKind = ShutdownKindValue::kQuitProgram;
+  ShutdownRequest = 1;
+  return 1;
 }
 
 int GameCloseRequested() {

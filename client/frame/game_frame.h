@@ -14,6 +14,9 @@ void GameFrameUninitialize();
 // The window's close button asks the quit dialog; a second close while it
 // is open closes the program.
 int GameCloseRequested();
+// SIGTERM or SIGINT: the program ends as "Beenden" in the quit dialog ends
+// it, without asking; 0 (close now) before the game has started.
+int GameTerminateRequested();
 
 // Writes "temp.sav" into the player's folder: the file header ("AutoSave",
 // the local money and year), the Core's part and the client's part. 0, or 1

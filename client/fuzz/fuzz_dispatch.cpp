@@ -1,18 +1,22 @@
 // Arbitrary Core messages through the client's receiving function and
-// dispatcher, as a hostile host could send them to a joined client.
+// dispatcher, as a hostile host could send them to a joined client, with the
+// real in-game screens registered as the game registers them: the region,
+// office, unit, sales and news tables, the reports and the hand.
 // Input: messages, each a u16 length and that many bytes (the id and the
-// fields). The in-game windows are built when a state message asks for them
-// and deleted again after each input.
+// fields). The in-game windows are built when a state message asks for them,
+// drawn once, and deleted with the game's tables after each input.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "frame/client_state.h"
 #include "frame/game_link.h"
+#include "fuzz_shell.h"
 #include "link/dispatch.h"
 #include "seams/client.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  StartFuzzShell("fuzz_dispatch");
   std::size_t at = 0;
   while (at + 2 <= size) {
     std::size_t n = data[at] | data[at + 1] << 8;
@@ -22,9 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UIMessageCallback(0, message.data(), 0, static_cast<u32>(message.size()));
     at += n;
   }
-  GameShutdown();
-  ShutdownKind = 0;
-  ShutdownRequest = 0;
-  CurrentScreen = Screen::kFrontEnd;
+  // One frame draws whatever the messages built.
+  if (CurrentScreen == Screen::kMain) RunShellFrames(1, true);
+  EndFuzzGame();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Writes the seed corpus of fuzz_dispatch: a setup phase, a game's start and
-// its end, as the Core frames them.
+// its end, as the Core frames them, and the tables of a running game as the
+// Core's own senders write them for slot 0 of a small world.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "seed_corpus.h"
+#include "server/server.h"
+#include "sim/buildings.h"
+#include "sim/campaigns.h"
+#include "small_core_world.h"
+#include "world/office.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -37,6 +43,79 @@ ByteWriter ResultsBlockFields(u16 head, bool bankrupt) {
   }
   if (bankrupt) w.U8(1);
   return w;
+}
+
+// Slot 0's link hands each message over as a u16 length and the message.
+std::vector<u8> Captured;
+u32 Capture(u32, u8* message, u32 status, u32 size) {
+  if (status || !message) return 1;
+  Captured.push_back(static_cast<u8>(size));
+  Captured.push_back(static_cast<u8>(size >> 8));
+  Captured.insert(Captured.end(), message, message + size);
+  return 0;
+}
+
+// The game's start and then every table message a running Core sends.
+std::vector<u8> RunningTables() {
+  InitCoreTables();
+  InitCampaignDescriptions();
+  MarketDescription market;
+  GraphMap map = GraphMap::Chain(6);
+  BuildSmallCoreWorld(market, map, [](u32 slot) {
+    NetLink* link = new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+    link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
+    link->callback = slot == 0 ? Capture : [](u32, u8*, u32, u32) -> u32 { return 0; };
+    link->context = slot;
+    return link;
+  });
+  ServerActive = 1;
+  CoreState = kCoreStateRunning;
+  SendPlayerIndex(0);
+  SendSlots();
+  SendWorldName();
+  SendMarketName();
+  SendGameBegins();
+  SendCoreState(1);
+  SendMarketData();
+  SendRegions(0);
+  SendOfficeInfo(0);
+  SendDate(0);
+  SendCash(0, 750000);
+  SendScores();
+  for (u32 r = 1; r <= RegionCount; ++r) Regions[r].flags |= 0xFF1u;
+  SendRegionChanges();
+  SendProductFigures(0);
+  SendRegionSales(0);
+  SendResearchProgress(0);
+  SendResearchList(0);
+  SendProduct(0);
+  SendCampaignProgress(0);
+  SendMarketingSpend(0);
+  SendRegionRevealed(0, 5);
+  SendRegionResearch(0, 6, 25000, 4);
+  if (Companies[0]->offices) SendConstruction(0, Companies[0]->offices);
+  Unit unit;
+  unit.id = 40;
+  unit.owner = 0;
+  unit.region = 2;
+  unit.flags = UnitFlag::kSalesExec;
+  SendUnitCreated(2, unit);
+  SendUnitMoved(2, 3, 20, 40);
+  unit.region = 3;
+  SendUnitChanged(unit);
+  SendUnitRemoved(3, 40);
+  SendNewUnit(0);
+  SendProductStandard(2, 1);
+  CoreUserMessage("Firma baut ein Buero.", 0xFF, 1, 2, 0, 1);
+  CoreUserMessage("Eine Nachricht mit Fenster.", 0xFF, 3, 0, 1, 0);
+  SendCardDealt(0, 0, 0, 12);
+  SendCardDealt(0, 0, 1, 40);
+  SendResources(0);
+  SendSpeed();
+  SendPauseState();
+  SendNewYear();
+  SendPlayerRemoved(2, 1);
+  return Captured;
 }
 
 }  // namespace
@@ -83,7 +162,8 @@ int main(int argc, char** argv) {
   Add(bankrupt, CoreMsgId::kServerQuit, ByteWriter());
 
   return SaveSeed(argv[1], "setup", setup) && SaveSeed(argv[1], "victory", won) &&
-                 SaveSeed(argv[1], "bankrupt", bankrupt)
+                 SaveSeed(argv[1], "bankrupt", bankrupt) &&
+                 SaveSeed(argv[1], "tables", RunningTables())
              ? 0
              : 1;
 }

@@ -34,6 +34,7 @@
 #include "shell/shell.h"
 #include "shell_driver.h"
 #include "sim/calendar.h"
+#include "single_player_start.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
 
@@ -157,21 +158,7 @@ class ClientGameTest : public ::testing::Test {
   // the local slot's record, slots 1..computers computer players and the
   // rest closed, then "ready".
   void StartSinglePlayer(u32 computers) {
-    GameMode = GameModeKind::kSinglePlayer;
-    ASSERT_EQ(LinkStartup(), 0u);
-    PlayerSlot table[kCompanySlots];
-    for (u32 s = 0; s < kCompanySlots; ++s) table[s] = ClientPlayerSlots[s];
-    for (u8 s = 1; s < kCompanySlots; ++s) {
-      table[s].flags = s <= computers ? PlayerSlotFlag::kComputer : PlayerSlotFlag::kClosed;
-      plrPlayer.SendSlotType(s, table);
-    }
-    CopyName(table[0].companyName, kNameSize, "Kesselwerk Nord");
-    table[0].colour = 2;
-    table[0].specialisation = 0;
-    plrPlayer.SendSlot(table);
-    plrPlayer.SendVersionReport();
-    plrPlayer.SendStartGameReady();
-    for (int i = 0; i < 20 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+    ASSERT_TRUE(StartSinglePlayerGame(computers, [this] { Frames(1); }));
     ASSERT_EQ(CurrentScreen, Screen::kMain);
     ASSERT_EQ(GameUiActive, 1u);
   }

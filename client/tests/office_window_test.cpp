@@ -3,6 +3,7 @@
 // client refuses, each checked in the Core's own records.
 #include "offices/office_window.h"
 #include "client_fixture.h"
+#include "controls/button.h"
 #include "controls/scroll_bar.h"
 #include "frame/game_screens.h"
 #include "offices/company_windows.h"
@@ -69,6 +70,30 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   w->Refresh();
   Save("office_window_building");
   EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+}
+
+// A second click on the staff arrow 0.2 s after the first comes as a double
+// click (the window's second press of a quick pair): it hires a second
+// worker, as a slower click would.
+TEST_F(OfficeWindowTest, AQuickSecondClickOnTheStaffArrowCounts) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  Office* home = CoreHomeOffice();
+  ASSERT_NE(home, nullptr);
+  const u16 before = home->staff.count[StaffKind::kWorkers];
+  Button* arrow = w->staff->slider->arrow1;
+  u16 sx = 0, sy = 0;
+  arrow->LocalToScreen(static_cast<u16>(arrow->x + arrow->width / 2),
+                       static_cast<u16>(arrow->y + arrow->height / 2), &sx, &sy);
+  Event(platform::InputKind::kMouseMove, sx, sy);
+  Event(platform::InputKind::kButtonDown, sx, sy);
+  Event(platform::InputKind::kButtonUp, sx, sy);
+  Frames(4);
+  Event(platform::InputKind::kDoubleClick, sx, sy);
+  Event(platform::InputKind::kButtonUp, sx, sy);
+  Frames(1);
+  RunWeeks(1);
+  EXPECT_EQ(home->staff.count[StaffKind::kWorkers], before + 2);
 }
 
 // A double click on a built department opens its panel in place of the

@@ -1,6 +1,9 @@
 // Arbitrary requests from a joined player (slot 2) to a running Core, or to
-// one in its setup phase. Input: a u8 state (0 setup, else running), then
+// one in its setup phase. Input: a u8 mode (bit 0: running, else setup; bit
+// 1: slot 2 is a network peer, else in-process like the local player), then
 // messages, each a u16 length and that many bytes (the id and the fields).
+// The Core knows three technologies and the host lists two worlds and two
+// markets, so research and setup requests reach their handlers' ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,25 +12,41 @@
 #include "messages/core_messages.h"
 #include "requests/requests.h"
 #include "server/server.h"
+#include "setup/setup.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "sim/units.h"
+#include "small_core_world.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 
 namespace {
 
-const char kMarket[] =
-    "Teekessel\n1997\nGehaeuse\nFertigungszeit\nStueckkosten\n2\nFassung\nl\nGlanz\nNULL\n"
-    "# Wasserkessel\n1 2 3 4\n# attributes\n0 0 1 1 5\n1 1 1 20 60\n1 2 100 1000 4000\n"
-    "0 3 0 10 500\n0 4 0 10 300\n# ratios\n3 3 10\n4 4 10\n# Grundmodell\n3\n"
-    "0 25 900 40 50\n# Zweitmodell\n5\n0 30 950 45 55\n## end\n#PRODUCTS\n# Erster Kessel\n3\n";
-
 u32 Swallow(u32, u8*, u32, u32) {
   return 0;
+}
+
+// A joined peer's end at the host: frames sent to it go nowhere.
+class PeerLink : public NetLink {
+ public:
+  PeerLink() : NetLink(NetLinkFlag::kHost | NetLinkFlag::kTcp | NetLinkFlag::kConnected) {}
+  u32 Send(u8*, u32 length, u32* sent) override {
+    if (sent) *sent = length;
+    return 0;
+  }
+  u32 SendBuffer(u32) override { return 0; }
+  u32 QueryConnected() override { return 1; }
+};
+
+void SetTechnology(u32 id, const char* name, u8 prerequisite, u32 attribute, u32 change, u32 cost) {
+  TechRecord& t = TechnologyTable[id];
+  CopyName(t.name, kNameSize, name);
+  t.prerequisite1 = prerequisite;
+  t.ratingChange[attribute] = change;
+  t.researchCost = cost;
 }
 
 void Reset() {
@@ -42,6 +61,16 @@ void Reset() {
   TravelList = nullptr;
   std::memset(WorldAvailability, 0, sizeof WorldAvailability);
   std::memset(MarketAvailability, 0, sizeof MarketAvailability);
+  for (TechRecord& t : TechnologyTable) t = TechRecord{};
+  SetTechnology(1, "Doppelwand", 0, 1, 40, 600);
+  SetTechnology(2, "Schnellkocher", 1, 2, 25, 900);
+  SetTechnology(3, "Pfeifdeckel", 0, 3, 10, 300);
+  std::memset(HostWorldNames, 0, sizeof HostWorldNames);
+  std::memset(HostMarketNames, 0, sizeof HostMarketNames);
+  CopyName(HostWorldNames[0], kHostWorldNameSize, "SOLVARD");
+  CopyName(HostWorldNames[1], kHostWorldNameSize, "KLEIN");
+  CopyName(HostMarketNames[0], kHostMarketNameSize, "Teekessel");
+  CopyName(HostMarketNames[1], kHostMarketNameSize, "Bicycles");
 }
 
 }  // namespace
@@ -56,39 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)tables;
   Reset();
   MarketDescription market;
-  market.ReadMarketText({reinterpret_cast<const u8*>(kMarket), sizeof kMarket - 1});
-  Market = &market;
   GraphMap map = GraphMap::Chain(6);
-  CoreWorldMap = &map;
-  AllocateRegions(6);
-  const u32 wishes[kWishCount] = {10, 10, 10, 10, 10, 0};
-  const u32 quality[kStaffQualityCount] = {100, 100, 100, 100, 100};
-  for (u32 i = 0; i <= RegionCount; ++i) Regions[i].Init("Land", i, wishes, quality, 5, 100000);
-  for (u32 slot = 0; slot < 4; ++slot) {
-    PlayerSlots[slot].flags = static_cast<u8>(PlayerSlotFlag::kActive | (slot == 1 ? 0x20 : 0));
-    PlayerSlots[slot].colour = static_cast<u8>(slot);
-    CopyName(PlayerSlots[slot].companyName, kNameSize, "Firma");
-    Company* c = new Company(slot);
-    Companies[slot] = c;
-    c->cash = 1000000;
-    c->resources[3] = 5;
-    c->AddOffice("Buero", &Regions[slot + 1]);
-    Regions[slot + 1].flags |= RegionFlag::kOfficeOfPlayer0 << slot;
-    for (const ResearchProject* t = market.templates; t; t = t->next) {
-      ResearchProject* p = new ResearchProject;
-      p->CopyFrom(t);
-      p->next = c->research;
-      c->research = p;
-    }
-    NetLink* link = new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
+  BuildSmallCoreWorld(market, map, [&](u32 slot) {
+    const bool peer = slot == 2 && (data[0] & 2);
+    NetLink* link = peer ? new PeerLink : new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
     link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
     link->callback = Swallow;
     link->context = slot;
-    CoreLinks[slot] = link;
-    RegionAddUnit(&Regions[slot + 1], NextUnitId++, UnitFlag::kSalesExec, static_cast<u16>(slot),
-                  0);
-  }
-  CoreState = data[0] == 0 ? kCoreStateSetup : kCoreStateRunning;
+    return link;
+  });
+  CoreState = (data[0] & 1) ? kCoreStateRunning : kCoreStateSetup;
   ServerActive = 1;
 
   std::size_t at = 1;

@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     p.SendVersionReport();
     p.SendStartGameReady();
     ok = ok && SaveSeed(argv[1], "setup.bin", CapturedInput);
+    CapturedInput[0] = 2;  // the same from a network peer
+    ok = ok && SaveSeed(argv[1], "setup_peer.bin", CapturedInput);
   }
   {
     Player p;
@@ -61,7 +63,9 @@ int main(int argc, char** argv) {
     p.SendStaffOrder(ClientMsgId::kHireStaff, 0, 10, 3);
     p.SendStaffOrder(ClientMsgId::kSetStaff, 1, 3, 3);
     ResearchProject technology;
-    technology.id = 5;
+    technology.id = 1;
+    p.QueueResearch(&technology);
+    technology.id = 3;
     p.QueueResearch(&technology);
     ProductDesign design;
     design.installedId = 3;
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
     p.SendCardAction(2, 1, 2, 0, 5);
     p.SendRemoveUnit(4, 2);
     ok = ok && SaveSeed(argv[1], "running.bin", CapturedInput);
+    CapturedInput[0] = 3;
+    ok = ok && SaveSeed(argv[1], "running_peer.bin", CapturedInput);
   }
   return ok ? 0 : 1;
 }

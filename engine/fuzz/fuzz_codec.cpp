@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const u8* stream = data + 2;
   const u32 n = static_cast<u32>(size - 2);
 
-  // One codec for every input, as the library keeps one for all its blocks.
-  static LzCodec codec(&Memory());
-  if (codec.status() != 0) return 0;
+  // A codec of its own for each input: a status left by one input would
+  // turn every later one away.
+  LzCodec codec(&Memory());
   std::vector<u8> out(capacity);
   codec.SetInput(stream, n);
   codec.SetOutput(out.data(), capacity);

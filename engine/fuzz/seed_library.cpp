@@ -30,6 +30,14 @@ std::vector<u8> Runs(std::size_t n) {
   return v;
 }
 
+// The input starts with the operations the registry runs on the file.
+std::vector<u8> WithOps(std::vector<u8> ops, const std::vector<u8>& file) {
+  std::vector<u8> v{static_cast<u8>(ops.size())};
+  v.insert(v.end(), ops.begin(), ops.end());
+  v.insert(v.end(), file.begin(), file.end());
+  return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +53,12 @@ int main(int argc, char** argv) {
   LibraryImageWriter b;
   b.Add("Empty", LibBlockType("SPR1"), std::vector<u8>{});
   b.Add("EmptyZ", LibBlockType("SPR1"), Pack({}), true);
-  bool ok = SaveSeed(dir, "two.kvl", a.Finish()) && SaveSeed(dir, "empty_blocks.kvl", b.Finish()) &&
-            SaveSeed(dir, "none.kvl", LibraryImageWriter().Finish());
+  const std::vector<u8> two = a.Finish();
+  // Add plain and packed, replace, rename, remove, find, scan, register again.
+  const std::vector<u8> all_ops{0, 1, 1, 2, 0x10, 1, 3, 0, 2, 1, 4, 0, 5, 1, 6, 0, 0x80, 3};
+  bool ok = SaveSeed(dir, "two.kvl", WithOps({}, two)) &&
+            SaveSeed(dir, "two_ops.kvl", WithOps(all_ops, two)) &&
+            SaveSeed(dir, "empty_blocks.kvl", WithOps({2, 0, 3, 1}, b.Finish())) &&
+            SaveSeed(dir, "none.kvl", WithOps({0, 7, 1, 9}, LibraryImageWriter().Finish()));
   return ok ? 0 : 1;
 }

@@ -40,6 +40,9 @@ u16 g_mouseX = 0, g_mouseY = 0;
 i32 g_capture = 0;
 bool g_closeRequested = false;
 bool g_open = false;
+// Frames left for the game to end itself after a terminate signal; 0 when
+// none came.
+int g_terminateFrames = 0;
 const char* g_failure = nullptr;
 std::string g_failureMessage;  // the player's line: what failed, why, what to do
 int g_exitCode = 0;
@@ -143,6 +146,14 @@ void Close() {
   if (g_game.uninitialize) g_game.uninitialize();
   ShellShutdown();
   DestroyWindow();
+}
+
+// The display went away: the one line for the player, in "debug.err" too;
+// the platform then ends the process.
+void OnDisplayLost(const char* why) {
+  Fail("Display lost", std::string("the display was lost (") + why +
+                           "): the game ended at once; start it again where a display is open");
+  std::fprintf(stderr, "vendaria: %s\n", g_failureMessage.c_str());
 }
 
 void SaveFrame(const std::string& path) {
@@ -315,6 +326,8 @@ int ShellInit() {
   }
   g_open = true;
   g_closeRequested = false;
+  g_terminateFrames = 0;
+  platform::SetDisplayLostHandler(&OnDisplayLost);
   g_window->SetTitle(ShellWindowTitle());
   if (ShellSoftwareCursor()) g_window->ShowSystemCursor(false);
   u16 book = 0xFFFF;
@@ -372,6 +385,14 @@ bool ShellHandleEvent(const platform::InputEvent& e) {
       if (g_game.closeRequested && g_game.closeRequested()) break;
       Close();
       return false;
+    case InputKind::kTerminate:
+      if (g_terminateFrames == 0 && g_game.terminateRequested && g_game.terminateRequested()) {
+        // Bounded: a game that does not end itself is closed all the same.
+        g_terminateFrames = 100;
+        break;
+      }
+      Close();
+      return false;
     case InputKind::kActivate:
       g_active = 1;
       if (g_primary) {
@@ -421,9 +442,9 @@ bool ShellHandleEvent(const platform::InputEvent& e) {
       break;
     }
     case InputKind::kChar:
-      // The byte taken as signed: 0x80 to 0xFF arrive as 0xFF80 to 0xFFFF.
-      SendKey(MWM_CHAR, static_cast<u16>(static_cast<i16>(static_cast<i8>(e.character))),
-              Modifiers(e));
+      // The code-page byte as it is (0x80 to 0xFF are umlauts and the like);
+      // keys without a character stay at 0x100 and above.
+      SendKey(MWM_CHAR, e.character, Modifiers(e));
       break;
     case InputKind::kSaveFrame:
       SaveFrame(e.path);
@@ -495,7 +516,12 @@ int ShellMain(const char* commandLine) {
       Close();
       break;
     }
-    if (g_active) {
+    if (g_terminateFrames > 0 && --g_terminateFrames == 0) {
+      Close();
+      break;
+    }
+    // Ending after a signal runs the game's frames also while minimised.
+    if (g_active || g_terminateFrames > 0) {
       ShellRunFrame();
       // Nothing is left to do until the next tick or the next input.
       if (g_open && !g_closeRequested) g_window->Wait(static_cast<int>(ShellIdleWaitMs()));

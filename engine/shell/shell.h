@@ -27,6 +27,10 @@ struct ShellGame {
   // The window's close button: 1 when the game takes it (it asks the player
   // first), 0 to close now. Without one the window closes.
   int (*closeRequested)() = nullptr;
+  // SIGTERM or SIGINT: 1 when the game ends itself as its own quit does
+  // (the shell runs frames until it has closed), 0 to close now. Without one
+  // the window closes.
+  int (*terminateRequested)() = nullptr;
 };
 void ShellSetGame(const ShellGame& game);
 
@@ -105,6 +109,9 @@ int RegisterCursor(u32 id, u16 book, u16 sprite);
 void QueryCursorSize(u16* width, u16* height);
 void RestoreCursorBackground();
 void DrawSoftwareCursor();
+// 1 when the software cursor is on and the pointer is no longer where the
+// cursor was last drawn (the frame must draw it again).
+u32 ShellCursorMoved();
 void CreateCursorSaveCanvases();
 void FreeCursorSaveCanvases();
 void RotateCursorSaves();

@@ -27,8 +27,18 @@ i16 g_hotX = 0, g_hotY = 0;
 u32 g_systemHidden = 0;
 Canvas* g_saves[3] = {};
 u16 g_saveX[3] = {}, g_saveY[3] = {};
+// Where the cursor was last drawn; false before it was drawn at all.
+bool g_drawn = false;
+u16 g_drawnX = 0, g_drawnY = 0;
 
 }  // namespace
+
+u32 ShellCursorMoved() {
+  if (!g_software) return 0;
+  u16 mx = 0, my = 0;
+  GetMousePosition(&mx, &my);
+  return !g_drawn || mx != g_drawnX || my != g_drawnY;
+}
 
 void SetSoftwareCursor(u32 on) {
   g_software = on;
@@ -114,6 +124,7 @@ void ShellSetCursor(u32 cursor) {
 
 void CreateCursorSaveCanvases() {
   FreeCursorSaveCanvases();
+  g_drawn = false;  // a new display: the cursor is not on it yet
   for (int i = 0; i < 3; ++i) {
     g_saves[i] = new Canvas(32, 32, 1, kCanvasMemory);
     if (g_saves[i]->Lock(nullptr) == kOk) {
@@ -165,6 +176,9 @@ void DrawSoftwareCursor() {
   GetMousePosition(&mx, &my);
   g_saveX[0] = mx;
   g_saveY[0] = my;
+  g_drawn = true;
+  g_drawnX = mx;
+  g_drawnY = my;
   if (!g_width || !g_height) return;  // no cursor sprite: nothing drawn
   primary->Blit(static_cast<i16>(mx - g_hotX), static_cast<i16>(my - g_hotY), 0, 0,
                 static_cast<i16>(g_width), static_cast<i16>(g_height), g_saves[0], kBlitClipSource);

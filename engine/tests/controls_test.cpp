@@ -178,11 +178,23 @@ TEST_F(ControlsTest, TextEntryLimitsAndEdits) {
   e->SetText("abc");
   e->SetCaretPos(3);
   const Step steps[] = {
-      {KEY_BACKSPACE, 1, "ab", 2}, {KEY_HOME, 1, "ab", 0}, {KEY_BACKSPACE, 1, "ab", 0},
-      {KEY_DELETE, 1, "b", 0},     {KEY_END, 1, "b", 1},   {KEY_LEFT, 1, "b", 0},
-      {KEY_INSERT, 1, "b", 0},     {'z', 1, "z", 1},       {KEY_ENTER, 1, "z", 1},
-      {KEY_TAB, 0, "z", 1},        {KEY_UP, 0, "z", 1},    {KEY_ENTER | kKeyCtrl, 0, "z", 1},
-      {0xFFE4, 0, "z", 1},         {0x07, 1, "z", 1},
+      {KEY_BACKSPACE, 1, "ab", 2},
+      {KEY_HOME, 1, "ab", 0},
+      {KEY_BACKSPACE, 1, "ab", 0},
+      {KEY_DELETE, 1, "b", 0},
+      {KEY_END, 1, "b", 1},
+      {KEY_LEFT, 1, "b", 0},
+      {KEY_INSERT, 1, "b", 0},
+      {'z', 1, "z", 1},
+      {KEY_ENTER, 1, "z", 1},
+      {KEY_TAB, 0, "z", 1},
+      {KEY_UP, 0, "z", 1},
+      {KEY_ENTER | kKeyCtrl, 0, "z", 1},
+      {0xFFE4, 0, "z", 1},
+      {0x07, 1, "z", 1},
+      {0xE4, 1, "z\xE4", 2},
+      {0xDF, 1, "z\xE4\xDF", 3},
+      {KEY_BACKSPACE, 1, "z\xE4", 2},
   };
   Log().clear();
   for (const Step& s : steps) {
@@ -192,7 +204,7 @@ TEST_F(ControlsTest, TextEntryLimitsAndEdits) {
   }
   // Backspace at 0 and Delete still report an edit; Enter sends its own message.
   std::vector<u32> m = OwnerMessages();
-  EXPECT_EQ(std::count(m.begin(), m.end(), MakeMessage(MWM_EDIT_CHANGED, 4)), 4);
+  EXPECT_EQ(std::count(m.begin(), m.end(), MakeMessage(MWM_EDIT_CHANGED, 4)), 7);
   EXPECT_EQ(std::count(m.begin(), m.end(), MakeMessage(MWM_EDIT_ENTER, 4)), 1);
 
   e->SetText("");
@@ -377,6 +389,47 @@ TEST_F(ControlsTest, ScrollBarLayoutTrackAndDrag) {
   EXPECT_EQ(v->arrowLength, 10);
   v->SetColors(1, 2, 3, 4);
   EXPECT_FALSE(t->flags & kTrackThumbSprite);
+}
+
+// The second press of a quick pair comes as a double click (down, move;
+// click, up, move; double click, click, move; click, up, move): a button and
+// a scroll arrow take it as a press, so each press counts, while a list box
+// keeps its double-click meaning.
+TEST_F(ControlsTest, ADoubleClickCountsAsAPressWhereItMeansNothingElse) {
+  Button* b = new Button(owner, &sprites, 7);
+  b->SetPosition(10, 10);
+  b->SetSize(80, 20);
+  ScrollBar* bar = new ScrollBar(owner, &sprites, 8);
+  bar->SetPosition(200, 0);
+  bar->SetSize(16, 100);
+  ListBox* list = new ListBox(owner, &mem, &sprites, 6);
+  list->SetPosition(250, 0);
+  list->SetLineHeight(12);
+  list->SetSize(100, 96);
+  list->AddItem("item", 5, kListAddTail);
+  auto pair = [&](i16 x, i16 y) {
+    Click(x, y);
+    Mouse(MWM_LBUTTON_DBLCLK, x, y);
+    Mouse(MWM_LBUTTON_CLICK, x, y);
+    Mouse(MWM_MOUSE_MOVE, x, y);
+    Mouse(MWM_LBUTTON_CLICK, x, y);
+    Mouse(MWM_LBUTTON_UP, x, y);
+    Mouse(MWM_MOUSE_MOVE, x, y);
+  };
+  auto count = [&](u32 message, WinParam p1) {
+    std::size_t n = 0;
+    for (const auto& l : Log()) n += l.window == owner && l.message == message && l.p1 == p1;
+    return n;
+  };
+  Log().clear();
+  pair(20, 20);
+  EXPECT_EQ(count(MakeMessage(MWM_BUTTON_CLICKED, 7), 0), 2u);
+  EXPECT_FALSE(b->down());
+  EXPECT_EQ(QueryMouseLockHolder(), nullptr);
+  pair(205, 95);
+  EXPECT_EQ(count(MakeMessage(MWM_SCROLL, 8), SCROLL_LINE_DOWN), 2u);
+  pair(260, 5);
+  EXPECT_EQ(count(MakeMessage(MWM_LIST_DBLCLK, 6), 0), 1u);
 }
 
 TEST_F(ControlsTest, HoverTrackingButtonsLightUp) {

@@ -129,9 +129,11 @@ TEST_F(ShellEventsTest, KeyParameters) {
   Char('A');
   EXPECT_EQ(Keys(), (K{{MWM_KEY_DOWN, 0x41}, {MWM_KEY_UP, 0x41}, {MWM_CHAR, 0x41}}));
   Log().clear();
-  Char(0xE4);  // a byte above 0x7F arrives sign-extended
+  Char(0xE4);  // an umlaut keeps its byte, below the keys without a character
+  Char(0xDF);
   Key(0x20, false);
-  EXPECT_EQ(Keys(), (K{{MWM_CHAR, 0xFFE4}, {MWM_KEY_DOWN, 0x20}, {MWM_KEY_UP, 0x20}}));
+  EXPECT_EQ(Keys(),
+            (K{{MWM_CHAR, 0xE4}, {MWM_CHAR, 0xDF}, {MWM_KEY_DOWN, 0x20}, {MWM_KEY_UP, 0x20}}));
   // Without a callback keys go nowhere.
   RootWindow.callback = nullptr;
   Log().clear();

@@ -356,8 +356,20 @@ u32 MWin::DispatchMouse(void* windowPtr, u32 message, WinParam spot, WinParam po
     }
     if (result || self.dead()) return result;
   }
-  if (w->callback) return w->callback(w, message, spot, point);
-  return 0;
+  if (!w->callback) return 0;
+  if (type != MWM_LBUTTON_DBLCLK && type != MWM_RBUTTON_DBLCLK)
+    return w->callback(w, message, spot, point);
+  // The second press of a quick pair: a window with no use for a double
+  // click takes it as the press it is, so no click is lost.
+  WatchScope self(w);
+  const u32 result = w->callback(w, message, spot, point);
+  if (result || self.dead()) return result;
+  const u32 press =
+      w->callback(w,
+                  MakeMessage(type == MWM_LBUTTON_DBLCLK ? MWM_LBUTTON_DOWN : MWM_RBUTTON_DOWN,
+                              MessageId(message)),
+                  spot, point);
+  return self.dead() ? 1 : press;
 }
 
 MWin* MWin::SetKeyboardFocus() {

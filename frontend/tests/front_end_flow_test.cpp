@@ -1,12 +1,16 @@
 // The front end driven from the title with scripted input: the main menu,
 // the pick window and the setup window up to a running game.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "common/front_end_hooks.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "credits/credits_window.h"
+#include "font/wrap_text.h"
 #include "frame/screen_switch.h"
 #include "front_end_fixture.h"
 #include "highscore/high_score_list.h"
@@ -107,6 +111,43 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   RunWeeks(2);
   EXPECT_GE(GameCalendar.dayCounter, day + 14);
   Save("frontend_06_main_screen");
+}
+
+// Umlauts and ß typed as the window reports them (UTF-8 text, here the
+// input script's characters) reach the preferences and the welcome text as
+// the fonts' code-page bytes.
+TEST_F(FrontEndTest, UmlautsTypedInTheCompanyNameReachThePrefsAndTheWelcome) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  ASSERT_EQ(ModalWindow, w.pick);
+  Type(w.pick->companyName, "");
+  const std::filesystem::path script = playerDir_ / "typing.txt";
+  std::ofstream(script) << "char M\xC3\xBCller & S\xC3\xB6hne\n";
+  std::unique_ptr<platform::Window> input = platform::CreateHeadlessWindow(script.string());
+  platform::InputEvent e;
+  for (int i = 0; i < 100 && input->Poll(&e) && e.kind != platform::InputKind::kQuit; ++i)
+    if (e.kind == platform::InputKind::kChar) ShellHandleEvent(e);
+  Frames(1);
+  const std::string name = "M\xFCller & S\xF6hne";
+  EXPECT_EQ(w.pick->companyName->GetText(), name);
+  Save("frontend_umlaut_pick");
+
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  std::ifstream prefs(playerDir_ / "prefs.ini", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(prefs)), {});
+  EXPECT_EQ(bytes.substr(0, name.size() + 1), name + '\0');
+  EXPECT_STREQ(PlayerSlots[0].companyName, name.c_str());
+
+  ClickButton(w.setup, SetupId::kReady);
+  for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+  ASSERT_EQ(CurrentScreen, Screen::kMain);
+  ASSERT_EQ(ModalWindow, CompanyWindows.welcome);
+  const char* welcome = CompanyWindows.welcome->goalText->text();
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_NE(std::string(welcome).find(name), std::string::npos) << welcome;
+  Save("frontend_umlaut_welcome");
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
 }
 
 // Each button of the main menu: the mode it sets and the window it opens.

@@ -22,9 +22,33 @@ std::string CutTo(std::string_view s, std::size_t n) {
   return std::string(s.substr(0, n));
 }
 
+// The longest company name the game keeps.
+constexpr std::size_t kMaxCompanyName = 99;
+
 }  // namespace
 
-void LobbyServer::Handle(Connection& c, std::span<const u8> block, u32 nowMs) {
+std::string LobbyServer::Who(const Connection& c) const {
+  if (!c.loggedIn) return FormatAddress(c.address);
+  return ForLog(c.name) + " (" + FormatAddress(c.address) + ")";
+}
+
+bool LobbyServer::Allow(Connection& c, Throttle& t, const RateLimit& limit,
+                        std::string_view warning) {
+  if (t.bucket.Take(limit, now_)) {
+    t.warned = false;
+    t.refusedSinceWarning = 0;
+    return true;
+  }
+  if (!t.warned) {
+    t.warned = true;
+    Notice(c, warning);
+  } else if (++t.refusedSinceWarning > limit.burst) {
+    Drop(c, "it went on sending faster than the lobby allows");
+  }
+  return false;
+}
+
+void LobbyServer::Handle(Connection& c, std::span<const u8> block) {
   ClientMessage m;
   // A malformed or unknown message changes nothing; the stream stays usable.
   if (DecodeClientMessage(block, &m) != DecodeResult::kOk) return;
@@ -38,51 +62,51 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block, u32 nowMs) {
         break;
       case MSG_LOBBY_EXTERNAL_GAME_STARTED:
       case MSG_LOBBY_EXTERNAL_GAME_ENDED:
-        Log("game " + std::to_string(m.number) +
-            (m.id == MSG_LOBBY_EXTERNAL_GAME_STARTED ? " started" : " ended") + " at " +
-            FormatAddress(c.address));
+        LogAbout(c.address, "game " + std::to_string(m.number) +
+                                (m.id == MSG_LOBBY_EXTERNAL_GAME_STARTED ? " started" : " ended") +
+                                " at " + FormatAddress(c.address));
         break;
-      default:  // PING only keeps it alive; the rest needs a login
+      default:  // the rest needs a login
         break;
     }
     return;
   }
+  constexpr std::string_view kTooFast = "You are sending requests too fast; wait a moment.";
   switch (m.id) {
     case MSG_LOBBY_CHAT:
-      OnChat(c, m.text, nowMs);
-      break;
     case MSG_LOBBY_COMMAND:
-      OnCommand(c, m.text, nowMs);
+      if (!Allow(c, c.chat, settings_.chat, "You are typing too fast; wait a moment.")) break;
+      if (m.id == MSG_LOBBY_CHAT)
+        OnChat(c, CleanChat(m.text));
+      else
+        OnCommand(c, CleanChat(m.text));
       break;
     case MSG_LOBBY_ENTER_CHANNEL:
-      OnEnterChannel(c, m.text);
-      break;
     case MSG_LOBBY_JOIN_CHANNEL:
-      OnJoinChannel(c, m.number);
-      break;
     case MSG_LOBBY_CREATE_GAME:
-      OnCreateGame(c);
-      break;
     case MSG_LOBBY_JOIN_GAME:
-      SetInGame(c, true);
-      break;
     case MSG_LOBBY_GAME_STARTED:
-      OnGameStarted(c);
-      break;
     case MSG_LOBBY_GAME_CLOSED:
-      OnGameClosed(c);
-      break;
     case MSG_LOBBY_RETURN:
-      OnReturn(c);
+      if (!Allow(c, c.requests, settings_.requests, kTooFast)) break;
+      if (m.id == MSG_LOBBY_ENTER_CHANNEL) OnEnterChannel(c, m.text);
+      if (m.id == MSG_LOBBY_JOIN_CHANNEL) OnJoinChannel(c, m.number);
+      if (m.id == MSG_LOBBY_CREATE_GAME) OnCreateGame(c);
+      if (m.id == MSG_LOBBY_JOIN_GAME) OnJoinGame(c);
+      if (m.id == MSG_LOBBY_GAME_STARTED) OnGameStarted(c);
+      if (m.id == MSG_LOBBY_GAME_CLOSED) OnGameClosed(c);
+      if (m.id == MSG_LOBBY_RETURN) OnReturn(c);
+      break;
+    case MSG_LOBBY_REQUEST_HIGH_SCORES:
+      if (Allow(c, c.scoreRequests, settings_.scoreRequests, kTooFast))
+        Queue(c, EncodeHighScores(scores_));
+      break;
+    case MSG_LOBBY_SUBMIT_HIGH_SCORE:
+      if (Allow(c, c.scoreRequests, settings_.scoreRequests, kTooFast))
+        OnSubmitHighScore(c, m.score);
       break;
     case MSG_LOBBY_LOGOFF:
       Drop(c, "it logged off");
-      break;
-    case MSG_LOBBY_REQUEST_HIGH_SCORES:
-      Queue(c, EncodeHighScores(scores_));
-      break;
-    case MSG_LOBBY_SUBMIT_HIGH_SCORE:
-      OnSubmitHighScore(c, m.score);
       break;
     default:  // PING, a second login, outside announcements
       break;
@@ -90,18 +114,33 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block, u32 nowMs) {
 }
 
 void LobbyServer::OnLogin(Connection& c, const ClientMessage& m) {
-  std::string wanted = std::string(Trim(m.text));
+  if (UserCount() >= settings_.userCapacity) {
+    Notice(c, "The lobby is full; please try again later.");
+    Drop(c, "the lobby is full");
+    return;
+  }
+  std::string wanted = CleanName(m.text);
+  std::string refusal;
+  if (!wanted.empty() && ReadsLikeNotice(wanted)) {
+    refusal = "The name " + wanted + " reads like a notice of the lobby; ";
+    wanted.clear();
+  }
   if (wanted.empty()) wanted = "Guest";
   c.userId = NewUserId();
+  c.serial = nextUserSerial_++;
   c.name = UniqueName(wanted, &c);
-  c.clientName = m.text;
+  c.clientName = CleanChat(m.text);
   c.loggedIn = true;
   c.channelId = kLobbyChannelId;
-  Log(c.name + " logged in from " + FormatAddress(c.address));
+  LogAbout(c.address, ForLog(c.name) + " logged in from " + FormatAddress(c.address));
   Queue(c,
         EncodeWelcome(settings_.userCapacity, settings_.channelCapacity, settings_.gameCapacity));
   SendLists(c);
-  if (c.name != wanted) Notice(c, "The name " + wanted + " is taken here; you are " + c.name + ".");
+  if (!refusal.empty()) {
+    Notice(c, refusal + "you are " + c.name + ".");
+  } else if (c.name != wanted) {
+    Notice(c, "The name " + wanted + " is taken here; you are " + c.name + ".");
+  }
   Notice(c, "Type /help for the commands.");
   ToChannel(c.channelId, EncodeUserJoined(c.Record()), &c);
 }
@@ -127,36 +166,22 @@ void LobbyServer::SendChannelEntered(Connection& c) {
   Queue(c, EncodeChannelEntered(ch->name, ch->id, users));
 }
 
-bool LobbyServer::TakeChatToken(Connection& c, u32 nowMs) {
-  if (settings_.chatRefillMs > 0) {
-    u32 earned = (nowMs - c.chatClockMs) / settings_.chatRefillMs;
-    if (earned > 0) {
-      c.chatTokens = std::min(settings_.chatBurst, c.chatTokens + earned);
-      c.chatClockMs += earned * settings_.chatRefillMs;
-      if (c.chatTokens == settings_.chatBurst) c.chatClockMs = nowMs;
-    }
+void LobbyServer::OnChat(Connection& c, std::string_view text) {
+  // The client puts its company name first; the line goes out under the name
+  // this server knows, so nobody speaks as another. A company name longer
+  // than the login's 31 characters goes up to its colon.
+  const std::string own = c.name + ": ";
+  if (text.starts_with(own)) {
+    text.remove_prefix(own.size());
+  } else if (text.starts_with(c.clientName)) {
+    std::size_t colon = text.find(": ", c.clientName.size());
+    if (colon != std::string_view::npos && colon <= kMaxCompanyName) text.remove_prefix(colon + 2);
   }
-  if (c.chatTokens == 0) {
-    if (!c.warnedTooFast) Notice(c, "You are typing too fast; wait a moment.");
-    c.warnedTooFast = true;
-    return false;
-  }
-  --c.chatTokens;
-  c.warnedTooFast = false;
-  return true;
-}
-
-void LobbyServer::OnChat(Connection& c, std::string_view text, u32 nowMs) {
-  // The client puts its own name first; the line goes out under the name
-  // this server knows, so nobody speaks as another.
-  std::string prefix = c.clientName + ": ";
-  if (text.substr(0, prefix.size()) == prefix) text.remove_prefix(prefix.size());
-  if (Trim(text).empty() || !TakeChatToken(c, nowMs)) return;
+  if (Trim(text).empty()) return;
   ToChannel(c.channelId, EncodeChat(c.name + ": " + CutTo(text, settings_.maxChatChars)));
 }
 
-void LobbyServer::OnCommand(Connection& c, std::string_view text, u32 nowMs) {
-  if (!TakeChatToken(c, nowMs)) return;
+void LobbyServer::OnCommand(Connection& c, std::string_view text) {
   text = text.substr(0, settings_.maxChatChars);
   std::size_t end = text.find(' ');
   std::string_view word = text.substr(0, end);
@@ -204,28 +229,36 @@ void LobbyServer::OnCommand(Connection& c, std::string_view text, u32 nowMs) {
     Notice(*to, c.name + " whispers: " + std::string(said));
     if (to != &c) Notice(c, "You whisper to " + to->name + ": " + std::string(said));
   } else if (SameName(word, "/nick")) {
-    std::string wanted = CutTo(rest, kNameField - 1);
-    if (wanted.empty()) {
-      Notice(c, "Usage: /nick <name>");
-      return;
-    }
-    if (wanted == c.name) return;
-    if (UserByName(wanted, &c)) {
-      Notice(c, "The name " + wanted + " is taken.");
-      return;
-    }
-    // The client renames itself when its own record had its own name.
-    if (c.clientName == c.name) c.clientName = wanted;
-    Log(c.name + " is now " + wanted);
-    c.name = wanted;
-    ToChannel(c.channelId, EncodeUserNameChanged(c.userId, c.name));
+    OnNick(c, rest);
   } else {
     Notice(c, "Unknown command " + std::string(word) + "; /help lists the commands.");
   }
 }
 
+void LobbyServer::OnNick(Connection& c, std::string_view rest) {
+  std::string wanted = CleanName(CutTo(rest, kNameField - 1));
+  if (wanted.empty()) {
+    Notice(c, "Usage: /nick <name>");
+    return;
+  }
+  if (wanted == c.name) return;
+  if (ReadsLikeNotice(wanted)) {
+    Notice(c, "The name " + wanted + " reads like a notice of the lobby; choose another.");
+    return;
+  }
+  if (UserByName(wanted, &c)) {
+    Notice(c, "The name " + wanted + " is taken.");
+    return;
+  }
+  // The client renames itself when its own record had its own name.
+  if (c.clientName == c.name) c.clientName = wanted;
+  LogAbout(c.address, ForLog(c.name) + " is now " + ForLog(wanted));
+  c.name = wanted;
+  ToChannel(c.channelId, EncodeUserNameChanged(c.userId, c.name));
+}
+
 void LobbyServer::OnEnterChannel(Connection& c, std::string_view name) {
-  std::string wanted = CutTo(Trim(name), kNameField - 1);
+  std::string wanted = CleanName(CutTo(name, kNameField - 1));
   if (wanted.empty()) return;
   for (const Channel& ch : channels_) {
     if (SameName(ch.name, wanted)) {
@@ -237,7 +270,13 @@ void LobbyServer::OnEnterChannel(Connection& c, std::string_view name) {
     Notice(c, "There is no room for another channel; join one of the list.");
     return;
   }
-  Channel ch{NewChannelId(), wanted, false};
+  std::size_t fromHere = 0;
+  for (const Channel& ch : channels_) fromHere += ch.creatorAddress == c.address ? 1 : 0;
+  if (fromHere >= settings_.channelsPerAddress) {
+    Notice(c, "Your address has opened as many channels as it may; join one of the list.");
+    return;
+  }
+  Channel ch{NewChannelId(), wanted, false, c.address};
   channels_.push_back(ch);
   ToAllUsers(EncodeChannelAdded({ch.id, ch.name}));
   MoveTo(c, ch.id);
@@ -287,14 +326,36 @@ void LobbyServer::OnCreateGame(Connection& c) {
     Notice(c, "There is no room for another game; please try again later.");
     return;
   }
+  std::size_t fromHere = 0;
+  for (const Game& g : games_) fromHere += g.address == c.address ? 1 : 0;
+  if (fromHere >= settings_.gamesPerAddress) {
+    Notice(c, "Your address hosts as many games as it may; close one first.");
+    return;
+  }
   Game g;
   g.id = NewGameId();
+  g.serial = nextGameSerial_++;
   g.address = c.address;
   g.name = c.name;
   g.hostUserId = c.userId;
+  g.hostSerial = c.serial;
+  g.participants.push_back({c.serial, c.name, c.clientName, false});
   games_.push_back(g);
-  Log(c.name + " hosts game " + std::to_string(g.id) + " at " + FormatAddress(g.address));
+  LogAbout(c.address, Who(c) + " hosts game " + std::to_string(g.id));
   ToAllUsers(EncodeGameAdded(g.Record()));
+  SetInGame(c, true);
+}
+
+void LobbyServer::OnJoinGame(Connection& c) {
+  // The message does not say which game: the user may be in any open one.
+  for (Game& g : games_) {
+    if (g.started || g.hostSerial == c.serial) continue;
+    auto& list = g.participants;
+    bool known = std::any_of(list.begin(), list.end(),
+                             [&](const Participant& p) { return p.serial == c.serial; });
+    if (!known && list.size() < kParticipantsPerGame)
+      list.push_back({c.serial, c.name, c.clientName, false});
+  }
   SetInGame(c, true);
 }
 
@@ -302,6 +363,15 @@ void LobbyServer::OnGameStarted(Connection& c) {
   Game* g = HostedGame(c);
   if (!g || g->started) return;
   g->started = true;
+  g->startedMs = now_;
+  // Who came back to the lobby before the start is not in the game.
+  std::erase_if(g->participants, [&](const Participant& p) {
+    return p.serial != c.serial &&
+           std::none_of(connections_.begin(), connections_.end(), [&](const auto& other) {
+             return other->loggedIn && !other->dead && other->serial == p.serial &&
+                    (other->flags & kUserInGame);
+           });
+  });
   g->flags |= kGameInProgress;
   ToAllUsers(EncodeId(MSG_LOBBY_GAME_IN_PROGRESS, g->id));
 }
@@ -312,9 +382,14 @@ void LobbyServer::OnGameClosed(Connection& c) {
 }
 
 void LobbyServer::RemoveGame(std::size_t index) {
-  u16 id = games_[index].id;
+  Game g = std::move(games_[index]);
   games_.erase(games_.begin() + static_cast<std::ptrdiff_t>(index));
-  ToAllUsers(EncodeId(MSG_LOBBY_GAME_REMOVED, id));
+  ToAllUsers(EncodeId(MSG_LOBBY_GAME_REMOVED, g.id));
+  // Results of a started game may follow its close for a while.
+  if (!g.started) return;
+  if (closedGames_.size() >= kClosedGamesKept) closedGames_.erase(closedGames_.begin());
+  g.closedMs = now_;
+  closedGames_.push_back(std::move(g));
 }
 
 void LobbyServer::OnReturn(Connection& c) {
@@ -332,17 +407,58 @@ void LobbyServer::SetInGame(Connection& c, bool inGame) {
 }
 
 void LobbyServer::OnSubmitHighScore(Connection& c, const HighScoreEntry& entry) {
-  Game* g = HostedGame(c);
-  if (!g || !g->started) {
-    Log("refused a high score from " + c.name + ": it hosts no started game");
+  const std::string company = CleanName(entry.Name());
+  auto refuse = [&](const std::string& why) {
+    LogAbout(c.address,
+             "refused a high score from " + Who(c) + " for " + ForLog(company) + ": " + why);
+  };
+  if (entry.difficulty > kMaxDifficulty) {
+    refuse("difficulty " + std::to_string(entry.difficulty) + " does not exist");
     return;
   }
-  if (g->scoresTaken >= settings_.scoresPerGame || entry.difficulty > kMaxDifficulty) {
-    Log("refused a high score from " + c.name + " for game " + std::to_string(g->id));
+  // The host's running game first, then its closed ones, newest first.
+  std::vector<Game*> games;
+  Game* open = HostedGame(c);
+  if (open && open->started) games.push_back(open);
+  for (auto it = closedGames_.rbegin(); it != closedGames_.rend(); ++it) {
+    if (it->hostSerial == c.serial) games.push_back(&*it);
+  }
+  if (games.empty()) {
+    refuse("it hosts no started game");
     return;
   }
-  ++g->scoresTaken;
-  if (InsertHighScore(&scores_, entry) >= 0) SaveScores();
+  Game* game = nullptr;
+  Participant* who = nullptr;
+  bool scoredAlready = false;
+  for (Game* g : games) {
+    for (Participant& p : g->participants) {
+      if (!SameName(p.name, company) && !SameName(CleanName(p.clientName), company)) continue;
+      if (p.scored) {
+        scoredAlready = true;
+        continue;
+      }
+      game = g;
+      who = &p;
+      break;
+    }
+    if (who) break;
+  }
+  if (!who) {
+    refuse(scoredAlready ? "that company has its result of the game already"
+                         : "that company was not in its game");
+    return;
+  }
+  // A year takes a fixed real time at the fastest speed.
+  const u32 played = now_ - game->startedMs;
+  if (settings_.yearMs > 0 && entry.year > played / settings_.yearMs) {
+    refuse("year " + std::to_string(entry.year) + " cannot be reached " +
+           std::to_string(played / 1000) + " seconds after the start of game " +
+           std::to_string(game->id));
+    return;
+  }
+  who->scored = true;
+  HighScoreEntry kept = HighScoreEntry::Make(who->name, entry.score, entry.difficulty, entry.year);
+  if (InsertHighScore(&scores_, kept) >= 0) SaveScores();
 }
 
 void LobbyServer::Notice(Connection& c, std::string_view text) {
@@ -420,9 +536,11 @@ u16 LobbyServer::NewGameId() {
   for (;;) {
     u16 id = nextGameId_++;
     if (id == 0 || id == kNoId) continue;
-    bool used = false;
-    for (const Game& g : games_) used = used || g.id == id;
-    if (!used) return id;
+    // Ids of closed games whose results may still come are not handed out.
+    auto same = [&](const Game& g) { return g.id == id; };
+    if (std::none_of(games_.begin(), games_.end(), same) &&
+        std::none_of(closedGames_.begin(), closedGames_.end(), same))
+      return id;
   }
 }
 

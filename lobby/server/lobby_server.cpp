@@ -1,20 +1,12 @@
 #include "lobby_server.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/file.h"
 #include "server_records.h"
 
 namespace lobby {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string FormatAddress(u32 address) {
   char text[16];
@@ -39,6 +31,52 @@ void LobbyServer::Log(std::string_view text) const {
     return;
   }
   std::fprintf(stderr, "vendaria-lobby: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+AddressState& LobbyServer::StateOf(u32 address) {
+  auto it = addresses_.find(address);
+  if (it != addresses_.end()) return it->second;
+  // Past the bound every new address shares the record of address 0.
+  if (addresses_.size() >= kAddressesKept) address = 0;
+  auto [at, added] = addresses_.try_emplace(address);
+  if (added) {
+    at->second.connects.Fill(settings_.connects, now_);
+    at->second.logLines.Fill(settings_.logLines, now_);
+  }
+  return at->second;
+}
+
+void LobbyServer::LogAbout(u32 address, std::string_view text) {
+  AddressState& a = StateOf(address);
+  if (!a.logLines.Take(settings_.logLines, now_)) {
+    ++a.leftOut;
+    return;
+  }
+  if (a.leftOut > 0) {
+    Log("left out " + std::to_string(a.leftOut) + " lines about " + FormatAddress(address));
+    a.leftOut = 0;
+  }
+  Log(text);
+}
+
+void LobbyServer::FlushLeftOut() {
+  std::vector<u32> connected;
+  for (const auto& c : connections_) connected.push_back(c->address);
+  std::sort(connected.begin(), connected.end());
+  for (auto it = addresses_.begin(); it != addresses_.end();) {
+    AddressState& a = it->second;
+    if (a.leftOut > 0 && (a.logLines.Take(settings_.logLines, now_))) {
+      Log("left out " + std::to_string(a.leftOut) + " lines about " + FormatAddress(it->first));
+      a.leftOut = 0;
+    }
+    // An address at rest is forgotten: its record would start the same.
+    if (!std::binary_search(connected.begin(), connected.end(), it->first) && a.leftOut == 0 &&
+        a.connects.Full(settings_.connects, now_) && a.logLines.Full(settings_.logLines, now_)) {
+      it = addresses_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool LobbyServer::Start(std::string* error) {
@@ -79,7 +117,12 @@ std::size_t LobbyServer::BufferedBytes() const {
   return n;
 }
 
+std::size_t LobbyServer::WaitingCount() const {
+  return ConnectionCount() - UserCount();
+}
+
 void LobbyServer::Step(u32 nowMs, u32 waitMs) {
+  now_ = nowMs;
   poll_.clear();
   poll_.push_back({listener_, true, false});
   bool framesWaiting = false;
@@ -94,7 +137,7 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
     Connection& c = *connections_[i];
     const platform::PollEntry& p = poll_[i + 1];
     if (p.failed) Drop(c, "its connection failed");
-    if (!c.dead && p.readable) Read(c, nowMs);
+    if (!c.dead && p.readable) Read(c);
     int frames = 0;
     for (; frames < kFramesPerStep && !c.dead; ++frames) {
       std::size_t pending = c.Pending();
@@ -107,7 +150,7 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
       }
       if (pending < length) break;
       c.inHead += length;
-      Handle(c, {at, length}, nowMs);
+      Handle(c, {at, length});
     }
     // A peer that closed goes once every whole frame it sent is handled.
     if (c.peerClosed && frames < kFramesPerStep) Drop(c, "it closed the connection");
@@ -117,11 +160,16 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
       if (c.in.capacity() > 8192) c.in.shrink_to_fit();
     }
   }
-  if (poll_[0].readable) Accept(nowMs);
+  if (poll_[0].readable) Accept();
 
   for (auto& cp : connections_) {
     Connection& c = *cp;
     if (c.dead) continue;
+    if (!c.loggedIn) {
+      // Traffic does not keep a connection that never logs in.
+      if (nowMs - c.acceptedMs >= settings_.loginMs) Drop(c, "it did not log in in time");
+      continue;
+    }
     if (nowMs - c.lastHeardMs >= kSilenceLimitMs) {
       Drop(c, "it was silent for 60 seconds");
       continue;
@@ -134,36 +182,117 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
   Reap();
   for (auto& c : connections_) Write(*c);
   Reap();
+  if (nowMs - lastPruneMs_ >= 1000) {
+    lastPruneMs_ = nowMs;
+    FlushLeftOut();
+    std::erase_if(closedGames_,
+                  [&](const Game& g) { return nowMs - g.closedMs >= settings_.resultGraceMs; });
+  }
   std::size_t buffered = BufferedBytes();
   if (buffered > peakBuffered_) peakBuffered_ = buffered;
 }
 
-void LobbyServer::Accept(u32 nowMs) {
+void LobbyServer::Refuse(platform::SocketHandle s, u32 address, std::string_view notice,
+                         std::string_view reason) {
+  Block line = EncodeChat(notice);
+  std::size_t sent = 0;
+  platform::SocketSend(s, line.data(), line.size(), &sent);
+  platform::CloseSocket(s);
+  LogAbout(address, "refused " + FormatAddress(address) + ": " + std::string(reason));
+}
+
+bool LobbyServer::Admit(u32 address, std::string* notice, std::string* reason) {
+  std::size_t fromHere = 0;
+  for (const auto& c : connections_) fromHere += c->address == address ? 1 : 0;
+  if (fromHere >= settings_.connectionsPerAddress) {
+    *notice = "There are too many connections from your address; close one first.";
+    *reason = "too many connections from it";
+    return false;
+  }
+  if (!StateOf(address).connects.Take(settings_.connects, now_)) {
+    *notice = "You connect too often; wait a moment.";
+    *reason = "it connects too often";
+    return false;
+  }
+  if (WaitingCount() >= settings_.waitingCapacity) {
+    *notice = "The lobby is busy; please try again in a moment.";
+    *reason = "too many connections wait to log in";
+    return false;
+  }
+  return true;
+}
+
+LobbyServer::Connection& LobbyServer::AddConnection(platform::SocketHandle s, u32 address) {
+  auto c = std::make_unique<Connection>();
+  c->socket = s;
+  c->handle = nextHandle_++;
+  c->address = address;
+  c->acceptedMs = now_;
+  c->lastHeardMs = now_;
+  c->lastPingMs = now_;
+  c->chat.bucket.Fill(settings_.chat, now_);
+  c->requests.bucket.Fill(settings_.requests, now_);
+  c->scoreRequests.bucket.Fill(settings_.scoreRequests, now_);
+  connections_.push_back(std::move(c));
+  return *connections_.back();
+}
+
+void LobbyServer::Accept() {
   for (int i = 0; i < 64; ++i) {
     platform::SocketAddress peer;
     platform::SocketHandle s = platform::TcpAccept(listener_, &peer);
     if (s == platform::kNoSocket) return;
-    if (connections_.size() >= settings_.userCapacity) {
-      Block full = EncodeChat("The lobby is full; please try again later.");
-      std::size_t sent = 0;
-      platform::SocketSend(s, full.data(), full.size(), &sent);
-      platform::CloseSocket(s);
-      Log("refused " + FormatAddress(peer.ip) + ": the lobby is full");
+    std::string notice, reason;
+    if (!Admit(peer.ip, &notice, &reason)) {
+      Refuse(s, peer.ip, notice, reason);
       continue;
     }
     platform::SetSocketBuffers(s, kSocketBufferBytes, kSocketBufferBytes);
-    auto c = std::make_unique<Connection>();
-    c->socket = s;
-    c->address = peer.ip;
-    c->lastHeardMs = nowMs;
-    c->lastPingMs = nowMs;
-    c->chatTokens = settings_.chatBurst;
-    c->chatClockMs = nowMs;
-    connections_.push_back(std::move(c));
+    AddConnection(s, peer.ip);
   }
 }
 
-void LobbyServer::Read(Connection& c, u32 nowMs) {
+u32 LobbyServer::AttachUnconnected(u32 address, u32 nowMs) {
+  now_ = nowMs;
+  std::string notice, reason;
+  if (!Admit(address, &notice, &reason)) {
+    LogAbout(address, "refused " + FormatAddress(address) + ": " + reason);
+    return 0;
+  }
+  return AddConnection(platform::kNoSocket, address).handle;
+}
+
+LobbyServer::Connection* LobbyServer::ByHandle(u32 handle) {
+  for (auto& c : connections_) {
+    if (c->handle == handle && !c->dead) return c.get();
+  }
+  return nullptr;
+}
+
+bool LobbyServer::Deliver(u32 handle, std::span<const u8> bytes) {
+  Connection* c = ByHandle(handle);
+  if (!c || c->peerClosed) return false;
+  std::size_t room = 2 * kMaxBlock - c->in.size();
+  c->in.insert(c->in.end(), bytes.begin(), bytes.begin() + std::min(room, bytes.size()));
+  c->lastHeardMs = now_;
+  return true;
+}
+
+void LobbyServer::CloseUnconnected(u32 handle) {
+  if (Connection* c = ByHandle(handle)) c->peerClosed = true;
+}
+
+std::vector<u8> LobbyServer::TakeSent(u32 handle) {
+  std::vector<u8> out;
+  if (Connection* c = ByHandle(handle)) {
+    out.assign(c->out.begin() + static_cast<std::ptrdiff_t>(c->outHead), c->out.end());
+    c->out.clear();
+    c->outHead = 0;
+  }
+  return out;
+}
+
+void LobbyServer::Read(Connection& c) {
   if (c.inHead > 0) {
     c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(c.inHead));
     c.inHead = 0;
@@ -180,11 +309,12 @@ void LobbyServer::Read(Connection& c, u32 nowMs) {
   } else if (r == platform::IoResult::kFailed) {
     Drop(c, "its connection failed");
   } else if (got > 0) {
-    c.lastHeardMs = nowMs;
+    c.lastHeardMs = now_;
   }
 }
 
 void LobbyServer::Write(Connection& c) {
+  if (c.socket == platform::kNoSocket) return;  // TakeSent reads its queue
   while (!c.dead && c.Queued() > 0) {
     std::size_t sent = 0;
     platform::IoResult r =
@@ -230,15 +360,17 @@ void LobbyServer::Reap() {
     for (std::size_t i = 0; i < connections_.size(); ++i) {
       Connection& c = *connections_[i];
       if (!c.dead) continue;
-      std::string who =
-          c.loggedIn ? c.name + " (" + FormatAddress(c.address) + ")" : FormatAddress(c.address);
-      Log("dropped " + who + ": " + c.dropReason);
+      LogAbout(c.address, "dropped " + Who(c) + ": " + c.dropReason);
       if (c.loggedIn) {
         std::size_t index = 0;
         if (HostedGame(c, &index)) RemoveGame(index);
         LeaveChannel(c);
         c.loggedIn = false;
       }
+      // One try at what is queued, so the notice of why reaches it.
+      std::size_t sent = 0;
+      if (c.Queued() > 0 && c.socket != platform::kNoSocket)
+        platform::SocketSend(c.socket, c.out.data() + c.outHead, c.Queued(), &sent);
       platform::CloseSocket(c.socket);
       connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
       again = true;

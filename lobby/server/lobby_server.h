@@ -5,8 +5,9 @@
 // Each connection has a reassembly buffer for the frames it sends and an
 // output queue of at most kOutputLimit bytes: a peer that lets it fill is
 // dropped. A new connection may log in, ping, log off and announce outside
-// games; a logged-in user chats, changes channel, creates and joins games and
-// reads and (as the host of a started game) submits high scores.
+// games, and must log in within a deadline; a logged-in user chats, changes
+// channel, creates and joins games and reads and (as the host of a started
+// game) submits its companies' high scores. Every limit is a setting.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/types.h"
@@ -32,24 +34,94 @@ constexpr u32 kSocketBufferBytes = 32 * 1024;
 // Frames one connection may have handled in one step.
 constexpr int kFramesPerStep = 32;
 
+// A bucket of `burst` tokens that earns one back every `refillMs`.
+struct RateLimit {
+  u32 burst = 0;
+  u32 refillMs = 1000;
+};
+
+// The tokens of one RateLimit.
+struct Bucket {
+  u32 tokens = 0;
+  u32 clockMs = 0;
+  void Fill(const RateLimit& limit, u32 nowMs) {
+    tokens = limit.burst;
+    clockMs = nowMs;
+  }
+  void Refill(const RateLimit& limit, u32 nowMs) {
+    if (limit.refillMs == 0) {
+      tokens = limit.burst;
+      return;
+    }
+    u32 earned = (nowMs - clockMs) / limit.refillMs;
+    if (earned == 0) return;
+    tokens = earned >= limit.burst - tokens ? limit.burst : tokens + earned;
+    clockMs = tokens == limit.burst ? nowMs : clockMs + earned * limit.refillMs;
+  }
+  bool Take(const RateLimit& limit, u32 nowMs) {
+    Refill(limit, nowMs);
+    if (tokens == 0) return false;
+    --tokens;
+    return true;
+  }
+  bool Full(const RateLimit& limit, u32 nowMs) {
+    Refill(limit, nowMs);
+    return tokens == limit.burst;
+  }
+};
+
+// A per-user limit: warned once when over it, dropped when it goes on.
+struct Throttle {
+  Bucket bucket;
+  bool warned = false;
+  u32 refusedSinceWarning = 0;
+};
+
+// What the server keeps about an address while it is heard from.
+struct AddressState {
+  Bucket connects;
+  Bucket logLines;
+  u32 leftOut = 0;  // log lines not written since the last one
+};
+
+// Every limit of the server; SettingsFromEnvironment reads each one.
 struct ServerSettings {
   platform::SocketAddress listen{0, kDefaultLobbyPort};
   // The game name (in the data folder) of the high-score file.
   std::string scoreFile = "lobby.lst";
-  u16 userCapacity = 400;  // a whole channel's user list fits one block
+  u16 userCapacity = 400;  // logged-in users; a whole channel's list fits one block
   u16 channelCapacity = 64;
   u16 gameCapacity = 64;
-  u32 chatBurst = 5;  // lines at once, then one per chatRefillMs
-  u32 chatRefillMs = 1000;
+  // Connections that have not logged in yet, at most, and how long one may
+  // take to log in.
+  u32 waitingCapacity = 64;
+  u32 loginMs = 10000;
+  // Per address: connections at once, new connections, channels and games.
+  u32 connectionsPerAddress = 8;
+  RateLimit connects{16, 1000};
+  u32 channelsPerAddress = 4;
+  u32 gamesPerAddress = 4;
+  // Per user: chat lines and commands; channel, game and flag requests;
+  // high-score submissions and requests. Over a limit the client is warned
+  // once; one that goes on past a burst more is dropped.
+  RateLimit chat{5, 1000};
+  RateLimit requests{10, 1000};
+  RateLimit scoreRequests{10, 1000};
   std::size_t maxChatChars = 200;
-  u32 scoresPerGame = 8;
+  // Log lines about one address; the rest is counted in one line.
+  RateLimit logLines{20, 5000};
+  // The shortest real time a game year takes (at the fastest speed), and how
+  // long the results of a closed game are still taken from its host.
+  u32 yearMs = 25000;
+  u32 resultGraceMs = 30000;
   // Where the server's notices go (stderr when empty).
   std::function<void(std::string_view)> log;
 };
 
 // The settings from the environment: VENDARIA_LOBBY_LISTEN (0.0.0.0),
-// VENDARIA_LOBBY_PORT (5027), VENDARIA_LOBBY_SCORES ("lobby.lst"). False
-// with *error naming the setting when one cannot be used.
+// VENDARIA_LOBBY_PORT (5027), VENDARIA_LOBBY_SCORES ("lobby.lst") and one
+// VENDARIA_LOBBY_* number for each limit (the list is in DEVELOPERS.md).
+// False with *error naming the setting when one cannot be used.
 bool SettingsFromEnvironment(ServerSettings* out, std::string* error);
 
 class LobbyServer {
@@ -76,26 +148,49 @@ class LobbyServer {
   std::size_t PeakBufferedBytes() const { return peakBuffered_; }
   const HighScoreTable& HighScores() const { return scores_; }
 
+  // Connections without a socket, for the fuzzer: Deliver hands bytes over
+  // as if they were read, TakeSent takes what the server queued for one.
+  // AttachUnconnected returns the connection's handle, 0 when the server
+  // refused it (as it would refuse a peer); the others do nothing once the
+  // connection is gone.
+  u32 AttachUnconnected(u32 address, u32 nowMs);
+  bool Deliver(u32 handle, std::span<const u8> bytes);
+  void CloseUnconnected(u32 handle);
+  std::vector<u8> TakeSent(u32 handle);
+
   struct Connection;
   struct Channel;
   struct Game;
 
  private:
+  bool Admit(u32 address, std::string* notice, std::string* reason);
+  Connection& AddConnection(platform::SocketHandle s, u32 address);
+  Connection* ByHandle(u32 handle);
   void Log(std::string_view text) const;
-  void Accept(u32 nowMs);
-  void Read(Connection& c, u32 nowMs);
+  // A line about an address, within that address's share of the log.
+  void LogAbout(u32 address, std::string_view text);
+  void FlushLeftOut();
+  AddressState& StateOf(u32 address);
+  void Accept();
+  void Refuse(platform::SocketHandle s, u32 address, std::string_view notice,
+              std::string_view reason);
+  void Read(Connection& c);
   void Write(Connection& c);
-  void Handle(Connection& c, std::span<const u8> block, u32 nowMs);
+  void Handle(Connection& c, std::span<const u8> block);
   void Drop(Connection& c, std::string_view reason);
   void Reap();
+  // False (and the request ignored) when the user is over the limit.
+  bool Allow(Connection& c, Throttle& t, const RateLimit& limit, std::string_view warning);
 
   // Messages of a logged-in user or a new connection.
   void OnLogin(Connection& c, const ClientMessage& m);
-  void OnChat(Connection& c, std::string_view text, u32 nowMs);
-  void OnCommand(Connection& c, std::string_view text, u32 nowMs);
+  void OnChat(Connection& c, std::string_view text);
+  void OnCommand(Connection& c, std::string_view text);
+  void OnNick(Connection& c, std::string_view rest);
   void OnEnterChannel(Connection& c, std::string_view name);
   void OnJoinChannel(Connection& c, u16 id);
   void OnCreateGame(Connection& c);
+  void OnJoinGame(Connection& c);
   void OnGameStarted(Connection& c);
   void OnGameClosed(Connection& c);
   void OnReturn(Connection& c);
@@ -111,12 +206,13 @@ class LobbyServer {
   void MoveTo(Connection& c, u16 channelId);
   void LeaveChannel(Connection& c);
   void RemoveGame(std::size_t index);
-  bool TakeChatToken(Connection& c, u32 nowMs);
 
   Connection* UserByName(std::string_view name, const Connection* except = nullptr);
   std::string UniqueName(std::string_view wanted, const Connection* except);
+  std::string Who(const Connection& c) const;
   Channel* FindChannel(u16 id);
   Game* HostedGame(const Connection& c, std::size_t* index = nullptr);
+  std::size_t WaitingCount() const;
   u16 NewUserId();
   u16 NewChannelId();
   u16 NewGameId();
@@ -129,10 +225,17 @@ class LobbyServer {
   std::vector<std::unique_ptr<Connection>> connections_;  // arrival order
   std::vector<Channel> channels_;                         // "Lobby" first
   std::vector<Game> games_;
+  std::vector<Game> closedGames_;  // started games whose results may still come
+  std::unordered_map<u32, AddressState> addresses_;
   HighScoreTable scores_;
+  u32 now_ = 0;  // the clock of the step running
+  u32 lastPruneMs_ = 0;
   u16 nextUserId_ = 1;
   u16 nextChannelId_ = 1;
   u16 nextGameId_ = 1;
+  u32 nextGameSerial_ = 1;
+  u32 nextUserSerial_ = 1;
+  u32 nextHandle_ = 1;
   std::size_t peakBuffered_ = 0;
   std::vector<platform::PollEntry> poll_;
   std::vector<u8> scratch_;

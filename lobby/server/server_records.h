@@ -1,15 +1,17 @@
-// The server's records of its connections, channels and games.
+// The server's records of its connections, channels, games and addresses.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "lobby_server.h"
+#include "server_text.h"
 
 namespace lobby {
 
 struct LobbyServer::Connection {
-  platform::SocketHandle socket = platform::kNoSocket;
+  platform::SocketHandle socket = platform::kNoSocket;  // none: see AttachUnconnected
+  u32 handle = 0;
   u32 address = 0;  // the peer's IPv4 address as this server sees it
   std::vector<u8> in;
   std::size_t inHead = 0;
@@ -18,19 +20,22 @@ struct LobbyServer::Connection {
   bool peerClosed = false;  // its stream has ended; frames may still wait
   bool dead = false;
   std::string dropReason;
+  u32 acceptedMs = 0;
   u32 lastHeardMs = 0;
   u32 lastPingMs = 0;
 
   bool loggedIn = false;
   u16 userId = kNoId;
+  u32 serial = 0;  // of its login, never the same twice
   u16 flags = 0;
   std::string name;
-  // The name the client puts before its chat lines (its company name).
+  // The name it logged in with, as it sent it (the start of its company
+  // name, which the client puts before its chat lines).
   std::string clientName;
   u16 channelId = kNoId;
-  u32 chatTokens = 0;
-  u32 chatClockMs = 0;
-  bool warnedTooFast = false;
+  Throttle chat;
+  Throttle requests;
+  Throttle scoreRequests;
 
   std::size_t Pending() const { return in.size() - inHead; }
   std::size_t Queued() const { return out.size() - outHead; }
@@ -41,24 +46,42 @@ struct LobbyServer::Channel {
   u16 id = 0;
   std::string name;
   bool permanent = false;
+  u32 creatorAddress = 0;
+};
+
+// A company that was in a game as the server saw it: the host, and each user
+// who said it joined while the game was open.
+struct Participant {
+  u32 serial = 0;          // the user's login
+  std::string name;        // as the server knew it then
+  std::string clientName;  // as it logged in
+  bool scored = false;
 };
 
 struct LobbyServer::Game {
   u16 id = 0;
+  u32 serial = 0;  // never the same twice while the server runs
   u16 flags = 0;
   u32 address = 0;
   std::string name;
   u16 hostUserId = kNoId;
+  u32 hostSerial = 0;
   bool started = false;
-  u32 scoresTaken = 0;
+  u32 startedMs = 0;
+  u32 closedMs = 0;
+  std::vector<Participant> participants;  // the host first
   LobbyGameRecord Record() const { return {id, flags, address, name}; }
 };
 
 constexpr u16 kLobbyChannelId = kChannelGamesAllowed;
 constexpr const char* kLobbyChannelName = "Lobby";
+// Users who may join one open game, as far as the server records them.
+constexpr std::size_t kParticipantsPerGame = 32;
+// Closed games whose results are still taken, at most.
+constexpr std::size_t kClosedGamesKept = 256;
+// Addresses remembered at most; beyond it they share one record.
+constexpr std::size_t kAddressesKept = 16384;
 
-// ASCII case-insensitive comparison, for names people type.
-bool SameName(std::string_view a, std::string_view b);
 std::string FormatAddress(u32 address);
 
 }  // namespace lobby

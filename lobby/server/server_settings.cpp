@@ -4,6 +4,50 @@
 #include "lobby_server.h"
 
 namespace lobby {
+namespace {
+
+// A whole number setting within [low, high]; false with *error when it is set
+// to anything else.
+template <typename T>
+bool Number(const char* name, u32 low, u32 high, T* out, std::string* error) {
+  const char* text = platform::NetSetting(name);
+  if (!text) return true;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text, &end, 10);
+  if (!*text || !end || *end || v < low || v > high) {
+    *error = std::string(name) + " is \"" + text + "\": give a whole number " +
+             std::to_string(low) + ".." + std::to_string(high);
+    return false;
+  }
+  *out = static_cast<T>(v);
+  return true;
+}
+
+bool Limits(ServerSettings* s, std::string* e) {
+  constexpr u32 kDay = 24 * 3600 * 1000;
+  return Number("VENDARIA_LOBBY_USERS", 1, 400, &s->userCapacity, e) &&
+         Number("VENDARIA_LOBBY_CHANNELS", 1, 400, &s->channelCapacity, e) &&
+         Number("VENDARIA_LOBBY_GAMES", 1, 390, &s->gameCapacity, e) &&
+         Number("VENDARIA_LOBBY_WAITING", 1, 10000, &s->waitingCapacity, e) &&
+         Number("VENDARIA_LOBBY_LOGIN_MS", 100, 600000, &s->loginMs, e) &&
+         Number("VENDARIA_LOBBY_PER_ADDRESS", 1, 10000, &s->connectionsPerAddress, e) &&
+         Number("VENDARIA_LOBBY_CONNECTS", 1, 10000, &s->connects.burst, e) &&
+         Number("VENDARIA_LOBBY_CONNECT_MS", 0, kDay, &s->connects.refillMs, e) &&
+         Number("VENDARIA_LOBBY_CHANNELS_PER_ADDRESS", 0, 1000, &s->channelsPerAddress, e) &&
+         Number("VENDARIA_LOBBY_GAMES_PER_ADDRESS", 0, 1000, &s->gamesPerAddress, e) &&
+         Number("VENDARIA_LOBBY_CHAT", 1, 1000, &s->chat.burst, e) &&
+         Number("VENDARIA_LOBBY_CHAT_MS", 0, kDay, &s->chat.refillMs, e) &&
+         Number("VENDARIA_LOBBY_REQUESTS", 1, 1000, &s->requests.burst, e) &&
+         Number("VENDARIA_LOBBY_REQUEST_MS", 0, kDay, &s->requests.refillMs, e) &&
+         Number("VENDARIA_LOBBY_SCORE_REQUESTS", 1, 1000, &s->scoreRequests.burst, e) &&
+         Number("VENDARIA_LOBBY_SCORE_REQUEST_MS", 0, kDay, &s->scoreRequests.refillMs, e) &&
+         Number("VENDARIA_LOBBY_LOG_LINES", 1, 100000, &s->logLines.burst, e) &&
+         Number("VENDARIA_LOBBY_LOG_MS", 0, kDay, &s->logLines.refillMs, e) &&
+         Number("VENDARIA_LOBBY_YEAR_MS", 0, kDay, &s->yearMs, e) &&
+         Number("VENDARIA_LOBBY_RESULT_GRACE_MS", 0, kDay, &s->resultGraceMs, e);
+}
+
+}  // namespace
 
 bool SettingsFromEnvironment(ServerSettings* out, std::string* error) {
   u16 port = kDefaultLobbyPort;
@@ -27,7 +71,7 @@ bool SettingsFromEnvironment(ServerSettings* out, std::string* error) {
     return false;
   }
   if (const char* file = platform::NetSetting("VENDARIA_LOBBY_SCORES")) out->scoreFile = file;
-  return true;
+  return Limits(out, error);
 }
 
 }  // namespace lobby

@@ -19,8 +19,11 @@ namespace lobby::testing {
 
 class TestClient {
  public:
-  explicit TestClient(platform::SocketAddress server, u32 receiveBuffer = 0) {
-    socket_ = platform::TcpConnect(server, 5000);
+  // `fromIp` (host order, 0: the system's choice) is the loopback address it
+  // speaks from.
+  explicit TestClient(platform::SocketAddress server, u32 receiveBuffer = 0, u32 fromIp = 0) {
+    platform::SocketAddress from{fromIp, 0};
+    socket_ = platform::TcpConnect(server, 5000, fromIp ? &from : nullptr);
     if (receiveBuffer) platform::SetSocketBuffers(socket_, 0, receiveBuffer);
   }
   ~TestClient() { Close(); }

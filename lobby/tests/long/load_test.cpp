@@ -1,8 +1,15 @@
-// Two hundred clients chatting at once on one server, and one among them
-// that never reads.
+// Two hundred players chatting on one server while it is attacked: one user
+// floods game and channel requests (and logs in again each time it is
+// dropped), one address opens a thousand connections that never log in, and
+// one client never reads. Each player speaks from its own loopback address,
+// as players do from their own machines. Prints the latencies, the server's
+// time and memory; asserts nothing on time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 
 #include "lobby_test_client.h"
 #include "platform/path.h"
@@ -13,82 +20,184 @@ namespace {
 
 using testing::QuietSettings;
 using testing::TestClient;
+using Clock = std::chrono::steady_clock;
 
-TEST(LobbyLoad, TwoHundredClientsChatWithBoundedMemoryAndANonReaderIsDropped) {
+constexpr u32 Loopback(u32 a, u32 b, u32 c) {
+  return 0x7F000000u | a << 16 | b << 8 | c;
+}
+
+// The process's resident memory in kB (the server and every test client).
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return -1;
+}
+
+TEST(LobbyLoad, TwoHundredPlayersChatThroughFloodsIdleConnectionsAndANonReader) {
   std::filesystem::path dir = MakeScratchDir("lobby_load");
   platform::SetDataFolder(dir.string());
   std::vector<std::string> drops;
+  std::size_t logBytes = 0;
   ServerSettings settings = QuietSettings();
   settings.log = [&](std::string_view line) {
-    if (line.substr(0, 8) == "dropped ") drops.emplace_back(line);
+    logBytes += line.size() + 16;  // and the program's prefix and newline
+    if (line.substr(0, 13) == "dropped Mute ") drops.emplace_back(line);
   };
   LobbyServer server(settings);
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
   u32 now = 1000;
+  double serverSeconds = 0;
+  std::size_t mostConnections = 0;
+  auto step = [&] {
+    Clock::time_point t = Clock::now();
+    server.Step(now, 0);
+    serverSeconds += std::chrono::duration<double>(Clock::now() - t).count();
+    mostConnections = std::max(mostConnections, server.ConnectionCount());
+  };
 
-  constexpr int kClients = 200;
-  std::vector<std::unique_ptr<TestClient>> clients;
-  for (int i = 0; i < kClients; ++i) {
-    clients.push_back(std::make_unique<TestClient>(server.Address()));
-    ASSERT_TRUE(clients.back()->connected()) << i;
+  constexpr int kPlayers = 200;
+  std::vector<std::unique_ptr<TestClient>> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(std::make_unique<TestClient>(server.Address(), 0, Loopback(1, 0, i + 1)));
+    ASSERT_TRUE(players.back()->connected()) << i;
     char name[8];
     std::snprintf(name, sizeof name, "C%03d", i);
-    clients.back()->Login(name);
-    server.Step(now, 0);
+    players.back()->Login(name);
+    step();
   }
   // Its receive buffer is small, so its share of the chat piles up at the
   // server soon.
-  TestClient mute(server.Address(), 4096);
+  TestClient mute(server.Address(), 4096, Loopback(0, 0, 4));
   ASSERT_TRUE(mute.connected());
   mute.Login("Mute");
 
-  std::vector<std::size_t> heard(kClients, 0);
+  constexpr int kRounds = 30;
+  std::vector<std::array<Clock::time_point, kPlayers>> sentAt(kRounds);
+  std::vector<double> latencyMs;
+  std::vector<std::size_t> heard(kPlayers, 0);
   auto pump = [&](int rounds) {
     for (int r = 0; r < rounds; ++r) {
-      server.Step(now, 1);
-      for (int i = 0; i < kClients; ++i) {
-        clients[i]->Poll();
-        for (const ServerMessage& m : clients[i]->received()) {
-          if (m.id == MSG_LOBBY_CHAT && m.text.size() > 4 && m.text[0] == 'C') ++heard[i];
+      step();
+      for (int i = 0; i < kPlayers; ++i) {
+        players[i]->Poll();
+        Clock::time_point at = Clock::now();
+        for (const ServerMessage& m : players[i]->received()) {
+          int from = 0, round = 0;
+          if (m.id != MSG_LOBBY_CHAT ||
+              std::sscanf(m.text.c_str(), "C%d: round %d", &from, &round) != 2)
+            continue;
+          ++heard[i];
+          if (from >= 0 && from < kPlayers && round >= 0 && round < kRounds)
+            latencyMs.push_back(
+                std::chrono::duration<double, std::milli>(at - sentAt[round][from]).count());
         }
-        clients[i]->Clear();
+        players[i]->Clear();
       }
     }
   };
   pump(50);
-  ASSERT_EQ(server.UserCount(), static_cast<std::size_t>(kClients + 1));
+  ASSERT_EQ(server.UserCount(), static_cast<std::size_t>(kPlayers + 1));
 
-  // Each second every client says a line, ten of them a long one, and the
-  // mute client only pings.
+  std::unique_ptr<TestClient> flooder;
+  int floodLogins = 0;
+  std::vector<std::unique_ptr<TestClient>> idle;
+  int idleOpened = 0, idleRefused = 0, newcomers = 0;
   std::size_t said = 0;
-  int round = 0;
-  for (; round < 100 && server.UserCount() > static_cast<std::size_t>(kClients); ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     now += 1000;
-    for (int i = 0; i < kClients; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "C%03d", i);
-      std::string line = i < 10 ? std::string(190, 'a' + i % 26) : "round " + std::to_string(round);
-      clients[i]->Chat(std::string(name) + ": " + line);
+    // The flooder: when dropped it comes back as soon as it may.
+    if (flooder) {
+      flooder->Poll();
+      flooder->Clear();
+    }
+    if (!flooder || flooder->closed() || !flooder->connected()) {
+      flooder = std::make_unique<TestClient>(server.Address(), 0, Loopback(0, 0, 3));
+      flooder->Login("Flood");
+      ++floodLogins;
+      step();
+    }
+    for (int k = 0; k < 200 && !flooder->closed(); ++k) {
+      if (!flooder->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME)) ||
+          !flooder->Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, std::to_string(k) + "F")))
+        break;
+    }
+    // A hundred more idle connections a round from one address, pinging.
+    std::erase_if(idle, [](const auto& c) { return !c->Poll(); });
+    for (int k = 0; k < 100 && idleOpened < 1000; ++k, ++idleOpened) {
+      idle.push_back(std::make_unique<TestClient>(server.Address(), 0, Loopback(0, 0, 2)));
+      if (!idle.back()->connected()) ++idleRefused;
+      if (k % 20 == 19) step();
+    }
+    for (auto& c : idle) c->Send(EncodeEmpty(MSG_LOBBY_PING));
+
+    for (int i = 0; i < kPlayers; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "C%03d: round %d ", i, round);
+      // A fifth of them say long lines, so the non-reader fills its queue soon.
+      sentAt[round][i] = Clock::now();
+      players[i]->Chat(line + std::string(i % 5 ? 0 : 160, 'a' + i % 26));
       ++said;
     }
     mute.Send(EncodeEmpty(MSG_LOBBY_PING));
+
+    // A new player gets in at any moment.
+    TestClient newcomer(server.Address(), 0, Loopback(2, round / 200, round % 200 + 1));
+    ASSERT_TRUE(newcomer.connected()) << "round " << round;
+    newcomer.Login(std::to_string(round) + " New");
+    bool welcomed = false;
+    for (int r = 0; r < 200 && !welcomed; ++r) {
+      pump(1);
+      newcomer.Poll();
+      welcomed = newcomer.Take(MSG_LOBBY_WELCOME) != nullptr;
+    }
+    EXPECT_TRUE(welcomed) << "round " << round;
+    newcomers += welcomed ? 1 : 0;
+    newcomer.Send(EncodeEmpty(MSG_LOBBY_LOGOFF));
     pump(20);
   }
-  EXPECT_LT(round, 100) << "the client that never reads was not dropped";
   pump(200);
 
-  EXPECT_EQ(server.UserCount(), static_cast<std::size_t>(kClients));
   EXPECT_EQ(drops, (std::vector<std::string>{
-                       "dropped Mute (127.0.0.1): it does not read what the lobby sends"}));
-  for (int i = 0; i < kClients; ++i) {
-    EXPECT_FALSE(clients[i]->closed()) << i;
+                       "dropped Mute (127.0.0.4): it does not read what the lobby sends"}));
+  for (int i = 0; i < kPlayers; ++i) {
+    EXPECT_FALSE(players[i]->closed()) << i;
     EXPECT_EQ(heard[i], said) << i;
   }
-  // Memory: every connection within its queue and reassembly bounds at any
-  // step, and little held once all is read.
-  EXPECT_LE(server.PeakBufferedBytes(), (kClients + 1) * (kOutputLimit + 2 * kMaxBlock));
-  EXPECT_LE(server.BufferedBytes(), kClients * 16 * 1024u);
+  EXPECT_EQ(newcomers, kRounds);
+  EXPECT_GT(floodLogins, 1) << "the flooder was never dropped";
+  // Memory: the connections stay few and each within its queue and
+  // reassembly bounds at any step; little is held once all is read.
+  EXPECT_LE(mostConnections, static_cast<std::size_t>(kPlayers + 1 + 8 + 2 + 1));
+  EXPECT_LE(server.PeakBufferedBytes(), mostConnections * (kOutputLimit + 2 * kMaxBlock));
+  EXPECT_LE(server.BufferedBytes(), server.ConnectionCount() * 16 * 1024u);
+  EXPECT_LT(logBytes, 1u << 20);
+
+  std::sort(latencyMs.begin(), latencyMs.end());
+  auto pct = [&](double p) {
+    return latencyMs.empty() ? 0.0
+                             : latencyMs[static_cast<std::size_t>(p * (latencyMs.size() - 1))];
+  };
+  std::printf(
+      "lobby load: %d players x %d rounds, %zu lines heard; latency ms p50 %.2f p90 %.2f p99 "
+      "%.2f max %.2f\n",
+      kPlayers, kRounds, latencyMs.size(), pct(0.5), pct(0.9), pct(0.99), pct(1.0));
+  std::printf(
+      "lobby load: server time in its steps %.2f s; most connections %zu; buffered now %zu "
+      "bytes, peak %zu bytes; process resident %ld kB; log %zu bytes\n",
+      serverSeconds, mostConnections, server.BufferedBytes(), server.PeakBufferedBytes(),
+      ResidentKb(), logBytes);
+  std::printf(
+      "lobby load: flooder logged in %d times; %d idle connections opened, %d of them not "
+      "accepted by the system\n",
+      floodLogins, idleOpened, idleRefused);
 
   RemoveScratchDir(dir);
 }

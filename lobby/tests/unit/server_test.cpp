@@ -4,77 +4,11 @@
 
 #include <algorithm>
 
-#include "lobby_test_client.h"
 #include "platform/file.h"
-#include "platform/path.h"
-#include "scratch_dir.h"
+#include "server_fixture.h"
 
 namespace lobby {
 namespace {
-
-using testing::PumpUntil;
-using testing::QuietSettings;
-using testing::Settle;
-using testing::TestClient;
-
-class LobbyServerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = MakeScratchDir("lobby");
-    platform::SetDataFolder(dir_.string());
-    server_ = std::make_unique<LobbyServer>(QuietSettings());
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
-  }
-  void TearDown() override {
-    server_.reset();
-    RemoveScratchDir(dir_);
-  }
-
-  std::unique_ptr<TestClient> Connect() {
-    auto c = std::make_unique<TestClient>(server_->Address());
-    EXPECT_TRUE(c->connected());
-    return c;
-  }
-  // Logs in and waits for the last list of the login.
-  std::unique_ptr<TestClient> LoggedIn(const std::string& name) {
-    auto c = Connect();
-    c->Login(name);
-    TestClient* raw = c.get();
-    EXPECT_TRUE(Pump({raw}, [&] {
-      return std::any_of(raw->received().begin(), raw->received().end(),
-                         [](const ServerMessage& m) { return m.id == MSG_LOBBY_GAME_LIST; });
-    }));
-    return c;
-  }
-  bool Pump(const std::vector<TestClient*>& clients, const std::function<bool()>& done) {
-    return PumpUntil(*server_, clients, done, now_);
-  }
-  // Lets everything in flight arrive, then forgets it.
-  void Quiet(const std::vector<TestClient*>& clients) {
-    Settle(*server_, clients, now_);
-    for (TestClient* c : clients) c->Clear();
-  }
-  // Waits for a message of the id at every one of the clients.
-  bool WaitFor(const std::vector<TestClient*>& clients, u16 id) {
-    return Pump(clients, [&] {
-      return std::all_of(clients.begin(), clients.end(), [&](TestClient* c) {
-        return std::any_of(c->received().begin(), c->received().end(),
-                           [&](const ServerMessage& m) { return m.id == id; });
-      });
-    });
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<LobbyServer> server_;
-  u32 now_ = 1000;
-};
-
-std::vector<u16> Ids(const std::deque<ServerMessage>& messages) {
-  std::vector<u16> ids;
-  for (const ServerMessage& m : messages) ids.push_back(m.id);
-  return ids;
-}
 
 TEST_F(LobbyServerTest, LoginSendsTheCapacitiesThenTheListsAndAnnouncesTheUser) {
   auto a = LoggedIn("Ace");
@@ -212,7 +146,7 @@ TEST_F(LobbyServerTest, UserChannelsComeAndGoAndAllowNoGames) {
   EXPECT_EQ(b->ChatLines().back(), "That channel is gone.");
 }
 
-TEST_F(LobbyServerTest, AGameIsListedWithItsHostsAddressAndOnlyItsHostSubmitsScores) {
+TEST_F(LobbyServerTest, AGameIsListedWithItsHostsAddressAndItsPlayersResultsCount) {
   auto a = LoggedIn("Ace");
   auto b = LoggedIn("Bea");
   Quiet({a.get(), b.get()});
@@ -224,35 +158,30 @@ TEST_F(LobbyServerTest, AGameIsListedWithItsHostsAddressAndOnlyItsHostSubmitsSco
   EXPECT_EQ(game.flags, 0);
   ASSERT_TRUE(WaitFor({b.get()}, MSG_LOBBY_USER_FLAG_SET));
 
-  // Scores before the start, or from anyone but the host, are refused.
-  a->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Early", 500, 1, 3)));
+  // The host's and the joined player's results of the started game count.
   b->Send(EncodeEmpty(MSG_LOBBY_JOIN_GAME));
+  Settle(*server_, {b.get()}, now_);
   a->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
   ASSERT_TRUE(WaitFor({a.get(), b.get()}, MSG_LOBBY_GAME_IN_PROGRESS));
   EXPECT_EQ(b->Take(MSG_LOBBY_GAME_IN_PROGRESS)->number, game.id);
-  b->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Cheat", 99999, 1, 3)));
-  // At most eight from the host, and only sound ones.
-  a->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Bad", 7000, 9, 3)));
-  for (u32 i = 0; i < 9; ++i) {
-    const char name[] = {'P', static_cast<char>('0' + i), 0};
-    a->Send(EncodeSubmitHighScore(HighScoreEntry::Make(name, 100 + i, 2, 4)));
-  }
+  now_ += 60000;
+  a->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Bea", 700, 2, 2)));
+  a->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Ace", 900, 2, 2)));
   a->Send(EncodeEmpty(MSG_LOBBY_REQUEST_HIGH_SCORES));
   ASSERT_TRUE(WaitFor({a.get()}, MSG_LOBBY_HIGH_SCORES));
   auto table = a->Take(MSG_LOBBY_HIGH_SCORES);
-  std::vector<std::string> names;
-  for (const HighScoreEntry& e : table->scores)
-    if (e.score) names.emplace_back(e.Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"P7", "P6", "P5", "P4", "P3", "P2", "P1", "P0"}));
+  EXPECT_EQ(table->scores.at(0).Name(), "Ace");
+  EXPECT_EQ(table->scores.at(0).score, 900u);
+  EXPECT_EQ(table->scores.at(1).Name(), "Bea");
+  EXPECT_EQ(table->scores.at(1).year, 2);
 
   // The table outlives the server in its file.
   server_.reset();
   server_ = std::make_unique<LobbyServer>(QuietSettings());
   std::string error;
   ASSERT_TRUE(server_->Start(&error)) << error;
-  EXPECT_EQ(server_->HighScores()[0].Name(), "P7");
-  EXPECT_EQ(server_->HighScores()[0].score, 107u);
-  EXPECT_EQ(server_->HighScores()[8].Name(), kUnusedName);
+  EXPECT_EQ(server_->HighScores()[0].Name(), "Ace");
+  EXPECT_EQ(server_->HighScores()[2].Name(), kUnusedName);
   EXPECT_EQ(platform::FindFiles("*").size(), 1u);  // no temporary file left
 }
 
@@ -300,6 +229,7 @@ TEST_F(LobbyServerTest, AnOutsideGameIsAnnouncedWithoutALogin) {
   server_.reset();
   std::vector<std::string> log;
   ServerSettings s = QuietSettings();
+  s.logLines.burst = 100;
   s.log = [&](std::string_view line) { log.emplace_back(line); };
   server_ = std::make_unique<LobbyServer>(s);
   std::string error;
@@ -403,7 +333,7 @@ TEST_F(LobbyServerTest, AScoreFileThatCannotBeWrittenIsReportedAndTheTableKept) 
   auto a = LoggedIn("Ace");
   a->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
   a->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
-  a->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Ace", 10, 0, 1)));
+  a->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Ace", 10, 0, 0)));
   a->Send(EncodeEmpty(MSG_LOBBY_REQUEST_HIGH_SCORES));
   ASSERT_TRUE(WaitFor({a.get()}, MSG_LOBBY_HIGH_SCORES));
   EXPECT_EQ(a->Take(MSG_LOBBY_HIGH_SCORES)->scores.at(0).Name(), "Ace");

@@ -51,6 +51,14 @@ class Display {
   std::string error_;
 };
 
+// Called when the display goes away under the running program (the X
+// server ended); the process then ends at once with exit code 1, running no
+// clean-up that would talk to the lost display. The handler reports it; it
+// may be null.
+void SetDisplayLostHandler(void (*handler)(const char* why));
+// The sdl2 backend's side: calls the handler.
+void ReportDisplayLost(const char* why);
+
 // The backend of that name, or when name is null or empty the one named by
 // VENDARIA_BACKEND ("sdl2" when unset and built, else "headless"; an unset
 // setting never falls back to headless when sdl2 fails); null for

@@ -36,8 +36,11 @@ bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out);
 SocketHandle TcpListen(const SocketAddress& address, bool* inUse, int backlog = 8);
 // A newly connected peer of the listener, or kNoSocket when none waits.
 SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer);
-// Connects within timeoutMs; the connected socket, or kNoSocket.
-SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs);
+// Connects within timeoutMs; the connected socket, or kNoSocket. A `from`
+// address (port 0: any) is bound first, so a test can speak from several
+// loopback addresses.
+SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs,
+                        const SocketAddress* from = nullptr);
 IoResult SocketSend(SocketHandle s, const void* data, std::size_t n, std::size_t* sent);
 IoResult SocketReceive(SocketHandle s, void* out, std::size_t capacity, std::size_t* received);
 // Waits until the socket can take more bytes, or has bytes or a datagram to

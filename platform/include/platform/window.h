@@ -30,6 +30,7 @@
 //   save PATH              the program saves its next frame as a PNG
 //   quit                   close the program
 //   close                  the window's close button (the game may ask first)
+// SIGTERM and SIGINT arrive as kTerminate under both backends.
 // '#' starts a comment line. At the end of the script the program is closed.
 // Without a script the headless window reports its activation and then closes.
 // The script is read and checked whole when the window is made: one that
@@ -60,6 +61,7 @@ enum class InputKind {
   kRedraw,        // the window's picture was lost (uncovered): draw everything again
   kQuit,          // the script closes the program
   kCloseRequest,  // the user asks to close the window (its close button)
+  kTerminate,     // the system asks the program to end (SIGTERM, SIGINT): no questions
   kSaveFrame,     // headless: save the next frame to `path`
 };
 
@@ -106,5 +108,11 @@ std::unique_ptr<Window> CreateSdl2Window();
 
 // Windows-1252 bytes from UTF-8; characters without a byte are dropped.
 std::string Utf8ToCp1252(const std::string& utf8);
+
+// SIGTERM and SIGINT from now on come as one kTerminate event from either
+// backend's Poll instead of ending the process (CreateWindowInput installs
+// this). TakeTerminateRequest reports a signal once.
+void CatchTerminateSignals();
+bool TakeTerminateRequest();
 
 }  // namespace platform

@@ -11,6 +11,18 @@ std::unique_ptr<Display> CreateSdl2Display() {
 }
 #endif
 
+namespace {
+void (*g_displayLost)(const char*) = nullptr;
+}
+
+void SetDisplayLostHandler(void (*handler)(const char* why)) {
+  g_displayLost = handler;
+}
+
+void ReportDisplayLost(const char* why) {
+  if (g_displayLost) g_displayLost(why);
+}
+
 std::unique_ptr<Display> CreateDisplay(const char* name) {
   if (!name || !*name) name = std::getenv("VENDARIA_BACKEND");
   // Unset means a real display; without one the caller reports why.

@@ -111,10 +111,18 @@ SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer) {
   return s;
 }
 
-SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs) {
+SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs,
+                        const SocketAddress* from) {
   int s = NewSocket(SOCK_STREAM);
   if (s == kNoSocket) return kNoSocket;
   SetNoDelay(s);
+  if (from) {
+    sockaddr_in local = ToSockaddr(*from);
+    if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      close(s);
+      return kNoSocket;
+    }
+  }
   sockaddr_in sa = ToSockaddr(address);
   if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return s;
   if (errno != EINPROGRESS) {

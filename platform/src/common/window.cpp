@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +12,40 @@ std::unique_ptr<Window> CreateSdl2Window() {
   return nullptr;
 }
 #endif
+
+namespace {
+
+volatile sig_atomic_t g_terminate = 0;
+
+// A second signal before the program took the first ends it the system's
+// way (a program that no longer reads its input still stops).
+void OnTerminate(int signal) {
+  if (g_terminate) {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal, &plain, nullptr);
+    raise(signal);
+    return;
+  }
+  g_terminate = 1;
+}
+
+}  // namespace
+
+void CatchTerminateSignals() {
+  struct sigaction action {};
+  action.sa_handler = &OnTerminate;
+  action.sa_flags = SA_RESTART;  // a read or write under way goes on
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool TakeTerminateRequest() {
+  if (!g_terminate) return false;
+  g_terminate = 0;
+  return true;
+}
 
 std::unique_ptr<Window> CreateWindowInput(std::string* failure) {
   const char* name = std::getenv("VENDARIA_BACKEND");
@@ -38,6 +74,7 @@ std::unique_ptr<Window> CreateWindowInput(std::string* failure) {
   }
   *failure = window->Failure();
   if (!failure->empty()) window.reset();
+  if (window) CatchTerminateSignals();
   return window;
 }
 

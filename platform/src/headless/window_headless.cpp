@@ -53,7 +53,7 @@ std::uint16_t KeyByName(const std::string& name) {
 }
 
 const char* const kCommands[] = {"move", "press", "release", "click", "key",
-                                 "char", "wait",  "save",    "quit"};
+                                 "char", "wait",  "save",    "quit",  "close"};
 
 // What is wrong with one line of a script, or "" when it is sound.
 std::string CheckLine(const std::string& line) {
@@ -118,6 +118,12 @@ class HeadlessWindow final : public Window {
   std::string Failure() const override { return failure_; }
 
   bool Poll(InputEvent* event) override {
+    if (TakeTerminateRequest()) {
+      Push(InputKind::kTerminate);
+      *event = queue_.back();
+      queue_.pop_back();
+      return true;
+    }
     if (queue_.empty() && waitLeft_ > 0) {
       --waitLeft_;
       AdvanceClock(kTickMicros);

@@ -17,6 +17,8 @@ class SdlOutput : public AudioOutput {
 
   AudioResult Start(AudioCore* core, const AudioFormat& format) override {
     if (!subsystem_) {
+      // SIGTERM and SIGINT stay the program's (platform/window.h).
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return kAudioFailed;
       subsystem_ = true;
     }

@@ -1,7 +1,11 @@
 // A real window: the 16-bit back buffer lives in memory and is uploaded to a
 // streaming RGB565 texture at each present, scaled to the window with its
 // aspect kept (nearest-neighbour unless VENDARIA_SCALE_QUALITY says otherwise).
+// A present of the picture already shown is skipped: an idle screen costs
+// nothing but the comparison.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,11 +18,65 @@ namespace {
 
 // Set from SDL's event watch when the renderer lost its device or targets.
 std::atomic<bool> g_renderReset{false};
+// Set when the window's picture must be shown again though it is unchanged
+// (uncovered, resized, shown again).
+std::atomic<bool> g_reshow{false};
 
 int WatchResets(void*, SDL_Event* event) {
   if (event->type == SDL_RENDER_DEVICE_RESET || event->type == SDL_RENDER_TARGETS_RESET)
     g_renderReset = true;
+  if (event->type == SDL_WINDOWEVENT) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        g_reshow = true;
+        break;
+      default:
+        break;
+    }
+  }
   return 0;
+}
+
+// The X server went away: nothing may talk to the dead connection again (the
+// renderer's and the window's clean-up would), so the process ends here.
+int OnXConnectionLost(void*) {
+  ReportDisplayLost("the connection to the X server was closed");
+  _exit(1);
+}
+
+// Xlib is the one SDL loaded for its X11 driver; it is not linked.
+void WatchXConnection() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+    set(&OnXConnectionLost);
+  dlclose(xlib);  // SDL keeps it loaded
+}
+
+// Whether SDL's renderer draws through a GL stack that rasterizes in
+// software (a virtual or remote X server): there every present costs a full
+// 3D pipeline pass in the CPU, many times what SDL's own software renderer
+// spends on a 2D frame.
+bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(get(kGlRenderer));
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
 }
 
 class Sdl2Display final : public Display {
@@ -40,6 +98,8 @@ class Sdl2Display final : public Display {
       error_ = "display size out of range";
       return false;
     }
+    // SIGTERM and SIGINT stay the program's (platform/window.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error_ = std::string("no display available: ") + SDL_GetError();
       return false;
@@ -53,6 +113,7 @@ class Sdl2Display final : public Display {
           std::string("no display available (SDL video driver ") + (driver ? driver : "none") + ")";
       return false;
     }
+    if (std::strcmp(driver, "x11") == 0) WatchXConnection();
     const char* quality = std::getenv("VENDARIA_SCALE_QUALITY");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality && *quality ? quality : "nearest");
     const char* fs = std::getenv("VENDARIA_FULLSCREEN");
@@ -66,6 +127,15 @@ class Sdl2Display final : public Display {
       return false;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // A renderer the player chose (SDL_RENDER_DRIVER) stays.
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RunsOnSoftwareGl(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      // Its window surface shown by the X server's shared memory, not by a
+      // GL texture again.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
     if (!renderer_) {
       error_ = std::string("cannot create a renderer: ") + SDL_GetError();
       return false;
@@ -82,6 +152,7 @@ class Sdl2Display final : public Display {
     width_ = width;
     height_ = height;
     back_.assign(static_cast<std::size_t>(width) * height, 0);
+    shown_.clear();
     return true;
   }
 
@@ -104,11 +175,14 @@ class Sdl2Display final : public Display {
       if (lost) *lost = true;
       return false;
     }
+    const bool reshow = g_reshow.exchange(false);
+    if (!reshow && shown_ == back_) return true;
     if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    shown_ = back_;
     return true;
   }
 
@@ -123,6 +197,7 @@ class Sdl2Display final : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint16_t> back_;
+  std::vector<std::uint16_t> shown_;  // what the window shows; empty before the first present
   bool initialised_ = false;
   bool watching_ = false;
   bool lost_ = false;

@@ -110,6 +110,7 @@ class Sdl2Window final : public Window {
   }
 
   void Pump() {
+    if (TakeTerminateRequest()) Push(InputKind::kTerminate);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {

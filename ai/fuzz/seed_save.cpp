@@ -1,5 +1,6 @@
 // Writes the seed corpus of fuzz_save: games saved while they run, with the
-// host and four computer companies, their offices, staff and sales
+// game's own cards and computer players, the host and four computer
+// companies, their hands and card effects, their offices, staff and sales
 // executives, research, campaigns of both signs and the market with its
 // product type; one save early, one while campaigns prepare and run, one
 // late.
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/game_fixture.h"
+#include "../../core/tests/game_fixture.h"
+#include "deck/services.h"
+#include "driver.h"
 #include "requests/client_msg_ids.h"
 #include "save/core_save.h"
 #include "save_world.h"
@@ -58,6 +61,8 @@ bool SaveNow(const char* folder, const char* name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
+  InstallCardServices();
+  InstallComputerPlayers();
   CoreGame game(SaveFuzzWorld(), 17);
   // Two technologies of our own, the second built on the first.
   CopyName(TechnologyTable[2].name, kNameSize, "Doppelwand");

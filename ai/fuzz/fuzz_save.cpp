@@ -1,12 +1,16 @@
 // The loader of the Core's part of a saved game, against a running Core on
-// the seeds' world. A file it takes is saved again, and those bytes must load
-// and save back unchanged; then the loaded game runs one Core step and the
-// Core is shut down.
+// the seeds' world, with the game's own cards and computer players installed.
+// A file it takes is saved again, and those bytes must load and save back
+// unchanged; then the loaded game runs a few Core steps (the stored card
+// effects tick, the computer players run their routines) and the Core is
+// shut down.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "deck/services.h"
+#include "driver.h"
 #include "market/market.h"
 #include "newworld/new_world.h"
 #include "platform/time.h"
@@ -33,8 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MarketDescription market;
   // A load restarts the Core, which releases the map and asks for it again.
   SetRegionMapFactory([](const char*) -> CoreMap* { return &map; });
-  static const bool driven = (platform::UseDrivenClock(true), true);
-  (void)driven;
+  static const bool installed = [] {
+    platform::UseDrivenClock(true);
+    InstallCardServices();
+    InstallComputerPlayers();
+    return true;
+  }();
+  (void)installed;
   FixSharedRandomSeed(1);
   Market = &market;
   CoreWorldMap = &map;
@@ -46,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<u8> second = SaveNow();
     if (CoreLoadGame(second) != 0) std::abort();
     if (SaveNow() != first) std::abort();  // and save the same bytes
-    PostCoreTick();
-    CoreProcess();
+    for (int tick = 0; tick < 8 && ServerActive; ++tick) {
+      PostCoreTick();
+      CoreProcess();
+    }
     if (ServerActive) {
       ShutdownServer(0);
       UninitializeCore();

@@ -1,0 +1,107 @@
+// The small files a player's folder or the data folder holds, from arbitrary
+// bytes: "prefs.ini", "high.lst" and the credits text. The first byte picks
+// the file, the rest is its content. Whatever the readers take stays inside
+// its fields and ranges, and what they write reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "credits/credits_reader.h"
+#include "frame/client_state.h"
+#include "highscore/high_score_list.h"
+#include "pick/prefs.h"
+#include "platform/path.h"
+#include "scratch_dir.h"
+#include "seed_corpus.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path d = MakeScratchDir("fuzz_player_files");
+    setenv("VENDARIA_PLAYER_DIR", d.c_str(), 1);
+    platform::SetDataFolder(d.string());
+    return d;
+  }();
+  return dir;
+}
+
+bool Ended(const char* field, std::size_t size) {
+  return std::memchr(field, 0, size) != nullptr;
+}
+
+void Prefs() {
+  SetDefaultPrefs();
+  ReadPrefs();
+  if (!Ended(PrefsCompanyName, kPrefsNameSize) || !Ended(PrefsCeoName, kPrefsNameSize) ||
+      PrefsSpecialisation >= kSpecialisations || PrefsColour >= 8)
+    std::abort();
+  const std::string company = PrefsCompanyName, ceo = PrefsCeoName;
+  const u32 specialisation = PrefsSpecialisation, colour = PrefsColour, music = MusicEnabled;
+  if (!SavePrefs()) std::abort();
+  SetDefaultPrefs();
+  ReadPrefs();
+  if (company != PrefsCompanyName || ceo != PrefsCeoName || specialisation != PrefsSpecialisation ||
+      colour != PrefsColour || music != MusicEnabled)
+    std::abort();
+}
+
+void HighScores() {
+  HighScoreList list;
+  list.Load(Folder().string());
+  for (const lobby::HighScoreEntry& e : list.entries())
+    if (!Ended(e.name, sizeof e.name)) std::abort();
+  list.Insert(lobby::HighScoreEntry::Make("Kesselwerk Nord", 4711, 2, 9));
+  if (list.Save() != 0) std::abort();
+  HighScoreList back;
+  if (back.Load(Folder().string()) != 0) std::abort();
+  for (std::size_t i = 0; i < lobby::kHighScoreCount; ++i) {
+    const lobby::HighScoreEntry &a = list.entry(i), &b = back.entry(i);
+    if (a.Name() != b.Name() || a.score != b.score || a.difficulty != b.difficulty ||
+        a.year != b.year)
+      std::abort();
+  }
+  back.Close();
+  list.Close();
+}
+
+void Credits(std::size_t size) {
+  CreditsReader reader;
+  if (!reader.Open()) std::abort();
+  char line[kCreditLineSize];
+  // Each read consumes at least one byte, so the text ends within its size.
+  std::size_t reads = 0;
+  while (reader.ReadLine(line)) {
+    if (!Ended(line, sizeof line) || ++reads > size) std::abort();
+  }
+  if (line[0] != 0) std::abort();
+  reader.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::span<const u8> content(data + 1, size - 1);
+  std::error_code ec;
+  for (const char* name : {"prefs.ini", "high.lst", "base.qrg"})
+    std::filesystem::remove(Folder() / name, ec);
+  switch (data[0] % 3) {
+    case 0:
+      if (!SaveSeed(Folder(), "prefs.ini", content)) std::abort();
+      Prefs();
+      break;
+    case 1:
+      if (!SaveSeed(Folder(), kHighScoreFile, content)) std::abort();
+      HighScores();
+      break;
+    default:
+      if (!SaveSeed(Folder(), kCreditsFile, content)) std::abort();
+      Credits(content.size());
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The lobby server's high-score file "lobby.lst" from arbitrary bytes, read
+// as the server reads it at its start: every entry it keeps has its name
+// ended within the field and a difficulty the game knows.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "lobby_server.h"
+#include "platform/path.h"
+#include "scratch_dir.h"
+#include "seed_corpus.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path d = MakeScratchDir("fuzz_score_file");
+    platform::SetDataFolder(d.string());
+    return d;
+  }();
+  if (!SaveSeed(folder, "lobby.lst", std::span<const u8>(data, size))) std::abort();
+  lobby::ServerSettings settings;
+  settings.listen = platform::SocketAddress{0x7F000001, 0};
+  settings.log = [](std::string_view) {};
+  lobby::LobbyServer server(settings);
+  std::string error;
+  if (!server.Start(&error)) std::abort();  // a damaged file never stops the server
+  for (const lobby::HighScoreEntry& e : server.HighScores())
+    if (std::memchr(e.name, 0, sizeof e.name) == nullptr || e.difficulty > lobby::kMaxDifficulty)
+      std::abort();
+  return 0;
+}

@@ -1,0 +1,31 @@
+// What the server makes of the texts clients send. Names, chat and channel
+// names are bytes of the fonts' code page (Windows-1252): every byte has a
+// glyph but the controls (below 0x20, 0x7F) and the five unassigned codes
+// 0x81, 0x8D, 0x8F, 0x90, 0x9D.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lobby {
+
+// A byte that draws as a character of the fonts (the blank included).
+bool IsPrintable(unsigned char ch);
+// The chat text without the bytes that draw nothing or move the cursor.
+std::string CleanChat(std::string_view text);
+// A name as it is shown and compared: printable bytes only, the no-break
+// blank as a blank and the soft hyphen dropped (both look like nothing
+// else), runs of blanks as one, no blank at either end.
+std::string CleanName(std::string_view text);
+// Upper and lower case alike over the whole code page (A/a, Ä/ä, Š/š, Ÿ/ÿ).
+bool SameName(std::string_view a, std::string_view b);
+// A name whose chat lines ("name: text") or actions could pass for the
+// server's own notices: one that does not begin with a letter or a digit,
+// holds the colon of "name: text", begins with a word of the server's
+// voice ("Server", "Lobby", "You", ...) or ends in "whispers".
+bool ReadsLikeNotice(std::string_view name);
+// A text for the log: printable ASCII as it is, every other byte and the
+// backslash as \xNN, so no client writes a line or a control into it.
+std::string ForLog(std::string_view text);
+
+}  // namespace lobby

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
@@ -82,6 +83,24 @@ class WorldTablesTest : public ::testing::Test {
   void Load(const std::vector<RegionSpec>& regions) {
     const std::vector<u8> m = RegionTableMessage(regions);
     ASSERT_TRUE(OnRegionTable(m.data(), static_cast<u32>(m.size())));
+  }
+
+  // Players 0 and 1 playing at one price.
+  static void TwoSellers(u32 price) {
+    for (u32 p = 0; p < 2; ++p) {
+      ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
+      plrPlayer.rivalDesigns[p].price = price;
+    }
+  }
+  // A sales message a week; `units` gives players 0 and 1 their units in
+  // week 1, 2, ...
+  template <typename Units>
+  static void SellWeeks(u32 regions, u16 weeks, Units units) {
+    for (u16 week = 1; week <= weeks; ++week) {
+      const auto [units0, units1] = units(week);
+      const std::vector<u8> m = Sales(regions, units0, units1);
+      ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
+    }
   }
 
   // One sales message: units sold by player 0 and 1 in every region.
@@ -394,15 +413,9 @@ TEST_F(WorldTablesTest, PieSlicesShareTheCircleIn64Bits) {
 
 TEST_F(WorldTablesTest, TheMarketShareGraphShowsTheLastYearOldestFirst) {
   Load({RegionSpec{}});
-  for (u32 p = 0; p < 2; ++p) {
-    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
-    plrPlayer.rivalDesigns[p].price = 1;
-  }
+  TwoSellers(1);
   // 53 weeks: the first has left the ring, the ring starts one slot on.
-  for (u16 week = 1; week <= 53; ++week) {
-    const std::vector<u8> m = Sales(1, week, 3);
-    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
-  }
+  SellWeeks(1, 53, [](u16 week) { return std::pair<u16, u16>{week, 3}; });
   RegionView view(nullptr, nullptr, nullptr, MapModeId::kMarketShare);
   ASSERT_NE(view.graph, nullptr);
   SelectedRegion = 1;
@@ -424,14 +437,8 @@ TEST_F(WorldTablesTest, TheMarketShareGraphShowsTheLastYearOldestFirst) {
 // others keep theirs.
 TEST_F(WorldTablesTest, ARemovedRivalsFiguresAreZero) {
   Load({RegionSpec{}, RegionSpec{}});
-  for (u32 p = 0; p < 2; ++p) {
-    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
-    plrPlayer.rivalDesigns[p].price = 5;
-  }
-  for (u16 week = 1; week <= 10; ++week) {
-    const std::vector<u8> m = Sales(2, 4, 6);
-    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
-  }
+  TwoSellers(5);
+  SellWeeks(2, 10, [](u16) { return std::pair<u16, u16>{4, 6}; });
   RegionDemand[2][1] = 9;
   for (StatSeries* s : {&StatMonthProduction, &StatMonthResearch, &StatMonthMarketing,
                         &StatMonthOutputFactor, &StatYearRevenue})
@@ -475,14 +482,8 @@ TEST_F(WorldTablesTest, TheRegionViewsDrawInsideThemselvesAndLeaveTheGraphToItsC
   high.population = 4000000000u;
   high.wealth = 9;
   Load({high, low});
-  for (u32 p = 0; p < 2; ++p) {
-    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
-    plrPlayer.rivalDesigns[p].price = 1000;
-  }
-  for (u16 week = 1; week <= 5; ++week) {
-    const std::vector<u8> m = Sales(2, week, 0);
-    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
-  }
+  TwoSellers(1000);
+  SellWeeks(2, 5, [](u16 week) { return std::pair<u16, u16>{week, 0}; });
   constexpr u8 kBlank = 255;
   Canvas canvas(400, 300, 1, kCanvasMemory | kCanvasDepth8);
   for (u8 mode :

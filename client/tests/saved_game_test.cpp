@@ -342,6 +342,18 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_GE(StatWeekCounter, weeks + 3) << "and its histories with it";
 }
 
+TEST(SaveWindowTest, MoneyInDebtShowsItsMinus) {
+  const struct {
+    i32 money;
+    const char* shown;
+  } cases[] = {{-50101, "Geld: -5,010,100"}, {50101, "Geld: 5,010,100"}, {0, "Geld: 0"}};
+  for (const auto& c : cases) {
+    char text[64];
+    MoneyText(static_cast<u32>(c.money), text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.money;
+  }
+}
+
 TEST_F(SavedGameTest, TheLoadWindowShowsTheGamesNameWholeWhereItFits) {
   Font font(ShellSprites());
   font.ActivateFont(&Font1Def, 1);

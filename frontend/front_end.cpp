@@ -112,6 +112,11 @@ class FrontEndCore : public FrontEndServices {
  public:
   void InsertHighScore(const HighScoreEntry& e) override { LocalHighScores.Insert(ToListEntry(e)); }
   void SendHighScore(const HighScoreEntry& e) override {
+    // With the lobby server gone the result is kept here rather than lost.
+    if (lobby::Lobby.Lost()) {
+      InsertHighScore(e);
+      return;
+    }
     lobby::Lobby.SendHighScore(lobby::HighScoreEntry::Make(
         std::string_view(e.companyName, strnlen(e.companyName, sizeof e.companyName)), e.score,
         e.difficulty, e.year));

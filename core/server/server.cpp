@@ -60,6 +60,10 @@ std::vector<Player*> deadMirrors;
 
 void ShutdownNow() {
   DebugMessage("ShutdownServer: Entered Function");
+  // The lobby takes results only for a game it still lists: every human
+  // still playing goes in before the game is closed.
+  if (LobbyLink)
+    for (u16 slot = 0; slot < kCompanySlots; ++slot) SubmitResult(slot);
   CloseComputerLinks();
   for (u16 slot = 0; slot < kCompanySlots; ++slot) CloseLink(slot);
   receiveScratch.reset();

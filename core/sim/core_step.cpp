@@ -264,23 +264,29 @@ void ComputeResults() {
   }
 }
 
+void SubmitResult(u16 slot) {
+  Company* c = slot < kCompanySlots ? Companies[slot] : nullptr;
+  if (!c || c->resultSubmitted || Computer(slot)) return;
+  c->resultSubmitted = true;
+  ComputeResults();
+  HighScoreEntry entry;
+  std::memcpy(entry.companyName, Results[slot].companyName, kNameSize);
+  entry.companyName[kNameSize - 1] = '\0';
+  entry.score = Results[slot].finalScore;
+  entry.difficulty = StartDifficulty;
+  entry.year = GameCalendar.year;
+  if (LobbyLink)
+    FrontEnd().SendHighScore(entry);
+  else
+    FrontEnd().InsertHighScore(entry);
+}
+
 void RemovePlayer(u16 slot) {
   if (slot >= kCompanySlots) return;
   if (Company* c = Companies[slot]) {
     LastPlayerCheck = 1;
     ComputeResults();
-    if (!Computer(slot)) {
-      HighScoreEntry entry;
-      std::memcpy(entry.companyName, Results[slot].companyName, kNameSize);
-      entry.companyName[kNameSize - 1] = '\0';
-      entry.score = Results[slot].finalScore;
-      entry.difficulty = StartDifficulty;
-      entry.year = GameCalendar.year;
-      if (LobbyLink)
-        FrontEnd().SendHighScore(entry);
-      else
-        FrontEnd().InsertHighScore(entry);
-    }
+    SubmitResult(slot);
     u8 bankrupt = IsBankrupt(static_cast<u8>(slot)) ? 1 : 0;
     while (Unit* u = c->units) {
       c->units = u->nextInCompany;

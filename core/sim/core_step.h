@@ -21,6 +21,9 @@ void CheckVictory();
 void CheckBankruptcies();
 bool IsBankrupt(u8 slot);
 void ComputeResults();
+// A human's result to the online table while the lobby link is open, else
+// to the local list; once per company.
+void SubmitResult(u16 slot);
 // Takes a player out of the game (also for an empty slot: links and slot).
 void RemovePlayer(u16 slot);
 // 1 when no slot is both active and human.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/time.h"
+#include "seams/front_end.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim_world.h"
@@ -221,6 +225,48 @@ TEST_F(StepTest, YearlyResourcesFromLedCentresAreCappedAt99) {
   EXPECT_EQ(c->resources[3], 99);
   EXPECT_EQ(c->resources[1], 0);
   EXPECT_EQ(c->resources[0], 4);
+}
+
+// What the Core hands the front end of a game's results, in order.
+class ResultLog : public FrontEndServices {
+ public:
+  ResultLog() { RegisterFrontEndServices(this); }
+  ~ResultLog() override { RegisterFrontEndServices(nullptr); }
+  void InsertHighScore(const HighScoreEntry& e) override {
+    calls.push_back("local " + std::string(e.companyName));
+  }
+  void SendHighScore(const HighScoreEntry& e) override {
+    calls.push_back("online " + std::string(e.companyName));
+  }
+  void SendGameClosed() override { calls.push_back("closed"); }
+  std::vector<std::string> calls;
+};
+
+// The lobby takes results only while it still lists the game: a victory
+// hands on every human still playing before the game is closed, a player
+// removed earlier once, and no computer at all.
+TEST(ResultTest, EveryHumanResultGoesOutOnceAndBeforeTheGameIsClosed) {
+  for (const bool online : {true, false}) {
+    SimWorld game(GraphMap::Chain(4));
+    ResultLog log;
+    NetLink lobbyLink(NetLinkFlag::kTcp | NetLinkFlag::kClient);
+    LobbyLink = online ? &lobbyLink : nullptr;
+    for (u32 s = 0; s < 4; ++s) {
+      game.AddCompany(s, s == 3);
+      game.Link(s);
+      Companies[s]->grossIncome = 1000;
+    }
+    RemovePlayer(2);
+    YearlyScores[0] = 90;
+    YearlyScores[1] = YearlyScores[3] = 5;
+    CheckVictory();
+    LobbyLink = nullptr;
+    EXPECT_EQ(ServerActive, 0u);
+    const std::string how = online ? "online " : "local ";
+    std::vector<std::string> expected = {how + "Company 2", how + "Company 0", how + "Company 1"};
+    if (online) expected.push_back("closed");
+    EXPECT_EQ(log.calls, expected) << how;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ class Company {
   u8 protectionCount = 0;
   u32 unitsSold = 0;
   u32 grossIncome = 0;  // CashUnit
+  // Its player's result has been handed on; never saved.
+  bool resultSubmitted = false;
   ProductDesign product;
   Card* hand[kHandSlots] = {};
   u8 resources[kResourceTypes] = {};

@@ -25,6 +25,15 @@ std::string CutName(std::string_view name) {
   return std::string(name.substr(0, std::min(name.size(), kNameField - 1)));
 }
 
+// The name the server keeps: the login's field holds 31 characters, and the
+// server drops blanks around them.
+std::string ServerName(std::string_view name) {
+  std::string cut = CutName(name);
+  const std::size_t first = cut.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return cut.substr(first, cut.find_last_not_of(' ') - first + 1);
+}
+
 // The port setting, or 0 when it is not a port.
 u16 LobbyPort() {
   const char* text = platform::NetSetting(kLobbyPortSetting);
@@ -93,6 +102,7 @@ void LobbyClient::FreeArrays() {
 }
 
 int LobbyClient::Connect() {
+  if (LobbyLink && lost_) Disconnect();
   lastError_.clear();
   if (LobbyLink) return 0;
   const char* hostSetting = platform::NetSetting(kLobbyHostSetting);
@@ -125,6 +135,7 @@ int LobbyClient::Connect() {
 int LobbyClient::Disconnect() {
   if (!LobbyLink) return 0;
   SendLogoff();
+  lost_ = false;
   NetLink* link = LobbyLink;
   LobbyLink = nullptr;
   link->Disconnect();
@@ -134,16 +145,17 @@ int LobbyClient::Disconnect() {
 }
 
 void LobbyClient::Poll(u8* scratch, std::size_t capacity) {
-  while (LobbyLink) {
+  while (LobbyLink && !lost_) {
     u32 received = 0;
     u32 failed = LobbyLink->Receive(scratch, static_cast<u32>(capacity), &received);
     if (failed) {
-      // The lists keep their last state; the player is told once.
-      if (lastError_.empty()) {
-        lastError_ =
-            "The connection to the lobby server was lost: leave the lobby and enter again.";
-        PrintLine(kChatError, "Connection to the lobby lost.");
-      }
+      lost_ = true;
+      lastError_ = "The connection to the lobby server was lost.";
+      channelName_.clear();
+      channelId_ = kNoId;
+      ClearLists();
+      ChannelsChanged();
+      PrintLost();
       return;
     }
     if (received == 0) return;
@@ -195,7 +207,10 @@ bool LobbyClient::HandleBlock(std::span<const u8> block) {
       LobbyUserRecord* u = m.number == kNoId ? nullptr : FindRecord(users_, m.number);
       std::string name = CutName(m.text);
       if (!u || u->name == name) break;
-      if (companyName && companyNameSize > name.size() && u->name == companyName)
+      // Our own record holds the name the login carried, perhaps cut.
+      const bool own = !loginName_.empty() && u->name == loginName_;
+      if (own) loginName_ = name;
+      if (companyName && companyNameSize > name.size() && (own || u->name == companyName))
         std::memcpy(companyName, name.c_str(), name.size() + 1);
       u->name = std::move(name);
       ListsChanged();
@@ -258,6 +273,11 @@ void LobbyClient::ClearLists() {
   ListsChanged();
 }
 
+void LobbyClient::PrintLost() {
+  PrintLine(kChatError, "The connection to the lobby server was lost.");
+  PrintLine(kChatNotice, "Press Beenden, then Kestrane.Net to log in again.");
+}
+
 void LobbyClient::ClearChat() {
   for (ChatLine& line : chat_) line.text[0] = 0;
 }
@@ -295,13 +315,14 @@ const LobbyGameRecord* LobbyClient::FindGame(u16 id) const {
 }
 
 void LobbyClient::Send(const Block& block) {
-  if (!LobbyLink || block.empty()) return;
+  if (!LobbyLink || lost_ || block.empty()) return;
   u32 sent = 0;
   LobbyLink->Send(const_cast<u8*>(block.data()), static_cast<u32>(block.size()), &sent);
 }
 
 void LobbyClient::SendLogin() {
-  Send(EncodeLogin(companyName ? std::string_view(companyName) : std::string_view()));
+  loginName_ = ServerName(companyName ? std::string_view(companyName) : std::string_view());
+  Send(EncodeLogin(loginName_));
 }
 
 void LobbyClient::SendChat(std::string_view text) {
@@ -311,7 +332,9 @@ void LobbyClient::SendChat(std::string_view text) {
     Send(EncodeClientText(MSG_LOBBY_COMMAND, text));
     return;
   }
-  std::string line = std::string(companyName ? companyName : "") + ": ";
+  // The server takes this name off again and puts its own for us first.
+  std::string line =
+      (loginName_.empty() ? ServerName(companyName ? companyName : "") : loginName_) + ": ";
   line += text;
   if (line.size() > kMaxChatLine) line.resize(kMaxChatLine);
   Send(EncodeClientText(MSG_LOBBY_CHAT, line));

@@ -60,7 +60,13 @@ class LobbyClient {
   // Logs off and closes the link, drops the lists. Returns 0.
   int Disconnect();
   // Handles every block waiting on the link; scratch holds a whole block.
+  // A link the server closed empties the lists and says so in the chat box.
   void Poll(u8* scratch, std::size_t capacity);
+  // The link is open but the server has gone: LobbyLink stays set, so a
+  // game's end still comes back to the lobby, and nothing is sent.
+  bool Lost() const { return lost_; }
+  // The chat box's lines that say the server has gone and what to do.
+  void PrintLost();
   // One received block, length field first. False when it is malformed or
   // not a server message: then nothing changes.
   bool HandleBlock(std::span<const u8> block);
@@ -110,6 +116,9 @@ class LobbyClient {
   std::string_view ChannelName() const { return channelName_; }
   u16 ChannelId() const { return channelId_; }
   const HighScoreTable& HighScores() const { return scores_; }
+  // The own name as the login carried it (31 characters, no outer blanks),
+  // renamed with the server's rename: the name chat lines begin with.
+  const std::string& LoginName() const { return loginName_; }
   const std::array<ChatLine, kChatLineCount>& ChatLines() const { return chat_; }
   const std::string& LastError() const { return lastError_; }
 
@@ -139,6 +148,8 @@ class LobbyClient {
   u16 channelId_ = kNoId;
   std::array<ChatLine, kChatLineCount> chat_{};
   std::string lastError_;
+  std::string loginName_;
+  bool lost_ = false;
 };
 
 extern LobbyClient Lobby;

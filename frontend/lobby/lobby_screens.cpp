@@ -113,6 +113,13 @@ bool WarnWhileHosting() {
   return true;
 }
 
+// With the server gone, what needs it says so instead of acting.
+bool RefuseWhileLost() {
+  if (!lobby::Lobby.Lost()) return false;
+  lobby::Lobby.PrintLine(kLobbyFailure, "No connection to the lobby server; press Beenden.");
+  return true;
+}
+
 // The title backdrop without the main menu, as under the setup window.
 void TitleWithoutMenu() {
   if (!FrontEndWindows.title) return;
@@ -162,7 +169,10 @@ void LobbyScreen::Enter() {
   chat->SetText(nullptr);
   if (LobbyLink) {
     client.PrintLine(kLobbyNotice, "Returning from game ...");
-    client.SendReturn();
+    if (client.Lost())
+      client.PrintLost();
+    else
+      client.SendReturn();
   } else if (client.Connect() != 0) {
     // The dialog's text is fixed; the log names the address and the settings.
     ReportFrontEndFailure(client.LastError().c_str());
@@ -297,11 +307,18 @@ u32 LobbyScreen::OnMessage(void* window, u32 message, WinParam, WinParam) {
   const u16 type = MessageType(message);
   const u16 id = MessageId(message);
   if (type == MWM_EDIT_ENTER && id == LobbyScreenId::kChat) {
+    if (lobby::Lobby.Lost()) {
+      // The line stays in the entry for a later try.
+      if (*w->chat->GetText())
+        lobby::Lobby.PrintLine(kLobbyFailure, "Not sent: no connection to the lobby server.");
+      return 1;
+    }
     lobby::Lobby.SendChat(w->chat->GetText());
     w->chat->SetText(nullptr);
     return 1;
   }
   if (type != MWM_BUTTON_CLICKED) return 0;
+  if (id != LobbyScreenId::kLeave && RefuseWhileLost()) return 1;
   switch (id) {
     case LobbyScreenId::kLeave:
       w->Leave();
@@ -337,6 +354,8 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
   SetSize(444, 202);
   if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
   picture_ = LoadWindowPicture(this, "quorchan.tga", 255);
+  // The lobby screen under it repaints every frame.
+  flags |= kWinAlwaysPaint;
   paint = &MainMenuWindow::PaintBackgroundOnly;
   callback = &LobbyChannelWindow::OnMessage;
   MakeButtons(this, sprites, kChannelButtons);
@@ -355,7 +374,7 @@ LobbyChannelWindow::~LobbyChannelWindow() {
 }
 
 void LobbyChannelWindow::Open() {
-  if (!hidden()) return;
+  if (!hidden() || RefuseWhileLost()) return;
   RefreshList();
   name->SetText(nullptr);
   OpenModalWindow(this);
@@ -377,6 +396,10 @@ void LobbyChannelWindow::Close() {
 
 void LobbyChannelWindow::JoinSelected() {
   const ListItem* line = channels->GetSelectedItem();
+  if (RefuseWhileLost()) {
+    Close();
+    return;
+  }
   if (!line) return;
   lobby::Lobby.SendJoinChannel(static_cast<u16>(line->data));
   Close();
@@ -384,6 +407,10 @@ void LobbyChannelWindow::JoinSelected() {
 
 void LobbyChannelWindow::EnterNamed() {
   std::string text = name->GetText();
+  if (RefuseWhileLost()) {
+    Close();
+    return;
+  }
   if (text.empty()) return;
   lobby::Lobby.SendEnterChannel(text);
   name->SetText(nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,6 +245,45 @@ TEST_F(LobbyLoopback, LoginChatAndTheLongestChatLine) {
   client.Disconnect();
   EXPECT_EQ(LobbyLink, nullptr);
   EXPECT_TRUE(StepUntil([&] { return server->UserCount() == 0; }));
+}
+
+// Every chat line goes out under the name the server keeps, once: the
+// login carries 31 characters and the server drops the blanks around them.
+TEST_F(LobbyLoopback, ChatLinesCarryTheOwnNameOnce) {
+  struct Case {
+    const char* company;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"Nordhandel AG", "Nordhandel AG: Guten Tag"},
+      // 38 characters: the 31st is a blank.
+      {"Vereinigte Handelsgesellschaft Nord AG", "Vereinigte Handelsgesellschaft: Guten Tag"},
+      {"Internationale Warenhandelsgesellschaft", "Internationale Warenhandelsgese: Guten Tag"},
+      {"  Hafen AG  ", "Hafen AG: Guten Tag"},
+  };
+  auto last = [&] { return std::string(client.ChatLines().back().text); };
+  for (const Case& k : cases) {
+    std::snprintf(own, sizeof own, "%s", k.company);
+    ASSERT_EQ(client.Connect(), 0) << client.LastError();
+    client.SendLogin();
+    ASSERT_TRUE(StepUntil([&] { return client.ChannelName() == "Lobby"; })) << k.company;
+    client.SendChat("Guten Tag");
+    ASSERT_TRUE(StepUntil([&] { return last().ends_with("Guten Tag"); })) << k.company;
+    EXPECT_EQ(last(), k.seen) << k.company;
+    client.Disconnect();
+    ASSERT_TRUE(StepUntil([&] { return server->UserCount() == 0; }));
+  }
+  // A rename of the login's cut name renames the company and the chat.
+  std::snprintf(own, sizeof own, "%s", cases[1].company);
+  ASSERT_EQ(client.Connect(), 0) << client.LastError();
+  client.SendLogin();
+  ASSERT_TRUE(StepUntil([&] { return client.ChannelName() == "Lobby"; }));
+  client.SendChat("/nick Nord AG");
+  ASSERT_TRUE(StepUntil([&] { return client.LoginName() == "Nord AG"; }));
+  EXPECT_STREQ(own, "Nord AG");
+  client.SendChat("Moin");
+  ASSERT_TRUE(StepUntil([&] { return last().ends_with("Moin"); }));
+  EXPECT_EQ(last(), "Nord AG: Moin");
 }
 
 TEST_F(LobbyLoopback, AnnouncementOpensAndClosesItsOwnConnection) {

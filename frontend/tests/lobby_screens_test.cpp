@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "frame/client_windows.h"
 #include "front_end_fixture.h"
+#include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
 #include "intro/intro_window.h"
 #include "lobby/lobby_client.h"
@@ -22,6 +26,7 @@
 #include "pick/pick_window.h"
 #include "platform/socket.h"
 #include "scratch_dir.h"
+#include "seams/front_end.h"
 #include "server/server.h"
 #include "setup/setup_window.h"
 #include "title/title_window.h"
@@ -34,16 +39,9 @@ class LobbyScreensTest : public FrontEndTest {
   void SetUp() override {
     UseProgramFolderModules();
     SetWelcomeShown(true);
-    lobby::ServerSettings s;
-    s.listen = {0x7F000001, 0};
-    s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
-    s.log = [this](std::string_view line) { serverLog.emplace_back(line); };
-    server = std::make_unique<lobby::LobbyServer>(s);
-    std::string error;
-    ASSERT_TRUE(server->Start(&error)) << error;
+    StartServer();
+    if (HasFatalFailure()) return;
     platform::SetNetSetting(lobby::kLobbyHostSetting, "127.0.0.1");
-    platform::SetNetSetting(lobby::kLobbyPortSetting,
-                            std::to_string(server->Address().port).c_str());
     FrontEndTest::SetUp();
   }
   void TearDown() override {
@@ -73,6 +71,48 @@ class LobbyScreensTest : public FrontEndTest {
     return all;
   }
 
+  // The display's pixels in a window's rectangle, as the last frame left them.
+  static std::vector<u32> Pixels(const MWin* w) {
+    std::vector<u32> out;
+    Canvas* display = DisplayCanvas();
+    if (display->Lock(nullptr) != kOk) return out;
+    for (i16 y = w->y; y < w->y + w->height; y += 3)
+      for (i16 x = w->x; x < w->x + w->width; x += 3) out.push_back(display->GetPixel(x, y));
+    display->Unlock();
+    return out;
+  }
+
+  // Logged in and hosting a game from the lobby: the setup window is open.
+  void HostFromTheLobby(const char* company) {
+    ChooseOnline(company);
+    ASSERT_TRUE(FramesUntil([] { return !FrontEndWindows.lobby->create->hidden(); })) << Chat();
+    Press(FrontEndWindows.lobby, LobbyScreenId::kCreate);
+    ASSERT_EQ(ModalWindow, FrontEndWindows.setup);
+  }
+
+  // A server (in place of the old one) on a port of its own.
+  void StartServer() {
+    lobby::ServerSettings s;
+    s.listen = {0x7F000001, 0};
+    s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
+    s.log = [this](std::string_view line) { serverLog.emplace_back(line); };
+    server = std::make_unique<lobby::LobbyServer>(s);
+    std::string error;
+    ASSERT_TRUE(server->Start(&error)) << error;
+    platform::SetNetSetting(lobby::kLobbyPortSetting,
+                            std::to_string(server->Address().port).c_str());
+  }
+
+  // The server goes away; the client notices at its next poll.
+  void StopServer() {
+    server.reset();
+    for (int i = 0; i < 200 && !lobby::Lobby.Lost(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frames(1);
+    }
+    ASSERT_TRUE(lobby::Lobby.Lost());
+  }
+
   bool Logged(const std::string& line) const {
     return std::find(serverLog.begin(), serverLog.end(), line) != serverLog.end();
   }
@@ -81,6 +121,129 @@ class LobbyScreensTest : public FrontEndTest {
   std::vector<std::string> serverLog;
   u32 now = 0;
 };
+
+// The lobby screen paints every frame; the channel window over it stays
+// drawn, works by its controls, and gives the chat entry the keys back.
+TEST_F(LobbyScreensTest, TheChannelWindowStaysDrawnAndWorksByItsControls) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  LobbyScreen* screen = w.lobby;
+  LobbyChannelWindow* window = w.lobbyChannel;
+  ChooseOnline("Nordhandel AG");
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Lobby"; })) << Chat();
+  Frames(5);
+  const std::vector<u32> lobbyOnly = Pixels(window);
+
+  Press(screen, LobbyScreenId::kChannel);
+  ASSERT_EQ(ModalWindow, window);
+  Frames(30);
+  const std::vector<u32> afterFrames = Pixels(window);
+  RootWindow.InvalidateTree(0);
+  Frames(1);
+  EXPECT_TRUE(afterFrames == Pixels(window)) << "the lobby screen painted over the window";
+  EXPECT_TRUE(afterFrames != lobbyOnly) << "the window was never drawn";
+  Save("frontend_lobby_channel_window");
+
+  // Created by its button, left by a click on the listed line.
+  Type(window->name, "Handelskammer");
+  Press(window, LobbyChannelId::kCreate);
+  EXPECT_TRUE(window->hidden());
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Handelskammer"; })) << Chat();
+  Char('x');
+  EXPECT_STREQ(screen->chat->GetText(), "x");
+  Press(screen, LobbyScreenId::kChannel);
+  ASSERT_EQ(window->channels->itemCount(), 2);
+  ASSERT_STREQ(window->channels->firstItem()->text, "Lobby");
+  ClickAt(window->channels, 20, 7);
+  EXPECT_TRUE(window->hidden());
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Lobby"; })) << Chat();
+  Char('y');
+  EXPECT_STREQ(screen->chat->GetText(), "xy");
+}
+
+// When the server goes away the lobby shows it: no lists, no game buttons,
+// buttons that need the server say why, typed chat is kept and called
+// unsent; "Beenden" and "Kestrane.Net" log in again.
+TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  LobbyScreen* screen = w.lobby;
+  ChooseOnline("Nordhandel AG");
+  ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; })) << Chat();
+  Press(screen, LobbyScreenId::kCreate);
+  CloseFrontEndWindow(w.setup);
+  ShutdownServer();
+  UninitializeCore();
+  Screens().HideTitle();
+  Screens().EnterLobbyScreen();
+  ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 0; }));
+  ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; }));
+
+  StopServer();
+  EXPECT_EQ(screen->users->itemCount(), 0);
+  EXPECT_EQ(lobby::Lobby.ChannelName(), "");
+  EXPECT_TRUE(screen->create->hidden());
+  EXPECT_TRUE(screen->join->hidden());
+  EXPECT_NE(Chat().find("The connection to the lobby server was lost."), std::string::npos);
+
+  Type(screen->chat, "Hallo?");
+  Key(0x0D);
+  EXPECT_STREQ(screen->chat->GetText(), "Hallo?");
+  EXPECT_NE(Chat().find("Not sent: no connection to the lobby server."), std::string::npos);
+  Save("frontend_lobby_lost");
+  const std::string refused = "No connection to the lobby server; press Beenden.";
+  for (u16 id : {LobbyScreenId::kChannel, LobbyScreenId::kHighScores, LobbyScreenId::kCreate,
+                 LobbyScreenId::kJoin}) {
+    lobby::Lobby.ClearChat();
+    LobbyScreen::OnMessage(screen, MakeMessage(MWM_BUTTON_CLICKED, id), 0, 0);
+    Frames(1);
+    EXPECT_EQ(ModalWindow, nullptr) << id;
+    EXPECT_NE(Chat().find(refused), std::string::npos) << id;
+  }
+  EXPECT_EQ(ServerActive, 0u);
+  EXPECT_FALSE(screen->hidden());
+
+  StartServer();
+  Press(screen, LobbyScreenId::kLeave);
+  EXPECT_EQ(LobbyLink, nullptr);
+  ASSERT_EQ(ModalWindow, w.mainMenu);
+  ChooseOnline("Nordhandel AG");
+  ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; })) << Chat();
+  EXPECT_FALSE(lobby::Lobby.Lost());
+  EXPECT_FALSE(screen->create->hidden());
+}
+
+// A link lost during a game: the way back to the lobby says why, and a
+// result of that game goes into the local table instead of nowhere.
+TEST_F(LobbyScreensTest, ReturningAfterTheLinkWasLostSaysWhy) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  LobbyScreen* screen = w.lobby;
+  HostFromTheLobby("Gastgeber AG");
+  StopServer();
+  HighScoreEntry entry;
+  std::snprintf(entry.companyName, sizeof entry.companyName, "Gastgeber AG");
+  entry.score = 4321;
+  FrontEnd().SendHighScore(entry);
+  EXPECT_EQ(LocalHighScores.entry(0).Name(), "Gastgeber AG");
+  EXPECT_EQ(LocalHighScores.entry(0).score, 4321u);
+
+  CloseFrontEndWindow(w.setup);
+  Screens().HideTitle();
+  Screens().EnterLobbyScreen();
+  EXPECT_FALSE(screen->hidden());
+  const std::string chat = Chat();
+  EXPECT_NE(chat.find("Returning from game ..."), std::string::npos) << chat;
+  EXPECT_NE(chat.find("The connection to the lobby server was lost."), std::string::npos) << chat;
+  EXPECT_NE(chat.find("Press Beenden, then Kestrane.Net to log in again."), std::string::npos)
+      << chat;
+  EXPECT_EQ(screen->users->itemCount(), 0);
+  Frames(2);
+  Save("frontend_lobby_lost_after_game");
+  Press(screen, LobbyScreenId::kLeave);
+  ASSERT_EQ(ModalWindow, w.lobbyWarning);
+  Press(w.lobbyWarning, LobbyWarningId::kEndGame);
+  if (ModalWindow == ClientWindows.error) Click(FindChild(ClientWindows.error, 1));
+  Press(screen, LobbyScreenId::kLeave);
+  EXPECT_EQ(LobbyLink, nullptr);
+}
 
 TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
   FrontEndWindowSet& w = FrontEndWindows;
@@ -160,11 +323,8 @@ TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
 TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
   FrontEndWindowSet& w = FrontEndWindows;
   LobbyScreen* screen = w.lobby;
-  ChooseOnline("Gastgeber AG");
-  ASSERT_TRUE(FramesUntil([&] { return !screen->create->hidden(); })) << Chat();
-  Press(screen, LobbyScreenId::kCreate);
+  HostFromTheLobby("Gastgeber AG");
   EXPECT_TRUE(screen->hidden());
-  ASSERT_EQ(ModalWindow, w.setup);
   ASSERT_EQ(ServerActive, 1u);
   EXPECT_EQ(GameMode, GameModeKind::kHost);
   ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 1; }));

@@ -1,11 +1,13 @@
 // The two players of an online game, run as two processes beside our lobby
-// server by online_rig.sh: both log in, chat, the host creates a game that
-// the joiner finds with the host's address and joins, the game runs over
-// the network transport and is listed in progress, the joiner's result
-// reaches the online table, the joiner returns to the lobby and gets the
-// lists again, and drops his link without logging off, which the host sees
-// cleaned up. The chat of the lobby carries the few cues between the two.
-// Disabled here, as each half needs the other and the server.
+// server by online_rig.sh: both log in and chat, meet in a channel the host
+// makes through the channel window and come back to the lobby; the host
+// creates a game for the two of them that the joiner finds with the host's
+// address and joins, the game runs over the network transport and is listed
+// in progress; the joiner retires, which leaves the host the winner, and
+// both results reach the online table; both return to the lobby and get the
+// lists again, and the joiner drops his link without logging off, which the
+// host sees cleaned up. The chat and the lists carry the cues between the
+// two. Disabled here, as each half needs the other and the server.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -32,6 +34,7 @@
 #include "setup/setup_window.h"
 #include "sim/calendar.h"
 #include "title/title_window.h"
+#include "windows/dialogs.h"
 #include "world/company.h"
 
 namespace {
@@ -39,12 +42,14 @@ namespace {
 constexpr u32 kLoopback = 0x7F000001;
 const std::string kHost = "Alpha AG";
 const std::string kJoiner = "Beta GmbH";
+const std::string kMeeting = "Handelskammer";
 
-u16 FreePort() {
+// A free port, held by the socket until the Core is about to listen on it:
+// pairs run side by side, and a port let go early may go to another host.
+platform::SocketHandle ReservePort(u16* port) {
   platform::SocketHandle s = platform::TcpListen({kLoopback, 0}, nullptr);
-  const u16 port = platform::LocalAddress(s).port;
-  platform::CloseSocket(s);
-  return port;
+  *port = platform::LocalAddress(s).port;
+  return s;
 }
 
 void UseGamePort(u16 port) {
@@ -68,6 +73,30 @@ std::string UserNames() {
   for (const lobby::LobbyUserRecord& u : lobby::Lobby.Users())
     if (u.id != lobby::kNoId) all += u.name + ";";
   return all;
+}
+
+const lobby::LobbyUserRecord* ListedUser(const std::string& name) {
+  for (const lobby::LobbyUserRecord& u : lobby::Lobby.Users())
+    if (u.id != lobby::kNoId && u.name == name) return &u;
+  return nullptr;
+}
+
+// Both players listed in the current channel, in whatever order.
+bool BothIn(const std::string& channel) {
+  return lobby::Lobby.ChannelName() == channel && lobby::Lobby.UserCount() == 2 &&
+         ListedUser(kHost) && ListedUser(kJoiner);
+}
+
+bool ChannelListed(const std::string& name) {
+  for (const lobby::LobbyChannelRecord& c : lobby::Lobby.Channels())
+    if (c.id != lobby::kNoId && c.name == name) return true;
+  return false;
+}
+
+bool InOnlineTable(const std::string& name) {
+  for (const lobby::HighScoreEntry& e : lobby::Lobby.HighScores())
+    if (e.Name() == name && e.score > 0) return true;
+  return false;
 }
 
 const lobby::LobbyGameRecord* ListedGame(const std::string& name) {
@@ -112,11 +141,38 @@ class OnlineGameTest : public FrontEndTest {
     lobby::Lobby.SendChat(what);
     ASSERT_TRUE(FramesUntil([&] { return Said(own, what); })) << Chat();
   }
+  // "Channel" on the lobby screen opens the channel window.
+  LobbyChannelWindow* OpenChannels() {
+    Press(FrontEndWindows.lobby, LobbyScreenId::kChannel);
+    EXPECT_EQ(ModalWindow, FrontEndWindows.lobbyChannel);
+    return FrontEndWindows.lobbyChannel;
+  }
+  // A click on the channel's line joins it at once.
+  void ClickChannel(LobbyChannelWindow* window, const std::string& name) {
+    int line = 0;
+    const ListItem* item = window->channels->firstItem();
+    for (; item && name != item->text; item = item->next) ++line;
+    ASSERT_NE(item, nullptr) << name;
+    ClickAt(window->channels, 20, 7 + 14 * line);
+    EXPECT_TRUE(window->hidden());
+  }
+  // Through the results screen (or the notice of the lost game) back to
+  // the lobby.
+  bool BackToLobby() {
+    return FramesUntil([&] {
+      if (ClientWindows.results && !ClientWindows.results->hidden())
+        Click(FindChild(ClientWindows.results, 1));
+      else if (ModalWindow == ClientWindows.error)
+        Click(FindChild(ClientWindows.error, 1));
+      return !FrontEndWindows.lobby->hidden();
+    });
+  }
 };
 
 TEST_F(OnlineGameTest, DISABLED_Host) {
   FrontEndWindowSet& w = FrontEndWindows;
-  const u16 port = FreePort();
+  u16 port = 0;
+  platform::SocketHandle reserved = ReservePort(&port);
   UseGamePort(port);
   GoOnline(kHost);
   std::cout << "ONLINE" << std::endl;
@@ -128,14 +184,32 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
   EXPECT_EQ(w.lobby->users->itemCount(), 2);
   SayAndSee(kHost, "Hallo von Alpha");
   ASSERT_TRUE(FramesUntil([] { return Said(kJoiner, "Hallo von Beta"); })) << Chat();
+
+  // A channel made by its name in the channel window, left by a click on
+  // the lobby's line.
+  LobbyChannelWindow* channels = OpenChannels();
+  Save("frontend_online_channel_window");
+  Type(channels->name, kMeeting.c_str());
+  Press(channels, LobbyChannelId::kCreate);
+  EXPECT_TRUE(channels->hidden());
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == kMeeting; })) << Chat();
+  // Only those in the channel hear it.
+  ASSERT_TRUE(FramesUntil([] { return Said(kJoiner, "Im Kanal"); })) << Chat();
+  Save("frontend_online_channel");
+  ClickChannel(OpenChannels(), "Lobby");
+  ASSERT_TRUE(FramesUntil([] { return BothIn("Lobby"); })) << UserNames();
   SayAndSee(kHost, "PORT " + std::to_string(port));
 
+  platform::CloseSocket(reserved);
   Press(w.lobby, LobbyScreenId::kCreate);
   ASSERT_EQ(ModalWindow, w.setup);
   ASSERT_EQ(GameMode, GameModeKind::kHost);
-  // A network host's slot goes computer, closed, open: slot 1 opens.
+  // A network host's slot goes computer, closed, open: slot 1 opens, the
+  // other computers close, so the two play alone.
   Click(w.setup->slotButtons[1]);
   Click(w.setup->slotButtons[1]);
+  for (u32 s = 2; s < kCompanySlots; ++s)
+    if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
   u16 joined = 0;
   ASSERT_TRUE(FramesUntil([&] {
     for (u16 s = 1; s < kCompanySlots; ++s)
@@ -153,12 +227,21 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
   const u16 day = GameCalendar.dayCounter;
   ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 7; }));
 
-  // The joiner's company has earned something, so his result counts.
+  // Both companies have earned something, so both results count.
   ASSERT_NE(Companies[joined], nullptr);
+  ASSERT_NE(Companies[0], nullptr);
   Companies[joined]->grossIncome = 2000000;
+  Companies[0]->grossIncome = 1000000;
   SayAndSee(kHost, "AUFGEBEN");
-  ASSERT_TRUE(FramesUntil([&] { return Companies[joined] == nullptr; })) << "the joiner stayed";
-  ASSERT_TRUE(FramesUntil([] { return Said(kJoiner, "ZURUECK"); })) << Chat();
+  // The last company left wins, and the Core ends the game.
+  ASSERT_TRUE(FramesUntil([&] { return ServerActive == 0; })) << "the game went on";
+  EXPECT_EQ(WinnerSlot, 0);
+  ASSERT_TRUE(BackToLobby()) << "not back in the lobby";
+  EXPECT_NE(Chat().find("Returning from game ..."), std::string::npos) << Chat();
+  // Both results came while the server still listed the game.
+  ASSERT_TRUE(FramesUntil([] { return InOnlineTable(kHost) && InOnlineTable(kJoiner); }))
+      << "the results are not in the online table";
+  ASSERT_TRUE(FramesUntil([] { return ListedUser(kJoiner) != nullptr; })) << UserNames();
   // The joiner dropped his link without logging off: the server removes him.
   ASSERT_TRUE(FramesUntil([] { return UserNames() == kHost + ";"; })) << UserNames();
 }
@@ -170,6 +253,18 @@ TEST_F(OnlineGameTest, DISABLED_Join) {
       << UserNames();
   SayAndSee(kJoiner, "Hallo von Beta");
   ASSERT_TRUE(FramesUntil([] { return Said(kHost, "Hallo von Alpha"); })) << Chat();
+
+  // The host's channel joined by a click on its line, left by entering the
+  // lobby's name.
+  ASSERT_TRUE(FramesUntil([] { return ChannelListed(kMeeting); })) << "no channel from the host";
+  ClickChannel(OpenChannels(), kMeeting);
+  ASSERT_TRUE(FramesUntil([] { return BothIn(kMeeting); })) << UserNames();
+  SayAndSee(kJoiner, "Im Kanal");
+  LobbyChannelWindow* channels = OpenChannels();
+  Type(channels->name, "Lobby");
+  Key(0x0D);
+  EXPECT_TRUE(channels->hidden());
+  ASSERT_TRUE(FramesUntil([] { return BothIn("Lobby"); })) << UserNames();
   ASSERT_TRUE(FramesUntil([] { return Said(kHost, "PORT "); })) << Chat();
   const std::string chat = Chat();
   const u16 port = static_cast<u16>(std::stoi(chat.substr(chat.find(kHost + ": PORT ") + 15)));
@@ -202,29 +297,25 @@ TEST_F(OnlineGameTest, DISABLED_Join) {
 
   ASSERT_TRUE(FramesUntil([] { return Said(kHost, "AUFGEBEN"); })) << Chat();
   SendRetireRequest(plrPlayer.index);
-  ASSERT_TRUE(FramesUntil([&] {
-    if (ClientWindows.results && !ClientWindows.results->hidden())
-      Click(FindChild(ClientWindows.results, 1));
-    return !w.lobby->hidden();
-  })) << "not back in the lobby";
+  ASSERT_TRUE(BackToLobby()) << "not back in the lobby";
   EXPECT_NE(Chat().find("Returning from game ..."), std::string::npos) << Chat();
-  // The lists were emptied and come again.
-  ASSERT_TRUE(FramesUntil([] { return UserNames() == kHost + ";" + kJoiner + ";"; }))
-      << UserNames();
-  ASSERT_TRUE(FramesUntil([] { return ListedGame(kHost) != nullptr; }));
+  // The lists were emptied and come again, without the ended game.
+  ASSERT_TRUE(FramesUntil([] { return BothIn("Lobby"); })) << UserNames();
+  ASSERT_TRUE(FramesUntil([] { return ListedGame(kHost) == nullptr; }));
   Save("frontend_online_returned");
 
   Press(w.lobby, LobbyScreenId::kHighScores);
   ASSERT_EQ(ModalWindow, w.highScores);
-  ASSERT_TRUE(FramesUntil([] {
-    for (const lobby::HighScoreEntry& e : lobby::Lobby.HighScores())
-      if (e.Name() == kJoiner && e.score > 0) return true;
-    return false;
-  })) << "the result is not in the online table";
+  ASSERT_TRUE(FramesUntil([] { return InOnlineTable(kJoiner); }))
+      << "the result is not in the online table";
   Save("frontend_online_high_scores");
   Press(w.highScores, HighScoreIds::kDone);
 
-  SayAndSee(kJoiner, "ZURUECK");
+  // Once the host is back in the lobby too, leave.
+  ASSERT_TRUE(FramesUntil([] {
+    const lobby::LobbyUserRecord* host = ListedUser(kHost);
+    return host && !(host->flags & lobby::kUserInGame);
+  })) << UserNames();
   // Gone without a word: the link closes as a lost connection would.
   NetLink* link = LobbyLink;
   LobbyLink = nullptr;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An online game on loopback: our lobby server on a port it picks, then a
 # host and a joiner process. Source it for the functions, or run it:
-#   online_rig.sh LOBBY_BIN WORK HOST_COMMAND JOIN_COMMAND
-# WORK is a folder for the runs; each run gets its own inside it.
+#   online_rig.sh LOBBY_BIN WORK HOST_COMMAND JOIN_COMMAND [COMPANY...]
+# WORK is a folder for the runs; each run gets its own inside it. Each
+# COMPANY named must have an entry in the server's high-score file.
 # The joiner starts once the host has printed "ONLINE"; both see the server
 # through VENDARIA_LOBBY_HOST and VENDARIA_LOBBY_PORT. Fails unless both
 # exit 0. Each process's output is kept in WORK (host.log, join.log,
@@ -80,18 +81,28 @@ online_rig_run() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -u
-  [ $# -eq 4 ] || { echo "usage: $0 LOBBY_BIN WORK HOST_COMMAND JOIN_COMMAND" >&2; exit 2; }
+  [ $# -ge 4 ] || {
+    echo "usage: $0 LOBBY_BIN WORK HOST_COMMAND JOIN_COMMAND [COMPANY...]" >&2
+    exit 2
+  }
   mkdir -p "$2"
   work=$(mktemp -d "$2/run.XXXXXX")
   online_rig_start_lobby "$1" "$work" || exit 1
   online_rig_run "$work" "$3" "$4"
   code=$?
   online_rig_stop_lobby
-  # The accepted result is kept in the server's file.
+  # The accepted results are kept in the server's file.
   if [ $code -eq 0 ] && [ "$(stat -c %s "$work/lobby.lst" 2>/dev/null)" != 4000 ]; then
     echo "the lobby server kept no high-score file" >&2
     code=1
   fi
+  shift 4
+  for company in "$@"; do
+    if [ $code -eq 0 ] && ! grep -aqF "$company" "$work/lobby.lst"; then
+      echo "the lobby server's high-score file holds no entry of $company" >&2
+      code=1
+    fi
+  done
   for f in host join lobby; do
     echo "== $f"
     cat "$work/$f.log" 2>/dev/null

@@ -314,6 +314,13 @@ bool Parse(ByteReader& r, LoadState* s) {
       Refuse("a card effect names an unknown card");
       return r.Fail();
     }
+    ByteReader values(records.subspan(k + 4, 8));
+    u32 a = values.U32();
+    u32 b = values.U32();
+    if (!Cards().EffectFits(card, a, b)) {
+      Refuse("a card effect holds a value its card never stores");
+      return r.Fail();
+    }
   }
   e.Bytes(records.data(), records.size());
   s->effects = e.Take();

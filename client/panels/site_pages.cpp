@@ -281,8 +281,9 @@ void SalesDataPage::Paint(MWin* window) {
   MWin::DefaultPaint(p);
   Centred(p, p->font, &Font2Def, 1, "Regionale Vertriebsdaten", 31);
   DrawShadowText(p, p->font, &Font2Def, 5, 11, "Unternehmen:", 31, 161);
-  DrawShadowText(p, p->font, &Font2Def, 95, 11, "Verkauft", 31, 161);
-  DrawShadowText(p, p->font, &Font2Def, 155, 11, "Nachfrage", 31, 161);
+  // The demand column moved in from 155, where "Nachfrage" ran off the page.
+  DrawShadowText(p, p->font, &Font2Def, kSoldX, 11, "Verkauft", 31, 161);
+  DrawShadowText(p, p->font, &Font2Def, kDemandX, 11, "Nachfrage", 31, 161);
   i16 y = 21;
   const u8 region = SelectedRegion;
   for (u32 s = 0; s < kCompanySlots; ++s) {
@@ -301,9 +302,10 @@ void SalesDataPage::Paint(MWin* window) {
       std::snprintf(a, sizeof a, "%u", sold);
       std::snprintf(b, sizeof b, "%u", demand);
     }
+    if (PrepareFont(p, p->font, &Font2Def)) FitText(p->font, name, sizeof name, kSoldX - 5 - 3);
     DrawShadowText(p, p->font, &Font2Def, 5, y, name, c, 16);
-    DrawShadowText(p, p->font, &Font2Def, 95, y, a, c, 16);
-    DrawShadowText(p, p->font, &Font2Def, 155, y, b, c, 16);
+    DrawShadowText(p, p->font, &Font2Def, kSoldX, y, a, c, 16);
+    DrawShadowText(p, p->font, &Font2Def, kDemandX, y, b, c, 16);
     y = static_cast<i16>(y + 10);
   }
 }

@@ -234,10 +234,11 @@ void UnitListPage::Paint(MWin* window) {
       DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i), 31,
                      16);
     DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), 31, 16);
+    // In the names' white: whatever the canvas drew last may be the panel's blue.
     for (int i = 0; i < 4; ++i)
       PanelText(p, p->font, &Font2Def, 125, static_cast<i16>(30 + 14 * i),
                 GradeText(RateAgainstCompetitors(plrPlayer, kDesireTraitAttribute[i], u->owner)),
-                p->canvas ? p->canvas->QueryColor() : 31);
+                31);
     const u32 scale = Market && Market->maximumQuality ? Market->maximumQuality : 100;
     const u32 q = d.quality;
     const u32 w = q * 70 / scale;

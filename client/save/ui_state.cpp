@@ -210,6 +210,7 @@ std::unique_ptr<UiState> CollectUiState() {
   s->scrollKeyStep = ScrollKeyStep;
   s->edgeScrollStep = EdgeScrollStep;
   s->gameSpeed = ClientGameSpeed;
+  s->reserved = UiPaused ? s->reserved | kUiPausedBit : s->reserved & ~kUiPausedBit;
   Screens().CollectUiState(s.get());
   return s;
 }

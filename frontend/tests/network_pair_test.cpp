@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controls/button.h"
 #include "controls/list_box.h"
@@ -34,6 +35,7 @@
 #include "widgets/control_table.h"
 #include "widgets/pie_chart.h"
 #include "widgets/status_displays.h"
+#include "widgets/window_text.h"
 #include "windows/dialogs.h"
 #include "world/company.h"
 #include "world/region.h"
@@ -48,6 +50,13 @@ u16 FreePort(bool tcp) {
   const u16 port = platform::LocalAddress(s).port;
   platform::CloseSocket(s);
   return port;
+}
+
+// A news line that holds the text, or null.
+const char* TickerLineWith(const char* text) {
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
+  return nullptr;
 }
 
 void UsePorts(u16 tcp, u16 udp) {
@@ -80,6 +89,47 @@ class NetworkPairTest : public FrontEndTest {
   // From the main menu to a game of the host and the joiner whose weeks pass.
   void HostToRunningGame();
   void JoinToRunningGame();
+  // The screen's pixels of a rectangle of the window.
+  static std::vector<u32> Pixels(MWin* window, int x, int y, int w, int h) {
+    std::vector<u32> got;
+    const ScreenPoint o = ScreenOrigin(window);
+    Canvas* display = DisplayCanvas();
+    if (display->Lock(nullptr) != kOk) return got;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i)
+        got.push_back(
+            display->GetPixel(static_cast<i16>(o.x + x + i), static_cast<i16>(o.y + y + j)));
+    display->Unlock();
+    return got;
+  }
+  // The setup window draws the ticker's lines under the slot rows: the
+  // first line's place differs from the window drawn with an empty ticker.
+  void ExpectChatLineDrawn(SetupWindow* setup) {
+    ASSERT_GT(NewsTicker.count, 0);
+    setup->Invalidate();
+    Frames(1);
+    const std::vector<u32> drawn = Pixels(setup, 76, 337, 300, 10);
+    const NewsTickerState kept = NewsTicker;
+    NewsTicker.count = 0;
+    setup->Invalidate();
+    Frames(1);
+    const std::vector<u32> empty = Pixels(setup, 76, 337, 300, 10);
+    NewsTicker = kept;
+    setup->Invalidate();
+    Frames(1);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NE(drawn, empty) << "no chat line at 76,337";
+  }
+  // Chat typed into the focused chat entry, sent with Enter, back in the
+  // ticker from the Core.
+  void Chat(SetupWindow* setup, const char* text) {
+    EXPECT_EQ(QueryKeyboardFocus(), setup->chat);
+    for (const char* c = text; *c; ++c) Char(*c);
+    EXPECT_STREQ(setup->chat->GetText(), text);
+    Key(0x0D);
+    EXPECT_STREQ(setup->chat->GetText(), "");
+  }
+  static bool TickerHolds(const char* text) { return TickerLineWith(text) != nullptr; }
   static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
   // The results screen of a finished game: rows for the host and the joiner
   // among the computer players'.
@@ -128,6 +178,13 @@ void NetworkPairTest::HostToRunningGame() {
       << int(PlayerSlots[2].flags);
   Frames(2);
   EXPECT_TRUE(w.setup->slotButtons[1]->hidden());
+  // The joiner's chat and its "Fertig" reach the host's window before the
+  // host's own.
+  ASSERT_TRUE(FramesUntil([] { return TickerHolds("Guten Tag"); })) << "no chat from the joiner";
+  ExpectChatLineDrawn(w.setup);
+  ASSERT_TRUE(FramesUntil([] { return (PlayerSlots[1].flags & PlayerSlotFlag::kReady) != 0; }))
+      << "the joiner never got ready";
+  Frames(2);
   Save("frontend_net_host_setup");
   Click(w.setup->ready);
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
@@ -168,8 +225,24 @@ void NetworkPairTest::JoinToRunningGame() {
   })) << "no slot from the host";
   EXPECT_TRUE(w.setup->worlds->hidden());
   Frames(5);
+  Chat(w.setup, "Guten Tag");
+  ASSERT_TRUE(FramesUntil([] { return TickerHolds("Guten Tag"); })) << "the chat never came back";
+  ExpectChatLineDrawn(w.setup);
   Save("frontend_net_join_setup");
+  // Its own ready light turns on once the Core has the "Fertig"; the name
+  // is no longer editable, and the window waits shown for the host.
+  const u16 own = plrPlayer.index;
+  const i16 lightY = static_cast<i16>(102 + 23 * own);
+  const std::vector<u32> before = Pixels(w.setup, 65, lightY, 20, 20);
   Click(w.setup->ready);
+  EXPECT_TRUE(w.setup->names[own]->flags & kEntryReadOnly);
+  // The host waits for it, so the game has not started yet.
+  ASSERT_TRUE(
+      FramesUntil([&] { return (ClientPlayerSlots[own].flags & PlayerSlotFlag::kReady) != 0; }));
+  Frames(1);
+  EXPECT_FALSE(w.setup->hidden());
+  EXPECT_NE(Pixels(w.setup, 65, lightY, 20, 20), before) << "no ready light";
+  Save("frontend_net_join_ready");
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
   const u16 day = DayCounter;
   ASSERT_TRUE(FramesUntil([&] { return DayCounter >= day + 14; })) << "no weeks passed";
@@ -200,13 +273,6 @@ TEST_F(NetworkPairTest, DISABLED_JoinToResult) {
   YearlyReportEnabled = 0;
   ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
   ExpectResults("frontend_net_join_results");
-}
-
-// A news line that holds the text, or null.
-const char* TickerLineWith(const char* text) {
-  for (u32 i = 0; i < NewsTicker.count; ++i)
-    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
-  return nullptr;
 }
 
 // The first year of a network game on the joiner's screens, which have no
@@ -276,6 +342,29 @@ TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
   Save("frontend_net_join_first_year");
 }
 
+// A host alone: its setup window keeps the keys for the chat entry and
+// draws its own chat line under the slots; a second opening starts with an
+// empty ticker.
+TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  UsePorts(FreePort(true), FreePort(false));
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  Chat(w.setup, "Willkommen");
+  for (int i = 0; i < 20 && !TickerHolds("Willkommen"); ++i) Frames(1);
+  ASSERT_TRUE(TickerHolds("Willkommen"));
+  ExpectChatLineDrawn(w.setup);
+  Save("frontend_net_host_chat");
+  ClickButton(w.setup, SetupId::kCancel);
+  Frames(2);
+  ASSERT_EQ(ModalWindow, w.mainMenu);
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  EXPECT_EQ(NewsTicker.count, 0);
+}
+
 // Nobody listens on the port: the player is back in the main menu with the
 // error dialog over it, and its "OK" leaves the menu open.
 TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
@@ -285,7 +374,11 @@ TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.join);
   Click(w.join->tcp);
-  Type(w.join->address, "127.0.0.1");
+  // The hint stands until the player starts typing in the entry.
+  EXPECT_STREQ(w.join->address->GetText(), "enter name or IP here");
+  Click(w.join->address);
+  for (const char c : std::string("127.0.0.1")) Char(c);
+  EXPECT_STREQ(w.join->address->GetText(), "127.0.0.1");
   ClickButton(w.join, JoinId::kConnect);
   EXPECT_TRUE(w.join->hidden());
   EXPECT_EQ(w.join->polling, 0u);

@@ -15,6 +15,7 @@
 #include "library/library.h"
 #include "library/library_format.h"
 #include "link/dispatch.h"
+#include "link/player_client.h"
 #include "map/region_manager.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
@@ -297,6 +298,7 @@ void GameInitialize() {
   }
   SeedSharedRandom();
   RegisterClientServices(&clientServices);
+  InstallPlayerClientHooks();
   // A loaded game starts its Core on the client's own link.
   SetLoadLinkStartup([] {
     ClientLinkShutdown();
@@ -386,6 +388,7 @@ void GameUninitialize() {
            kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite};
   if (initialized) {
     RegisterClientServices(nullptr);
+    RemovePlayerClientHooks();
     SetLoadLinkStartup(nullptr);
   }
   initialized = false;

@@ -10,6 +10,7 @@
 #include "market/market.h"
 #include "player/player.h"
 #include "save/ui_state.h"
+#include "seams/client.h"
 #include "sim/calendar.h"
 #include "widgets/control_table.h"
 #include "window/keys.h"
@@ -117,7 +118,10 @@ u32 WelcomeWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
   auto* w = static_cast<WelcomeWindow*>(window);
   switch (MessageType(message)) {
     case MWM_BUTTON_CLICKED:
-      if (MessageId(message) == WelcomeControl::kClose) w->Close();
+      if (MessageId(message) == WelcomeControl::kClose) {
+        w->Close();
+        FirstVisitHints &= static_cast<u16>(~2u);
+      }
       return 1;
     case MWM_CHAR:
       if ((p1 & 0xFFFF) == KEY_ESCAPE) w->Close();

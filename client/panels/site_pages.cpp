@@ -111,13 +111,14 @@ void BuildSitePage::Paint(MWin* window) {
   for (int i = 0; i < 5; ++i) {
     const u32 v = RegionStaffQualityOf(region, kOrder[i]);
     const i16 y = static_cast<i16>(o.y + 20 + 11 * i);
+    // 16 shades; 51 points fill the 40 pixels, a staff beyond stays there.
     if (v > 100) {
-      const i16 w = static_cast<i16>((v - 100) * 40 / 51);
-      DrawColorBar(130, 51, 0, static_cast<i16>(o.x + 131), static_cast<i16>(y + 1),
+      const i16 w = static_cast<i16>(std::min<u32>((v - 100) * 40 / 51, 40));
+      DrawColorBar(130, 16, 0, static_cast<i16>(o.x + 131), static_cast<i16>(y + 1),
                    static_cast<i16>(o.x + 131 + w), static_cast<i16>(y + 6), p->canvas);
     } else if (v < 100) {
-      const i16 w = static_cast<i16>((100 - v) * 40 / 51);
-      DrawColorBar(34, 51, 1, static_cast<i16>(o.x + 129 - w), static_cast<i16>(y + 1),
+      const i16 w = static_cast<i16>(std::min<u32>((100 - v) * 40 / 51, 40));
+      DrawColorBar(34, 16, 1, static_cast<i16>(o.x + 129 - w), static_cast<i16>(y + 1),
                    static_cast<i16>(o.x + 129), static_cast<i16>(y + 6), p->canvas);
     }
   }
@@ -199,7 +200,9 @@ void ResearchRegionPage::Refresh() {
   RegionResearchFigures(SelectedRegion, &researchCost, &researchWeeks);
   if (plrPlayer.researchRegion == kNoneRegion) {
     bar->Hide(1);
-    if (buy) buy->MWin::Show();
+    // The button only offers unrevealed regions (as the side panel does).
+    if (buy && buy->hidden() && !RegionRevealedTo(SelectedRegion, plrPlayer.index))
+      buy->MWin::Show();
   } else {
     char text[64];
     std::snprintf(text, sizeof text, "%s %s", "Erforsche",
@@ -210,7 +213,7 @@ void ResearchRegionPage::Refresh() {
     bar->SetTarget(std::min(RegionResearchDaysDone, plrPlayer.researchDays));
     bar->Finish();
     bar->MWin::Show();
-    if (buy) buy->Hide(1);
+    if (buy && !buy->hidden()) buy->Hide(1);
   }
   Invalidate();
 }

@@ -1,5 +1,6 @@
 #include "panels/unit_list_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 #include "canvas/canvas.h"
@@ -245,9 +246,10 @@ void UnitListPage::Paint(MWin* window) {
       const u32 v = q * 1000 / scale;
       const u8 start = v < 333 ? 34 : v < 666 ? 178 : 130;
       const ScreenPoint o = ScreenOrigin(p);
-      DrawColorBar(start, 70, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + 86),
-                   static_cast<i16>(o.x + 125 + (w > 70 ? 70 : w)), static_cast<i16>(o.y + 92),
-                   p->canvas);
+      // Twelve shades; the bar and its frame end inside the page.
+      const i32 right = std::min<i32>(125 + static_cast<i32>(w > 70 ? 70 : w), p->width - 2);
+      DrawColorBar(start, 12, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + 86),
+                   static_cast<i16>(o.x + right), static_cast<i16>(o.y + 92), p->canvas);
     }
   }
   const ScreenPoint o = ScreenOrigin(p);

@@ -489,6 +489,8 @@ void SendNewUnit(u32 slot) {
 
 void SendMarketName() {
   Message w(CoreMsgId::kMarketName);
-  w.Bytes(ChosenMarketName, kWorldNameSize);
+  // The whole name: a market's name holds 15 characters.
+  w.Bytes(ChosenMarketName, kMarketNameWireSize - 1);
+  w.U8(0);
   DeliverTo(w, To::kAll);
 }

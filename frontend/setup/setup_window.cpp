@@ -302,7 +302,7 @@ void SetupWindow::Refresh() {
   difficultyLabel->SetText(text);
   std::snprintf(text, sizeof text, "World: %.11s", WorldName);
   worldLabel->SetText(text);
-  std::snprintf(text, sizeof text, "Market: %.11s", ClientMarketName);
+  std::snprintf(text, sizeof text, "Market: %.15s", ClientMarketName);
   marketLabel->SetText(text);
 
   const u16 own = OwnRow();

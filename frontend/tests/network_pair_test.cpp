@@ -19,19 +19,26 @@
 #include "join/join_window.h"
 #include "link/date_scores.h"
 #include "net/transport_modules.h"
+#include "offices/company_windows.h"
+#include "offices/new_building_window.h"
 #include "pick/pick_window.h"
 #include "platform/socket.h"
 #include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup_window.h"
+#include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
+#include "tables/region_table.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
+#include "widgets/pie_chart.h"
+#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/dialogs.h"
 #include "world/company.h"
+#include "world/region.h"
 
 namespace {
 
@@ -43,6 +50,13 @@ u16 FreePort(bool tcp) {
   const u16 port = platform::LocalAddress(s).port;
   platform::CloseSocket(s);
   return port;
+}
+
+// A news line that holds the text, or null.
+const char* TickerLineWith(const char* text) {
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
+  return nullptr;
 }
 
 void UsePorts(u16 tcp, u16 udp) {
@@ -115,11 +129,7 @@ class NetworkPairTest : public FrontEndTest {
     Key(0x0D);
     EXPECT_STREQ(setup->chat->GetText(), "");
   }
-  static bool TickerHolds(const char* text) {
-    for (u32 i = 0; i < NewsTicker.count; ++i)
-      if (std::strstr(NewsTicker.lines[i], text)) return true;
-    return false;
-  }
+  static bool TickerHolds(const char* text) { return TickerLineWith(text) != nullptr; }
   static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
   // The results screen of a finished game: rows for the host and the joiner
   // among the computer players'.
@@ -263,6 +273,73 @@ TEST_F(NetworkPairTest, DISABLED_JoinToResult) {
   YearlyReportEnabled = 0;
   ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
   ExpectResults("frontend_net_join_results");
+}
+
+// The first year of a network game on the joiner's screens, which have no
+// Core to read: the host gives two regions a sales centre; after the year the
+// joiner's score chart has a slice per company, its new building window asks
+// the host's step price, and its chat line carries its name once.
+TEST_F(NetworkPairTest, DISABLED_HostFirstYear) {
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
+  YearlyReportEnabled = 0;
+  u32 centres = 0;
+  for (u32 r = 1; r < Regions.size() && centres < 2; ++r)
+    if (!(Regions[r].flags & RegionFlag::kSalesCentre)) {
+      Regions[r].flags |= RegionFlag::kSalesCentre | RegionFlag::kChanged;
+      ++centres;
+    }
+  ASSERT_EQ(centres, 2u);
+  SendSpeedRequest(2, kMaxGameSpeed);
+  ASSERT_TRUE(FramesUntil([] { return GameSpeed == 4; })) << "speed " << GameSpeed;
+  std::string chat;
+  EXPECT_TRUE(FramesUntil(
+      [&] {
+        if (const char* line = TickerLineWith("Hallo")) chat = line;
+        return CoreLinks[1] == nullptr;
+      },
+      200))
+      << "the joiner stayed: day " << GameCalendar.dayCounter;
+  EXPECT_EQ(chat, "Fernhandel GmbH: Hallo");
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  YearlyReportEnabled = 0;
+  ASSERT_TRUE(FramesUntil([] { return DayCounter >= 365 + 14; }, 200))
+      << "the first year did not end: day " << DayCounter;
+  Frames(2);
+
+  ScoreChartPanel* chart = ClientWindows.scoreChart;
+  ASSERT_NE(chart, nullptr);
+  chart->Refresh();
+  u32 companies = 0;
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!(ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive)) continue;
+    ++companies;
+    EXPECT_GT(chart->pie->values[p], 0u) << "no slice for company " << p;
+    EXPECT_EQ(chart->pie->values[p], ClientYearlyScores[p]);
+  }
+  EXPECT_GE(companies, 2u);
+
+  u32 centres = 0;
+  for (u32 r = 1; r <= ClientRegionCount; ++r)
+    if (RegionFlagsOf(r) & RegionFlagBit::kSalesCentre) ++centres;
+  EXPECT_GE(centres, 2u) << "the host's centres did not arrive";
+  EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(centres));
+  EXPECT_NE(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(0));
+  Screens().SelectOffice(plrPlayer.HomeOfficeRegion());
+  ASSERT_NE(CompanyWindows.newBuilding, nullptr);
+  CompanyWindows.newBuilding->Open();
+  Frames(3);
+  Save("frontend_net_join_new_building");
+  CompanyWindows.newBuilding->Close();
+
+  plrPlayer.SendChat("Hallo", 0xFF);
+  const char* line = nullptr;
+  EXPECT_TRUE(FramesUntil([&] { return (line = TickerLineWith("Hallo")) != nullptr; }))
+      << "the chat line did not come back";
+  EXPECT_STREQ(line ? line : "", "Fernhandel GmbH: Hallo");
+  Save("frontend_net_join_first_year");
 }
 
 // A host alone: its setup window keeps the keys for the chat entry and

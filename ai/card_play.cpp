@@ -182,9 +182,10 @@ void AICardPlay::PlayCard(Player& player, const Card& card, u32 handSlot) {
       return;
     }
     case Rule::kRandomRegionRival: {
-      const u32 region = RandomRegion();
       const u16 rival = Rival(player);
-      if (region && rival != kNoRival) Play(player, card, handSlot, region, rival);
+      if (rival == kNoRival) return;
+      const u32 region = RandomRegion();
+      if (region) Play(player, card, handSlot, region, rival);
       return;
     }
     case Rule::kRivalOffice: {

@@ -1,9 +1,12 @@
 // The cost of the Core's weekly step, its monthly step and a whole game
 // year, in a full world: 99 regions, 8 companies, each with 10 offices and
 // 10 units. The us_per_week counters read in microseconds per week (the
-// library labels them as seconds).
+// library labels them as seconds); allocs_per_week counts the heap
+// allocations a weekly step makes (none is the rule).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
 #include <optional>
 
 #include "../core/tests/sim_world.h"
@@ -12,6 +15,28 @@
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim/presence.h"
+
+namespace {
+
+bool countAllocations = false;
+u64 allocations = 0;
+
+}  // namespace
+
+// Every allocation of the program passes here; those made while
+// countAllocations is set are counted. Kept out of line, so the compiler
+// pairs every new with a delete and never sees the malloc inside.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (countAllocations) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -76,14 +101,19 @@ class FullWorld {
 void BM_WeeklyStep(benchmark::State& state) {
   FullWorld world;
   GameCalendar.month = 3;
+  allocations = 0;
   for (auto _ : state) {
     GameCalendar.newMonth = 0;
+    countAllocations = true;
     benchmark::DoNotOptimize(RunWeeklyStep());
+    countAllocations = false;
     RefillCash();
   }
   state.counters["us_per_week"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_week"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WeeklyStep)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // A full frame of the main screen of a running game on the generated world
 // (map, markers, mini map, region panel, news lines and status displays),
-// drawn from scratch every time, beside one frame's memcpy.
+// drawn from scratch every time, beside one frame's memcpy. The welcome
+// window is closed, as the player closes it, so the game runs on.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
 #include "frame/game_screens.h"
+#include "offices/company_windows.h"
+#include "offices/welcome_window.h"
 #include "platform/path.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -20,6 +23,7 @@
 #include "screens/map_view.h"
 #include "seams/front_end.h"
 #include "shell/shell.h"
+#include "sim/calendar.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "window/mwin.h"
@@ -67,9 +71,12 @@ bool StartGame() {
   plrPlayer.SendStartGameReady();
   for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
   if (CurrentScreen != Screen::kMain || !TheMapView) return false;
+  if (CompanyWindows.welcome) CompanyWindows.welcome->Close();
   Frames(18 * 30);  // some weeks of sales and moves
+  if (CorePaused) return false;
   AddNoticeLine("Die Messe in der Hauptstadt beginnt morgen.");
   SelectOffice(plrPlayer.HomeOfficeRegion());
+  GotoOffice(plrPlayer.HomeOfficeRegion());  // the map shows land, markers and water
   ok = true;
   return true;
 }

@@ -3,9 +3,11 @@
 // The Pair benchmarks time ours and a peer in turn on the same pixels within
 // one run and report both rates and "speedup" (the peer's time over ours, so
 // above 1 means ours is faster): kind 8 beside SDL2's RLE colour-key blit of
-// a 16-bit surface, kind 6 beside SDL2's blit of an 8-bit paletted RLE
-// colour-keyed surface onto the same 16-bit surface, and the full 800 x 600
-// redraw beside one whole-frame memcpy.
+// a 16-bit surface; kind 6 beside SDL2's RLE blit of the same sprite
+// converted to 16 bits first (like for like), and beside SDL2's blit of an
+// 8-bit paletted colour-keyed surface onto the same 16-bit surface (which SDL
+// cannot run-length encode); and the full 800 x 600 redraw beside one
+// whole-frame memcpy.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -231,23 +233,27 @@ struct PeerSprites {
   }
 };
 
-// 64 sprites a call on each side, at the same places.
-void PairWithSdl(benchmark::State& state, int book, bool indexed) {
+constexpr int kBatch = 64;
+
+// Our side of a pair: a batch of the book's sprites at the places from next on.
+void DrawBatch(Scene& sc, int book, const std::vector<std::pair<int, int>>& at, std::size_t next) {
+  for (int k = 0; k < kBatch; ++k) {
+    auto [x, y] = at[(next + k) % at.size()];
+    sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[book],
+                    static_cast<u16>((next + k) % kSprites), 0, 0, nullptr);
+  }
+}
+
+// 64 sprites a call on each side, at the same places; the peer's surfaces
+// are 8-bit paletted ones when indexed, else 16-bit.
+void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* label) {
   Scene& sc = TheScene();
   const bool clipped = state.range(0);
   PeerSprites peer(sc, book, indexed);
   const auto at = Positions(clipped);
   std::size_t next = 0;
-  constexpr int kBatch = 64;
   TimePair(
-      state, kBatch * kSize * kSize / (clipped ? 2.0 : 1.0),
-      [&] {
-        for (int k = 0; k < kBatch; ++k) {
-          auto [x, y] = at[(next + k) % at.size()];
-          sc.sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), sc.books[book],
-                          static_cast<u16>((next + k) % kSprites), 0, 0, nullptr);
-        }
-      },
+      state, kBatch * kSize * kSize / (clipped ? 2.0 : 1.0), [&] { DrawBatch(sc, book, at, next); },
       [&] {
         for (int k = 0; k < kBatch; ++k) {
           auto [x, y] = at[(next + k) % at.size()];
@@ -256,19 +262,46 @@ void PairWithSdl(benchmark::State& state, int book, bool indexed) {
         }
         next += kBatch;
       });
-  state.SetLabel(std::string(indexed ? "kind6 vs SDL 8-bit to 16-bit" : "kind8 vs SDL 16-bit") +
-                 (clipped ? " clipped" : " unclipped"));
+  state.SetLabel(std::string(label) + (clipped ? " clipped" : " unclipped"));
 }
 
 void BM_PairKind8WithSdl(benchmark::State& state) {
-  PairWithSdl(state, 2, false);
+  PairWithSdl(state, 2, false, "kind8 vs SDL 16-bit");
 }
 BENCHMARK(BM_PairKind8WithSdl)->Arg(0)->Arg(1);
 
+void BM_PairKind6WithSdl16(benchmark::State& state) {
+  PairWithSdl(state, 0, false, "kind6 vs SDL 16-bit");
+}
+BENCHMARK(BM_PairKind6WithSdl16)->Arg(0)->Arg(1);
+
 void BM_PairKind6WithSdl(benchmark::State& state) {
-  PairWithSdl(state, 0, true);
+  PairWithSdl(state, 0, true, "kind6 vs SDL 8-bit to 16-bit");
 }
 BENCHMARK(BM_PairKind6WithSdl)->Arg(0)->Arg(1);
+
+// Every kind, 64 sprites a call, beside copying the same rows with memcpy
+// at the same places: "times_memcpy" is our time over the copy's.
+void BM_PairWithMemcpyRows(benchmark::State& state) {
+  Scene& sc = TheScene();
+  const int b = static_cast<int>(state.range(0));
+  const auto at = Positions(false);
+  std::vector<u16> src(kSize * kSize, 0x1234);
+  std::size_t next = 0;
+  TimePair(
+      state, kBatch * kSize * kSize, [&] { DrawBatch(sc, b, at, next); },
+      [&] {
+        for (int k = 0; k < kBatch; ++k) {
+          auto [x, y] = at[(next + k) % at.size()];
+          for (int r = 0; r < kSize; ++r)
+            std::memcpy(sc.canvas.Row(y + r) + x * 2, src.data() + r * kSize, kSize * 2);
+        }
+        next += kBatch;
+      });
+  state.counters["times_memcpy"] = 1.0 / state.counters["speedup"];
+  state.SetLabel(std::string(kKindNames[b]) + " vs memcpy rows");
+}
+BENCHMARK(BM_PairWithMemcpyRows)->DenseRange(0, 4);
 
 // A whole 800 x 600 frame: a background tiled with kind-6 sprites (the last
 // column and row clipped), then a layer of 40 kind-8 and kind-10 sprites;

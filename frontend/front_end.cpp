@@ -14,6 +14,7 @@
 #include "join/join_window.h"
 #include "lobby/lobby_client.h"
 #include "lobby/lobby_screens.h"
+#include "messages/core_messages.h"
 #include "net/msg_buffers.h"
 #include "options/options_window.h"
 #include "palette/palette.h"
@@ -55,7 +56,10 @@ class FrontEndScreens : public GameScreens {
     if (FrontEndWindows.setup) FrontEndWindows.setup->Reset();
   }
   void RefreshSetupWindow(int) override {
-    if (FrontEndWindows.setup) FrontEndWindows.setup->Refresh();
+    if (!FrontEndWindows.setup) return;
+    FrontEndWindows.setup->Refresh();
+    // Its picture carries the chat lines.
+    if (!FrontEndWindows.setup->hidden()) FrontEndWindows.setup->Invalidate();
   }
   void SetSetupDifficulty(u16 difficulty) override {
     if (!FrontEndWindows.setup) return;
@@ -99,6 +103,12 @@ class FrontEndScreens : public GameScreens {
     if (ModalWindow == FrontEndWindows.options) ModalWindow = nullptr;
     delete FrontEndWindows.options;
     FrontEndWindows.options = nullptr;
+  }
+  void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override {
+    GameScreens::OnCoreMessage(id, fields, size, active);
+    // Another player's speed change moves this window's thumb too.
+    if (id == CoreMsgId::kSpeed && FrontEndWindows.options && !FrontEndWindows.options->hidden())
+      FrontEndWindows.options->UpdateControls();
   }
   void OpenGameWindow(GameWindow which) override {
     if (which == GameWindow::kOptions && FrontEndWindows.options)

@@ -50,7 +50,7 @@ u8 Card::CountBonusCentres(u32 company) const {
   return n;
 }
 
-bool Card::TargetsFit(u32, u32 a, u32 b) const {
+bool Card::TargetsFit(u32 player, u32 a, u32 b) const {
   switch (row_.targetKind) {
     case CardTarget::kNone:
       return true;
@@ -58,16 +58,19 @@ bool Card::TargetsFit(u32, u32 a, u32 b) const {
     case CardTarget::kRegion:
       return RegionFor(a) != nullptr;
     case CardTarget::kAnyCompany:
-    case CardTarget::kOpponent:
       return CompanyAt(a) != nullptr;
+    case CardTarget::kOpponent:
+      return a != player && CompanyAt(a) != nullptr;
     case CardTarget::kRegionTrait:
       return RegionFor(a) && b < kDesireTraits;
     case CardTarget::kCompanySite:
+      return RegionFor(a) && CompanyAt(b);
+    // Aimed at oneself these would come back or fill the effect list for free.
     case CardTarget::kOpponentSite:
     case CardTarget::kOpponentRegion:
     case CardTarget::kSalesExec:
     case CardTarget::kCampaigns:
-      return RegionFor(a) && CompanyAt(b);
+      return b != player && RegionFor(a) && CompanyAt(b);
     default:
       return false;
   }

@@ -91,6 +91,8 @@ class Card {
   virtual void Play(u32 source, u32 beneficiary, u32 a, u32 b);
   virtual void Update(u32 beneficiary, u32 a, u32 b, u32 weeksLeft);
   virtual void Expire(u32 beneficiary, u32 a, u32 b, u32 zero);
+  // Whether a loaded effect's values are ones this card can have stored.
+  virtual bool EffectFits(u32, u32) const { return true; }
   // The row's shared rule; kinds with a rule of their own override it.
   virtual void TriggerEvent();
 

@@ -77,6 +77,8 @@ bool CardEffectList::Load(ByteReader& r) {
     e.beneficiary = r.U32();
     if (!r.ok()) return false;
     if (e.cardId >= kCardKinds) return r.Fail();
+    const Card* card = CardDeck ? CardDeck->GetCard(e.cardId) : nullptr;
+    if (card && !card->EffectFits(e.a, e.b)) return r.Fail();
   }
   for (u32 i = 0; i < n; ++i) effects_[i] = loaded[i];
   count_ = n;

@@ -30,7 +30,7 @@ class CardEffectList {
   void Clear() { count_ = 0; }
   void Save(ByteWriter& w) const;
   // Clears first; false (the list left empty) for a count above 50, a card
-  // id outside 0..83 or a short stream.
+  // id outside 0..83, values the card cannot have stored or a short stream.
   bool Load(ByteReader& r);
 
   u32 Count() const { return count_; }

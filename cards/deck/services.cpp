@@ -37,6 +37,10 @@ class DeckServices : public CardServices {
   void ClearEffects() override { CardEffects.Clear(); }
   void SaveEffects(ByteWriter& w) override { CardEffects.Save(w); }
   bool LoadEffects(ByteReader& r) override { return CardEffects.Load(r); }
+  bool EffectFits(u32 cardId, u32 a, u32 b) override {
+    const Card* card = CardDeck->GetCard(cardId);
+    return !card || card->EffectFits(a, b);
+  }
 };
 
 DeckServices services;

@@ -102,15 +102,29 @@ float AmountMultiplier(u32 amount) {
   return amount == 0 ? 1.0f : static_cast<float>(amount / 100.0);
 }
 
+// Whether b holds a multiplier amount / 100 can give, for an amount up to
+// 1000 (ten times, the most any card applies). A saved game is checked before
+// its market's card file sets the amounts, so any such amount is accepted.
+bool IsAmountMultiplier(u32 b) {
+  const float m = FromBits(b);
+  if (!std::isfinite(m) || m <= 0 || m > 10.0f) return false;
+  const u32 amount = static_cast<u32>(std::lround(double{m} * 100.0));
+  return amount >= 1 && amount <= 1000 && Bits(AmountMultiplier(amount)) == b;
+}
+
 // Government Standardization, Community Relations and The Ties That Bind: one
 // region's factor for the beneficiary.
 class RegionDesireCard : public Card {
  public:
   using Card::Card;
+  float Multiplier() const {
+    u32 id = GetCardId();
+    return id == 21 ? 1.5f : id == 51 ? 10.0f : AmountMultiplier(Amount());
+  }
   void Play(u32 source, u32 p, u32 a, u32) override {
     if (!SlotActive(p) || !CompanyAt(p) || !RegionFor(a) || CardEffects.IsFull()) return;
     u32 id = GetCardId();
-    float m = id == 21 ? 1.5f : id == 51 ? 10.0f : AmountMultiplier(Amount());
+    float m = Multiplier();
     Multiply(a, p, m);
     u32 weeks = id == 21   ? Clamp32(u64{Amount()} + 26ull * CountBonusCentres(p))
                 : id == 26 ? 26u * (CountBonusCentres(p) + 1u)
@@ -135,12 +149,18 @@ class RegionDesireCard : public Card {
                          region.c_str(), np.c_str());
     News(text.c_str(), world, world ? Bit(p) : 0, static_cast<u8>(a));
   }
+  // The expiry divides by b: only a multiplier the card applies, or none
+  // saved (an older game's 0).
+  bool EffectFits(u32, u32 b) const override {
+    u32 id = GetCardId();
+    if (b == 0) return true;
+    return id == 26 ? IsAmountMultiplier(b) : b == Bits(Multiplier());
+  }
   void Expire(u32 p, u32 a, u32 b, u32) override {
     if (!SlotActive(p) || !CompanyAt(p)) return;
     u32 id = GetCardId();
     float m = FromBits(b);
-    if (!std::isfinite(m) || m <= 0)  // an effect saved without its multiplier
-      m = id == 21 ? 1.5f : id == 51 ? 10.0f : AmountMultiplier(Amount());
+    if (!std::isfinite(m) || m <= 0) m = Multiplier();  // an effect saved without it
     Divide(a, p, m);
     std::string region = RegionName(a), np = CompanyName(p), text;
     if (id == 21)
@@ -253,6 +273,8 @@ class AntiTrustActionCard : public Card {
                     nt.c_str(), nt.c_str(), np.c_str());
     News(text.c_str(), world, Bit(top), 0);
   }
+  // Play stores f = 100 - leads x 50 / regions.
+  bool EffectFits(u32, u32 f) const override { return f >= 50 && f <= 100; }
   void Expire(u32, u32 top, u32 f, u32) override {
     if (!SlotActive(top) || f == 0) return;
     DivideEverywhere(top, AntiTrustMultiplier(f));
@@ -336,6 +358,7 @@ class SupportingTheUnderdogCard : public Card {
     NewsWith(Format(" %s %s", CompanyName(bottom).c_str(), NewsText1()).c_str(), NewsKind(),
              GetPlayPicture(), Bit(bottom), 0);
   }
+  bool EffectFits(u32, u32 b) const override { return b == 0 || IsAmountMultiplier(b); }
   void Expire(u32, u32 bottom, u32 b, u32) override {
     if (!SlotActive(bottom) || !CompanyAt(bottom)) return;
     float m = FromBits(b);

@@ -69,8 +69,12 @@ class DealWithTheDevilCard : public Card {
     if (!c) return;
     std::string name = CompanyName(p);
     if (Rand() % 10 < 2) {
-      // No message takes a card out of a mirror's hand, so the cards stay
-      // where they are on both sides; only the resources go.
+      // Card id 100 empties a slot of the mirror's hand.
+      for (u32 h = 0; h < kHandSlots; ++h) {
+        if (!c->hand[h]) continue;
+        c->hand[h] = nullptr;
+        SendCardDealt(1, p, h, kEmptyHandSlot);
+      }
       for (u8& count : c->resources) count = 0;
       SendResources(p);
       NewsWith(Format("Submitting to economic forces beyond its control, %s loses all of its "

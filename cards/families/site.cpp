@@ -108,8 +108,11 @@ class SavingsCard : public Card {
     site->costFlags |= child ? kSalariesHalved : kUpkeepHalved;
     SendOffice(p, site);
     std::string np = CompanyName(p), region = RegionName(a);
+    // The card file cannot end a text with a blank (its reader strips them).
+    std::string second = NewsText2();
+    if (!second.empty() && second.back() != ' ') second += ' ';
     std::string text =
-        child ? Format("%s %s's %s(located at %s)", NewsText1(), np.c_str(), NewsText2(),
+        child ? Format("%s %s's %s(located at %s)", NewsText1(), np.c_str(), second.c_str(),
                        region.c_str())
               : Format("%s %s %s %s", np.c_str(), NewsText1(), region.c_str(), NewsText2());
     NewsWith(text.c_str(), NewsKind(), GetPlayPicture(), 0, static_cast<u8>(a));

@@ -42,6 +42,7 @@ class RecordingCards : public CardServices {
   void ClearEffects() override { real().ClearEffects(); }
   void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
   bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
+  bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
 
   std::set<u32> played;
   std::set<u32> events;

@@ -121,11 +121,26 @@ TEST_F(DeckTest, TargetsMustFitTheTargetKind) {
     bool fits;
   };
   const Case cases[] = {
-      {0, 77, 77, true},                                      // no target
-      {7, 1, 0, true},   {7, 0, 0, false}, {7, 9, 0, false},  // region 1..8
-      {3, 3, 0, true},   {3, 2, 0, false}, {3, 8, 0, false},  // an existing company
-      {4, 2, 4, true},   {4, 2, 5, false},                    // trait 0..4
-      {5, 2, 3, true},   {5, 2, 4, false}, {5, 100, 3, false}, {11, 1, 0, true}, {28, 2, 8, false},
+      {0, 77, 77, true},  // no target
+      {7, 1, 0, true},
+      {7, 0, 0, false},
+      {7, 9, 0, false},  // region 1..8
+      {3, 3, 0, true},
+      {3, 2, 0, false},
+      {3, 8, 0, false},  // an existing company
+      {4, 2, 4, true},
+      {4, 2, 5, false},  // trait 0..4
+      {5, 2, 3, true},
+      {5, 2, 4, false},
+      {5, 100, 3, false},
+      {11, 1, 0, true},
+      {28, 2, 8, false},
+      // Kinds 9 to 13 name another company: the player itself does not fit.
+      {3, 0, 0, false},
+      {5, 2, 0, false},
+      {28, 2, 3, true},
+      {28, 2, 0, false},
+      {31, 2, 0, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CardOf(c.card)->TargetsFit(0, c.a, c.b), c.fits)
@@ -162,6 +177,12 @@ TEST_F(DeckTest, ARefusedPlayPutsTheCardBackInTheMirrorsHand) {
   request(5);  // no company in slot 5
   EXPECT_EQ(c->resources[2], 2);
   EXPECT_EQ(mirror.hand[1], CardOf(3));
+  mirror.hand[1] = nullptr;
+  request(2);  // a peer naming itself as the opponent: refused at no cost
+  EXPECT_EQ(c->resources[2], 2);
+  EXPECT_EQ(c->hand[1], CardOf(3));
+  EXPECT_EQ(mirror.hand[1], CardOf(3));
+  EXPECT_EQ(c->cash, Companies[2]->cash);
   mirror.hand[1] = nullptr;
   request(3);
   EXPECT_EQ(c->hand[1], nullptr);

@@ -24,7 +24,11 @@ void RestartCore() {
   StartServer(clientLink);
 }
 
-TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
+// Runs the check in a started game whose loads restart the Core, the refused
+// loads' reasons collected.
+template <typename Check>
+void InRunningGame(Check check) {
+  refusals.clear();
   InstallCardServices();
   SetLoadLinkStartup(RestartCore);
   SetDebugObserver([](const char* text) {
@@ -36,7 +40,17 @@ TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
     clientLink = game.clientLink();
     gameMap = CoreWorldMap;
     game.Start();
-    ASSERT_EQ(CoreState, kCoreStateRunning);
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+    if (CoreState == kCoreStateRunning) check();
+  }
+  SetDebugObserver(nullptr);
+  SetLoadLinkStartup(nullptr);
+  CardEffects.Clear();
+  RegisterCardServices(nullptr);
+}
+
+TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
+  InRunningGame([] {
     const u32 marker = 0x5A5A1234;
     CardEffects.Add(19, 8, marker, 2, 40);
     CardEffects.Add(34, 1, 0, 5, 5);
@@ -59,11 +73,27 @@ TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
     ASSERT_FALSE(refusals.empty());
     EXPECT_NE(refusals[0].find("unknown card"), std::string::npos) << refusals[0];
     EXPECT_EQ(CardEffects.Count(), 2u);  // the running game is untouched
-  }
-  SetDebugObserver(nullptr);
-  SetLoadLinkStartup(nullptr);
-  CardEffects.Clear();
-  RegisterCardServices(nullptr);
+  });
+}
+
+// A crafted factor would set a demand factor anywhere on the first expiry.
+TEST(EffectsSaveTest, AnEffectValueNoCardStoresRefusesTheGame) {
+  InRunningGame([] {
+    CardEffects.Add(23, 1, 2, 0x5A5A0064, 26);  // Anti-Trust's f: 100 wanted
+    ByteWriter w;
+    ASSERT_EQ(CoreSaveGame(w), 0u);
+    std::vector<u8> saved = w.Take();
+    const u8 pattern[] = {0x64, 0x00, 0x5A, 0x5A};
+    auto at = std::search(saved.begin(), saved.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(at, saved.end());
+    EXPECT_EQ(CoreLoadGame(saved), 1u);  // f far above 100
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_NE(refusals[0].find("card effect"), std::string::npos) << refusals[0];
+    at[2] = at[3] = 0;
+    EXPECT_EQ(CoreLoadGame(saved), 0u);
+    ASSERT_EQ(CardEffects.Count(), 1u);
+    EXPECT_EQ(CardEffects.At(0).b, 100u);
+  });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "card_fixture.h"
 #include "sim/calendar.h"
 
@@ -146,6 +148,44 @@ TEST_F(EffectsTest, SavedEffectsLoadBackAndBadOnesAreRefused) {
     ByteReader in(data.data(), data.size());
     EXPECT_FALSE(CardEffects.Load(in));
     EXPECT_EQ(CardEffects.Count(), 0u);
+  }
+}
+
+// The expiries divide by what b holds: only the multipliers the cards apply
+// (or none, an older save's 0) and Anti-Trust's f in 50..100 load. Cards 25
+// and 26 take theirs from the card file, read only after the check: any
+// amount / 100 up to ten times.
+TEST_F(EffectsTest, LoadedFactorsMustBeOnesTheCardsApply) {
+  auto bits = [](float m) { return std::bit_cast<u32>(m); };
+  struct Case {
+    u32 card, b;
+    bool loads;
+  };
+  const Case cases[] = {
+      {21, bits(1.5f), true},
+      {21, bits(2.5e22f), false},
+      {21, 0, true},
+      {51, bits(10.0f), true},
+      {51, bits(1.5f), false},
+      {25, bits(1.5f), true},
+      {25, bits(1.505f), false},
+      {25, bits(20.0f), false},
+      {26, bits(2.0f), true},
+      {26, bits(1e-8f), false},
+      {26, bits(-2.0f), false},
+      {23, 50, true},
+      {23, 100, true},
+      {23, 49, false},
+      {23, 101, false},
+      {23, 0, false},
+  };
+  for (const Case& c : cases) {
+    ByteWriter w;
+    w.U32(1);
+    for (u32 v : {c.card, 3u, c.b, 5u, 1u}) w.U32(v);
+    std::vector<u8> data = w.Take();
+    ByteReader in(data.data(), data.size());
+    EXPECT_EQ(CardEffects.Load(in), c.loads) << c.card << " " << c.b;
   }
 }
 

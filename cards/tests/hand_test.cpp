@@ -82,17 +82,18 @@ TEST_F(HandTest, ReturningCardsLandInTheFirstEmptySlotAndDrawIntoTheNext) {
   EXPECT_LT(c->cash, 0);  // the money card is not tested against the cash
 }
 
-TEST_F(HandTest, TheDevilsLosingBargainTakesTheResourcesAndKeepsBothHandsAlike) {
-  c->hand[2] = CardOf(5);
-  mirror.hand[2] = CardOf(5);
+TEST_F(HandTest, TheDevilsLosingBargainEmptiesTheHandAndTheResourcesOnBothSides) {
+  c->hand[2] = mirror.hand[2] = CardOf(5);
+  c->hand[6] = mirror.hand[6] = CardOf(1);
   c->resources[3] = 40;
   while (RandomGenerator(SharedRandom()).Next() % 10 >= 2) SharedRandom().Next();
   CardOf(52)->Play(0, 0, 0, 0);
   for (u8 v : c->resources) EXPECT_EQ(v, 0);
-  EXPECT_EQ(c->hand[2], CardOf(5));
+  EXPECT_EQ(Held(), 0u);
   EXPECT_NE(NewsTo(0).back().text.find("loses all of its cards"), std::string::npos);
   Follow();
   ExpectMirrorAgrees();
+  EXPECT_EQ(mirror.hand[2], nullptr);
 }
 
 TEST_F(HandTest, ZenNeedsAnEmptySlotForItself) {

@@ -123,7 +123,10 @@ TEST_F(SiteTest, SavingsAndTheTipOffThatEndsThem) {
   Add(0, 1);
   Company* v = Add(1, 2);
   Office* site = Regions[2].FindOffice(1);
+  SetText(10, "Scandal! Children are found working at", "site, where the wage bill is cut");
   CardOf(10)->Play(1, 1, 2, 0);
+  EXPECT_NE(NewsTo(0).back().text.find("bill is cut (located at "), std::string::npos)
+      << NewsTo(0).back().text;
   CardOf(11)->Play(1, 1, 2, 0);
   EXPECT_EQ(site->costFlags, kSalariesHalved | kUpkeepHalved);
   v->product.stock = 1234;

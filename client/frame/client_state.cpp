@@ -45,7 +45,7 @@ PlayerResults ResultsBlock[kCompanySlots];
 PlayerSlot ClientPlayerSlots[kCompanySlots];
 u8 RivalColours[kCompanySlots] = {};
 char WorldName[kClientNameSize] = {};
-char ClientMarketName[kClientNameSize] = {};
+char ClientMarketName[kClientMarketNameSize] = {};
 
 char MapFileNames[kFileNames][kMapNameSize] = {};
 u32 MapFileCount = 0;

@@ -93,7 +93,9 @@ extern PlayerSlot ClientPlayerSlots[kCompanySlots];
 extern u8 RivalColours[kCompanySlots];
 constexpr u32 kClientNameSize = 12;
 extern char WorldName[kClientNameSize];
-extern char ClientMarketName[kClientNameSize];
+// A market's name holds 15 characters.
+constexpr u32 kClientMarketNameSize = 16;
+extern char ClientMarketName[kClientMarketNameSize];
 
 // The worlds and markets of this installation.
 constexpr u32 kFileNames = 100;

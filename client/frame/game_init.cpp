@@ -15,6 +15,7 @@
 #include "library/library.h"
 #include "library/library_format.h"
 #include "link/dispatch.h"
+#include "link/player_client.h"
 #include "map/region_manager.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
@@ -136,6 +137,12 @@ void LoadSounds() {
   for (u32 i = 0; i < kSoundEffects; ++i) {
     SoundIds[i] = kNoSoundId;
     if (i >= sizeof kEffectNames / sizeof kEffectNames[0] || !kEffectNames[i]) continue;
+    // A file that several effects share and that failed is reported once.
+    bool failedBefore = false;
+    for (u32 j = 0; j < i; ++j)
+      failedBefore |=
+          std::strcmp(kEffectNames[j], kEffectNames[i]) == 0 && SoundIds[j] == kNoSoundId;
+    if (failedBefore) continue;
     char path[64];
     std::snprintf(path, sizeof path, "sfx\\%s.sfx", kEffectNames[i]);
     _SOUNDHDR header = {};
@@ -200,9 +207,11 @@ const char* GameStartFailure() {
 }
 
 u32 LoadGameLibraries(u16* status) {
-  if (!platform::FileExists("qor2.kvl") || !platform::FileExists("fonts1.kvl")) {
+  // Each library is named alone, once, with what is wrong with it.
+  for (const char* name : {"fonts1.kvl", "qor2.kvl"}) {
+    if (platform::FileExists(name)) continue;
     *status = 1005;
-    DebugMessage("qor2.kvl or fonts1.kvl is missing from the data folder.");
+    ReportDataFileFailure(name, "not found");
     return 1;
   }
   Library* library = GameSprites ? GameSprites->library() : nullptr;
@@ -222,9 +231,10 @@ u32 LoadGameLibraries(u16* status) {
   ShellPalette()->CopyPaletteColors(&gamePalette);
   if (Canvas* display = DisplayCanvas()) display->SetPalette(ShellPalette(), IsWindowed() ? 1 : 0);
   if (!GameSprites) return 1;
-  if (GameSprites->RegisterBooks("fonts1.kvl") != kOk ||
-      GameSprites->RegisterBooks("qor2.kvl") != kOk) {
+  for (const char* name : {"fonts1.kvl", "qor2.kvl"}) {
+    if (GameSprites->RegisterBooks(name) == kOk) continue;
     *status = GameSprites->status();
+    ReportDataFileFailure(name, LibraryStatusText(*status));
     return 1;
   }
   GameSprites->SetDefaultPalette(ShellPalette());
@@ -288,6 +298,7 @@ void GameInitialize() {
   }
   SeedSharedRandom();
   RegisterClientServices(&clientServices);
+  InstallPlayerClientHooks();
   // A loaded game starts its Core on the client's own link.
   SetLoadLinkStartup([] {
     ClientLinkShutdown();
@@ -304,9 +315,8 @@ void GameInitialize() {
   GameSprites = ShellSprites();
   if (GameSprites) GameSprites->SetCanvas(DisplayCanvas());
   u16 status = 0;
-  if (LoadGameLibraries(&status) != 0)
-    ReportDataFileFailure("qor2.kvl or fonts1.kvl",
-                          FormatDebugText("could not be read (status %u)", status));
+  // Without both libraries no book can load: the one failure reported is all.
+  if (LoadGameLibraries(&status) != 0) return;
   LoadFonts();
   RequestGameBook("Buttons00", &Books.buttons00);
   RequestGameBook("Buttons1", &Books.buttons1);
@@ -380,6 +390,7 @@ void GameUninitialize() {
            kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite};
   if (initialized) {
     RegisterClientServices(nullptr);
+    RemovePlayerClientHooks();
     SetLoadLinkStartup(nullptr);
   }
   initialized = false;

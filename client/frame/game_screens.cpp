@@ -38,6 +38,22 @@ void GameScreens::SelectOffice(u8 region) {
   ::SelectOffice(region);
   RefreshSidePanel();
 }
+void GameScreens::SelectionChanged() {
+  FollowSelection();
+}
+void GameScreens::FollowMapClick(u8 region, bool selectionChanged, u16 markerKind,
+                                 u16 markerOwner) {
+  ::FollowMapClick(region, selectionChanged, markerKind, markerOwner);
+}
+void GameScreens::MoveSelectedUnitsTo(u8 region) {
+  ::MoveSelectedUnitsTo(region);
+}
+void GameScreens::BlinkRegionButtons() {
+  ::BlinkRegionButtons();
+}
+void GameScreens::ShowMapArea() {
+  ::ShowMapArea();
+}
 void GameScreens::GotoOffice(u8 region) {
   ::GotoOffice(region);
 }

@@ -17,6 +17,11 @@ class GameScreens : public ScreenServices {
   void UpdateTravelIcons() override;
   void AddNoticeLine(const char* text) override;
   void SelectOffice(u8 region) override;
+  void SelectionChanged() override;
+  void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) override;
+  void MoveSelectedUnitsTo(u8 region) override;
+  void BlinkRegionButtons() override;
+  void ShowMapArea() override;
   void GotoOffice(u8 region) override;
   u32 OpenOfficeWindow(u16 screen) override;
   u32 RegionStaffQuality(u8 region, u32 index) override;

@@ -77,6 +77,18 @@ class ScreenServices {
   virtual void ScrollMap(i16 dx, i16 dy) { (void)dx, (void)dy; }
   virtual void SetMapMode(u8 mode) { (void)mode; }
   virtual void SelectOffice(u8 region) { (void)region; }
+  // SelectedRegion changed: the side panel, its pages and the region buttons follow.
+  virtual void SelectionChanged() {}
+  // The map view's clicks and paints reach the company windows: a left click
+  // (region 0 or 255 beside every region; a unit marker's kind and owner, or
+  // kind 0), a right click's move of the selected units, the blinking region
+  // buttons, and the map area given back when a left-bar panel closes.
+  virtual void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) {
+    (void)region, (void)selectionChanged, (void)markerKind, (void)markerOwner;
+  }
+  virtual void MoveSelectedUnitsTo(u8 region) { (void)region; }
+  virtual void BlinkRegionButtons() {}
+  virtual void ShowMapArea() {}
   virtual void GotoOffice(u8 region) { (void)region; }
   // 1 when it switched (the office window of screen 4, back to screen 1).
   virtual u32 OpenOfficeWindow(u16 screen) {

@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
   ByteWriter world;
   world.FixedString("SOLVARD", 12);
   Add(setup, CoreMsgId::kWorldName, world);
-  Add(setup, CoreMsgId::kMarketName, world);
+  ByteWriter market;
+  market.FixedString("COMPUTERHANDEL", 16);
+  Add(setup, CoreMsgId::kMarketName, market);
 
   ByteWriter game;
   Add(game, CoreMsgId::kGameBegins, ByteWriter());

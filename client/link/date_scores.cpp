@@ -4,6 +4,7 @@
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
+#include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "messages/core_records.h"
 #include "player/player.h"
@@ -12,6 +13,7 @@
 #include "screens/main_screen.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
+#include "tables/region_table.h"
 #include "world/office.h"
 
 namespace {
@@ -40,6 +42,27 @@ void InvalidateMainScreen() {
 }
 
 }  // namespace
+
+ClosedYearFigures ClosedYear;
+
+namespace {
+// The scores message after the new year carries the whole year's scores.
+bool scoresOfClosedYearPending = false;
+}  // namespace
+
+void CloseYear() {
+  ClosedYear.known = true;
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    ClosedYear.grossIncome[p] = ClientGrossIncome(p);
+    ClosedYear.scores[p] = ClientYearlyScores[p];
+  }
+  scoresOfClosedYearPending = true;
+}
+
+void ForgetClosedYear() {
+  ClosedYear = {};
+  scoresOfClosedYearPending = false;
+}
 
 i32 LowMoneyThreshold(u16 dayCounter) {
   const i32 years = dayCounter / 365;
@@ -91,6 +114,10 @@ void OnScores(ByteReader r) {
   for (u32& s : scores) s = r.U32();
   if (!r.ok()) return;
   for (u32 i = 0; i < kCompanySlots; ++i) ClientYearlyScores[i] = scores[i];
+  if (scoresOfClosedYearPending) {
+    for (u32 i = 0; i < kCompanySlots; ++i) ClosedYear.scores[i] = scores[i];
+    scoresOfClosedYearPending = false;
+  }
 }
 
 void OnVictory(ByteReader r) {
@@ -107,8 +134,14 @@ void OnVictory(ByteReader r) {
 void OnPlayerRemoved(ByteReader r) {
   const u16 player = r.U16();
   if (player != plrPlayer.index) {
-    // The client's own histories of that player belong to the map tables,
-    // cleared by their handler (the screen services).
+    if (player >= kCompanySlots) return;
+    for (u32 region = 1; region < kMirrorRegions; ++region) {
+      UpdateRegionIcon(static_cast<u8>(region));
+      if (RegionMap)
+        RegionMap->RecountUnitMarkers(static_cast<u8>(region), plrPlayer.index,
+                                      plrPlayer.units[region]);
+    }
+    ForgetCompanyHistory(player);
     return;
   }
   ByteReader block = r;

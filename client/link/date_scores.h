@@ -7,6 +7,18 @@
 #include "base/bytes.h"
 #include "base/types.h"
 
+// The closed year's figures the yearly report shows: taken when the year
+// ends, so weeks passing while the report is open do not move them.
+struct ClosedYearFigures {
+  bool known = false;
+  u32 grossIncome[8] = {};
+  u32 scores[8] = {};
+};
+extern ClosedYearFigures ClosedYear;
+// MSG_CORE_NEW_YEAR: the incomes now; the year's scores follow at once.
+void CloseYear();
+void ForgetClosedYear();
+
 void OnDate(ByteReader r);
 void OnScores(ByteReader r);
 void OnVictory(ByteReader r);

@@ -153,8 +153,9 @@ bool CoreMessageFits(u16 id, const u8* fields, u32 size) {
     case CoreMsgId::kPlayerRemoved:
       return size == 2 + kPlayerResultsSize * kCompanySlots + 1 && r.U16() < kCompanySlots;
     case CoreMsgId::kWorldName:
-    case CoreMsgId::kMarketName:
       return size == kClientNameSize;
+    case CoreMsgId::kMarketName:
+      return size == kClientMarketNameSize;
     case CoreMsgId::kProductStandard: {
       if (size != 2) return false;
       const u8 region = r.U8(), player = r.U8();
@@ -255,6 +256,7 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       result = 0;
       break;
     case CoreMsgId::kNewYear:
+      CloseYear();
       if (YearlyReportEnabled) Screens().OpenGameWindow(GameWindow::kYearlyReport);
       break;
     case CoreMsgId::kSpeed: {

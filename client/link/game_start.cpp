@@ -10,6 +10,7 @@
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
+#include "link/date_scores.h"
 #include "map/region_manager.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
@@ -91,6 +92,7 @@ void ResetUiGameState() {
   ServerAddress[0] = 0;
   MapMode = 1;
   for (u32& s : ClientYearlyScores) s = 0;
+  ForgetClosedYear();
   for (u8& c : RivalColours) c = 0;
   TicksPerGameDay = 1;
   TicksSinceDate = 0;
@@ -227,9 +229,9 @@ void OnWorldName(const u8* name) {
 }
 
 void OnMarketName(const u8* name) {
-  char text[kClientNameSize];
+  char text[kClientMarketNameSize];
   std::memcpy(text, name, sizeof text);
-  if (!IsSafeDataName(text, sizeof text, 11)) {
+  if (!IsSafeDataName(text, sizeof text, 15)) {
     DebugMessage("Refused a market name that cannot name a file.");
     return;
   }

@@ -58,7 +58,39 @@ class RegionButtonOwner : public MWin {
   }
 };
 
+// The region-research button blinks while an unrevealed region is
+// selected: five paints with sprite 54 alone, then four with 53 and 54.
+u16 ResearchBlink = 0;
+
+void ShowResearchSprites(Button* b, u16 up) {
+  // Only a change repaints, so the picture under the button is redrawn.
+  if (b->upSprite == up && b->downSprite == 54) return;
+  b->SetSprites(Books.buttons20, up, 54);
+  if (b->parent && !b->hidden()) b->parent->Invalidate();
+}
+
 }  // namespace
+
+void BlinkRegionButtons() {
+  Button* research = CompanyWindows.researchButton;
+  if (!research || SelectedRegion == kNoneRegion) return;
+  if (!RegionRevealedTo(SelectedRegion, plrPlayer.index)) {
+    if (ResearchBlink > 5) {
+      ShowResearchSprites(research, 53);
+      ResearchBlink = static_cast<u16>(ResearchBlink >= 9 ? 1 : ResearchBlink + 1);
+    } else {
+      ShowResearchSprites(research, 54);
+      ++ResearchBlink;
+    }
+    return;
+  }
+  if (ResearchBlink > 0) {
+    ResearchBlink = 0;
+    if (!research->hidden()) research->Hide(1);
+    if (Button* build = CompanyWindows.newBuildingButton; build && build->hidden())
+      build->MWin::Show();
+  }
+}
 
 void BuildCompanyWindows(MWin* mainScreen) {
   Canvas* display = DisplayCanvas();
@@ -79,6 +111,7 @@ void BuildCompanyWindows(MWin* mainScreen) {
     }
     CompanyWindows.newBuildingButton = made[0];
     CompanyWindows.researchButton = made[1];
+    if (ResearchRegionPage* page = CompanyWindows.sidePanel->research()) page->buy = made[1];
   }
   CompanyWindows.office = new OfficeWindow(&RootWindow, display, GameMemory, GameSprites);
   CompanyWindows.newBuilding = new NewBuildingWindow(&RootWindow, display, GameMemory, GameSprites);
@@ -132,6 +165,14 @@ void RefreshSidePanel() {
   }
 }
 
+void FollowSelection() {
+  SidePanel* panel = CompanyWindows.sidePanel;
+  if (!panel) return;
+  panel->units()->Show(0, 0);
+  RefreshSidePanel();
+  panel->research()->Refresh();
+}
+
 void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) {
   SidePanel* panel = CompanyWindows.sidePanel;
   if (!panel) return;
@@ -182,9 +223,15 @@ void RefreshCompanyWindows(u16 id) {
       case CoreMsgId::kDate:
       case CoreMsgId::kUnitMoved:
       case CoreMsgId::kUnitCreated:
-      case CoreMsgId::kUnitRemoved:
       case CoreMsgId::kUnitChanged:
         panel->units()->Refresh();
+        if (!panel->research()->hidden()) panel->research()->Refresh();
+        break;
+      case CoreMsgId::kUnitRemoved:
+        // The removed unit may have been selected or been the page's last.
+        panel->ShowPage();
+        if (SelectedRegion != kNoneRegion) panel->units()->ClearSelection(SelectedRegion);
+        panel->units()->Show(UnitFlag::kCampaign, plrPlayer.index);
         if (!panel->research()->hidden()) panel->research()->Refresh();
         break;
       default:

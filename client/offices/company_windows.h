@@ -40,6 +40,13 @@ void ShowCompanyScreen(u32 screen, bool show);
 // The side panel's page and the region buttons after the selected region
 // or its revealed state may have changed.
 void RefreshSidePanel();
+// Each paint of the map view: the region-research button blinks while an
+// unrevealed region is selected and gives way to the new-building button
+// once it is revealed.
+void BlinkRegionButtons();
+// A new SelectedRegion: the unit list shows nothing, the side panel the
+// page for the region, the region buttons and the research page follow.
+void FollowSelection();
 // The side panel's pages after a left click on the map: the clicked
 // region (0 or 255 outside every region), whether the selection changed,
 // and for a unit marker its kind (sales executives 16, campaigns 32) and

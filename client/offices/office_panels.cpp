@@ -219,8 +219,8 @@ void OfficeStatusLine::Paint(MWin* window) {
   const u32 w = m > 100 ? 103 : m * 103 / 100;
   if (w == 0) return;
   const u8 start = m < 33 ? 32 : m < 66 ? 176 : 128;
-  const u8 limit = m < 33 ? 34 : m < 66 ? 68 : 103;
-  DrawColorBar(start, limit, 0, static_cast<i16>(o.x + 56), static_cast<i16>(o.y + 5),
+  // Sixteen shades: a larger limit would run into unrelated palette entries.
+  DrawColorBar(start, 16, 0, static_cast<i16>(o.x + 56), static_cast<i16>(o.y + 5),
                static_cast<i16>(o.x + 56 + w - 1), static_cast<i16>(o.y + 12), s->canvas);
 }
 

@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "screens/main_screen.h"
 #include "screens/map_view.h"
+#include "seams/client.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
@@ -115,7 +116,10 @@ OfficeWindow::~OfficeWindow() {
 }
 
 void OfficeWindow::Show() {
-  if (hidden()) MWin::Show();
+  if (hidden()) {
+    MWin::Show();
+    FirstVisitHints &= static_cast<u16>(~16u);
+  }
   if (ClientWindows.cash) cash->cash = ClientWindows.cash->cash;
   staff->SelectKind();
 }

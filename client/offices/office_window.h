@@ -5,6 +5,7 @@
 #pragma once
 
 #include "font/font.h"
+#include "offices/office_controls.h"
 #include "window/mwin.h"
 
 class Button;
@@ -17,19 +18,6 @@ class OfficeStatusLine;
 class StaffPanel;
 class TextLabel;
 class UpgradePanel;
-
-namespace OfficeControl {
-constexpr u16 kMap = 0;
-constexpr u16 kProduction = 1;
-constexpr u16 kMarketing = 2;
-constexpr u16 kResearch = 3;
-constexpr u16 kStatistics = 4;
-constexpr u16 kOffice = 5;
-constexpr u16 kPrevious = 102;
-constexpr u16 kNext = 103;
-constexpr u16 kGameMenu = 501;
-constexpr u16 kMessageLog = 504;
-}  // namespace OfficeControl
 
 class OfficeWindow : public MWin {
  public:

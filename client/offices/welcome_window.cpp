@@ -9,6 +9,8 @@
 #include "frame/client_state.h"
 #include "market/market.h"
 #include "player/player.h"
+#include "save/ui_state.h"
+#include "seams/client.h"
 #include "sim/calendar.h"
 #include "widgets/control_table.h"
 #include "window/keys.h"
@@ -93,9 +95,11 @@ void WelcomeWindow::ComposeTexts() {
     if (s.flags & 0x1) ++n;
   const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   char text[512];
-  std::snprintf(text, sizeof text, "%s %s %s. %s %s %u%% %s", "Willkommen zu Vendaria.",
-                "Sie \374bernehmen das Steuer von", ClientPlayerSlots[local].companyName,
-                "Sie beginnen mit einem Vertreter und einem Standort.",
+  // A loaded game goes on from where it stood, not from the start.
+  const char* start =
+      LoadedUiState() ? "" : " Sie beginnen mit einem Vertreter und einem Standort.";
+  std::snprintf(text, sizeof text, "%s %s %s.%s %s %u%% %s", "Willkommen zu Vendaria.",
+                "Sie \374bernehmen das Steuer von", ClientPlayerSlots[local].companyName, start,
                 "Um zu gewinnen, m\xFCssen Sie", kVictoryShare[n < 9 ? n : 8],
                 "des Weltmarkts erlangen (die Tortengrafik in Ihrer Farbe links unten zeigt Ihren "
                 "Marktanteil an).");
@@ -114,7 +118,10 @@ u32 WelcomeWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
   auto* w = static_cast<WelcomeWindow*>(window);
   switch (MessageType(message)) {
     case MWM_BUTTON_CLICKED:
-      if (MessageId(message) == WelcomeControl::kClose) w->Close();
+      if (MessageId(message) == WelcomeControl::kClose) {
+        w->Close();
+        FirstVisitHints &= static_cast<u16>(~2u);
+      }
       return 1;
     case MWM_CHAR:
       if ((p1 & 0xFFFF) == KEY_ESCAPE) w->Close();

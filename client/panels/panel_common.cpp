@@ -13,7 +13,6 @@
 #include "library/library_format.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
-#include "offices/company_windows.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/window_text.h"
@@ -136,5 +135,5 @@ const char* ComponentName(u32 component) {
 
 void ClosePanel(MWin* panel) {
   panel->Hide(1);
-  ShowMapArea();
+  Screens().ShowMapArea();
 }

@@ -111,13 +111,14 @@ void BuildSitePage::Paint(MWin* window) {
   for (int i = 0; i < 5; ++i) {
     const u32 v = RegionStaffQualityOf(region, kOrder[i]);
     const i16 y = static_cast<i16>(o.y + 20 + 11 * i);
+    // 16 shades; 51 points fill the 40 pixels, a staff beyond stays there.
     if (v > 100) {
-      const i16 w = static_cast<i16>((v - 100) * 40 / 51);
-      DrawColorBar(130, 51, 0, static_cast<i16>(o.x + 131), static_cast<i16>(y + 1),
+      const i16 w = static_cast<i16>(std::min<u32>((v - 100) * 40 / 51, 40));
+      DrawColorBar(130, 16, 0, static_cast<i16>(o.x + 131), static_cast<i16>(y + 1),
                    static_cast<i16>(o.x + 131 + w), static_cast<i16>(y + 6), p->canvas);
     } else if (v < 100) {
-      const i16 w = static_cast<i16>((100 - v) * 40 / 51);
-      DrawColorBar(34, 51, 1, static_cast<i16>(o.x + 129 - w), static_cast<i16>(y + 1),
+      const i16 w = static_cast<i16>(std::min<u32>((100 - v) * 40 / 51, 40));
+      DrawColorBar(34, 16, 1, static_cast<i16>(o.x + 129 - w), static_cast<i16>(y + 1),
                    static_cast<i16>(o.x + 129), static_cast<i16>(y + 6), p->canvas);
     }
   }
@@ -199,7 +200,9 @@ void ResearchRegionPage::Refresh() {
   RegionResearchFigures(SelectedRegion, &researchCost, &researchWeeks);
   if (plrPlayer.researchRegion == kNoneRegion) {
     bar->Hide(1);
-    if (buy) buy->MWin::Show();
+    // The button only offers unrevealed regions (as the side panel does).
+    if (buy && buy->hidden() && !RegionRevealedTo(SelectedRegion, plrPlayer.index))
+      buy->MWin::Show();
   } else {
     char text[64];
     std::snprintf(text, sizeof text, "%s %s", "Erforsche",
@@ -210,7 +213,7 @@ void ResearchRegionPage::Refresh() {
     bar->SetTarget(std::min(RegionResearchDaysDone, plrPlayer.researchDays));
     bar->Finish();
     bar->MWin::Show();
-    if (buy) buy->Hide(1);
+    if (buy && !buy->hidden()) buy->Hide(1);
   }
   Invalidate();
 }
@@ -278,8 +281,9 @@ void SalesDataPage::Paint(MWin* window) {
   MWin::DefaultPaint(p);
   Centred(p, p->font, &Font2Def, 1, "Regionale Vertriebsdaten", 31);
   DrawShadowText(p, p->font, &Font2Def, 5, 11, "Unternehmen:", 31, 161);
-  DrawShadowText(p, p->font, &Font2Def, 95, 11, "Verkauft", 31, 161);
-  DrawShadowText(p, p->font, &Font2Def, 155, 11, "Nachfrage", 31, 161);
+  // The demand column moved in from 155, where "Nachfrage" ran off the page.
+  DrawShadowText(p, p->font, &Font2Def, kSoldX, 11, "Verkauft", 31, 161);
+  DrawShadowText(p, p->font, &Font2Def, kDemandX, 11, "Nachfrage", 31, 161);
   i16 y = 21;
   const u8 region = SelectedRegion;
   for (u32 s = 0; s < kCompanySlots; ++s) {
@@ -298,9 +302,10 @@ void SalesDataPage::Paint(MWin* window) {
       std::snprintf(a, sizeof a, "%u", sold);
       std::snprintf(b, sizeof b, "%u", demand);
     }
+    if (PrepareFont(p, p->font, &Font2Def)) FitText(p->font, name, sizeof name, kSoldX - 5 - 3);
     DrawShadowText(p, p->font, &Font2Def, 5, y, name, c, 16);
-    DrawShadowText(p, p->font, &Font2Def, 95, y, a, c, 16);
-    DrawShadowText(p, p->font, &Font2Def, 155, y, b, c, 16);
+    DrawShadowText(p, p->font, &Font2Def, kSoldX, y, a, c, 16);
+    DrawShadowText(p, p->font, &Font2Def, kDemandX, y, b, c, 16);
     y = static_cast<i16>(y + 10);
   }
 }

@@ -60,6 +60,10 @@ class ResearchRegionPage : public MWin {
 
 class SalesDataPage : public MWin {
  public:
+  // Where the columns start on the 193-pixel page; a name is cut before the
+  // units-sold column.
+  static constexpr i16 kSoldX = 95;
+  static constexpr i16 kDemandX = 143;
   SalesDataPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
   static void Paint(MWin* window);
   Font font;

@@ -1,5 +1,6 @@
 #include "panels/unit_list_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 #include "canvas/canvas.h"
@@ -233,10 +234,11 @@ void UnitListPage::Paint(MWin* window) {
       DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i), 31,
                      16);
     DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), 31, 16);
+    // In the names' white: whatever the canvas drew last may be the panel's blue.
     for (int i = 0; i < 4; ++i)
       PanelText(p, p->font, &Font2Def, 125, static_cast<i16>(30 + 14 * i),
                 GradeText(RateAgainstCompetitors(plrPlayer, kDesireTraitAttribute[i], u->owner)),
-                p->canvas ? p->canvas->QueryColor() : 31);
+                31);
     const u32 scale = Market && Market->maximumQuality ? Market->maximumQuality : 100;
     const u32 q = d.quality;
     const u32 w = q * 70 / scale;
@@ -244,9 +246,10 @@ void UnitListPage::Paint(MWin* window) {
       const u32 v = q * 1000 / scale;
       const u8 start = v < 333 ? 34 : v < 666 ? 178 : 130;
       const ScreenPoint o = ScreenOrigin(p);
-      DrawColorBar(start, 70, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + 86),
-                   static_cast<i16>(o.x + 125 + (w > 70 ? 70 : w)), static_cast<i16>(o.y + 92),
-                   p->canvas);
+      // Twelve shades; the bar and its frame end inside the page.
+      const i32 right = std::min<i32>(125 + static_cast<i32>(w > 70 ? 70 : w), p->width - 2);
+      DrawColorBar(start, 12, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + 86),
+                   static_cast<i16>(o.x + right), static_cast<i16>(o.y + 92), p->canvas);
     }
   }
   const ScreenPoint o = ScreenOrigin(p);

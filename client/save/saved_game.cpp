@@ -126,7 +126,9 @@ u32 LoadSavedGame(const char* fileName, std::string* error) {
   if (!ReadWhole(fileName, &bytes)) {
     why = "it cannot be read";
   } else if (CheckSavedGame(bytes, &ui, &why)) {
-    if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize)) == 0) {
+    // The player's pause holds on.
+    const bool paused = (ui->reserved & kUiPausedBit) != 0;
+    if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused) == 0) {
       // Not left to the tables' own messages: the screens must never show the
       // regions of the game before.
       Screens().RewriteClientRegions();

@@ -185,6 +185,13 @@ bool ParseUiState(ByteReader& r, UiState* s, const char** why) {
     return Fail(why, "the side panel page is outside 1..9");
   // The speed names a table entry of the speed notice.
   if (s->gameSpeed > 6) return Fail(why, "the game speed is outside 0..6");
+  // The options window's ranges; a step taken as 16 bits must stay positive.
+  if (s->messageSpeed < 10 || s->messageSpeed > 400)
+    return Fail(why, "the message speed is outside 10..400");
+  if (s->scrollKeyStep < 2 || s->scrollKeyStep > 80)
+    return Fail(why, "the arrow keys' scroll step is outside 2..80");
+  if (s->edgeScrollStep < 2 || s->edgeScrollStep > 80)
+    return Fail(why, "the edge scroll step is outside 2..80");
   return true;
 }
 
@@ -203,6 +210,7 @@ std::unique_ptr<UiState> CollectUiState() {
   s->scrollKeyStep = ScrollKeyStep;
   s->edgeScrollStep = EdgeScrollStep;
   s->gameSpeed = ClientGameSpeed;
+  s->reserved = UiPaused ? s->reserved | kUiPausedBit : s->reserved & ~kUiPausedBit;
   Screens().CollectUiState(s.get());
   return s;
 }

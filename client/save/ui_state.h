@@ -5,7 +5,8 @@
 //
 //   u16 day counter, u32 screen (1 main, 4 office), u8 map mode,
 //   per travel icon u8 1 and its 38-byte record, then u8 0,
-//   u32[8] yearly scores, u32 reserved, u16[100][8] units sold,
+//   u32[8] yearly scores, u32 reserved (its top bit: the player had
+//   paused the game), u16[100][8] units sold,
 //   u32[100][8] revenue of 52 weeks, u32[100][52][8] revenue history,
 //   u8 history week, u32[50][8] yearly revenue, u8 year slot, five
 //   u32[50][8] monthly tables (revenue, output factor, production,
@@ -26,6 +27,7 @@
 #include "base/bytes.h"
 #include "base/types.h"
 
+constexpr u32 kUiPausedBit = 0x80000000u;
 constexpr u32 kUiRegions = 100;
 constexpr u32 kUiPlayers = 8;
 constexpr u32 kUiHistoryWeeks = 52;
@@ -60,7 +62,7 @@ struct UiState {
   std::vector<TravelIconRecord> icons;  // in list order
 
   u32 yearlyScores[kUiPlayers] = {};
-  u32 reserved = 3500000;
+  u32 reserved = 3500000;  // kUiPausedBit: saved while paused
   u16 regionUnitsSold[kUiRegions][kUiPlayers] = {};
   u32 regionRevenue52[kUiRegions][kUiPlayers] = {};
   u32 regionRevenueHistory[kUiRegions][kUiHistoryWeeks][kUiPlayers] = {};

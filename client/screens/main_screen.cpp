@@ -8,7 +8,6 @@
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
-#include "offices/company_windows.h"
 #include "panels/left_panels.h"
 #include "panels/marketing/marketing_panel.h"
 #include "panels/production/production_panel.h"
@@ -166,7 +165,7 @@ MainScreen::~MainScreen() {
 void MainScreen::Open() {
   Show();
   // A panel the office window took along leaves the map area to the map.
-  if (!PanelOpenOn(this)) ShowMapArea();
+  if (!PanelOpenOn(this)) Screens().ShowMapArea();
 }
 
 void MainScreen::TrackPointer() {
@@ -253,7 +252,7 @@ u32 MainScreen::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
       for (MWin* p :
            {static_cast<MWin*>(LeftPanels.production), static_cast<MWin*>(LeftPanels.marketing)})
         if (p && p->parent == s && !p->hidden()) p->Hide(1);
-      ShowMapArea();
+      Screens().ShowMapArea();
       Screens().OpenOfficeWindow(Screen::kOffice);
       break;
     case MainScreenButton::kGameMenu:

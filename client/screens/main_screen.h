@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "font/font.h"
-#include "offices/office_window.h"
+#include "offices/office_controls.h"
 #include "window/mwin.h"
 
 class Button;

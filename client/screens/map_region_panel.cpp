@@ -1,5 +1,6 @@
 #include "screens/map_region_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/pie_chart.h"
+#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/line_graph.h"
 
@@ -51,17 +53,6 @@ u8 CompanyColourOf(u32 p) {
   return CompanyColourTable[ClientPlayerSlots[p].colour & 7];
 }
 
-// A bar in bands of colours: each 16 pixels the next colour from `first`.
-void BandBar(Canvas* c, i32 x1, i32 x2, i32 y1, i32 y2, u8 first, bool leftwards) {
-  if (x2 < x1) return;
-  for (i32 x = x1; x <= x2; ++x) {
-    const i32 offset = leftwards ? x2 - x : x - x1;
-    const i32 band = offset / 16;
-    c->SetColor(static_cast<u8>(first + (band > 15 ? 15 : band)));
-    c->VLine(static_cast<i16>(x), static_cast<i16>(y1), static_cast<i16>(y2));
-  }
-}
-
 void Centred(MWin* w, Font& f, const _FontDef* def, i16 y, const char* text) {
   if (!PrepareFont(w, f, def)) return;
   const i16 tw = static_cast<i16>(TextWidth(f, text));
@@ -82,7 +73,9 @@ i32 WealthBarWidth(u32 population) {
 
 i32 QualityBarLength(u32 quality) {
   const i32 v = quality > 200 ? 200 : static_cast<i32>(quality);
-  const i32 len = (v > 100 ? v - 100 : 100 - v) * 40 / 51;
+  // 51 points either side fill the 40 pixels beside the line; a better or
+  // worse staff stays at the bar's end rather than leaving the view.
+  const i32 len = std::min((v > 100 ? v - 100 : 100 - v) * 40 / 51, 40);
   return v >= 100 ? len : -len;
 }
 
@@ -228,34 +221,18 @@ void RegionView::Paint(MWin* window) {
       for (u32 i = 0; i < 5; ++i) {
         const i32 len = QualityBarLength(RegionStaffQualityOf(r, i));
         const i32 y = o.y + 33 + 14 * static_cast<i32>(i);
-        if (len > 0) BandBar(c, o.x + 151, o.x + 150 + len, y + 1, y + 6, 130, false);
-        if (len < 0) BandBar(c, o.x + 150 + len, o.x + 149, y + 1, y + 6, 32, true);
+        auto s = [](i32 v) { return static_cast<i16>(v); };
+        if (len > 0)
+          DrawColorBar(130, 16, 0, s(o.x + 151), s(y + 1), s(o.x + 151 + len), s(y + 6), c);
+        if (len < 0)
+          DrawColorBar(32, 16, 1, s(o.x + 149 + len), s(y + 1), s(o.x + 149), s(y + 6), c);
       }
       break;
     }
     case MapModeId::kMarketShare: {
       Centred(v, f, &Font1Def, 5, ClientRegionName(r));
       Centred(v, f, &Font2Def, 18, "Regionale Vertriebsdaten");
-      // The 52 weeks of each active player's revenue, oldest first.
-      u64 top = 1;
-      for (u32 p = 0; p < kCompanySlots; ++p)
-        for (u32 w = 0; w < kRevenueWeeks; ++w)
-          if (RegionRevenueHistory[r][w][p] > top) top = RegionRevenueHistory[r][w][p];
-      for (u32 p = 0; p < kCompanySlots; ++p) {
-        if (!Active(p)) continue;
-        c->SetColor(CompanyColourOf(p));
-        i32 px = -1, py = 0;
-        for (u32 k = 0; k < kRevenueWeeks; ++k) {
-          const u32 w = (RevenueHistoryWeek + k) % kRevenueWeeks;
-          const i32 x = o.x + 8 + static_cast<i32>(k * 176 / kRevenueWeeks);
-          const i32 y = o.y + 111 - static_cast<i32>(RegionRevenueHistory[r][w][p] * 78 / top);
-          if (px >= 0)
-            c->Line(static_cast<i16>(px), static_cast<i16>(py), static_cast<i16>(x),
-                    static_cast<i16>(y));
-          px = x;
-          py = y;
-        }
-      }
+      // The line graph child draws the 52 weeks (Refresh fills it).
       break;
     }
     case MapModeId::kSales:
@@ -289,8 +266,11 @@ void RegionView::Paint(MWin* window) {
       const i32 w1 = WealthBarWidth(RegionPopulation(r));
       const u16 cls = RegionWealthClass(r);
       const i32 w2 = static_cast<i32>(kWealthClassPercent[cls < 10 ? cls : 9] * 139 / 100);
-      if (w1 > 0) BandBar(c, o.x + 40, o.x + 39 + w1, o.y + 35, o.y + 47, 48, false);
-      if (w2 > 0) BandBar(c, o.x + 40, o.x + 39 + w2, o.y + 59, o.y + 71, 128, false);
+      auto s = [](i32 v) { return static_cast<i16>(v); };
+      if (w1 > 0)
+        DrawColorBar(48, 16, 0, s(o.x + 40), s(o.y + 35), s(o.x + 40 + w1), s(o.y + 47), c);
+      if (w2 > 0)
+        DrawColorBar(128, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2), s(o.y + 71), c);
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
         PrepareFont(v, f, &Font2Def);
         const i16 tw = static_cast<i16>(TextWidth(f, label));
@@ -343,7 +323,8 @@ void RegionView::Paint(MWin* window) {
         const u8 first = pref < 33 ? 32 : pref < 66 ? 176 : 128;
         const i32 y = o.y + 35 + 14 * static_cast<i32>(i);
         if (w > 0 && barHeight > 0)
-          BandBar(c, o.x + x1, o.x + x1 + w - 1, y, y + barHeight - 1, first, false);
+          DrawColorBar(first, 16, 0, static_cast<i16>(o.x + x1), static_cast<i16>(y),
+                       static_cast<i16>(o.x + x1 + w), static_cast<i16>(y + barHeight - 1), c);
       }
       break;
     }

@@ -5,8 +5,8 @@
 #include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
+#include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
-#include "offices/company_windows.h"
 #include "player/player.h"
 #include "random/random.h"
 #include "screens/map_travel_icons.h"
@@ -44,38 +44,6 @@ void ClearHighlight() {
 bool OfficeOf(u32 region, u32 player) {
   return player < kCompanySlots &&
          (RegionFlagsOf(region) & (1u << (RegionFlagBit::kOfficeShift + player)));
-}
-
-// The region-research button blinks while an unrevealed region is
-// selected: five paints with sprite 54 alone, then four with 53 and 54.
-u16 ResearchBlink = 0;
-
-void ShowResearchSprites(Button* b, u16 up) {
-  // Only a change repaints, so the picture under the button is redrawn.
-  if (b->upSprite == up && b->downSprite == 54) return;
-  b->SetSprites(Books.buttons20, up, 54);
-  if (b->parent && !b->hidden()) b->parent->Invalidate();
-}
-
-void BlinkResearchButton() {
-  Button* research = CompanyWindows.researchButton;
-  if (!research || SelectedRegion == kNoneRegion) return;
-  if (!RegionRevealedTo(SelectedRegion, Local())) {
-    if (ResearchBlink > 5) {
-      ShowResearchSprites(research, 53);
-      ResearchBlink = static_cast<u16>(ResearchBlink >= 9 ? 1 : ResearchBlink + 1);
-    } else {
-      ShowResearchSprites(research, 54);
-      ++ResearchBlink;
-    }
-    return;
-  }
-  if (ResearchBlink > 0) {
-    ResearchBlink = 0;
-    if (!research->hidden()) research->Hide(1);
-    if (Button* build = CompanyWindows.newBuildingButton; build && build->hidden())
-      build->MWin::Show();
-  }
 }
 
 void CentreOnMap(i16 x, i16 y) {
@@ -247,7 +215,7 @@ void MapView::Paint(MWin* window) {
       v->spriteManager->PutSpriteColored(570, 210, Books.icons, 31, 0, 0, nullptr);
     }
   }
-  BlinkResearchButton();
+  Screens().BlinkRegionButtons();
 }
 
 u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
@@ -260,7 +228,7 @@ u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
   const u32 marker = RegionMap->HitTest(v->scrollX, v->scrollY, PointX(p2), PointY(p2), &region,
                                         &reserved, &slot, &right);
   if (type == MWM_RBUTTON_CLICK) {
-    if (region != 0 && region != 255) MoveSelectedUnitsTo(region);
+    if (region != 0 && region != 255) Screens().MoveSelectedUnitsTo(region);
     return 1;
   }
   v->Invalidate();
@@ -270,7 +238,7 @@ u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
   if (marker && slot == 0 && region < kMirrorRegions && plrPlayer.offices[region]) {
     OpenOfficeWindow(Screen::kOffice);
   } else if (!marker || slot == 0) {
-    FollowMapClick(region, SelectedRegion != before, 0, 0);
+    Screens().FollowMapClick(region, SelectedRegion != before, 0, 0);
   } else if (marker && slot >= 1 && slot <= 9) {
     u16 owner = Local();
     u32 kind = slot == 1 ? UnitFlag::kSalesExec : UnitFlag::kCampaign;
@@ -285,7 +253,7 @@ u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
       PlaySoundEffect(kind == UnitFlag::kSalesExec ? kSalesExecReplies[CosmeticRandom().Next() % 5]
                                                    : kCampaignReply);
     }
-    FollowMapClick(region, SelectedRegion != before, static_cast<u16>(kind), owner);
+    Screens().FollowMapClick(region, SelectedRegion != before, static_cast<u16>(kind), owner);
   }
   InvalidateMapViews();
   return 1;

@@ -30,7 +30,11 @@ void DropOldest() {
 }
 
 void RefreshTickerWindows() {
-  if (GameUiActive != 1) return;
+  // Before the game the setup window shows the chat.
+  if (GameUiActive != 1) {
+    Screens().RefreshSetupWindow(0);
+    return;
+  }
   RefreshMainPanels();
   // The main screen draws the lines on its picture.
   if (ClientWindows.mainScreen) ClientWindows.mainScreen->Invalidate();

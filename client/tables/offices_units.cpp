@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
+#include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "map/region_manager.h"
 #include "memory/debug_log.h"
@@ -53,6 +54,7 @@ void SelectOffice(u8 region) {
   if (region == SelectedRegion) return;
   SelectedRegion = region;
   InvalidateMapViews();
+  Screens().SelectionChanged();
   RefreshMainPanels();
   if (SelectionChangedHook) SelectionChangedHook();
   if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();

@@ -155,6 +155,27 @@ void ResetRegionTables() {
   MapFilter[MapModeId::kWishes] = 0x1F;
 }
 
+u32 ClientGrossIncome(u32 player) {
+  u64 sum = 0;
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
+    sum += RegionRevenue52[r][player & 7];
+  return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(sum);
+}
+
+void ForgetCompanyHistory(u32 player) {
+  if (player >= 8) return;
+  for (u32 r = 0; r < kClientRegionSlots; ++r) {
+    RegionUnitsSold[r][player] = 0;
+    RegionDemand[r][player] = 0;
+    RegionRevenue52[r][player] = 0;
+    for (u32 w = 0; w < kRevenueWeeks; ++w) RegionRevenueHistory[r][w][player] = 0;
+  }
+  for (StatSeries* s : kSeries)
+    for (u32 k = 0; k < kStatSlots; ++k) s->value[k][player] = 0;
+  StatMonthAccum[player] = 0;
+  StatYearAccum[player] = 0;
+}
+
 bool OnRegionTable(const u8* fields, u32 size) {
   FreeRegionTable();
   ByteReader r(fields, size);

@@ -100,6 +100,11 @@ bool RegionRevealedTo(u32 r, u32 player);
 // filter words back to their start values.
 void ResetRegionTables();
 void FreeRegionTable();
+// A company's revenue over the last 52 weeks in all regions, in dollars
+// (at most 0xFFFFFFFF).
+u32 ClientGrossIncome(u32 player);
+// A company that left the game: its sales history and statistics are zeroed.
+void ForgetCompanyHistory(u32 player);
 
 // Handlers of the Core's messages (fields after the id). False when the
 // message did not fit the table; what was read before the fault stays.

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "frame/client_state.h"
@@ -293,6 +297,92 @@ TEST(GameStartTest, WithoutItsMarketFileTheProgramEndsAndSaysWhy) {
   ShellSetGame({});
   platform::SetDataFolder(saved);
   RemoveScratchDir(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The built data linked into a folder of its own, one file changed: the
+// program ends naming that one file and what is wrong with it, and the
+// player's "debug.err" holds that one line.
+TEST(GameStartTest, ADamagedLibraryOrAMissingEffectIsNamedAloneOnce) {
+  namespace fs = std::filesystem;
+  const fs::path data(VENDARIA_DATA_DIR);
+  if (!fs::exists(data / "qor2.kvl")) GTEST_SKIP() << "the data folder has not been built";
+  auto cut = [](const fs::path& from, const fs::path& to, std::uintmax_t size) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+  };
+  struct Case {
+    const char* file;  // in the data folder
+    const char* reason;
+    // Writes the changed file; nothing leaves it out.
+    std::function<void(const fs::path& from, const fs::path& to)> write;
+  } cases[] = {
+      {"fonts1.kvl", "damaged (not a resource library)",
+       [](const fs::path&, const fs::path& to) {
+         std::string noise(4096, '\0');
+         for (std::size_t i = 0; i < noise.size(); ++i)
+           noise[i] = static_cast<char>((i * 7919u + 13u) & 0xFF);
+         std::ofstream(to, std::ios::binary) << noise;
+       }},
+      {"fonts1.kvl", "damaged (",
+       [&](const fs::path& from, const fs::path& to) { cut(from, to, fs::file_size(from) / 2); }},
+      {"qor2.kvl", "damaged (",
+       [&](const fs::path& from, const fs::path& to) { cut(from, to, fs::file_size(from) - 100); }},
+      {"sfx/click.sfx", "is missing or not a wave file", nullptr},
+  };
+  const std::string savedFolder = platform::DataFolder();
+  for (const Case& c : cases) {
+    const fs::path dir = MakeScratchDir("damaged");
+    const fs::path player = MakeScratchDir("player");
+    setenv("VENDARIA_PLAYER_DIR", player.c_str(), 1);
+    for (const fs::directory_entry& e : fs::directory_iterator(data)) {
+      const std::string name = e.path().filename().string();
+      if (name == "debug.err") continue;
+      if (e.is_directory()) {
+        fs::create_directory(dir / name);
+        for (const fs::directory_entry& f : fs::directory_iterator(e.path()))
+          if (name + "/" + f.path().filename().string() != c.file)
+            fs::create_symlink(f.path(), dir / name / f.path().filename());
+      } else if (name != c.file) {
+        fs::create_symlink(e.path(), dir / name);
+      }
+    }
+    if (c.write) c.write(data / c.file, dir / c.file);
+    platform::SetDataFolder(dir.string());
+    platform::UseDrivenClock(true);
+    ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
+    ASSERT_EQ(ShellInit(), 0) << ShellFailure();
+    ShellRunFrame();
+    platform::InputEvent e;
+    EXPECT_FALSE(ShellHandleEvent(e)) << c.file << ": the program did not close";
+    ShellSetGame({});
+    const std::string message = ShellFailureMessage();
+    const std::string base = fs::path(c.file).filename().string();
+    EXPECT_NE(
+        message.find("data file " + std::string(c.file == base ? base : "sfx\\" + base) + " from"),
+        std::string::npos)
+        << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    for (const char* other : {"fonts1.kvl", "qor2.kvl"}) {
+      if (base == other) continue;
+      EXPECT_EQ(message.find(other), std::string::npos) << message;
+    }
+    std::ifstream log(player / "debug.err");
+    std::string line, lines;
+    int count = 0;
+    while (std::getline(log, line)) ++count, lines += line + "\n";
+    EXPECT_EQ(count, 1) << lines;
+    EXPECT_FALSE(fs::exists(dir / "debug.err")) << "the data folder stays as it was";
+    unsetenv("VENDARIA_PLAYER_DIR");
+    platform::SetDataFolder(savedFolder);
+    RemoveScratchDir(dir);
+    RemoveScratchDir(player);
+  }
 }
 
 }  // namespace

@@ -124,9 +124,11 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   EXPECT_EQ(inside(), drawn);
   Char('x');  // swallowed
   EXPECT_FALSE(w->hidden());
+  FirstVisitHints = 0xFFFF;  // as the setup window's start sets them
   ClickButton(w, WelcomeControl::kClose);
   EXPECT_TRUE(w->hidden());
   EXPECT_EQ(CorePaused, 0u);
+  EXPECT_EQ(FirstVisitHints, 0xFFFF & ~2) << "the welcome hint is seen";
 
   // A pause the player set survives the window; later openings in the run
   // do not happen.

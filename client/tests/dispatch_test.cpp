@@ -42,8 +42,8 @@ std::vector<u8> Zeros(std::size_t n, std::size_t at = 0, u8 value = 0) {
   if (at < n) v[at] = value;
   return v;
 }
-std::vector<u8> Name(const char* text) {
-  std::vector<u8> v(kClientNameSize, 0);
+std::vector<u8> Name(const char* text, std::size_t size = kClientNameSize) {
+  std::vector<u8> v(size, 0);
   std::memcpy(v.data(), text, std::strlen(text));
   return v;
 }
@@ -108,8 +108,9 @@ TEST_F(DispatchTest, MalformedMessagesChangeNothing) {
       {"world name with a separator", CoreMsgId::kWorldName, Name("..\\SOLV")},
       {"world name with a slash", CoreMsgId::kWorldName, Name("a/b")},
       {"world name without its end", CoreMsgId::kWorldName, std::vector<u8>(12, 'A')},
-      {"market name climbing out", CoreMsgId::kMarketName, Name("../../etc")},
-      {"market name short", CoreMsgId::kMarketName, Zeros(11, 0, 65)},
+      {"market name climbing out", CoreMsgId::kMarketName, Name("../../etc", 16)},
+      {"market name short", CoreMsgId::kMarketName, Zeros(15, 0, 65)},
+      {"market name without its end", CoreMsgId::kMarketName, std::vector<u8>(16, 'A')},
       {"offices: count past the records", CoreMsgId::kOffices, Zeros(2 + 112, 0, 2)},
       {"office in region 100", CoreMsgId::kOffice, Zeros(112, 32, 100)},
       {"region table of 100", CoreMsgId::kRegions, Zeros(4 + 101 * 128, 0, 100)},
@@ -141,8 +142,8 @@ TEST_F(DispatchTest, WellFormedMessagesReachTheirHandlers) {
   ASSERT_EQ(notices.lines.size(), 1u);
   EXPECT_EQ(notices.lines[0], "Spielgeschwindigkeit ist jetzt Blitzschnell.");
 
-  EXPECT_EQ(Deliver(CoreMsgId::kMarketName, Name("Computers")), 1u);
-  EXPECT_STREQ(ClientMarketName, "Computers");
+  EXPECT_EQ(Deliver(CoreMsgId::kMarketName, Name("Computerhandel1", 16)), 1u);
+  EXPECT_STREQ(ClientMarketName, "Computerhandel1") << "all 15 characters";
 
   // The mirror follows the cash even while no display shows it.
   EXPECT_EQ(Deliver(CoreMsgId::kCash, Bytes({0x10, 0x27, 0, 0})), 1u);

@@ -34,8 +34,10 @@ class OfficeWindowTest : public ClientGameTest {
   OfficeWindow* OpenHomeOffice() {
     StartSinglePlayer(1);
     ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+    FirstVisitHints = 0xFFFF;
     Key(0x75);  // F6: the office window
     EXPECT_EQ(CurrentScreen, Screen::kOffice);
+    EXPECT_EQ(FirstVisitHints, 0xFFFF & ~16) << "the office hint is seen";
     return CompanyWindows.office;
   }
   static Office* CoreHomeOffice() { return Companies[0] ? Companies[0]->offices : nullptr; }

@@ -4,12 +4,16 @@
 #include "windows/report_screens.h"
 #include <string>
 
+#include "base/bytes.h"
+
 #include "client_fixture.h"
 #include "frame/game_screens.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "offices/welcome_window.h"
+#include "screens/results_window.h"
 #include "sim/calendar.h"
+#include "tables/region_table.h"
 #include "window/keys.h"
 #include "windows/game_menu.h"
 #include "windows/message_windows.h"
@@ -41,6 +45,46 @@ TEST(ReportWordsTest, MarketShareOverTheActiveSlotsAndNoneWithoutScores) {
   for (u32 s = 0; s < 2; ++s) {
     ClientPlayerSlots[s] = saved[s];
     ClientYearlyScores[s] = scores[s];
+  }
+}
+
+// The report shows the year that closed: the weeks after it move neither
+// its income nor its share.
+TEST(ReportWordsTest, TheClosedYearsFiguresStayWhileWeeksPass) {
+  const PlayerSlot saved[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
+  ClientPlayerSlots[0].flags = ClientPlayerSlots[1].flags = PlayerSlotFlag::kActive;
+  const u32 savedCount = ClientRegionCount;
+  ClientRegionCount = 2;
+  RegionRevenue52[1][0] = 2329600;
+  RegionRevenue52[2][1] = 1000000;
+  ClientYearlyScores[0] = 600;
+  ClientYearlyScores[1] = 9000;
+  CloseYear();
+  // The whole year's scores follow the new year at once.
+  ByteWriter scores;
+  for (u32 s : {1000u, 9000u, 0u, 0u, 0u, 0u, 0u, 0u}) scores.U32(s);
+  OnScores(ByteReader(scores.data(), scores.size()));
+  u32 income = 0;
+  double share = 0;
+  YearlyReportFigures(0, &income, &share);
+  EXPECT_EQ(income, 2329600u);
+  EXPECT_DOUBLE_EQ(share, 10.0);
+  // A week on: the rolling sums and the new year's scores move.
+  RegionRevenue52[1][0] = 2328800;
+  ByteWriter next;
+  for (u32 s : {3u, 1u, 0u, 0u, 0u, 0u, 0u, 0u}) next.U32(s);
+  OnScores(ByteReader(next.data(), next.size()));
+  YearlyReportFigures(0, &income, &share);
+  EXPECT_EQ(income, 2329600u);
+  EXPECT_DOUBLE_EQ(share, 10.0);
+  ForgetClosedYear();
+  YearlyReportFigures(0, &income, &share);
+  EXPECT_EQ(income, 2328800u) << "before a year closes: the last 52 weeks";
+  RegionRevenue52[1][0] = RegionRevenue52[2][1] = 0;
+  ClientRegionCount = savedCount;
+  for (u32 s = 0; s < 2; ++s) {
+    ClientPlayerSlots[s] = saved[s];
+    ClientYearlyScores[s] = 0;
   }
 }
 
@@ -171,3 +215,22 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
 }
 
 }  // namespace
+
+// Every game's windows go with it, their children's children included: the
+// count of live windows is back where it was after each of three games.
+TEST_F(ScreensGameTest, ThreeGamesInARowLeaveNoWindowBehind) {
+  const u32 before = LiveWindowCount();
+  for (int game = 0; game < 3; ++game) {
+    SCOPED_TRACE(game);
+    StartSinglePlayer(2);
+    RunWeeks(2);
+    ASSERT_GT(LiveWindowCount(), before + 40);
+    Key(0x1B);
+    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    Frames(2);
+    ASSERT_EQ(GameUiActive, 0u);
+    ASSERT_NE(ClientWindows.results, nullptr);
+    ClickButton(ClientWindows.results, 1);
+    EXPECT_EQ(LiveWindowCount(), before);
+  }
+}

@@ -131,6 +131,13 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
       {"page 10", kTables + 185085, 10},
       {"scroll x past the map", kTables + 185082, 0x0E},
       {"speed 7", kTables + 185111, 7},
+      {"message speed 9", kTables + 185099, 9},
+      {"message speed 401", kTables + 185100, 0x02},  // 240 + 512
+      {"arrow step 1", kTables + 185103, 1},
+      {"arrow step 81", kTables + 185103, 81},
+      {"arrow step 0x80000028", kTables + 185106, 0x80},
+      {"edge step 0", kTables + 185107, 0},
+      {"edge step 200", kTables + 185107, 200},
   };
   const std::vector<u8> good = Bytes(UiState{});
   for (const Case& c : cases) {
@@ -333,6 +340,18 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_TRUE(ServerActive);
   EXPECT_GT(WeekOfYear, week) << "the loaded game runs on";
   EXPECT_GE(StatWeekCounter, weeks + 3) << "and its histories with it";
+}
+
+TEST(SaveWindowTest, MoneyInDebtShowsItsMinus) {
+  const struct {
+    i32 money;
+    const char* shown;
+  } cases[] = {{-50101, "Geld: -5,010,100"}, {50101, "Geld: 5,010,100"}, {0, "Geld: 0"}};
+  for (const auto& c : cases) {
+    char text[64];
+    MoneyText(static_cast<u32>(c.money), text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.money;
+  }
 }
 
 TEST_F(SavedGameTest, TheLoadWindowShowsTheGamesNameWholeWhereItFits) {

@@ -5,6 +5,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "font/font.h"
+#include "panels/site_pages.h"
 #include "screens/results_window.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
@@ -54,6 +55,15 @@ TEST_F(ScreenLayoutTest, ResultColumnTitlesStayInsideTheirColumns) {
     const i16 right = c + 1 < kResultColumns ? kResultColumnTable[c + 1].x : 640;
     EXPECT_LE(col.x + ResultsWindow::TitleWidth(c), right - 2) << col.title;
   }
+}
+
+TEST_F(ScreenLayoutTest, TheSalesDataColumnsStayOnTheirPage) {
+  EXPECT_LE(5 + Width(Font2Def, "Unternehmen:"), SalesDataPage::kSoldX - 2);
+  EXPECT_LE(SalesDataPage::kSoldX + Width(Font2Def, "Verkauft"), SalesDataPage::kDemandX - 2);
+  EXPECT_LE(SalesDataPage::kSoldX + Width(Font2Def, "99999"), SalesDataPage::kDemandX - 2);
+  // The page is 193 wide; the text's shadow takes a pixel more.
+  EXPECT_LE(SalesDataPage::kDemandX + Width(Font2Def, "Nachfrage") + 1, 193);
+  EXPECT_LE(SalesDataPage::kDemandX + Width(Font2Def, "99999") + 1, 193);
 }
 
 TEST_F(ScreenLayoutTest, TheLongestDateFitsTheDateDisplay) {

@@ -5,6 +5,8 @@
 #include "controls/button.h"
 #include "frame/game_screens.h"
 #include "offices/welcome_window.h"
+#include "player/office_record.h"
+#include "widgets/pie_chart.h"
 #include "windows/line_graph.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
@@ -98,6 +100,29 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   Save("statistics_window");
   Frames(1);
 
+  // "Momentane Kosten" is a pie of the week's five costs, the graph hidden.
+  w->category = 1;
+  w->Refresh();
+  EXPECT_TRUE(w->graph->hidden());
+  ASSERT_FALSE(w->costs->hidden());
+  EXPECT_EQ(w->costs->sliceCount, kCostSlices);
+  EXPECT_EQ(w->costs->radius, 80u);
+  u32 costs[kCostSlices];
+  CurrentWeeklyCosts(costs);
+  u64 total = 0;
+  for (u32 i = 0; i < kCostSlices; ++i) {
+    EXPECT_EQ(w->costs->values[i], costs[i]) << "slice " << i;
+    total += costs[i];
+  }
+  EXPECT_GT(total, 0u) << "a running company has costs";
+  const u8 fills[kCostSlices] = {160, 161, 162, 163, 164};
+  for (u32 i = 0; i < kCostSlices; ++i) EXPECT_EQ(w->costs->fillColour[i], fills[i]);
+  Frames(3);
+  Save("statistics_costs");
+  w->category = 0;
+  w->Refresh();
+  EXPECT_TRUE(w->costs->hidden());
+
   ClickButton(w, StatisticsControl::kFirstScale + 2);
   EXPECT_EQ(w->timeScale, 2);
   // A category chosen at a higher level stays drawn after its button hides.
@@ -108,6 +133,30 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   Key(0x1B);
   EXPECT_TRUE(w->hidden());
   EXPECT_EQ(ModalWindow, nullptr);
+}
+
+// Unit cost x production; wages / 52 x (201 - staff quality) / 100, halved
+// by the office's cost flag; the upkeep. No region table: quality 0.
+TEST(CurrentCostsTest, SumTheOfficesWagesAndUpkeepBesideTheProduction) {
+  const ProductDesign savedDesign = plrPlayer.design;
+  plrPlayer.design.attribute[2] = 7;
+  plrPlayer.design.weeklyProduction = 300;
+  OfficeRecord a, b;
+  a.staff.yearlyCost[0] = 5200;   // 100 a week
+  a.staff.yearlyCost[1] = 10400;  // 200
+  a.staff.yearlyCost[2] = 52000;  // 1000
+  a.weeklyUpkeep = 900;
+  b = a;
+  b.costFlags = 1;  // salaries halved
+  b.weeklyUpkeep = 100;
+  plrPlayer.offices[3] = &a;
+  plrPlayer.offices[4] = &b;
+  u32 costs[kCostSlices];
+  CurrentWeeklyCosts(costs);
+  const u32 expected[kCostSlices] = {2100, 201 + 100, 402 + 201, 2010 + 1005, 1000};
+  for (u32 i = 0; i < kCostSlices; ++i) EXPECT_EQ(costs[i], expected[i]) << "slice " << i;
+  plrPlayer.offices[3] = plrPlayer.offices[4] = nullptr;
+  plrPlayer.design = savedDesign;
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ std::vector<u8> Row(Canvas& c, int y, int from, int to) {
 
 TEST(ScoreChartTest, TheSlicesAreTheYearlyScoresOfTheActiveCompanies) {
   const PlayerSlot savedSlots[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
-  const u32 savedScores[2] = {YearlyScores[0], YearlyScores[1]};
+  const u32 savedScores[2] = {ClientYearlyScores[0], ClientYearlyScores[1]};
   ClientPlayerSlots[0].flags = PlayerSlotFlag::kActive;
   ClientPlayerSlots[1].flags = 0;
-  YearlyScores[0] = 40;
-  YearlyScores[1] = 25;
+  ClientYearlyScores[0] = 40;
+  ClientYearlyScores[1] = 25;
   ScoreChartPanel chart(nullptr, nullptr, nullptr);
   EXPECT_EQ(chart.pie->values[1], 15u) << "every slice starts at 15";
   chart.Refresh();
@@ -69,8 +69,8 @@ TEST(ScoreChartTest, TheSlicesAreTheYearlyScoresOfTheActiveCompanies) {
   EXPECT_EQ(chart.pie->values[1], 0u) << "a company that is not playing has no slice";
   ClientPlayerSlots[0] = savedSlots[0];
   ClientPlayerSlots[1] = savedSlots[1];
-  YearlyScores[0] = savedScores[0];
-  YearlyScores[1] = savedScores[1];
+  ClientYearlyScores[0] = savedScores[0];
+  ClientYearlyScores[1] = savedScores[1];
 }
 
 TEST(ColorBarTest, BandsOfConsecutiveColoursFillTheBar) {

@@ -1,6 +1,9 @@
 // The world on the main screen of a headless game on the generated world:
 // the map view and its clicks, scrolling, the seven map modes, the region
 // panel and a unit's travel icon, with PNGs of each for review.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "panels/side_panel.h"
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
+#include "platform/audio.h"
 #include "screens/main_screen.h"
 #include "screens/map_area.h"
 #include "screens/map_region_panel.h"
@@ -413,6 +417,60 @@ TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArr
   bool arrived = false;
   for (const Unit* u = plrPlayer.units[to]; u; u = u->nextInRegion) arrived |= u->id == id;
   EXPECT_TRUE(arrived);
+}
+
+// The mirror's move sound reaches the mixer: the recorded output is silent
+// until a sales executive is sent off and sounds after it.
+class RecordedSoundTest : public WorldScreenTest {
+ protected:
+  void SetUp() override {
+    capture_ = MakeScratchDir("audio") / "out.wav";
+    platform::SetAudioCaptureFile(capture_.string());
+    MusicEnabled = 0;
+    WorldScreenTest::SetUp();
+  }
+  void TearDown() override {
+    WorldScreenTest::TearDown();
+    platform::SetAudioCaptureFile("");
+    MusicEnabled = 1;
+    std::filesystem::remove_all(capture_.parent_path());
+  }
+  std::filesystem::path capture_;
+};
+
+TEST_F(RecordedSoundTest, TheMoveSoundIsInTheRecordedAudio) {
+  StartSinglePlayer(1);
+  Frames(20);
+  const u8 home = plrPlayer.HomeOfficeRegion();
+  Unit* unit = plrPlayer.units[home];
+  while (unit && !(unit->flags & UnitFlag::kSalesExec)) unit = unit->nextInRegion;
+  ASSERT_NE(unit, nullptr);
+  u8 target = 0;
+  for (u32 r = 1; r <= ClientRegionCount && !target; ++r)
+    if (r != home && RegionMap->Adjacency(home, static_cast<u8>(r))) target = static_cast<u8>(r);
+  ASSERT_NE(target, 0);
+  // What was written before the move (the file lags by its buffer).
+  const auto before = std::filesystem::file_size(capture_);
+  ASSERT_NE(plrPlayer.SendMoveUnit(home, target, unit->id, RegionMap, DayCounter), nullptr);
+  Frames(36);
+  Event(platform::InputKind::kQuit);
+  open_ = false;
+  std::ifstream in(capture_, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bytes.size(), before + 44);
+  constexpr std::size_t kSlack = 16384;
+  auto loud = [&](std::size_t from, std::size_t to) {
+    u32 n = 0;
+    for (std::size_t i = from & ~std::size_t{1}; i + 1 < to && i + 1 < bytes.size(); i += 2) {
+      const i16 v =
+          static_cast<i16>(static_cast<u8>(bytes[i]) | static_cast<u8>(bytes[i + 1]) << 8);
+      if (v > 64 || v < -64) ++n;
+    }
+    return n;
+  };
+  ASSERT_GT(before, kSlack + 44) << "too little recorded before the move";
+  EXPECT_EQ(loud(44, before - kSlack), 0u) << "sound before the move";
+  EXPECT_GT(loud(before - kSlack, bytes.size()), 100u) << "no move sound";
 }
 
 }  // namespace

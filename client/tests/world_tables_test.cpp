@@ -6,13 +6,21 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
+#include "canvas/canvas.h"
 #include "frame/client_state.h"
+#include "link/date_scores.h"
+#include "link/player_client.h"
+#include "messages/core_records.h"
 #include "player/player.h"
+#include "player/player_hooks.h"
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
+#include "server/server.h"
+#include "sim/buildings.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
@@ -75,6 +83,24 @@ class WorldTablesTest : public ::testing::Test {
   void Load(const std::vector<RegionSpec>& regions) {
     const std::vector<u8> m = RegionTableMessage(regions);
     ASSERT_TRUE(OnRegionTable(m.data(), static_cast<u32>(m.size())));
+  }
+
+  // Players 0 and 1 playing at one price.
+  static void TwoSellers(u32 price) {
+    for (u32 p = 0; p < 2; ++p) {
+      ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
+      plrPlayer.rivalDesigns[p].price = price;
+    }
+  }
+  // A sales message a week; `units` gives players 0 and 1 their units in
+  // week 1, 2, ...
+  template <typename Units>
+  static void SellWeeks(u32 regions, u16 weeks, Units units) {
+    for (u16 week = 1; week <= weeks; ++week) {
+      const auto [units0, units1] = units(week);
+      const std::vector<u8> m = Sales(regions, units0, units1);
+      ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
+    }
   }
 
   // One sales message: units sold by player 0 and 1 in every region.
@@ -353,7 +379,7 @@ TEST_F(WorldTablesTest, TravelIconsArriveOnTheWalkAndSaveFieldByField) {
 }
 
 TEST_F(WorldTablesTest, RegionPanelBarsStayInsideTheirFrames) {
-  const std::pair<u32, i32> quality[] = {{100, 0}, {151, 40}, {49, -40}, {0, -78}, {5000, 78}};
+  const std::pair<u32, i32> quality[] = {{100, 0}, {151, 40}, {49, -40}, {0, -40}, {5000, 40}};
   for (auto [q, len] : quality) EXPECT_EQ(QualityBarLength(q), len) << q;
   const std::pair<u32, i32> wealth[] = {{250000, 139}, {9999, 0}, {4000000000u, 139}};
   for (auto [people, w] : wealth) EXPECT_EQ(WealthBarWidth(people), w) << people;
@@ -387,15 +413,9 @@ TEST_F(WorldTablesTest, PieSlicesShareTheCircleIn64Bits) {
 
 TEST_F(WorldTablesTest, TheMarketShareGraphShowsTheLastYearOldestFirst) {
   Load({RegionSpec{}});
-  for (u32 p = 0; p < 2; ++p) {
-    ClientPlayerSlots[p].flags |= PlayerSlotFlag::kActive;
-    plrPlayer.rivalDesigns[p].price = 1;
-  }
+  TwoSellers(1);
   // 53 weeks: the first has left the ring, the ring starts one slot on.
-  for (u16 week = 1; week <= 53; ++week) {
-    const std::vector<u8> m = Sales(1, week, 3);
-    ASSERT_TRUE(OnRegionSales(m.data(), static_cast<u32>(m.size())));
-  }
+  SellWeeks(1, 53, [](u16 week) { return std::pair<u16, u16>{week, 3}; });
   RegionView view(nullptr, nullptr, nullptr, MapModeId::kMarketShare);
   ASSERT_NE(view.graph, nullptr);
   SelectedRegion = 1;
@@ -411,4 +431,108 @@ TEST_F(WorldTablesTest, TheMarketShareGraphShowsTheLastYearOldestFirst) {
   view.Refresh();
   EXPECT_EQ(view.graph->value[0][51], 0u);
   for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}
+
+// A rival that leaves takes its sales history and statistics with it; the
+// others keep theirs.
+TEST_F(WorldTablesTest, ARemovedRivalsFiguresAreZero) {
+  Load({RegionSpec{}, RegionSpec{}});
+  TwoSellers(5);
+  SellWeeks(2, 10, [](u16) { return std::pair<u16, u16>{4, 6}; });
+  RegionDemand[2][1] = 9;
+  for (StatSeries* s : {&StatMonthProduction, &StatMonthResearch, &StatMonthMarketing,
+                        &StatMonthOutputFactor, &StatYearRevenue})
+    s->value[kStatSlots - 1][1] = 77;
+  StatYearAccum[1] = 11;
+  ASSERT_GT(RegionRevenue52[1][1], 0u);
+  ASSERT_GT(StatMonthAccum[1], 0u);
+
+  ByteWriter w;
+  w.U16(1);
+  const std::vector<u8> rest(kPlayerResultsSize * kCompanySlots + 1, 0);
+  w.Bytes(rest.data(), rest.size());
+  OnPlayerRemoved(ByteReader(w.data(), w.size()));
+
+  for (u32 r = 0; r < kClientRegionSlots; ++r) {
+    EXPECT_EQ(RegionUnitsSold[r][1], 0u) << r;
+    EXPECT_EQ(RegionDemand[r][1], 0u) << r;
+    EXPECT_EQ(RegionRevenue52[r][1], 0u) << r;
+    for (u32 k = 0; k < kRevenueWeeks; ++k) EXPECT_EQ(RegionRevenueHistory[r][k][1], 0u) << r;
+  }
+  for (const StatSeries* s :
+       {&StatWeeklyRevenue, &StatMonthRevenue, &StatMonthProduction, &StatMonthResearch,
+        &StatMonthMarketing, &StatMonthOutputFactor, &StatYearRevenue})
+    for (u32 k = 0; k < kStatSlots; ++k) EXPECT_EQ(s->value[k][1], 0u);
+  EXPECT_EQ(StatMonthAccum[1], 0u);
+  EXPECT_EQ(StatYearAccum[1], 0u);
+  EXPECT_EQ(RegionUnitsSold[1][0], 4u) << "the local player keeps its figures";
+  EXPECT_GT(RegionRevenue52[2][0], 0u);
+  EXPECT_GT(StatMonthAccum[0], 0u);
+  for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}
+
+// The views draw inside their own rectangle: the market share's lines come
+// from its graph child alone, and every colour bar ends inside the view at
+// the extremes of its figure.
+TEST_F(WorldTablesTest, TheRegionViewsDrawInsideThemselvesAndLeaveTheGraphToItsChild) {
+  RegionSpec high, low;
+  for (u32& q : high.staff) q = 5000;
+  for (u32& q : low.staff) q = 0;
+  for (u32& v : high.prefs) v = 5000;
+  high.population = 4000000000u;
+  high.wealth = 9;
+  Load({high, low});
+  TwoSellers(1000);
+  SellWeeks(2, 5, [](u16 week) { return std::pair<u16, u16>{week, 0}; });
+  constexpr u8 kBlank = 255;
+  Canvas canvas(400, 300, 1, kCanvasMemory | kCanvasDepth8);
+  for (u8 mode :
+       {MapModeId::kWorkerQuality, MapModeId::kMarketShare, MapModeId::kWealth, MapModeId::kWishes})
+    for (u8 region : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " region " << int(region));
+      RegionView view(nullptr, &canvas, nullptr, mode);
+      view.SetPosition(50, 50);
+      SelectedRegion = region;
+      view.Refresh();
+      canvas.SetColor(kBlank);
+      canvas.FillRect(0, 0, 399, 299);
+      RegionView::Paint(&view);
+      u32 drawn = 0, outside = 0;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+          if (canvas.Row(y)[x] == kBlank) continue;
+          ++drawn;
+          if (x < 50 || y < 50 || x >= 50 + view.width || y >= 50 + view.height) ++outside;
+        }
+      EXPECT_EQ(outside, 0u);
+      if (mode == MapModeId::kMarketShare) {
+        EXPECT_EQ(drawn, 0u) << "the view's own paint draws no line (no fonts here)";
+      } else if (mode != MapModeId::kWishes) {  // its bars need the font's height
+        EXPECT_GT(drawn, 0u) << "no bar drawn";
+      }
+    }
+  SelectedRegion = kNoneRegion;
+  for (u32 p = 0; p < 2; ++p) ClientPlayerSlots[p].flags &= ~PlayerSlotFlag::kActive;
+}
+
+// A joined player's process has no Core: the mirror prices the centres by
+// the client's region table and names the company from the client's slots.
+TEST_F(WorldTablesTest, TheMirrorReadsTheClientsTablesThroughItsHooks) {
+  ASSERT_EQ(ServerActive, 0u);
+  InitCoreTables();
+  RegionSpec centre, plain;
+  centre.flags = RegionFlagBit::kSalesCentre | RegionFlagBit::kEconomicCentre;
+  Load({centre, plain, centre});
+  const PlayerSlot saved = ClientPlayerSlots[1];
+  std::snprintf(ClientPlayerSlots[1].companyName, sizeof ClientPlayerSlots[1].companyName, "%s",
+                "Fernhandel GmbH");
+  InstallPlayerClientHooks();
+  EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(2));
+  EXPECT_NE(SalesCentrePrice(2), SalesCentrePrice(0));
+  EXPECT_EQ(plrPlayer.NextEconomicCentrePrice(), EconomicCentrePrice(2));
+  EXPECT_STREQ(PlayerClient().CompanyName(1), "Fernhandel GmbH");
+  EXPECT_STREQ(PlayerClient().CompanyName(9), "");
+  RemovePlayerClientHooks();
+  EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(0)) << "the Core's empty table";
+  ClientPlayerSlots[1] = saved;
 }

@@ -201,7 +201,7 @@ void ScoreChartPanel::Refresh() {
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const PlayerSlot& slot = ClientPlayerSlots[p];
     const bool active = slot.flags & PlayerSlotFlag::kActive;
-    pie->SetValue(p, active ? YearlyScores[p] : 0);
+    pie->SetValue(p, active ? ClientYearlyScores[p] : 0);
     const u8 colour = CompanyColourTable[slot.colour & 7];
     pie->SetSliceColor1(p, colour);
     pie->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);

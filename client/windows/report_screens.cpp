@@ -8,6 +8,7 @@
 #include "frame/client_windows.h"
 #include "frame/format_number.h"
 #include "image/bitmap.h"
+#include "link/date_scores.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
@@ -110,13 +111,11 @@ u16 ShownYear() {
   return ClientWindows.date ? ClientWindows.date->year : static_cast<u16>(GameCalendar.year + 1);
 }
 
-// The client's rolling sum of the last 52 weeks: the Core's own sum starts
-// again at each new year, when the report opens.
+// The closed year's income, or before the first year closes the client's
+// rolling sum of the last 52 weeks (the Core's own sum starts again at
+// each new year, when the report opens).
 u32 GrossIncome(u32 slot) {
-  u64 sum = 0;
-  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
-    sum += RegionRevenue52[r][slot & 7];
-  return static_cast<u32>(std::min<u64>(sum, 0xFFFFFFFFu));
+  return ClosedYear.known ? ClosedYear.grossIncome[slot & 7] : ClientGrossIncome(slot);
 }
 
 u32 SalesExecutives() {
@@ -128,12 +127,18 @@ u32 SalesExecutives() {
 
 }  // namespace
 
-double MarketSharePercent(u32 slot) {
+void YearlyReportFigures(u32 slot, u32* grossIncome, double* share) {
+  *grossIncome = GrossIncome(slot);
+  *share = MarketSharePercent(slot, ClosedYear.known ? ClosedYear.scores : nullptr);
+}
+
+double MarketSharePercent(u32 slot, const u32* scores) {
+  if (!scores) scores = ClientYearlyScores;
   u32 total = 0;
   for (u32 s = 0; s < kCompanySlots; ++s)
-    if (ClientPlayerSlots[s].flags & PlayerSlotFlag::kActive) total += ClientYearlyScores[s] / 10;
+    if (ClientPlayerSlots[s].flags & PlayerSlotFlag::kActive) total += scores[s] / 10;
   if (total == 0) return 0.0;
-  return static_cast<double>(ClientYearlyScores[slot & 7]) / total * 10.0;
+  return static_cast<double>(scores[slot & 7]) / total * 10.0;
 }
 
 const char* PriceAwarenessWord(u16 wealthClass) {
@@ -197,11 +202,14 @@ void YearlyReportWindow::Paint(MWin* window) {
   std::snprintf(text, sizeof text, " %s %d %s", "Jahr", ShownYear() - 1, "Statusbericht");
   Text(w, 20, 15, text);
 
+  u32 income = 0;
+  double share = 0;
+  YearlyReportFigures(slot, &income, &share);
   char number[kFormatNumberSize];
-  FormatNumber(static_cast<i32>(std::min<u32>(GrossIncome(slot), 0x7FFFFFFF)), number, 0);
+  FormatNumber(static_cast<i32>(std::min<u32>(income, 0x7FFFFFFF)), number, 0);
   std::snprintf(text, sizeof text, "%s: $ %s (%s)", "Bruttoeinkommen", number, "Jahr");
   Text(w, 30, 40, text);
-  std::snprintf(text, sizeof text, "%s: %.1f%%. ", "Marktanteil", MarketSharePercent(slot));
+  std::snprintf(text, sizeof text, "%s: %.1f%%. ", "Marktanteil", share);
   Text(w, 30, 55, text);
   std::snprintf(text, sizeof text, "%s: %u%%  %s", "Marktanteil zum Sieg",
                 kVictoryShare[std::min<u32>(ActiveSlots(), 8)], "(beginnend nach Jahr 5)");

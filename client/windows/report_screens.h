@@ -67,9 +67,12 @@ class SalesAnalysisWindow : public ReportScreen {
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 };
 
-// The market share line's per cent over the active slots' yearly scores;
-// 0 when they sum to nothing.
-double MarketSharePercent(u32 slot);
+// The market share line's per cent over the active slots' yearly scores
+// (the client's current ones when null); 0 when they sum to nothing.
+double MarketSharePercent(u32 slot, const u32* scores = nullptr);
+// The closed year's gross income and market share the report shows (before
+// the first year closes, the last 52 weeks and the current scores).
+void YearlyReportFigures(u32 slot, u32* grossIncome, double* share);
 // "Sehr hoch", "Hoch", "Etwas" or "Gering" for a wealth class.
 const char* PriceAwarenessWord(u16 wealthClass);
 // A joined client has no Core here: its own copy of region r, as the Core

@@ -41,15 +41,24 @@ bool IsEscape(u32 message, WinParam p1) {
   return MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE;
 }
 
+}  // namespace
+
+void MoneyText(u32 money, char* out, std::size_t size) {
+  char number[kFormatNumberSize];
+  // Money is signed: a company in debt shows its minus.
+  FormatNumber(static_cast<i32>(money), number, 2);
+  std::snprintf(out, size, "%s: %s", "Geld", number);
+}
+
+namespace {
+
 void Info(SaveLoadWindow* w, i16 x, i16 y, const char* text) {
   DrawShadowText(w, w->font, &Font1Def, x, y, text, kInfoColour, 0);
 }
 
 void MoneyLine(SaveLoadWindow* w, u32 money) {
-  char number[kFormatNumberSize];
-  FormatNumber(static_cast<i32>(money > 0x7FFFFFFFu ? 0x7FFFFFFFu : money), number, 2);
   char text[64];
-  std::snprintf(text, sizeof text, "%s: %s", "Geld", number);
+  MoneyText(money, text, sizeof text);
   Info(w, 206, 61, text);
 }
 

@@ -28,6 +28,8 @@ constexpr u16 kName = 20;
 // active.
 constexpr u16 kGameLineWidth = 157;
 void GameLine(Font& font, const char* name, char* out, std::size_t size);
+// "Geld: ..." of a slot's money (CashUnit, signed) in dollars.
+void MoneyText(u32 money, char* out, std::size_t size);
 
 class SaveLoadWindow : public MWin {
  public:

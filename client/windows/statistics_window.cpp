@@ -8,7 +8,9 @@
 #include "map/region_manager.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "widgets/control_table.h"
+#include "widgets/pie_chart.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/line_graph.h"
@@ -38,6 +40,14 @@ const CostLegend kCostLegend[] = {{"Bruttokosten", 160},
                                   {"Marketing", 162},
                                   {"Forschung", 163},
                                   {"Wartung", 164}};
+
+// The pie's slices: fill, light and dark colours, the legend's order.
+constexpr u8 kCostColours[3][kCostSlices] = {
+    {160, 161, 162, 163, 164}, {30, 43, 205, 189, 225}, {23, 36, 101, 84, 134}};
+
+u32 Clamp32(u64 v) {
+  return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v);
+}
 
 ButtonSpec CategoryButton(u16 n) {
   static const i16 kX[kStatCategories] = {34, 68, 101, 134, 167, 200};
@@ -91,6 +101,22 @@ u32 LocalOfficeLevel(u8 buildingKind) {
   return sum;
 }
 
+void CurrentWeeklyCosts(u32 out[kCostSlices]) {
+  const ProductDesign& d = plrPlayer.design;
+  u64 sums[kCostSlices] = {u64{d.attribute[2]} * d.weeklyProduction, 0, 0, 0, 0};
+  for (u32 r = 1; r < kMirrorRegions; ++r) {
+    const OfficeRecord* o = plrPlayer.offices[r];
+    if (!o) continue;
+    const u32 quality = RegionStaffQualityOf(r, 2);
+    const u64 factor = quality < 201 ? 201 - quality : 0;
+    const u64 divisor = o->costFlags & 1 ? 200 : 100;
+    for (u32 kind = 0; kind < 3; ++kind)
+      sums[1 + kind] += u64{o->staff.yearlyCost[kind] / 52} * factor / divisor;
+    sums[4] += o->weeklyUpkeep;
+  }
+  for (u32 i = 0; i < kCostSlices; ++i) out[i] = Clamp32(sums[i]);
+}
+
 StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManager*,
                                    SpriteManager* sprites)
     : MWin(parentWindow), font(sprites) {
@@ -127,6 +153,19 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
     graph->SetLineColor(i, colour);
     graph->SetMarkerColor(i, RegionMap ? RegionMap->darkColourOf[colour] : colour);
   }
+  costs = new PieChart(this, target, sprites);
+  costs->hotSpot.id = StatisticsControl::kCostPie;
+  costs->SetPosition(17, 32);
+  costs->SetSize(289, 172);
+  costs->SetCount(kCostSlices);
+  costs->SetRadius(80);
+  costs->SetScale(0, 0x3FF00000);  // 1.0
+  for (u32 i = 0; i < kCostSlices; ++i) {
+    costs->SetSliceColor1(i, kCostColours[0][i]);
+    costs->SetSliceColor2(i, kCostColours[1][i]);
+    costs->SetSliceColor3(i, kCostColours[2][i]);
+  }
+  costs->Hide(0);
   const ButtonSpec scaleSpecs[] = {ScaleButton(0, "Woche"), ScaleButton(1, "Monat"),
                                    ScaleButton(2, "Jahr")};
   MakeButtons(this, sprites, scaleSpecs, scales);
@@ -175,6 +214,13 @@ void StatisticsWindow::LoadHistory() {
     }
 }
 
+void StatisticsWindow::LoadCosts() {
+  u32 values[kCostSlices];
+  CurrentWeeklyCosts(values);
+  for (u32 i = 0; i < kCostSlices; ++i) costs->SetValue(i, values[i]);
+  costs->Invalidate();
+}
+
 void StatisticsWindow::Refresh() {
   const u32 level = LocalOfficeLevel(BuildingKind::kIntelligence);
   for (u32 k = 0; k < kStatCategories; ++k) {
@@ -184,7 +230,7 @@ void StatisticsWindow::Refresh() {
     else
       categories[k]->Hide(1);
   }
-  const bool revenue = category == 0, costs = category == 1;
+  const bool revenue = category == 0, showCosts = category == 1;
   for (u32 t = 0; t < 3; ++t) {
     if (!scales[t]) continue;
     if (revenue) {
@@ -194,9 +240,12 @@ void StatisticsWindow::Refresh() {
       scales[t]->Hide(1);
     }
   }
-  if (costs) {
+  if (showCosts) {
     graph->Hide(1);
+    costs->Show();
+    LoadCosts();
   } else {
+    costs->Hide(1);
     graph->Show();
     LoadHistory();
   }

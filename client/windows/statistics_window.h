@@ -11,11 +11,13 @@
 class Button;
 class LineGraph;
 class MemManager;
+class PieChart;
 
 namespace StatisticsControl {
 constexpr u16 kClose = 1;
 constexpr u16 kFirstCategory = 2;  // 2..7
 constexpr u16 kGraph = 5;
+constexpr u16 kCostPie = 5;
 constexpr u16 kFirstScale = 200;  // 200..202
 }  // namespace StatisticsControl
 
@@ -37,6 +39,8 @@ class StatisticsWindow : public MWin {
 
   Font font;
   LineGraph* graph = nullptr;
+  // "Momentane Kosten": the week's costs by kind.
+  PieChart* costs = nullptr;
   Button* categories[kStatCategories] = {};
   Button* scales[3] = {};
   u8 category = 0;
@@ -50,7 +54,14 @@ class StatisticsWindow : public MWin {
 
  private:
   void LoadHistory();
+  void LoadCosts();
 };
 
 // The total level of the local player's buildings of one kind.
 u32 LocalOfficeLevel(u8 buildingKind);
+
+// The local player's current weekly costs in dollars: the product's unit
+// cost by its weekly production, the wages of production, marketing and
+// research (cheaper where the region's staff is good), the upkeep.
+constexpr u32 kCostSlices = 5;
+void CurrentWeeklyCosts(u32 out[kCostSlices]);

@@ -81,9 +81,14 @@ int main(int argc, char** argv) {
     if (!cp) continue;
     const FT_UInt index = FT_Get_Char_Index(face, cp);
     if (!index) continue;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO)) continue;
     const FT_GlyphSlot g = face->glyph;
     cell.width = static_cast<int>((g->advance.x + 32) >> 6) + tracking;
+    // The outlines' own hints set the advance; the auto-hinter draws the ink,
+    // keeping the thin shoulders of "h", "n" and "m" that the hints drop at
+    // these condensed sizes ("h" read as "li").
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT))
+      continue;
     // Ink that would stick out of a narrowed cell moves in rather than being cut.
     const int ink = g->bitmap_left + static_cast<int>(g->bitmap.width);
     const int shift =

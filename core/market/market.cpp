@@ -387,6 +387,14 @@ static u8 TechId(const char* line) {
   return static_cast<u8>(id >= 0 && id < static_cast<i32>(kTechRecords) ? id : kTechRecords - 1);
 }
 
+void ReadMarketIntroText(const char* path) {
+  std::vector<u8> text;
+  if (!LoadWholeFile(path, &text)) return;
+  LineReader lines(text);
+  if (char* line = lines.ReadNextValueLine())
+    CopyName(MarketIntroText, sizeof MarketIntroText, line);
+}
+
 u32 MarketDescription::ReadTechnologies(const char* path) {
   std::vector<u8> text;
   if (!LoadWholeFile(path, &text)) return 1;

@@ -63,18 +63,24 @@ void DeliverToSlot(const ByteWriter& msg, u32 slot) {
   Deliver(msg, [slot](u32 s) { return s == slot; });
 }
 
-ByteWriter Begin(u16 id) {
-  ByteWriter w;
-  w.U16(id);
-  return w;
-}
+// A message built on the stack: every weekly one fits, so a week allocates
+// nothing for them; a longer one (the region table) moves to the heap.
+class Message : public ByteWriter {
+ public:
+  explicit Message(u16 id) : ByteWriter(bytes_, sizeof bytes_, GrowPastEnd{}) { U16(id); }
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
+
+ private:
+  u8 bytes_[4096];
+};
 
 Company* CompanyAt(u32 slot) {
   return slot < kCompanySlots ? Companies[slot] : nullptr;
 }
 
 void SendEmpty(u16 id, To to) {
-  DeliverTo(Begin(id), to);
+  DeliverTo(Message(id), to);
 }
 
 // The region change groups in the order of their dirty bits.
@@ -97,14 +103,20 @@ void WriteChangeBlock(ByteWriter& w, const Region& r) {
   }
 }
 
+// A mask of the companies whose value is not 0, then those values as u16,
+// written at out; returns the end.
 template <typename Value>
-void WriteMaskedGroup(ByteWriter& w, Value value) {
-  u8 mask = 0;
-  for (u32 c = 0; c < kCompanySlots; ++c)
-    if (value(c) != 0) mask = static_cast<u8>(mask | (1u << c));
-  w.U8(mask);
-  for (u32 c = 0; c < kCompanySlots; ++c)
-    if (mask & (1u << c)) w.U16(value(c));
+u8* PutMaskedGroup(u8* out, Value value) {
+  u8* mask = out++;
+  *mask = 0;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    const u16 v = static_cast<u16>(value(c));
+    if (v == 0) continue;
+    *mask = static_cast<u8>(*mask | (1u << c));
+    *out++ = static_cast<u8>(v);
+    *out++ = static_cast<u8>(v >> 8);
+  }
+  return out;
 }
 
 }  // namespace
@@ -125,7 +137,7 @@ void SendNewYear() {
 void SendRegions(u32 slot) {
   if (slot >= kCompanySlots || IsComputer(slot)) return;
   bool full = ClientVersions[slot] >= kFullRegionRecordVersion;
-  ByteWriter w = Begin(CoreMsgId::kRegions);
+  Message w(CoreMsgId::kRegions);
   w.U32(RegionCount);
   for (u32 i = 0; i <= RegionCount && i < Regions.size(); ++i)
     WriteRegionRecord(w, Regions[i], slot, full);
@@ -133,7 +145,7 @@ void SendRegions(u32 slot) {
 }
 
 void SendDate(u32 slot) {
-  ByteWriter w = Begin(CoreMsgId::kDate);
+  Message w(CoreMsgId::kDate);
   w.U16(GameCalendar.day);
   w.U16(GameCalendar.weekday);
   w.U16(GameCalendar.month);
@@ -146,14 +158,14 @@ void SendCash(u32 company, i32 cash) {
   Company* c = CompanyAt(company);
   if (!c) return;
   c->cash = cash;
-  ByteWriter w = Begin(CoreMsgId::kCash);
+  Message w(CoreMsgId::kCash);
   w.I32(cash);
   DeliverToSlot(w, company);
 }
 
 void SendOfficeInfo(u32 slot) {
   if (slot >= kCompanySlots) return;
-  ByteWriter w = Begin(CoreMsgId::kOffices);
+  Message w(CoreMsgId::kOffices);
   std::size_t countAt = w.size();
   w.U16(0);
   u16 n = 0;
@@ -169,51 +181,51 @@ void SendOfficeInfo(u32 slot) {
 
 void SendOffice(u32 slot, const Office* office) {
   if (!CompanyAt(slot) || !office) return;
-  ByteWriter w = Begin(CoreMsgId::kOffice);
+  Message w(CoreMsgId::kOffice);
   WriteOfficeRecord(w, *office);
   DeliverToSlot(w, slot);
 }
 
 void SendStartCash(u32 slot) {
-  ByteWriter w = Begin(CoreMsgId::kStartCash);
+  Message w(CoreMsgId::kStartCash);
   w.U32(Funding);
   DeliverToSlot(w, slot);
 }
 
 void SendDifficulty(u32 slot, u16 value) {
-  ByteWriter w = Begin(CoreMsgId::kDifficulty);
+  Message w(CoreMsgId::kDifficulty);
   w.U16(value);
   DeliverToSlot(w, slot);
 }
 
 void SendSlots() {
-  ByteWriter w = Begin(CoreMsgId::kSlots);
+  Message w(CoreMsgId::kSlots);
   for (const PlayerSlot& s : PlayerSlots) s.Write(w);
   DeliverTo(w, To::kAll);
 }
 
 void SendSlot(u32 slot) {
   if (slot >= kCompanySlots) return;
-  ByteWriter w = Begin(CoreMsgId::kSlot);
+  Message w(CoreMsgId::kSlot);
   w.U16(static_cast<u16>(slot));
   PlayerSlots[slot].Write(w);
   DeliverTo(w, To::kAll);
 }
 
 void SendLibraryName(const char* name) {
-  ByteWriter w = Begin(CoreMsgId::kLibraryName);
+  Message w(CoreMsgId::kLibraryName);
   w.FixedString(name ? name : "", 80);
   DeliverTo(w, To::kHumans);
 }
 
 void SendCoreState(u16 state) {
-  ByteWriter w = Begin(CoreMsgId::kState);
+  Message w(CoreMsgId::kState);
   w.U16(state);
   DeliverTo(w, To::kAll);
 }
 
 void SendPlayerIndex(u32 slot) {
-  ByteWriter w = Begin(CoreMsgId::kYourIndex);
+  Message w(CoreMsgId::kYourIndex);
   w.U16(static_cast<u16>(slot));
   DeliverToSlot(w, slot);
 }
@@ -233,7 +245,7 @@ void SendRegionChanges() {
     ++n;
     r.flags &= ~0xFF1u;
   }
-  ByteWriter w = Begin(CoreMsgId::kRegionChanges);
+  Message w(CoreMsgId::kRegionChanges);
   w.U8(n);
   w.Bytes(blocks.data(), blocks.size());
   DeliverTo(w, To::kActiveHumans);
@@ -242,7 +254,7 @@ void SendRegionChanges() {
 void SendProductFigures(u32 slot) {
   const Company* c = CompanyAt(slot);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kProductFigures);
+  Message w(CoreMsgId::kProductFigures);
   w.U32(c->product.stock);
   w.U32(c->product.weeklyProduction);
   w.U32(c->product.demand);
@@ -251,31 +263,25 @@ void SendProductFigures(u32 slot) {
 
 void SendRegionSales(u32 slot) {
   if (!CompanyAt(slot)) return;
-  ByteWriter w = Begin(CoreMsgId::kRegionSales);
+  Message w(CoreMsgId::kRegionSales);
   w.U32(RegionCount);
   u32 h = HistorySlot % kHistoryWeeks;
-  auto write = [&](ByteWriter& out) {
-    for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
-      const Region& r = Regions[i];
-      WriteMaskedGroup(out, [&](u32 c) { return r.units13[c][h]; });
-      WriteMaskedGroup(out, [&](u32 c) { return r.unitsWantedCopy[c]; });
-    }
-  };
   // The groups go through a buffer on the stack: one append, not thousands.
-  u8 groups[(kMaxRegions + 1) * 2 * (1 + 2 * kCompanySlots)];
-  ByteWriter g(groups, sizeof groups);
-  write(g);
-  if (g.ok())
-    w.Bytes(g.data(), g.size());
-  else
-    write(w);
+  u8 groups[kMaxRegions * 2 * (1 + 2 * kCompanySlots)];
+  u8* end = groups;
+  for (u32 i = 1; i <= RegionCount && i <= kMaxRegions && i < Regions.size(); ++i) {
+    const Region& r = Regions[i];
+    end = PutMaskedGroup(end, [&](u32 c) { return r.unitsByHistory[h][c]; });
+    end = PutMaskedGroup(end, [&](u32 c) { return r.unitsWantedCopy[c]; });
+  }
+  w.Bytes(groups, static_cast<std::size_t>(end - groups));
   DeliverToSlot(w, slot);
 }
 
 void SendResearchProgress(u32 slot) {
   Company* c = CompanyAt(slot);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kResearchProgress);
+  Message w(CoreMsgId::kResearchProgress);
   std::size_t countAt = w.size();
   w.U16(0);
   u16 n = 0;
@@ -294,7 +300,7 @@ void SendResearchProgress(u32 slot) {
 
 void SendConstruction(u32 slot, const Office* office) {
   if (!CompanyAt(slot) || !office) return;
-  ByteWriter w = Begin(CoreMsgId::kConstruction);
+  Message w(CoreMsgId::kConstruction);
   w.U32(office->region);
   w.Bytes(office->level, kBuildingKinds);
   w.U8(office->underConstruction);
@@ -303,7 +309,7 @@ void SendConstruction(u32 slot, const Office* office) {
 }
 
 void SendScores() {
-  ByteWriter w = Begin(CoreMsgId::kScores);
+  Message w(CoreMsgId::kScores);
   for (u32 s = 0; s < kCompanySlots; ++s) w.U32(YearlyScores[s] + MonthlyRevenue[s] / 1000);
   DeliverTo(w, To::kAll);
 }
@@ -311,7 +317,7 @@ void SendScores() {
 void SendResearchList(u32 slot) {
   Company* c = CompanyAt(slot);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kResearchList);
+  Message w(CoreMsgId::kResearchList);
   std::size_t countAt = w.size();
   w.U16(0);
   u16 n = 0;
@@ -328,7 +334,7 @@ void SendResearchList(u32 slot) {
 void SendCampaignProgress(u32 company) {
   const Company* c = CompanyAt(company);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kCampaignProgress);
+  Message w(CoreMsgId::kCampaignProgress);
   w.U32(c->campaignTarget);
   w.U32(c->campaignProgress);
   DeliverToSlot(w, company);
@@ -337,19 +343,19 @@ void SendCampaignProgress(u32 company) {
 void SendMarketingSpend(u32 company) {
   const Company* c = CompanyAt(company);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kMarketingSpend);
+  Message w(CoreMsgId::kMarketingSpend);
   for (u32 v : c->reservedPoints) w.U32(v);
   DeliverToSlot(w, company);
 }
 
 void SendRegionRevealed(u32 slot, u8 region) {
-  ByteWriter w = Begin(CoreMsgId::kRegionRevealed);
+  Message w(CoreMsgId::kRegionRevealed);
   w.U8(region);
   DeliverToSlot(w, slot);
 }
 
 void SendRegionResearch(u32 slot, u8 region, u32 cash, u32 weeks) {
-  ByteWriter w = Begin(CoreMsgId::kRegionResearch);
+  Message w(CoreMsgId::kRegionResearch);
   w.U8(region);
   w.U32(cash);
   w.U32(weeks);
@@ -357,14 +363,14 @@ void SendRegionResearch(u32 slot, u8 region, u32 cash, u32 weeks) {
 }
 
 void SendVictory(u16 winner) {
-  ByteWriter w = Begin(CoreMsgId::kVictory);
+  Message w(CoreMsgId::kVictory);
   w.U16(winner);
   WriteResultsBlock(w);
   DeliverTo(w, To::kHumans);
 }
 
 void SendUnitMoved(u16 from, u16 destination, u16 arrival, u32 id) {
-  ByteWriter w = Begin(CoreMsgId::kUnitMoved);
+  Message w(CoreMsgId::kUnitMoved);
   w.U16(from);
   w.U16(destination);
   w.U16(arrival);
@@ -373,28 +379,28 @@ void SendUnitMoved(u16 from, u16 destination, u16 arrival, u32 id) {
 }
 
 void SendUnitCreated(u32 region, const Unit& unit) {
-  ByteWriter w = Begin(CoreMsgId::kUnitCreated);
+  Message w(CoreMsgId::kUnitCreated);
   w.U32(region);
   unit.Write(w);
   DeliverTo(w, To::kAll);
 }
 
 void SendUnitRemoved(u16 region, u32 id) {
-  ByteWriter w = Begin(CoreMsgId::kUnitRemoved);
+  Message w(CoreMsgId::kUnitRemoved);
   w.U16(region);
   w.U32(id);
   DeliverTo(w, To::kAll);
 }
 
 void SendUnitChanged(const Unit& unit) {
-  ByteWriter w = Begin(CoreMsgId::kUnitChanged);
+  Message w(CoreMsgId::kUnitChanged);
   unit.Write(w);
   DeliverTo(w, To::kAll);
 }
 
 void SendMarketData() {
   if (!Market) return;
-  ByteWriter w = Begin(CoreMsgId::kMarketData);
+  Message w(CoreMsgId::kMarketData);
   WriteMarketRecord(w, *Market);
   DeliverTo(w, To::kActiveHumans);
 }
@@ -402,7 +408,7 @@ void SendMarketData() {
 void SendProduct(u32 company) {
   const Company* c = CompanyAt(company);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kProduct);
+  Message w(CoreMsgId::kProduct);
   w.U8(static_cast<u8>(1u << company));
   c->product.Serialize(w);
   DeliverTo(w, To::kActive);
@@ -414,7 +420,7 @@ u32 CoreUserMessage(const char* text, u8 recipientMask, u8 kind, u32 linkValue, 
   DebugMessage("CORE USER MESSAGE:");
   DebugMessage(text);
   u32 length = static_cast<u32>(std::strlen(text)) + 1;
-  ByteWriter w = Begin(CoreMsgId::kUserMessage);
+  Message w(CoreMsgId::kUserMessage);
   w.U8(kind);
   w.U32(linkValue);
   w.U8(popupMask);
@@ -427,7 +433,7 @@ u32 CoreUserMessage(const char* text, u8 recipientMask, u8 kind, u32 linkValue, 
 }
 
 void SendCardDealt(u32 kind, u32 company, u32 handSlot, u32 cardId) {
-  ByteWriter w = Begin(CoreMsgId::kCardDealt);
+  Message w(CoreMsgId::kCardDealt);
   w.U32(kind);
   w.U32(company);
   w.U32(handSlot);
@@ -438,25 +444,25 @@ void SendCardDealt(u32 kind, u32 company, u32 handSlot, u32 cardId) {
 void SendResources(u32 company) {
   const Company* c = CompanyAt(company);
   if (!c) return;
-  ByteWriter w = Begin(CoreMsgId::kResources);
+  Message w(CoreMsgId::kResources);
   w.Bytes(c->resources, kResourceTypes);
   DeliverToSlot(w, company);
 }
 
 void SendSpeed() {
-  ByteWriter w = Begin(CoreMsgId::kSpeed);
+  Message w(CoreMsgId::kSpeed);
   w.U16(GameSpeed);
   DeliverTo(w, To::kHumans);
 }
 
 void SendPauseState() {
-  ByteWriter w = Begin(CoreMsgId::kPause);
+  Message w(CoreMsgId::kPause);
   w.U32(CorePaused);
   DeliverTo(w, To::kHumans);
 }
 
 void SendPlayerRemoved(u16 player, u8 bankrupt) {
-  ByteWriter w = Begin(CoreMsgId::kPlayerRemoved);
+  Message w(CoreMsgId::kPlayerRemoved);
   w.U16(player);
   WriteResultsBlock(w);
   w.U8(bankrupt);
@@ -464,13 +470,13 @@ void SendPlayerRemoved(u16 player, u8 bankrupt) {
 }
 
 void SendWorldName() {
-  ByteWriter w = Begin(CoreMsgId::kWorldName);
+  Message w(CoreMsgId::kWorldName);
   w.Bytes(ChosenWorldName, kWorldNameSize);
   DeliverTo(w, To::kAll);
 }
 
 void SendProductStandard(u8 region, u8 company) {
-  ByteWriter w = Begin(CoreMsgId::kProductStandard);
+  Message w(CoreMsgId::kProductStandard);
   w.U8(region);
   w.U8(company);
   DeliverTo(w, To::kActiveHumans);
@@ -478,11 +484,13 @@ void SendProductStandard(u8 region, u8 company) {
 
 void SendNewUnit(u32 slot) {
   if (slot >= kCompanySlots || IsComputer(slot)) return;
-  DeliverToSlot(Begin(CoreMsgId::kNewUnit), slot);
+  DeliverToSlot(Message(CoreMsgId::kNewUnit), slot);
 }
 
 void SendMarketName() {
-  ByteWriter w = Begin(CoreMsgId::kMarketName);
-  w.Bytes(ChosenMarketName, kWorldNameSize);
+  Message w(CoreMsgId::kMarketName);
+  // The whole name: a market's name holds 15 characters.
+  w.Bytes(ChosenMarketName, kMarketNameWireSize - 1);
+  w.U8(0);
   DeliverTo(w, To::kAll);
 }

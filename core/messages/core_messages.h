@@ -60,7 +60,7 @@ constexpr u16 kPlayerRemoved = 62;     // u16 player, 592-byte results, u8 bankr
 constexpr u16 kWorldName = 63;         // char[12]
 constexpr u16 kProductStandard = 67;   // u8 region, u8 company
 constexpr u16 kNewUnit = 68;           // none
-constexpr u16 kMarketName = 69;        // char[12]
+constexpr u16 kMarketName = 69;        // char[16]
 }  // namespace CoreMsgId
 
 // Client version bytes by slot as reported (0 until then); the region table

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr u8 kChatKind = 31;
 constexpr u32 kMoveSoundVariants = 5;
 
 ByteWriter Begin(u16 id) {

@@ -8,7 +8,10 @@
 
 ProductDesign::ProductDesign() {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
-  CopyName(name, sizeof name, "Unknown Product");
+  // Copied whole: a mirror makes a design for every product message it reads.
+  static constexpr char kDefaultName[] = "Unknown Product";
+  static_assert(sizeof kDefaultName <= sizeof name);
+  std::memcpy(name, kDefaultName, sizeof kDefaultName);
   installed = nullptr;
   installedId = kNoResearchId;
   quality = 50;
@@ -75,7 +78,34 @@ void ProductDesign::Serialize(ByteWriter& w) const {
   w.U32(marketingOutput);
 }
 
+namespace {
+
+u32 Load32(const u8* p) {
+  return static_cast<u32>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24);
+}
+
+}  // namespace
+
 bool ProductDesign::FromWire(ByteReader& r, ResearchProject* researchList) {
+  // A whole record is taken at once (the mirrors read one per product
+  // message); a short one field by field, as far as it goes.
+  if (r.remaining() >= kProductDesignWireSize) {
+    const u8* p = r.View(kProductDesignWireSize).data();
+    std::memcpy(name, p, kNameSize);
+    name[kNameSize - 1] = '\0';
+    p += kNameSize;
+    for (u32& v : attribute) v = Load32(p), p += 4;
+    u32* const fields[] = {&installedId, &quality,          &designId, &price,
+                           &stock,       &weeklyProduction, &demand};
+    for (u32* f : fields) *f = Load32(p), p += 4;
+    designWord = static_cast<u16>(p[0] | p[1] << 8);
+    p += 2;
+    u32* const rest[] = {&flags, &productionOutput, &outputFactorSum, &researchOutput,
+                         &marketingOutput};
+    for (u32* f : rest) *f = Load32(p), p += 4;
+    installed = FindResearchProject(installedId, researchList);
+    return true;
+  }
   ReadFixedString(r, name, kNameSize);
   for (u32& v : attribute) v = r.U32();
   installedId = r.U32();

@@ -67,6 +67,9 @@ constexpr u16 kVersionReport = 65;
 constexpr u16 kRetire = 66;
 }  // namespace ClientMsgId
 
+// The user-message kind of a chat line: its sound and ticker colour.
+constexpr u8 kChatKind = 31;
+
 // Lengths of the fixed layouts (fields after the id).
 namespace RequestSize {
 constexpr u32 kPlayerOnly = 2;

@@ -318,6 +318,8 @@ void OnBuild(u32 sender, ByteReader& r) {
     return;
   }
   if (kind == BuildingKind::kEconomicCentre) {
+    // A second one would charge again and reset the region.
+    if (region->flags & RegionFlag::kEconomicCentre) return;
     u32 price = c->EconomicCentrePrice();
     if (!CanPay(c, price)) return;
     c->Pay(price);
@@ -404,11 +406,22 @@ void OnSetPrice(u32 sender, ByteReader& r) {
 void OnResearchRegion(u32 sender, ByteReader& r) {
   if (r.size() != RequestSize::kResearchRegion || !FromSender(r, sender)) return;
   u8 regionIndex = r.U8();
+  u32 statedCost = r.U32();
+  u32 statedWeeks = r.U32();
   Company* c = CompanyOf(sender);
-  if (!c || !LandRegion(regionIndex)) return;
+  Region* region = LandRegion(regionIndex);
+  if (!c || !region || (region->researchedBy >> sender & 1)) return;
+  // The local player and the computer players run in this process and state
+  // the game's own price and weeks; a peer's are worked out here.
   u32 weeks = 0;
-  u32 cost = RegionResearchCost(sender, regionIndex, &weeks);
-  if (weeks == 0 || !CanPay(c, cost)) return;
+  u32 cost = 0;
+  if (CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess)) {
+    cost = statedCost;
+    weeks = statedWeeks > 0xFF ? 0xFF : statedWeeks;
+  } else {
+    cost = RegionResearchCost(sender, regionIndex, &weeks);
+  }
+  if (!r.ok() || weeks == 0 || !CanPay(c, cost)) return;
   c->Pay(cost);
   c->regionUnderResearch = regionIndex;
   c->researchWeeks = static_cast<u8>(weeks);
@@ -535,7 +548,7 @@ void OnProductDesign(u32 sender, ByteReader& r) {
 void OnUserMessage(u32 sender, ByteReader& r) {
   if (r.size() < RequestSize::kUserMessageHead) return;
   u8 mask = r.U8();
-  u8 kind = r.U8();
+  r.U8();  // the kind: a slot's line is always chat, never a notice
   u32 length = r.U32();
   if (!r.ok() || length == 0 || length > kMaxChatLength || length > r.remaining()) return;
   std::span<const u8> text = r.View(length);
@@ -549,8 +562,13 @@ void OnUserMessage(u32 sender, ByteReader& r) {
     body += nameLength + 2;
   char line[kMaxChatLength + kNameSize + 2];
   std::snprintf(line, sizeof line, "%.*s: %s", static_cast<int>(nameLength), name, body);
+  // Control bytes (a newline above all) would let the line pass for another.
+  char* out = line;
+  for (const char* in = line; *in; ++in)
+    if (static_cast<unsigned char>(*in) >= 0x20 && *in != 0x7F) *out++ = *in;
+  *out = 0;
   if (GameMode == GameModeKind::kSinglePlayer && sender == 0 && CheckCheatCode(line)) return;
-  CoreUserMessage(line, mask, kind, 0, 0, 0);
+  CoreUserMessage(line, mask, kChatKind, 0, 0, 0);
 }
 
 void OnCardAction(u32 sender, ByteReader& r) {

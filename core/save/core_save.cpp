@@ -314,6 +314,13 @@ bool Parse(ByteReader& r, LoadState* s) {
       Refuse("a card effect names an unknown card");
       return r.Fail();
     }
+    ByteReader values(records.subspan(k + 4, 8));
+    u32 a = values.U32();
+    u32 b = values.U32();
+    if (!Cards().EffectFits(card, a, b)) {
+      Refuse("a card effect holds a value its card never stores");
+      return r.Fail();
+    }
   }
   e.Bytes(records.data(), records.size());
   s->effects = e.Take();
@@ -324,7 +331,7 @@ bool Parse(ByteReader& r, LoadState* s) {
   return r.ok();
 }
 
-void Commit(LoadState* s) {
+void Commit(LoadState* s, bool paused) {
   linkStartup();
   for (u32 slot = 0; slot < kCompanySlots; ++slot) PlayerSlots[slot] = s->slots[slot];
   SendSlots();
@@ -346,7 +353,7 @@ void Commit(LoadState* s) {
     ComputerPlayers[slot] = mirror;
     if (mirror) ApplyPlayer(s->computers[slot].get(), mirror);
   }
-  CorePaused = 0;
+  CorePaused = paused ? 1 : 0;
   SendLibraryName("qor2.kvl");
 
   if (Market) Market->bestTechScore = s->bestTechScore;
@@ -402,9 +409,15 @@ void Commit(LoadState* s) {
   if (Market) {
     std::string cards = std::string(Market->name) + ".dim";
     if (Market->ReadCardFile(cards.c_str()) == 1) Market->ReadCardFile("default.dim");
+    // The welcome window of a program's first game shows it.
+    ReadMarketIntroText((std::string(Market->name) + ".tech").c_str());
   }
   SendMarketData();
   BeginGameMode(kCoreStateRunning);
+  if (paused) SendPauseState();
+  // The date displays show the loaded day before the first step.
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (CoreLinks[slot]) SendDate(slot);
 }
 
 }  // namespace
@@ -479,7 +492,7 @@ u32 CoreSaveGame(platform::File& file) {
   return file.Write(w.data(), w.size()) == w.size() ? 0 : 1;
 }
 
-u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used) {
+u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
   if (!Parse(r, state.get())) {
@@ -487,7 +500,7 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used) {
     return 1;
   }
   if (used) *used = r.position();
-  Commit(state.get());
+  Commit(state.get(), paused);
   return 0;
 }
 

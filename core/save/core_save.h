@@ -44,7 +44,9 @@ u32 CoreSaveGame(platform::File& file);
 // used, else 1 and nothing changed. Committing restarts the Core (the link
 // start-up), rebuilds the map, the computer players' links and mirrors,
 // re-sends the game to the players and begins the game mode.
-u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr);
+// `paused`: the game was saved while its player had paused it; it begins
+// paused, before any screen of the new game sees the flag.
+u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
 // Only the check of CoreLoadGame: 0 with the bytes the part uses, else 1.
 // Nothing changes either way, so a caller can check what follows the part
 // before it commits.

@@ -49,6 +49,10 @@ bool CardServices::LoadEffects(ByteReader& r) {
   return r.ok();
 }
 
+bool CardServices::EffectFits(u32, u32, u32) {
+  return true;
+}
+
 CardServices& Cards() {
   return *current;
 }

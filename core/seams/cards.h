@@ -57,6 +57,8 @@ class CardServices {
   virtual void ClearEffects();
   virtual void SaveEffects(ByteWriter& w);
   virtual bool LoadEffects(ByteReader& r);
+  // Whether a saved effect holds values its card can have stored.
+  virtual bool EffectFits(u32 cardId, u32 a, u32 b);
 };
 
 CardServices& Cards();

@@ -18,6 +18,8 @@ constexpr u32 kCoreStateRunning = 1;
 constexpr u32 kFileListEntries = 100;
 constexpr u32 kWorldNameSize = 12;
 constexpr u32 kMarketNameSize = 20;
+// What MSG_CORE_MARKET_NAME carries: 15 characters and the end.
+constexpr u32 kMarketNameWireSize = 16;
 constexpr u32 kReceiveScratchSize = 16384;
 constexpr u32 kDefaultFunding = 5000000;
 

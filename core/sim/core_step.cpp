@@ -119,11 +119,8 @@ bool RunWeeklyStep() {
   if (!ServerActive) return false;
   if (GameCalendar.year >= 1) RollWorldEvent();
   if (!ServerActive) return false;
-  UpdatePriceRatings();
   DriftProductQuality([](u32 slot) { SendProduct(slot); });
-  ComputeCampaignFactors();
-  UpdateDemand();
-  ComputeSales();
+  RunWeeklyMarket();
   UpdateRegionLeaders();
   AdvanceResearch(
       [](u32 slot) { return OfficeOutput(static_cast<u16>(slot), StaffKind::kEngineers); },
@@ -316,7 +313,7 @@ void RemovePlayer(u16 slot) {
       r.coverage[slot] = 0;
       r.awareness[slot] = 0;
       r.revenue52[slot] = 0;
-      for (u32& week : r.weeklyRevenue[slot]) week = 0;
+      for (auto& week : r.revenueByWeek) week[slot] = 0;
     }
     UpdateRegionLeaders();
     Companies[slot] = nullptr;

@@ -30,6 +30,13 @@ u32 QualityPercentChange(u32 a, u32 b) {
   return (a + b) * 100 / (a + 1) - 100;
 }
 
+// How far the price lies above the market's base value, in quarter per cent.
+// In 64 bits: a price times 100 passes 32 bits from 42,949,673 on. A base
+// value of 0 would divide by zero: such a market rates every price 0.
+i64 PriceExcess(u32 price, u32 base) {
+  return base ? static_cast<i64>(u64{price} * 100 / base / 4) : 1000;
+}
+
 u8 Steps(u32 a, u32 b) {
   if (!CoreWorldMap || a > 0xFF || b > 0xFF) return 255;
   return CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
@@ -42,34 +49,66 @@ void PriceRating(u32 region, u32 company) {
   const Company* c = company < kCompanySlots ? Companies[company] : nullptr;
   if (!r || !c) return;
   u32 base = Market ? Market->marketBaseValue : kDefaultMarketBaseValue;
-  // A base value of 0 would divide by zero: such a market rates every price 0.
-  i64 excess = base ? (c->product.price * 100u / base) / 4 : 1000;
+  i64 excess = PriceExcess(c->product.price, base);
   u32 wealth = r->wealthClass < kWealthClasses ? r->wealthClass : kWealthClasses - 1;
   i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - excess + 100;
   r->priceRating[company] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
 }
 
-void UpdatePriceRatings() {
+namespace {
+
+// The price's part of every company's rating (0 for an empty slot).
+struct PriceInputs {
+  i64 excess[kCompanySlots];
+};
+
+PriceInputs WeekPriceInputs() {
   u32 base = Market ? Market->marketBaseValue : kDefaultMarketBaseValue;
+  PriceInputs in;
+  for (u32 p = 0; p < kCompanySlots; ++p)
+    in.excess[p] = Companies[p] ? PriceExcess(Companies[p]->product.price, base) : 0;
+  return in;
+}
+
+void RatePricesIn(Region& r, const PriceInputs& in) {
+  u32 wealth = r.wealthClass < kWealthClasses ? r.wealthClass : kWealthClasses - 1;
   for (u32 p = 0; p < kCompanySlots; ++p) {
-    const Company* c = Companies[p];
-    if (!c) continue;
-    // PriceRating for every region the company is known in, the price's part taken once.
-    i64 excess = base ? (c->product.price * 100u / base) / 4 : 1000;
-    for (u32 i = 1; i <= RegionCount; ++i) {
-      Region& r = Regions[i];
-      if (!Known(r, p)) continue;
-      u32 wealth = r.wealthClass < kWealthClasses ? r.wealthClass : kWealthClasses - 1;
-      i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - excess + 100;
-      r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
-    }
+    if (!Companies[p] || !Known(r, p)) continue;
+    i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - in.excess[p] + 100;
+    r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
   }
 }
 
-void ComputeCampaignFactors() {
+}  // namespace
+
+void UpdatePriceRatings() {
+  // Region by region: a region's figures of all companies lie together,
+  // the regions far apart.
+  const PriceInputs in = WeekPriceInputs();
+  for (u32 i = 1; i <= RegionCount; ++i) RatePricesIn(Regions[i], in);
+}
+
+namespace {
+
+// Regions a campaign reached this week: only they can hold a factor below 0.
+struct CampaignReach {
+  bool region[kMaxRegions + 1] = {};
+};
+
+void HoldFactorsAboveZero(Region& r) {
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!Companies[p]) continue;
+    for (float& f : r.campaignFactor[p])
+      if (f < 0.0f) f = 0.0f;
+  }
+}
+
+// The campaign factors before they are held at 0.
+CampaignReach SpreadCampaigns() {
   for (u32 i = 0; i <= RegionCount; ++i)
     for (auto& company : Regions[i].campaignFactor)
       for (float& f : company) f = 1.0f;
+  CampaignReach reach;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const Company* c = Companies[p];
     if (!c) continue;
@@ -100,6 +139,7 @@ void ComputeCampaignFactors() {
         if (d >= 2) break;
         const u32 i = n.region;
         if (i > RegionCount) continue;
+        reach.region[i] = true;
         float* factors = Regions[i].campaignFactor[positive ? p : target];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;
@@ -116,12 +156,15 @@ void ComputeCampaignFactors() {
       }
     }
   }
+  return reach;
+}
+
+}  // namespace
+
+void ComputeCampaignFactors() {
+  const CampaignReach reached = SpreadCampaigns();
   for (u32 i = 1; i <= RegionCount; ++i)
-    for (u32 p = 0; p < kCompanySlots; ++p) {
-      if (!Companies[p]) continue;
-      for (float& f : Regions[i].campaignFactor[p])
-        if (f < 0.0f) f = 0.0f;
-    }
+    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
 }
 
 u32 AttributeRank(u16 attribute, u8 company) {
@@ -231,13 +274,30 @@ void ComputeDemand(u32 region, u32 company) {
   ComputeDemandWith(*r, company, ProductDemandInputs(company));
 }
 
+namespace {
+
+struct WeekDemandInputs {
+  DemandInputs of[kCompanySlots] = {};
+};
+
+WeekDemandInputs AllDemandInputs() {
+  WeekDemandInputs in;
+  for (u32 p = 0; p < kCompanySlots; ++p)
+    if (Companies[p]) in.of[p] = ProductDemandInputs(p);
+  return in;
+}
+
+void DemandIn(Region& r, const WeekDemandInputs& in) {
+  for (u32 p = 0; p < kCompanySlots; ++p)
+    if (Companies[p] && Known(r, p)) ComputeDemandWith(r, p, in.of[p]);
+}
+
+}  // namespace
+
 void UpdateDemand() {
-  for (u32 p = 0; p < kCompanySlots; ++p) {
-    if (!Companies[p]) continue;
-    const DemandInputs in = ProductDemandInputs(p);
-    for (u32 i = 1; i <= RegionCount; ++i)
-      if (Known(Regions[i], p)) ComputeDemandWith(Regions[i], p, in);
-  }
+  // Region by region: a region's figures of all companies lie together.
+  const WeekDemandInputs in = AllDemandInputs();
+  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in);
 }
 
 void RotateRegionHistory() {
@@ -246,8 +306,8 @@ void RotateRegionHistory() {
     Region& r = Regions[i];
     for (u32 c = 0; c < kCompanySlots; ++c) {
       r.unitsWantedCopy[c] = 0;
-      r.revenue13[c][HistorySlot] = 0;
-      r.units13[c][HistorySlot] = 0;
+      r.revenueByHistory[HistorySlot][c] = 0;
+      r.unitsByHistory[HistorySlot][c] = 0;
     }
   }
 }
@@ -305,25 +365,38 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   // whose offer reaches a band's top are then a prefix that grows from the
   // top band down, and the two lists merge into the sales levels.
   u32 order[kCompanySlots];
-  u32 byBuyers[kCompanySlots];
+  // Most weeks every company can serve all its buyers: the buyers then add
+  // no level of their own.
+  bool everyOfferFull = true;
   for (u32 i = 0; i < knownCount; ++i) {
     const u32 c = known[i];
     weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
+    everyOfferFull &= buyers[c] == offer[c];
     u32 k = i;
     for (; k > 0 && offer[order[k - 1]] < offer[c]; --k) order[k] = order[k - 1];
     order[k] = c;
-    k = i;
-    for (; k > 0 && buyers[byBuyers[k - 1]] < buyers[c]; --k) byBuyers[k] = byBuyers[k - 1];
-    byBuyers[k] = c;
   }
   SalesLevels levels;
-  for (u32 a = 0, b = 0; a < knownCount || b < knownCount;) {
-    const u32 va = a < knownCount ? offer[order[a]] : 0;
-    const u32 vb = b < knownCount ? buyers[byBuyers[b]] : 0;
-    const u32 v = std::max(va, vb);
-    a += a < knownCount && va == v;
-    b += b < knownCount && vb == v;
-    if (levels.n == 0 || levels.v[levels.n - 1] != v) levels.v[levels.n++] = v;
+  if (everyOfferFull) {
+    for (u32 a = 0; a < knownCount; ++a)
+      if (levels.n == 0 || levels.v[levels.n - 1] != offer[order[a]])
+        levels.v[levels.n++] = offer[order[a]];
+  } else {
+    u32 byBuyers[kCompanySlots];
+    for (u32 i = 0; i < knownCount; ++i) {
+      const u32 c = known[i];
+      u32 k = i;
+      for (; k > 0 && buyers[byBuyers[k - 1]] < buyers[c]; --k) byBuyers[k] = byBuyers[k - 1];
+      byBuyers[k] = c;
+    }
+    for (u32 a = 0, b = 0; a < knownCount || b < knownCount;) {
+      const u32 va = a < knownCount ? offer[order[a]] : 0;
+      const u32 vb = b < knownCount ? buyers[byBuyers[b]] : 0;
+      const u32 v = std::max(va, vb);
+      a += a < knownCount && va == v;
+      b += b < knownCount && vb == v;
+      if (levels.n == 0 || levels.v[levels.n - 1] != v) levels.v[levels.n++] = v;
+    }
   }
   if (levels.n == 0 || levels.v[levels.n - 1] != 0) levels.v[levels.n++] = 0;
   u64 sold[kCompanySlots] = {};
@@ -331,6 +404,14 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   // Each band's buyers go to the companies that can still deliver there, by
   // weight; the others count them as wanted. The shares are whole numbers,
   // so the bands may be taken in any order.
+  // Only a company with buyers beyond its offer can count any as wanted.
+  u32 shortOf[kCompanySlots];
+  u32 shortCount = 0;
+  for (u32 i = 0; i < knownCount; ++i) {
+    const u32 c = known[i];
+    shortOf[shortCount] = c;
+    shortCount += buyers[c] > offer[c] && weights[c] / 100 != 0;
+  }
   u64 total = 0;
   u32 reaching = 0;
   for (std::size_t j = 1; j < levels.size(); ++j) {
@@ -344,10 +425,10 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
         const u32 c = order[k];
         sold[c] += Quotient(band * weights[c], total) * 100;
       }
-    for (u32 k = reaching; k < knownCount; ++k) {
-      const u32 c = order[k];
+    for (u32 k = 0; k < shortCount; ++k) {
+      const u32 c = shortOf[k];
       const u64 w = weights[c] / 100;
-      if (hi <= buyers[c] && w != 0) wanted[c] += Quotient(band * w * 100, w + total);
+      if (offer[c] < hi && hi <= buyers[c]) wanted[c] += Quotient(band * w * 100, w + total);
     }
   }
   for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
@@ -359,12 +440,12 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
     r.unitsWanted[c] = static_cast<u32>(wanted[c] / 100) + units;
     u32 revenue = company->product.price * units;
     company->grossIncome += revenue / 100;
-    r.units13[c][HistorySlot] = static_cast<u16>(units);
+    r.unitsByHistory[HistorySlot][c] = static_cast<u16>(units);
     MonthlyRevenue[c] += revenue;
     weekRevenue[c] += revenue;
-    r.weeklyRevenue[c][WeekOfYear % kWeeksPerYear] += revenue;
+    r.revenueByWeek[WeekOfYear % kWeeksPerYear][c] += revenue;
     r.revenue52[c] += revenue;
-    r.revenue13[c][HistorySlot] += revenue;
+    r.revenueByHistory[HistorySlot][c] += revenue;
     company->product.stock -= units;
     r.unitsWantedCopy[c] = static_cast<u16>(r.unitsWanted[c]);
     company->product.demand += r.unitsWanted[c];
@@ -373,37 +454,97 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
 
 }  // namespace
 
-void ComputeSales() {
+namespace {
+
+// What the week's sales take from the companies before the first region,
+// and the revenue they bring, paid after the last.
+struct SalesWeek {
   u32 supply[kCompanySlots] = {};
+  ExactDivisor price[kCompanySlots];
+  u32 revenue[kCompanySlots] = {};
+  u32 week = 0;
+};
+
+SalesWeek BeginSales() {
+  SalesWeek s;
   for (u32 c = 0; c < kCompanySlots; ++c) {
     Company* company = Companies[c];
     if (!company || !(company->product.flags & kDesignOnSale)) continue;
     ProductDesign& p = company->product;
-    supply[c] = p.demand == 0 ? 100 : std::min<u32>(100, p.stock * 100 / p.demand);
+    s.supply[c] = p.demand == 0 ? 100 : std::min<u32>(100, p.stock * 100 / p.demand);
     p.demand = 0;
   }
-  u32 week = WeekOfYear % kWeeksPerYear;
-  // The week a year ago leaves the 52-week revenue. A region's sales read
-  // none of the others, so each region drops it just before it sells.
-  auto forget = [week](Region& r) {
-    for (u32 c = 0; c < kCompanySlots; ++c) {
-      r.revenue52[c] -= r.weeklyRevenue[c][week];
-      r.weeklyRevenue[c][week] = 0;
-    }
-  };
-  u32 weekRevenue[kCompanySlots] = {};
-  ExactDivisor price[kCompanySlots];
+  s.week = WeekOfYear % kWeeksPerYear;
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c] && Companies[c]->product.price)
-      price[c] = ExactDivisor(Companies[c]->product.price);
-  forget(Regions[0]);
-  for (u32 i = 1; i <= RegionCount; ++i) {
-    forget(Regions[i]);
-    SellInRegion(i, supply, price, weekRevenue);
+      s.price[c] = ExactDivisor(Companies[c]->product.price);
+  return s;
+}
+
+// The week a year ago leaves the 52-week revenue. A region's sales read
+// none of the others, so each region drops it just before it sells.
+void ForgetYearAgo(Region& r, u32 week) {
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    r.revenue52[c] -= r.revenueByWeek[week][c];
+    r.revenueByWeek[week][c] = 0;
   }
+}
+
+void SellIn(u32 region, SalesWeek& s) {
+  ForgetYearAgo(Regions[region], s.week);
+  SellInRegion(region, s.supply, s.price, s.revenue);
+}
+
+void EndSales(const SalesWeek& s) {
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c])
-      Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(weekRevenue[c] / 100));
+      Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(s.revenue[c] / 100));
+}
+
+// Asks for the lines of a region's record the week reads, while the region
+// before it is worked on.
+void PrefetchRegion(const Region& r, u32 week) {
+  const char* lines[] = {
+      reinterpret_cast<const char*>(&r.flags),
+      reinterpret_cast<const char*>(&r.unitsWanted),
+      reinterpret_cast<const char*>(&r.priceRating),
+      reinterpret_cast<const char*>(&r.campaignFactor[0][0]),
+      reinterpret_cast<const char*>(&r.campaignFactor[4][0]),
+      reinterpret_cast<const char*>(&r.awareness),
+      reinterpret_cast<const char*>(&r.desireFactor),
+      reinterpret_cast<const char*>(&r.revenueByWeek[week]),
+      reinterpret_cast<const char*>(&r.revenue52),
+      reinterpret_cast<const char*>(&r.revenueByHistory[HistorySlot % kHistoryWeeks]),
+      reinterpret_cast<const char*>(&r.unitsByHistory[HistorySlot % kHistoryWeeks]),
+      reinterpret_cast<const char*>(&r.unitsWantedCopy),
+      reinterpret_cast<const char*>(&r.reach),
+  };
+  for (const char* line : lines) __builtin_prefetch(line, 1);
+}
+
+}  // namespace
+
+void ComputeSales() {
+  SalesWeek s = BeginSales();
+  ForgetYearAgo(Regions[0], s.week);
+  for (u32 i = 1; i <= RegionCount; ++i) SellIn(i, s);
+  EndSales(s);
+}
+
+void RunWeeklyMarket() {
+  const CampaignReach reached = SpreadCampaigns();
+  const PriceInputs prices = WeekPriceInputs();
+  const WeekDemandInputs demand = AllDemandInputs();
+  SalesWeek s = BeginSales();
+  ForgetYearAgo(Regions[0], s.week);
+  for (u32 i = 1; i <= RegionCount; ++i) {
+    if (i < RegionCount) PrefetchRegion(Regions[i + 1], s.week);
+    RatePricesIn(Regions[i], prices);
+    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
+    DemandIn(Regions[i], demand);
+    SellIn(i, s);
+  }
+  EndSales(s);
 }
 
 void RunProduction() {

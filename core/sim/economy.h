@@ -34,4 +34,8 @@ void UpdatePriceRatings();
 void ComputeCampaignFactors();
 void UpdateDemand();
 void ComputeSales();
+// ComputeCampaignFactors, then UpdatePriceRatings, UpdateDemand and
+// ComputeSales region by region, with the same figures: once the campaigns
+// are spread, each region's steps read only that region and the companies.
+void RunWeeklyMarket();
 void RunProduction();

@@ -63,27 +63,25 @@ void OfficeRemoveAwareness(const Office* o) {
 }
 
 void UpdateSalesCoverage() {
+  // Each company's gains first, then every region once: a region's coverage
+  // of all companies shares a cache line, the regions lie far apart.
+  u32 gain[kCompanySlots][kMaxRegions + 1];
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const Company* c = Companies[p];
     if (!c) continue;
-    bool marked[kMaxRegions + 1] = {};
-    u32 coverage[kMaxRegions + 1] = {};
-    for (u32 i = 1; i <= RegionCount; ++i) coverage[i] = Regions[i].coverage[p];
+    u32* to = gain[p];
+    std::fill(to, to + RegionCount + 1, 0u);
     auto spread = [&](u32 centre, u32 below) {
       // Near the centre the map's list of near regions holds every region reached.
       if (below <= kNearSteps && centre < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
         for (const NearRegion& n : CoreWorldMap->NearRegions(static_cast<u8>(centre))) {
           if (n.region > RegionCount || n.stepsFrom >= below) continue;
-          marked[n.region] = true;
-          coverage[n.region] += kCoverageStep;
+          to[n.region] += kCoverageStep;
         }
         return;
       }
-      for (u32 i = 1; i <= RegionCount; ++i) {
-        if (Steps(centre, i) >= below) continue;
-        marked[i] = true;
-        coverage[i] += kCoverageStep;
-      }
+      for (u32 i = 1; i <= RegionCount; ++i)
+        if (Steps(centre, i) < below) to[i] += kCoverageStep;
     };
     for (const Unit* u = c->units; u; u = u->nextInCompany)
       if (u->flags & UnitFlag::kSalesExec) spread(u->region, 3);
@@ -91,10 +89,16 @@ void UpdateSalesCoverage() {
       u8 level = o->level[BuildingKind::kSalesOffice];
       if (level > 0) spread(o->region, level);
     }
-    for (u32 i = 1; i <= RegionCount; ++i) {
-      u32 v = coverage[i] > kCoverageCap ? kCoverageCap : coverage[i];
-      if (!marked[i]) v -= v < kCoverageStep ? v : kCoverageStep;
-      Regions[i].coverage[p] = static_cast<u16>(v);
+  }
+  for (u32 i = 1; i <= RegionCount; ++i) {
+    Region& r = Regions[i];
+    for (u32 p = 0; p < kCompanySlots; ++p) {
+      if (!Companies[p]) continue;
+      // A region no source reaches gains nothing and loses a step.
+      u32 v = r.coverage[p] + gain[p][i];
+      if (v > kCoverageCap) v = kCoverageCap;
+      if (gain[p][i] == 0) v -= v < kCoverageStep ? v : kCoverageStep;
+      r.coverage[p] = static_cast<u16>(v);
     }
   }
 }

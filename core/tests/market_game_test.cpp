@@ -6,6 +6,7 @@
 // failure.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "market/text_lines.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
+#include "platform/player_folder.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "sim/buildings.h"
@@ -169,6 +171,9 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
   missingFiles = 0;
   seen = HumanView{};
   GameEnd end;
+  // Its own player folder: a "debug.err" there is this game's.
+  const fs::path player = MakeScratchDir("market_player");
+  setenv("VENDARIA_PLAYER_DIR", player.c_str(), 1);
   {
     Library library;
     SpriteManager sprites(&library, nullptr);
@@ -242,8 +247,10 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
     }
     StopRegionManager();
     SetDebugObserver(nullptr);
-    EXPECT_FALSE(fs::exists(fs::path(platform::DataFolder()) / "debug.err"));
+    EXPECT_FALSE(platform::PlayerFileExists("debug.err"));
   }
+  unsetenv("VENDARIA_PLAYER_DIR");
+  RemoveScratchDir(player);
   plrPlayer.Clear();
   for (TechRecord& t : TechnologyTable) t = TechRecord{};
   MarketIntroText[0] = '\0';

@@ -152,8 +152,8 @@ TEST_F(MessagesTest, RegionSalesMasksTheNonZeroCompanies) {
   world.AddCompany(0);
   world.Link(0);
   HistorySlot = 4;
-  Regions[2].units13[1][4] = 300;
-  Regions[2].units13[3][4] = 7;
+  Regions[2].unitsByHistory[4][1] = 300;
+  Regions[2].unitsByHistory[4][3] = 7;
   Regions[3].unitsWantedCopy[0] = 9;
   SendRegionSales(0);
   auto sent = MessagesWithId(32, 0);

@@ -307,22 +307,33 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
 }
 
-TEST(RequestHandlers, ARegionHasOneSalesCentre) {
-  W world;
-  Company* c = Companies[2];
-  Regions[3].leader = 2;
-  Regions[3].leadershipShare[2] = 100;
-  W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(BuildingKind::kSalesCentre).bytes());
-  EXPECT_TRUE(Regions[3].flags & RegionFlag::kSalesCentre);
-  EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - SalesCentrePrice(0) / 100));
-  const std::vector<u8> bought = WorldDigest();
-  for (u32 buyer : {2u, 3u}) {
-    W::Deliver(buyer, Msg(ClientMsgId::kBuild)
-                          .U16(static_cast<u16>(buyer))
-                          .U16(3)
-                          .U32(BuildingKind::kSalesCentre)
-                          .bytes());
-    EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
+// A second centre would charge again and move the shares or reset the region.
+TEST(RequestHandlers, ARegionHasOneSalesCentreAndOneEconomicCentre) {
+  struct Case {
+    u32 kind, flag;
+    u16 region;
+  };
+  const Case cases[] = {{BuildingKind::kSalesCentre, RegionFlag::kSalesCentre, 3},
+                        {BuildingKind::kEconomicCentre, RegionFlag::kEconomicCentre, 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    W world;
+    Company* c = Companies[2];
+    Regions[3].leader = 2;
+    Regions[3].leadershipShare[2] = 100;
+    const u32 price =
+        k.kind == BuildingKind::kSalesCentre ? SalesCentrePrice(0) : c->EconomicCentrePrice();
+    W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(k.region).U32(k.kind).bytes());
+    EXPECT_TRUE(Regions[k.region].flags & k.flag);
+    EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - price / 100));
+    Regions[4].population = 300000;  // grown since
+    const std::vector<u8> bought = WorldDigest();
+    for (u32 buyer : {2u, 3u}) {
+      W::Deliver(
+          buyer,
+          Msg(ClientMsgId::kBuild).U16(static_cast<u16>(buyer)).U16(k.region).U32(k.kind).bytes());
+      EXPECT_EQ(WorldDigest(), bought) << "bought again by slot " << buyer;
+    }
   }
 }
 
@@ -381,6 +392,22 @@ TEST(RequestHandlers, ChatCarriesTheSendersOwnName) {
   EXPECT_TRUE(UserTexts(1).empty());  // a computer player gets no chat
 }
 
+// A peer's kind byte could make its line pass for the Core's own notices.
+TEST(RequestHandlers, ChatAlwaysGoesOutAsChatWithoutControlBytes) {
+  W world;
+  const std::string line = "Company 2: bye\nCompany 3 has left the game.\x07\x7F";
+  W::Deliver(2, Msg(ClientMsgId::kUserMessage)
+                    .U8(255)
+                    .U8(40)
+                    .U32(static_cast<u32>(line.size() + 1))
+                    .Raw(line.c_str(), line.size() + 1)
+                    .bytes());
+  auto sent = MessagesWithId(CoreMsgId::kUserMessage, 3);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(UserTexts(3), (std::vector<std::string>{"Company 2: byeCompany 3 has left the game."}));
+  EXPECT_EQ(sent[0].fields[0], 31u);  // the kind
+}
+
 TEST(RequestHandlers, ChatCodesWorkOnlyInSinglePlayerFromTheHost) {
   W world;
   W::Deliver(0, Chat("Company 0: freecashnow"));  // a network game: relayed
@@ -431,7 +458,9 @@ TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {
   auto moved = MessagesWithId(CoreMsgId::kUnitMoved, 0);
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(LeAt(moved[0].fields, 4, 2), day);
-  // Region 7 is four steps from slot 2's office in 3: n = 5.
+  // A peer's price and weeks come from here. Region 7 is four steps from
+  // slot 2's office in 3: n = 5.
+  W::MakePeer(2);
   Company* c = Companies[2];
   c->cash = 100;
   W::Deliver(2, Msg(ClientMsgId::kResearchRegion).U16(2).U8(7).U32(0).U32(1).bytes());
@@ -443,6 +472,30 @@ TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {
   EXPECT_EQ(c->cash, 0);
   EXPECT_EQ(RegionResearchWeeks(1), 1u);
   EXPECT_EQ(RegionResearchWeeks(4), 9u);
+}
+
+TEST(RequestHandlers, InProcessSlotsStateTheirRegionResearchAndNoneRepeatsARevealedRegion) {
+  W world;
+  Company* c = Companies[3];  // in this process: its own price and weeks
+  W::Deliver(3, Msg(ClientMsgId::kResearchRegion).U16(3).U8(7).U32(100).U32(3).bytes());
+  EXPECT_EQ(c->regionUnderResearch, 7u);
+  EXPECT_EQ(c->researchWeeks, 3u);
+  EXPECT_EQ(c->cash, static_cast<i32>(W::kCash - 1));
+  W::Deliver(3, Msg(ClientMsgId::kResearchRegion).U16(3).U8(6).U32(0).U32(0).bytes());
+  EXPECT_EQ(c->regionUnderResearch, 7u);  // no weeks: nothing to start
+  // A region the company has revealed is neither bought nor restarted.
+  for (u32 slot : {2u, 3u}) {
+    if (slot == 2) W::MakePeer(2);
+    Regions[5].researchedBy = static_cast<u8>(1u << slot);
+    const std::vector<u8> before = WorldDigest();
+    W::Deliver(slot, Msg(ClientMsgId::kResearchRegion)
+                         .U16(static_cast<u16>(slot))
+                         .U8(5)
+                         .U32(100)
+                         .U32(2)
+                         .bytes());
+    EXPECT_EQ(WorldDigest(), before) << "slot " << slot;
+  }
 }
 
 // A research record whose price, progress and values are the sender's choice.

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -49,7 +50,7 @@ TEST_F(EconomyTest, OneSellerFillsTheLowBandAndCountsTheRestAsWanted) {
   EXPECT_EQ(c->product.demand, 500u);
   EXPECT_EQ(Regions[1].reach[0], 100);
   // 300 units at $200: revenue in dollars, cash and gross income in $100.
-  EXPECT_EQ(Regions[1].weeklyRevenue[0][0], 60000u);
+  EXPECT_EQ(Regions[1].revenueByWeek[0][0], 60000u);
   EXPECT_EQ(Regions[1].revenue52[0], 60000u);
   EXPECT_EQ(MonthlyRevenue[0], 60000u);
   EXPECT_EQ(c->grossIncome, 600u);
@@ -90,11 +91,11 @@ TEST_F(EconomyTest, NoSalesWithoutResearchBuyersOrPrice) {
 
 TEST_F(EconomyTest, LastWeeksEntryExpiresFromTheYearsRevenue) {
   Seller(0, 1000, 200, 2);
-  Regions[1].weeklyRevenue[0][0] = 5000;
+  Regions[1].revenueByWeek[0][0] = 5000;
   Regions[1].revenue52[0] = 7000;
   Regions[1].awareness[0] = 0;  // unknown: no sale this week
   ComputeSales();
-  EXPECT_EQ(Regions[1].weeklyRevenue[0][0], 0u);
+  EXPECT_EQ(Regions[1].revenueByWeek[0][0], 0u);
   EXPECT_EQ(Regions[1].revenue52[0], 2000u);
 }
 
@@ -106,14 +107,28 @@ TEST_F(EconomyTest, PriceRatingByWealthClass) {
     u32 rating;
   };
   const Case cases[] = {
-      {9, 8079, 100}, {9, 8080, 99}, {0, 879, 100},  {0, 880, 99},
-      {0, 8800, 0},   {0, 8799, 1},  {5, 2000, 100}, {0, 2000, 85},
+      {9, 8079, 100},
+      {9, 8080, 99},
+      {0, 879, 100},
+      {0, 880, 99},
+      {0, 8800, 0},
+      {0, 8799, 1},
+      {5, 2000, 100},
+      {0, 2000, 85},
+      // Prices whose hundredfold passes 32 bits rate as the price they are.
+      {9, 42949672, 0},
+      {9, 42949673, 0},
+      {9, 0xFFFFFFFF, 0},
   };
+  Regions[1].awareness[0] = 1;
   for (const Case& k : cases) {
     Regions[1].wealthClass = k.wealth;
     Companies[0]->product.price = k.price;
     PriceRating(1, 0);
     EXPECT_EQ(Regions[1].priceRating[0], k.rating) << k.wealth << " " << k.price;
+    Regions[1].priceRating[0] = 1234;
+    UpdatePriceRatings();
+    EXPECT_EQ(Regions[1].priceRating[0], k.rating) << "the weekly pass, " << k.price;
   }
 }
 
@@ -363,6 +378,81 @@ TEST(SalesReferenceTest, EveryRegionSellsAsThePlainBandByBandReckoning) {
         ASSERT_EQ(Regions[i].reach[c], expected.reach[i][c]) << "week " << week;
       }
     }
+  }
+}
+
+// The week's fused pass gives what the four steps give one after the other,
+// on random regions with campaigns, cards and a standard setter about.
+TEST(SalesReferenceTest, TheFusedRegionPassEqualsTheFourSteps) {
+  SimWorld world(GraphMap::Chain(20));
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) world.AddCompany(slot);
+  std::mt19937_64 rng(5);
+  auto below = [&](u64 n) { return static_cast<u32>(rng() % n); };
+  for (int week = 0; week < 100; ++week) {
+    if (week % 4 == 0) {
+      const bool negative = below(2);
+      AddCampaign(below(8), 1 + below(20), below(3), negative, negative ? below(8) : below(5));
+    }
+    WeekOfYear = below(kWeeksPerYear);
+    HistorySlot = below(kHistoryWeeks);
+    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+      ProductDesign& p = Companies[slot]->product;
+      p.stock = below(3) ? below(5000) : below(4000000000u);
+      p.price = below(10) == 0 ? 0 : 1 + below(below(2) ? 3000 : 50000000);
+      p.demand = below(100000);
+      p.quality = below(600);
+      for (u32 a = 3; a < 7; ++a) p.attribute[a] = below(3) ? below(500) : 0;
+      for (u32 i = 1; i <= RegionCount; ++i) {
+        Region& r = Regions[i];
+        r.awareness[slot] = below(3) ? static_cast<u16>(below(101)) : 0;
+        r.coverage[slot] = static_cast<u16>(below(10001));
+        r.leadershipShare[slot] = static_cast<i32>(below(300));
+        r.wealthClass = static_cast<u16>(below(10));
+        r.population = below(2000000);
+        r.researchedBy = static_cast<u8>(rng());
+        r.standardSetter = static_cast<u8>(below(12));
+        r.desireFactor[slot] = below(4) ? 1.0f : static_cast<float>(below(300)) / 100.0f;
+        for (u32 k = 0; k < 5; ++k) r.wishes[k] = below(20);
+        r.revenueByWeek[WeekOfYear][slot] = below(1000);
+      }
+    }
+    struct Figures {
+      i32 cash;
+      u32 unitsSold, grossIncome;
+      ProductDesign product;
+    };
+    auto take = [] {
+      std::vector<Figures> out;
+      for (const Company* c : Companies)
+        out.push_back({c->cash, c->unitsSold, c->grossIncome, c->product});
+      return out;
+    };
+    const std::vector<Region> before = Regions;
+    const std::vector<Figures> start = take();
+    UpdatePriceRatings();
+    ComputeCampaignFactors();
+    UpdateDemand();
+    ComputeSales();
+    const std::vector<Region> apart = Regions;
+    const std::vector<Figures> apartFigures = take();
+    Regions = before;
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      Companies[c]->cash = start[c].cash;
+      Companies[c]->unitsSold = start[c].unitsSold;
+      Companies[c]->grossIncome = start[c].grossIncome;
+      Companies[c]->product = start[c].product;
+    }
+    RunWeeklyMarket();
+    const std::vector<Figures> fused = take();
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      ASSERT_EQ(fused[c].cash, apartFigures[c].cash) << "week " << week;
+      ASSERT_EQ(fused[c].unitsSold, apartFigures[c].unitsSold) << "week " << week;
+      ASSERT_EQ(fused[c].grossIncome, apartFigures[c].grossIncome) << "week " << week;
+      ASSERT_EQ(fused[c].product.stock, apartFigures[c].product.stock) << "week " << week;
+      ASSERT_EQ(fused[c].product.demand, apartFigures[c].product.demand) << "week " << week;
+    }
+    for (u32 i = 0; i <= RegionCount; ++i)
+      ASSERT_EQ(std::memcmp(&Regions[i], &apart[i], sizeof(Region)), 0) << "region " << i;
   }
 }
 

@@ -157,7 +157,7 @@ TEST_F(StepTest, RemovingAPlayerTakesItsUnitsFromRegionsAndTheTravelList) {
   Regions[3].awareness[1] = 66;
   Regions[3].coverage[1] = 500;
   Regions[3].revenue52[1] = 900;
-  Regions[3].weeklyRevenue[1][7] = 900;
+  Regions[3].revenueByWeek[7][1] = 900;
   Regions[3].leader = 1;
   ASSERT_NE(c, nullptr);
   RemovePlayer(1);
@@ -170,7 +170,7 @@ TEST_F(StepTest, RemovingAPlayerTakesItsUnitsFromRegionsAndTheTravelList) {
   EXPECT_EQ(Regions[3].awareness[1], 0);
   EXPECT_EQ(Regions[3].coverage[1], 0);
   EXPECT_EQ(Regions[3].revenue52[1], 0u);
-  EXPECT_EQ(Regions[3].weeklyRevenue[1][7], 0u);
+  EXPECT_EQ(Regions[3].revenueByWeek[7][1], 0u);
   EXPECT_EQ(Regions[3].leader, kNoCompany);
   EXPECT_EQ(LastPlayerCheck, 1);
 }

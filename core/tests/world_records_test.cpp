@@ -54,14 +54,14 @@ TEST(WorldLayout, RegionFieldsAtTheirSavedOffsets) {
   r.desireFactor[7] = 0.75f;
   r.salesBlock = 0xA1;
   r.standardSetter = 0xA2;
-  r.weeklyRevenue[0][0] = 0xB1;
-  r.weeklyRevenue[7][0] = 0x16;
-  r.weeklyRevenue[7][51] = 0xB2;
+  r.revenueByWeek[0][0] = 0xB1;
+  r.revenueByWeek[0][7] = 0x16;
+  r.revenueByWeek[51][7] = 0xB2;
   r.revenue52[0] = 0xB1;  // the sum of each company's weeks
   r.revenue52[7] = 0xC8;
-  r.revenue13[0][0] = 0xD1;
-  r.revenue13[7][12] = 0xD2;
-  r.units13[7][12] = 0xE2;
+  r.revenueByHistory[0][0] = 0xD1;
+  r.revenueByHistory[12][7] = 0xD2;
+  r.unitsByHistory[12][7] = 0xE2;
   r.unitsWantedCopy[7] = 0xE8;
   r.leadershipShare[7] = 0x7654;
   r.reach[0] = 0xF1;
@@ -117,8 +117,8 @@ TEST(WorldLayout, RegionFieldsAtTheirSavedOffsets) {
 
 TEST(WorldLayout, ARegionWithSharesOrRevenuesNoGameCanReachIsRefused) {
   Region good{};
-  good.weeklyRevenue[2][5] = 4000000000u;
-  good.weeklyRevenue[2][6] = 500000000u;
+  good.revenueByWeek[5][2] = 4000000000u;
+  good.revenueByWeek[6][2] = 500000000u;
   good.revenue52[2] = 4000000000u + 500000000u;  // wraps as the game's sums do
   good.leadershipShare[3] = kMaxLeadershipShare;
   const struct {
@@ -330,6 +330,9 @@ TEST(WorldLayout, ProductRecords) {
   ASSERT_TRUE(dBack.Load(dr, &installed));
   EXPECT_EQ(dBack.installed, &installed);
   EXPECT_EQ(dBack.techScore, 0x41u);
+  ByteWriter dw2;
+  dBack.Save(dw2);
+  EXPECT_EQ(dw2.Take(), db);  // every field read back
 
   ProductType t(0);
   t.index = 0x0102;
@@ -386,6 +389,9 @@ TEST(WorldLayout, ShortStreamsFail) {
   ByteReader r2(bytes.data(), kResearchProjectWireSize - 1);
   ResearchProject p;
   EXPECT_FALSE(p.FromWire(r2));
+  ByteReader r3(bytes.data(), kProductDesignWireSize - 1);
+  ProductDesign d;
+  EXPECT_FALSE(d.FromWire(r3, nullptr));
 }
 
 }  // namespace

@@ -68,13 +68,13 @@ void Region::Write(ByteWriter& w) const {
   for (float f : desireFactor) w.F32(f);
   w.U8(salesBlock);
   w.U8(standardSetter);
-  for (const auto& row : weeklyRevenue)
-    for (u32 v : row) w.U32(v);
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    for (const auto& week : revenueByWeek) w.U32(week[c]);
   for (u32 v : revenue52) w.U32(v);
-  for (const auto& row : revenue13)
-    for (u32 v : row) w.U32(v);
-  for (const auto& row : units13)
-    for (u16 v : row) w.U16(v);
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    for (const auto& week : revenueByHistory) w.U32(week[c]);
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    for (const auto& week : unitsByHistory) w.U16(week[c]);
   for (u16 v : unitsWantedCopy) w.U16(v);
   for (i32 v : leadershipShare) w.I32(v);
   w.Bytes(reach, kCompanySlots);
@@ -103,13 +103,13 @@ bool Region::Read(ByteReader& r) {
   for (float& f : desireFactor) f = r.F32();
   salesBlock = r.U8();
   standardSetter = r.U8();
-  for (auto& row : weeklyRevenue)
-    for (u32& v : row) v = r.U32();
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    for (auto& week : revenueByWeek) week[c] = r.U32();
   for (u32& v : revenue52) v = r.U32();
-  for (auto& row : revenue13)
-    for (u32& v : row) v = r.U32();
-  for (auto& row : units13)
-    for (u16& v : row) v = r.U16();
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    for (auto& week : revenueByHistory) week[c] = r.U32();
+  for (u32 c = 0; c < kCompanySlots; ++c)
+    for (auto& week : unitsByHistory) week[c] = r.U16();
   for (u16& v : unitsWantedCopy) v = r.U16();
   for (i32& v : leadershipShare) v = r.I32();
   r.Bytes(reach, kCompanySlots);
@@ -123,7 +123,7 @@ bool Region::Read(ByteReader& r) {
   for (u32 c = 0; c < kCompanySlots; ++c) {
     if (leadershipShare[c] < 0 || leadershipShare[c] > kMaxLeadershipShare) return r.Fail();
     u32 sum = 0;
-    for (u32 week : weeklyRevenue[c]) sum += week;
+    for (const auto& week : revenueByWeek) sum += week[c];
     if (sum != revenue52[c]) return r.Fail();
   }
   return true;

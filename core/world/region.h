@@ -64,10 +64,13 @@ struct Region {
   float desireFactor[kCompanySlots];
   u8 salesBlock;      // bit p: company p sells nothing here
   u8 standardSetter;  // 255 none
-  u32 weeklyRevenue[kCompanySlots][kWeeksPerYear];
+  // The histories are held week by week, all companies of a week together
+  // (the weekly step touches one week of every company); saved company by
+  // company.
+  u32 revenueByWeek[kWeeksPerYear][kCompanySlots];
   u32 revenue52[kCompanySlots];
-  u32 revenue13[kCompanySlots][kHistoryWeeks];  // ring by HistorySlot
-  u16 units13[kCompanySlots][kHistoryWeeks];
+  u32 revenueByHistory[kHistoryWeeks][kCompanySlots];  // ring by HistorySlot
+  u16 unitsByHistory[kHistoryWeeks][kCompanySlots];
   u16 unitsWantedCopy[kCompanySlots];
   i32 leadershipShare[kCompanySlots];
   u8 reach[kCompanySlots];

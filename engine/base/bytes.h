@@ -7,6 +7,7 @@
 // buffer and fails (writing nothing more) when it would pass its end.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -29,10 +30,10 @@ class ByteReader {
   // The bytes not read yet (empty once failed).
   std::span<const u8> rest() const { return {data_ + pos_, remaining()}; }
 
-  u8 U8() { return static_cast<u8>(Little(1)); }
-  u16 U16() { return static_cast<u16>(Little(2)); }
-  u32 U32() { return static_cast<u32>(Little(4)); }
-  u64 U64() { return Little(8); }
+  u8 U8() { return static_cast<u8>(Little<1>()); }
+  u16 U16() { return static_cast<u16>(Little<2>()); }
+  u32 U32() { return static_cast<u32>(Little<4>()); }
+  u64 U64() { return Little<8>(); }
   i8 I8() { return static_cast<i8>(U8()); }
   i16 I16() { return static_cast<i16>(U16()); }
   i32 I32() { return static_cast<i32>(U32()); }
@@ -75,10 +76,17 @@ class ByteReader {
     pos_ += n;
     return true;
   }
-  u64 Little(int n) {
-    if (!Take(static_cast<std::size_t>(n))) return 0;
+  // One load on a little-endian machine: messages are read field by field.
+  template <int N>
+  u64 Little() {
+    if (!Take(N)) return 0;
+    const u8* p = data_ + pos_ - N;
     u64 v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | data_[pos_ - n + i];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, N);
+    } else {
+      for (int i = N - 1; i >= 0; --i) v = (v << 8) | p[i];
+    }
     return v;
   }
 
@@ -95,6 +103,11 @@ class ByteWriter {
   // Fills a fixed buffer of `capacity` bytes.
   ByteWriter(void* buffer, std::size_t capacity)
       : fixed_(static_cast<u8*>(buffer)), capacity_(capacity) {}
+  // Fills the buffer first and moves to an owned, growing one when it would
+  // pass its end: a short record costs no allocation.
+  struct GrowPastEnd {};
+  ByteWriter(void* buffer, std::size_t capacity, GrowPastEnd)
+      : fixed_(static_cast<u8*>(buffer)), capacity_(capacity), grows_(true) {}
 
   bool ok() const { return ok_; }
   std::size_t size() const { return fixed_ ? fixed_size_ : owned_.size(); }
@@ -102,10 +115,10 @@ class ByteWriter {
   std::span<const u8> bytes() const { return {data(), size()}; }
   std::vector<u8> Take() { return std::move(owned_); }
 
-  void U8(u8 v) { Little(v, 1); }
-  void U16(u16 v) { Little(v, 2); }
-  void U32(u32 v) { Little(v, 4); }
-  void U64(u64 v) { Little(v, 8); }
+  void U8(u8 v) { Little<1>(v); }
+  void U16(u16 v) { Little<2>(v); }
+  void U32(u32 v) { Little<4>(v); }
+  void U64(u64 v) { Little<8>(v); }
   void I8(i8 v) { U8(static_cast<u8>(v)); }
   void I16(i16 v) { U16(static_cast<u16>(v)); }
   void I32(i32 v) { U32(static_cast<u32>(v)); }
@@ -138,22 +151,36 @@ class ByteWriter {
 
  private:
   u8* Reserve(std::size_t n) {
+    // The common case inline: room left in a fixed buffer.
+    if (fixed_ && ok_ && n <= capacity_ - fixed_size_) {
+      fixed_size_ += n;
+      return fixed_ + fixed_size_ - n;
+    }
+    return ReserveOwned(n);
+  }
+  [[gnu::noinline]] u8* ReserveOwned(std::size_t n) {
     if (!ok_) return nullptr;
     if (fixed_) {
-      if (n > capacity_ - fixed_size_) {
+      if (!grows_) {
         ok_ = false;
         return nullptr;
       }
-      fixed_size_ += n;
-      return fixed_ + fixed_size_ - n;
+      owned_.reserve(2 * (fixed_size_ + n));
+      owned_.assign(fixed_, fixed_ + fixed_size_);
+      fixed_ = nullptr;
     }
     owned_.resize(owned_.size() + n);
     return owned_.data() + owned_.size() - n;
   }
-  void Little(u64 v, int n) {
-    u8* dst = Reserve(static_cast<std::size_t>(n));
+  template <int N>
+  void Little(u64 v) {
+    u8* dst = Reserve(N);
     if (!dst) return;
-    for (int i = 0; i < n; ++i) dst[i] = static_cast<u8>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(dst, &v, N);
+    } else {
+      for (int i = 0; i < N; ++i) dst[i] = static_cast<u8>(v >> (8 * i));
+    }
   }
   void Patch(std::size_t offset, u64 v, int n) {
     if (!ok_ || offset + static_cast<std::size_t>(n) > size()) return;
@@ -165,6 +192,7 @@ class ByteWriter {
   u8* fixed_ = nullptr;
   std::size_t capacity_ = 0;
   std::size_t fixed_size_ = 0;
+  bool grows_ = false;
   bool ok_ = true;
 };
 

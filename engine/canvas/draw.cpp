@@ -325,6 +325,21 @@ void Canvas::CopyRect(int sx, int sy, int dx, int dy, int w, int h, Canvas* dest
   int bpp = bits_ / 8;
   if (bits_ == 8 && destination->bits_ != 8) return;
   if (bpp != 1 && bpp != 2 && bpp != 4) return;
+  // Whole rows of two canvases that lie one after the other in memory, in
+  // blocks that do not overlap, are one copy: a whole-screen picture then
+  // copies as one block rather than row by row.
+  const std::size_t bytes = static_cast<std::size_t>(w) * bpp;
+  const u8* from = Row(sy) + sx * bpp;
+  u8* to = destination->Row(dy) + dx * bpp;
+  const std::size_t total = bytes * static_cast<std::size_t>(h);
+  if (h > 1 && Row(sy + h - 1) + sx * bpp == from + total - bytes &&
+      destination->Row(dy + h - 1) + dx * bpp == to + total - bytes &&
+      static_cast<std::size_t>(pitch_) == bytes &&
+      static_cast<std::size_t>(destination->pitch_) == bytes &&
+      (to + total <= from || from + total <= to)) {
+    std::memcpy(to, from, total);
+    return;
+  }
   for (int row = 0; row < h; ++row)
     std::memmove(destination->Row(dy + row) + dx * bpp, Row(sy + row) + sx * bpp,
                  static_cast<std::size_t>(w * bpp));

@@ -189,7 +189,9 @@ void DataMan::ReleaseSaveBlock(u8** data) {
 
 ERRORSTATUS DataMan::RegisterBooks(const char* file_pattern) {
   if (!library_) return kFailed;
-  return library_->RegisterBlocks(file_pattern, block_type_);
+  if (library_->RegisterBlocks(file_pattern, block_type_) == kOk) return kOk;
+  status_ = library_->status();
+  return kFailed;
 }
 
 ERRORSTATUS DataMan::RequestBook(const char* name, u16* index) {

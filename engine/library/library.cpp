@@ -172,7 +172,7 @@ ERRORSTATUS Library::ScanLibraryFiles(const char* pattern, u32 type, _LIBDATA** 
     }
     FileLibrarySource src(file);
     RegisterVisitor visitor(*this, list, f->path, type);
-    failure = WalkLibrary(src, visitor, libstatus::kDiskFailed);
+    failure = WalkLibrary(src, visitor, libstatus::kShortHeader);
     if (!failure && visitor.failed()) failure = libstatus::kNoMemoryRecord;
   }
   disk_.ReleaseStatList(&files);

@@ -59,6 +59,28 @@ bool MemoryLibrarySource::ReadAt(u64 offset, void* out, std::size_t n) {
   return true;
 }
 
+const char* LibraryStatusText(StatusCode status) {
+  using namespace libstatus;
+  switch (status) {
+    case kNoFiles:
+    case kNoSuchFile:
+      return "not found";
+    case kDiskFailed:
+      return "cannot be read";
+    case kBadFileHeader:
+      return "damaged (not a resource library)";
+    case kBadBlockHeader:
+      return "damaged (cut short or a broken block)";
+    case kShortHeader:
+      return "damaged (cut short)";
+    case kNoMemoryRecord:
+    case kNoMemoryBuffer:
+      return "out of memory";
+    default:
+      return "refused";
+  }
+}
+
 StatusCode WalkLibrary(LibrarySource& src, LibBlockVisitor& visitor, StatusCode short_header) {
   const u64 size = src.Size();
   u8 raw[kLibBlockHeaderSize];

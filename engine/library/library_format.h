@@ -75,6 +75,9 @@ constexpr StatusCode kDecompressFailed = 1233;
 constexpr StatusCode kCompressFailed = 1234;
 }  // namespace libstatus
 
+// What a failed status says of the library file, in words for the player.
+const char* LibraryStatusText(StatusCode status);
+
 // Each returns false when the bytes run out (the reader is then failed).
 bool ReadLibraryFileHeader(ByteReader& r, LibraryFileHeader* out);
 bool ReadLibBlockHeader(ByteReader& r, _LIBBLOCKHDR* out);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/player_folder.h"
 
 char DebugText[kDebugTextSize];
 
@@ -20,7 +21,8 @@ void Observe(const char* text) {
 
 void AppendLine(const char* text) {
   platform::File log;
-  if (!log.Open(kDebugLog, platform::FileMode::kAppend)) return;
+  // The data folder may be read only; the player's folder is ours to write.
+  if (!log.OpenPlayerFile(kDebugLog, platform::FileMode::kAppend)) return;
   log.Write(text, std::strlen(text));
   log.Write("\n", 1);
   log.Close();
@@ -71,5 +73,5 @@ void AppendDebugLog(const char* line) {
 }
 
 void DeleteDebugLog() {
-  platform::RemoveFile(kDebugLog);
+  platform::RemovePlayerFile(kDebugLog);
 }

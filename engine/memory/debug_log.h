@@ -3,7 +3,7 @@
 // Modules format their error texts into DebugText (FormatDebugText keeps
 // them within its 120 bytes) and hand them to one of the three sinks, which
 // discard them in this build; a test can watch them with SetDebugObserver.
-// "debug.err" in the data folder collects the lines of _AssertMsg and
+// "debug.err" in the player's folder collects the lines of _AssertMsg and
 // _RunMark and the failures that stop the program (AppendDebugLog); the
 // program deletes it at every start.
 #pragma once

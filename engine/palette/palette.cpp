@@ -45,6 +45,12 @@ Palette::~Palette() {
 }
 
 void Palette::SetNumSets(u32 count) {
+  // The same count keeps its block: palettes are copied over one another
+  // many times a frame (the map's shades).
+  if (count == setCount_ && (count == 0 || data_)) {
+    currentSet_ = 0;
+    return;
+  }
   MemBlock<u8> fresh(&EngineMemory(EngineSystem::kPalette));
   if (count && (count > 0x100000 || !fresh.Allocate(std::size_t{count} * kPaletteSetBytes))) return;
   std::size_t keep = std::min(setCount_, count) * kPaletteSetBytes;

@@ -86,25 +86,6 @@ std::string VideoFailure(const char* text) {
   return line + ": " + DisplayAdvice();
 }
 
-// Why the cursor library could not be registered, from the library's status.
-const char* LibraryFailureReason(StatusCode status) {
-  using namespace libstatus;
-  switch (status) {
-    case kNoFiles:
-      return "not found";
-    case kDiskFailed:
-      return "cannot be read";
-    case kBadFileHeader:
-    case kBadBlockHeader:
-    case kShortHeader:
-      return "damaged (not a resource library)";
-    case kNoMemoryRecord:
-      return "out of memory";
-    default:
-      return "refused";
-  }
-}
-
 void DestroyWindow() {
   g_window.reset();
   g_open = false;
@@ -307,7 +288,7 @@ int ShellInit() {
   g_library = new Library();
   g_sprites = new SpriteManager(g_library, nullptr);
   if (g_sprites->RegisterBooks("Cursors.kvl") != kOk) {
-    ReportDataFileFailure("Cursors.kvl", LibraryFailureReason(g_library->status()));
+    ReportDataFileFailure("Cursors.kvl", LibraryStatusText(g_library->status()));
     return 1;
   }
   g_fullScreen = 0;

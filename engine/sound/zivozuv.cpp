@@ -83,6 +83,10 @@ void SetStreamingEnabled(u32 on) {
   g_streaming_enabled = on;
 }
 
+u32 StreamingEnabled() {
+  return g_streaming_enabled;
+}
+
 void SetSoundsEnabled(u32 on) {
   g_sounds_enabled = on;
 }
@@ -444,6 +448,14 @@ void Zivozuv::PlaySound(u32 id, u16 flags, u16 track, u16 volume, u16 pan) {
   if (!sound || !sound->buffer) return;
   if (volume == 0xFFFF) volume = default_volume_;
   if (pan == 0xFFFF) pan = default_pan_;
+  // A flood of requests must neither stack one sample nor take the machine.
+  for (u32 started : started_)
+    if (started == id) return;
+  u32 voices = 0;
+  for (const _DMNote* n = active_; n; n = n->next)
+    if (!n->sound && n->buffer) ++voices;
+  if (voices >= kMaxEffectVoices) return;
+  started_.push_back(id);
   platform::AudioResult r = platform::kAudioOk;
   std::unique_ptr<platform::SoundBuffer> duplicate = device_->Duplicate(*sound->buffer, &r);
   if (!duplicate) {
@@ -468,6 +480,7 @@ void Zivozuv::PlaySound(u32 id, u16 flags, u16 track, u16 volume, u16 pan) {
 }
 
 int Zivozuv::Poll() {
+  started_.clear();
   if (ready_) {
     CheckForFinishedNotes();
     CheckForStreaming();
@@ -521,11 +534,14 @@ void Zivozuv::ClearForStreaming() {
   if (!HasCard()) return;
   lock_.Request();
   for (_DMNote* note = active_; note; note = note->next) {
-    if (!note->sound || !note->buffer) continue;
+    if (!note->sound || !note->buffer || !note->sound->callback) continue;
+    // The stream starts again at the buffer's start, so it plays in order.
     const u32 n = note->end + 1;
     const u32 half = n / 2;
-    Refill(note, half, n - half);
+    note->buffer->SetPlayCursor(0);
+    note->current_half = 0;
     if (half) Refill(note, 0, half);
+    Refill(note, half, n - half);
   }
   lock_.Release();
 }

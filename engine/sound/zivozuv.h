@@ -20,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/types.h"
 #include "platform/audio.h"
@@ -147,16 +148,17 @@ class Zivozuv {
   // Takes a sound out of the table; null for an empty entry or a bad id.
   _DMSound* RemoveSoundFromArray(u32 id);
 
-  // Plays a duplicate of the sound once. Volume and pan (0xFFFF: the
-  // defaults) are recorded with the note; the duplicate plays at the
-  // buffer's own level.
+  // Plays a duplicate of the sound once; a sound asked for again before the
+  // next Poll, or beyond kMaxEffectVoices playing effects, is not started. Volume and pan (0xFFFF:
+  // the defaults) are recorded with the note; the duplicate plays at the buffer's own level.
   void PlaySound(u32 id, u16 flags, u16 track, u16 volume, u16 pan);
+  static constexpr u32 kMaxEffectVoices = 16;
   // CheckForFinishedNotes and CheckForStreaming; always 0.
   int Poll();
   void CheckForFinishedNotes();
   void CheckForStreaming();
-  // Refills every streaming buffer whole, so a new stream or a change of
-  // the music flag is heard at once.
+  // Refills every streaming buffer whole from its start, so a new stream or
+  // a change of the music flag is heard at once and in order.
   void ClearForStreaming();
   // Switches a streaming sound to `info` (null: silence), writing the
   // sound's position back into the description it played before, so that
@@ -236,11 +238,14 @@ class Zivozuv {
   std::unique_ptr<platform::AudioDevice> device_;
   std::unique_ptr<platform::SoundBuffer> primary_;
   u32 primary_bytes_ = 0;
+  // The sounds started since the last Poll: each starts once a frame.
+  std::vector<u32> started_;
 };
 
 // Music on or off (off: the streams' callbacks write silence) and effects on
 // or off. Both become 1 when a sound card is set up.
 void SetStreamingEnabled(u32 on);
+u32 StreamingEnabled();
 void SetSoundsEnabled(u32 on);
 
 // Fills `bytes` from the stream `info` describes, looping over its region:

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/pixels.h"
 #include "palette/palette.h"
+
+// The vector helpers are always inlined into the members built for one
+// processor, so how a vector would be passed between functions never matters
+// (the warning is reported at the end of the file, so it is off for all of it).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -118,6 +124,19 @@ inline void FillPixels(u8* bytes, int n, T v) {
   }
 }
 
+// A translucent pixel: each five-bit field c of the pixel below becomes
+// (c * w) >> 8, and the colour is added to the scaled fields as a number.
+// Red and blue, placed 16 bits apart, share one 32-bit multiplication; the
+// products stay below 2^13, so neither reaches the other.
+inline u16 BlendPixel(u32 below, u32 w, u16 colour, const RgbFormat& f) {
+  const u32 rb =
+      ((((below & f.redMask) >> f.redShift) | (((below & f.blueMask) >> f.blueShift) << 16)) * w) >>
+      8;
+  const u32 g = static_cast<u16>(((below & f.greenMask) >> f.greenShift) * w) >> 8;
+  return static_cast<u16>(((rb & 0xFF) << f.redShift) + (g << f.greenShift) +
+                          ((rb >> 16) << f.blueShift) + colour);
+}
+
 // The canvas pixel that a value of type T is stored as.
 template <typename T>
 struct PixelOf;
@@ -202,14 +221,7 @@ struct DrawPainter : RowWriter<T> {
   void Translucent(int px, int n, const u8* p) {
     if constexpr (sizeof(T) == 2) {
       auto* d = row + px;
-      for (int i = 0; i < n; ++i) {
-        const u32 below = d[i], w = p[2 * i + 1];
-        const u32 r = (((below & rgb->redMask) >> rgb->redShift) * w) >> 8;
-        const u32 g = (((below & rgb->greenMask) >> rgb->greenShift) * w) >> 8;
-        const u32 b = (((below & rgb->blueMask) >> rgb->blueShift) * w) >> 8;
-        d[i] = static_cast<T>((r << rgb->redShift) + (g << rgb->greenShift) +
-                              (b << rgb->blueShift) + pal[p[2 * i]]);
-      }
+      for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], p[2 * i + 1], pal[p[2 * i]], *rgb);
     }
   }
 };
@@ -303,22 +315,43 @@ struct TexturePainter : RowWriter<T> {
 // Kind-10 rows: code-00 pixels take the pixel of a 16-bit texture used whole.
 struct TextureRowsPainter : RowWriter<u16> {
   const Canvas* texture = nullptr;
-  int originX = 0, originY = 0;
+  // The origin brought into the texture, and its size: canvas pixel (px, py)
+  // takes texture pixel ((px + originX) mod width, (py + originY) mod height).
+  int originX = 0, originY = 0, width = 1, height = 1;
   bool shadows = false;
   u16 shadow = 0;
   const Pixel16* textureRow = nullptr;
+  int lastPy = -2, lastTy = 0;
 
+  void Start(const Canvas* t, int ox, int oy) {
+    texture = t;
+    width = t->QueryWidth(), height = t->QueryHeight();
+    originX = Wrap(ox, width), originY = Wrap(oy, height);
+  }
   void BeginRow(int) {}
+  // Rows come one after the other: the texture row steps on with them.
   void SetRow(int py) {
     RowWriter<u16>::SetRow(py);
-    textureRow = As16(texture->Row(Wrap(py + originY, texture->QueryHeight())));
+    int ty = 0;
+    if (py == lastPy + 1) {
+      ty = lastTy + 1;
+      if (ty == height) ty = 0;
+    } else {
+      ty = Wrap(py + originY, height);
+    }
+    lastPy = py, lastTy = ty;
+    textureRow = As16(texture->Row(ty));
   }
+  // The run's pixels are copied from the texture row in pieces that end where
+  // the row wraps.
   void Indexes(int px, int n, const u8*) {
-    const int w = texture->QueryWidth();
-    int tx = Wrap(px + originX, w);
-    for (int i = 0; i < n; ++i) {
-      row[px + i] = textureRow[tx];
-      if (++tx == w) tx = 0;
+    int tx = px + originX;  // px is a canvas column: at least 0
+    if (tx >= width) tx = tx < 2 * width ? tx - width : tx % width;
+    u8* d = reinterpret_cast<u8*>(row + px);
+    while (n > 0) {
+      const int m = std::min(n, width - tx);
+      CopyBytes(d, reinterpret_cast<const u8*>(textureRow + tx), 2 * static_cast<std::size_t>(m));
+      d += 2 * m, n -= m, tx = 0;
     }
   }
   void SolidIndex(int, int, u8) {}
@@ -483,6 +516,177 @@ void DrawDirect(const DirectJob& j, const SpriteView& s, int x, int y, bool clip
   DrawDirect16(j, s, x, y, clipped, box);
 }
 
+// Blend rows (kSpriteBlendRows) on a 16-bit canvas. Blends take lanes of
+// pixels at once: each lane scales the three fields of the pixel below by its
+// weight and adds its colour, as BlendPixel does one pixel.
+struct BlendJob {
+  u8* base = nullptr;
+  const u32* table = nullptr;
+  bool shadows = false;
+  u16 shadow = 0;
+  const RgbFormat* rgb = nullptr;
+};
+
+typedef u16 U16x8 __attribute__((vector_size(16)));
+#if defined(__x86_64__)
+typedef u16 U16x16 __attribute__((vector_size(32)));
+#endif
+
+template <class V>
+[[gnu::always_inline]] inline V LoadLanes(const u8* p) {
+  V v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The lanes at d blended with the colours and weights at c and w.
+template <class V>
+[[gnu::always_inline]] inline V BlendLanes(const u8* d, const u8* c, const u8* w,
+                                           const RgbFormat& f) {
+  const V below = LoadLanes<V>(d), weight = LoadLanes<V>(w);
+  const int rs = static_cast<int>(f.redShift), gs = static_cast<int>(f.greenShift),
+            bs = static_cast<int>(f.blueShift);
+  const V r = (((below >> rs) & 31) * weight) >> 8;
+  const V g = (((below >> gs) & 31) * weight) >> 8;
+  const V b = (((below >> bs) & 31) * weight) >> 8;
+  return (r << rs) + (g << gs) + (b << bs) + LoadLanes<V>(c);
+}
+
+// n >= the lanes pixels at d blended with n colours and n weights. The last
+// lanes are taken from the pixels below before any store, so the overlapping
+// last store writes what the lanes before it wrote.
+template <class V>
+[[gnu::always_inline]] inline void BlendLaneSpan(u8* d, const u8* colours, const u8* weights, int n,
+                                                 const RgbFormat& f) {
+  constexpr int kLanes = sizeof(V) / 2;
+  const std::size_t tail = 2 * static_cast<std::size_t>(n - kLanes);
+  const V last = BlendLanes<V>(d + tail, colours + tail, weights + tail, f);
+  for (int i = 0; i + kLanes < n; i += kLanes) {
+    const V v = BlendLanes<V>(d + 2 * i, colours + 2 * i, weights + 2 * i, f);
+    __builtin_memcpy(d + 2 * i, &v, sizeof v);
+  }
+  __builtin_memcpy(d + tail, &last, sizeof last);
+}
+
+// n pixels: the widest lanes that fit, then eight, then one by one.
+template <class V>
+[[gnu::always_inline]] inline void BlendSpan(u8* d, const u8* colours, const u8* weights, int n,
+                                             const RgbFormat& f) {
+  if (n >= static_cast<int>(sizeof(V) / 2)) {
+    BlendLaneSpan<V>(d, colours, weights, n, f);
+  } else if (n >= 8) {
+    BlendLaneSpan<U16x8>(d, colours, weights, n, f);
+  } else {
+    Pixel16* p = As16(d);
+    for (int i = 0; i < n; ++i)
+      p[i] = BlendPixel(p[i], LoadU16(weights + 2 * i), LoadU16(colours + 2 * i), f);
+  }
+}
+
+constexpr int kBlendAhead = 4;
+
+template <bool kClip, class V, int kWidth>
+[[gnu::always_inline]] inline void BlendRows(const BlendJob& j, const SpriteView& s, int x, int y,
+                                             const ClipBox& box) {
+  const bool shadows = j.shadows;
+  const u16 shadow = j.shadow;
+  const RgbFormat rgb = *j.rgb;
+  const u8* p = s.rows;
+  int r = 0, end = s.height;
+  if constexpr (kClip) {
+    end = std::min<int>(s.height, box.bottom - y);
+    if (y < box.top) r = std::min<int>(box.top - y, s.height);
+    if (r >= end) return;
+    p = s.rows + s.rowStarts[r];
+  }
+  const int left = box.left, right = box.right;
+  // A blend reads the pixels below before it writes, and those reads wait
+  // on lines that are mostly not in the cache: the lines of the row a few
+  // rows ahead are asked for while this one is drawn.
+  const std::ptrdiff_t from = 2 * static_cast<std::ptrdiff_t>(kClip ? std::max(x, left) : x);
+  const std::ptrdiff_t to =
+      2 * static_cast<std::ptrdiff_t>(kClip ? std::min(x + s.width, right) : x + s.width);
+  for (; r < end; ++r) {
+    u8* row = j.base + j.table[y + r];
+    if (r + kBlendAhead < end) {
+      const u8* ahead = j.base + j.table[y + r + kBlendAhead];
+      for (std::ptrdiff_t a = from; a < to; a += 64) __builtin_prefetch(ahead + a, 1, 3);
+      if (to > from) __builtin_prefetch(ahead + to - 1, 1, 3);
+    }
+    int runs = *p++;
+    if constexpr (!kClip) {
+      u8* d = row + 2 * x;
+      for (; runs > 0; --runs) {
+        const u8 code = *p++;
+        const int n = code & 0x3F;
+        const std::size_t bytes = 2 * static_cast<std::size_t>(n);
+        if (code < 0x40) {
+          CopyRun<kWidth>(d, p, bytes);
+          p += bytes;
+        } else if (code >= 0x80) {
+          if (code < 0xC0) {
+            BlendSpan<V>(d, p, p + bytes, n, rgb);
+            p += 2 * bytes;
+          }
+        } else if (shadows) {
+          FillPixels<u16>(d, n, shadow);
+        }
+        d += bytes;
+      }
+    } else {
+      // Past the right edge the row is left: the next starts at its own start.
+      for (int px = x; runs > 0 && px < right; --runs) {
+        const u8 code = *p++;
+        const int n = code & 0x3F;
+        const int a = std::max(px, left), b = std::min(px + n, right);
+        const std::size_t skip = 2 * static_cast<std::size_t>(a - px);
+        if (code < 0x40) {
+          if (b > a) CopyRun<kWidth>(row + 2 * a, p + skip, 2 * static_cast<std::size_t>(b - a));
+          p += 2 * n;
+        } else if (code >= 0x80) {
+          if (code < 0xC0) {
+            if (b > a) BlendSpan<V>(row + 2 * a, p + skip, p + 2 * n + skip, b - a, rgb);
+            p += 4 * n;
+          }
+        } else if (shadows && b > a) {
+          FillPixels<u16>(row + 2 * a, b - a, shadow);
+        }
+        px += n;
+      }
+      if (r + 1 < s.height) p = s.rows + s.rowStarts[r + 1];
+    }
+  }
+}
+
+template <class V, int kWidth>
+[[gnu::always_inline]] inline void DrawBlendAt(const BlendJob& j, const SpriteView& s, int x, int y,
+                                               bool clipped, const ClipBox& box) {
+  if (clipped)
+    BlendRows<true, V, kWidth>(j, s, x, y, box);
+  else
+    BlendRows<false, V, kWidth>(j, s, x, y, box);
+}
+
+void DrawBlend16(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
+                 const ClipBox& box) {
+  DrawBlendAt<U16x8, 16>(j, s, x, y, clipped, box);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void DrawBlend32(const BlendJob& j, const SpriteView& s, int x,
+                                                 int y, bool clipped, const ClipBox& box) {
+  DrawBlendAt<U16x16, 32>(j, s, x, y, clipped, box);
+}
+#endif
+
+void DrawBlend(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
+               const ClipBox& box) {
+#if defined(__x86_64__)
+  if (copyWidth >= 32) return DrawBlend32(j, s, x, y, clipped, box);
+#endif
+  DrawBlend16(j, s, x, y, clipped, box);
+}
+
 template <class Painter>
 void Walk(const SpriteView& s, BookFlags flags, int x, int y, bool clipped, const ClipBox& box,
           Painter& paint) {
@@ -532,6 +736,26 @@ bool NeedsPalette(u32 kind) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of a record being written to out, or only counted with out null.
+struct RecordWriter {
+  u8* out = nullptr;
+  std::size_t bytes = 0;
+  void U8(u8 v) {
+    if (out) out[bytes] = v;
+    ++bytes;
+  }
+  void U16(u16 v) { U8(static_cast<u8>(v)), U8(static_cast<u8>(v >> 8)); }
+  // The header of a record of the kind with the sprite's size and hot spot.
+  void Header(u16 kind, const SpriteView& s) {
+    U16(kind), U16(s.width), U16(s.height);
+    U16(static_cast<u16>(s.hotX)), U16(static_cast<u16>(s.hotY));
+  }
+};
+
+}  // namespace
+
 const u16* PaletteDisplayPixels(Palette* palette) {
   if (!palette) return nullptr;
   palette->Convert(kPaletteDisplay);
@@ -547,17 +771,11 @@ std::size_t DisplayRecordBytes(const SpriteView& s) {
 // of at most 63: solid and pattern runs become colours, so that a row is a few
 // long copies rather than many short runs.
 std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out) {
-  std::size_t bytes = 0;
-  auto put8 = [&](u8 v) {
-    if (out) out[bytes] = v;
-    ++bytes;
-  };
-  auto put16 = [&](u16 v) { put8(static_cast<u8>(v)), put8(static_cast<u8>(v >> 8)); };
-  put16(kSpriteDirect);
-  put16(s.width);
-  put16(s.height);
-  put16(static_cast<u16>(s.hotX));
-  put16(static_cast<u16>(s.hotY));
+  RecordWriter w{out};
+  std::size_t& bytes = w.bytes;
+  auto put8 = [&](u8 v) { w.U8(v); };
+  auto put16 = [&](u16 v) { w.U16(v); };
+  w.Header(kSpriteDirect, s);
   std::vector<int> row(s.width);  // an index, or -1 for transparent
   const u8* p = s.rows;
   for (int r = 0; r < s.height; ++r) {
@@ -603,6 +821,245 @@ std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out) {
   return bytes;
 }
 
+namespace {
+
+// One pixel of a kind-10 row as the walk paints it.
+enum class RowPx : u8 { kClear, kOpaque, kShadow, kTranslucent };
+struct RowPixel {
+  RowPx what = RowPx::kClear;
+  u8 index = 0;
+  u8 weight = 0;
+};
+
+// Lays each row of a walked sprite out in pixels; Emit gets a row when the
+// next one begins (and Finish the last).
+template <class Emit>
+struct LayoutPainter {
+  std::vector<RowPixel> row;
+  Emit& emit;
+  bool begun = false;
+  void BeginRow(int) {
+    if (begun) emit(row);
+    begun = true;
+    std::fill(row.begin(), row.end(), RowPixel{});
+  }
+  void Finish() {
+    if (begun) emit(row);
+  }
+  void SetRow(int) {}
+  void SolidIndex(int, int, u8) {}
+  void Pattern(int, int, u8, u8, int) {}
+  void SolidColour(int, int, u16) {}
+  void Colours(int, int, const u8*) {}
+  void Indexes(int px, int n, const u8* p) {
+    for (int i = 0; i < n; ++i) row[px + i] = {RowPx::kOpaque, p[i], 0};
+  }
+  void Shadow(int px, int n) {
+    for (int i = 0; i < n; ++i) row[px + i] = {RowPx::kShadow, 0, 0};
+  }
+  void Translucent(int px, int n, const u8* p) {
+    for (int i = 0; i < n; ++i) row[px + i] = {RowPx::kTranslucent, p[2 * i], p[2 * i + 1]};
+  }
+};
+
+// Opaque stretches shorter than this beside a translucent pixel join its
+// blend: blending a few pixels costs less than a run of their own.
+constexpr int kBlendJoin = 24;
+
+}  // namespace
+
+std::size_t BlendRecordBytes(const SpriteView& s, BookFlags bookFlags) {
+  return WriteBlendRecord(s, bookFlags, nullptr, nullptr, nullptr);
+}
+
+std::size_t WriteBlendRecord(const SpriteView& s, BookFlags bookFlags, const u16* pal, u8* out,
+                             u32* rowStarts) {
+  RecordWriter w{out};
+  std::size_t& bytes = w.bytes;
+  auto put8 = [&](u8 v) { w.U8(v); };
+  auto put16 = [&](u16 v) { w.U16(v); };
+  w.Header(kSpriteBlendRows, s);
+  bool fits = true;
+  int r = 0;
+  enum class Out : u8 { kSkip, kShadow, kCopy, kBlend };
+  std::vector<Out> kinds(s.width);
+  auto emit = [&](const std::vector<RowPixel>& row) {
+    if (rowStarts) rowStarts[r] = static_cast<u32>(bytes - kSpriteHeaderBytes);
+    ++r;
+    int end = s.width;
+    while (end > 0 && row[end - 1].what == RowPx::kClear) --end;
+    for (int i = 0; i < end;) {
+      int j = i + 1;
+      while (j < end && row[j].what == row[i].what) ++j;
+      Out k = Out::kSkip;
+      switch (row[i].what) {
+        case RowPx::kClear:
+          break;
+        case RowPx::kShadow:
+          k = Out::kShadow;
+          break;
+        case RowPx::kTranslucent:
+          k = Out::kBlend;
+          break;
+        case RowPx::kOpaque:
+          k = j - i < kBlendJoin && ((i > 0 && row[i - 1].what == RowPx::kTranslucent) ||
+                                     (j < end && row[j].what == RowPx::kTranslucent))
+                  ? Out::kBlend
+                  : Out::kCopy;
+          break;
+      }
+      std::fill(kinds.begin() + i, kinds.begin() + j, k);
+      i = j;
+    }
+    const std::size_t countAt = bytes;
+    put8(0);
+    int runs = 0;
+    for (int i = 0; i < end; ++runs) {
+      const Out k = kinds[i];
+      int m = 1;
+      while (m < 63 && i + m < end && kinds[i + m] == k) ++m;
+      static constexpr u8 kCode[4] = {0xC0, 0x40, 0x00, 0x80};
+      put8(static_cast<u8>(kCode[static_cast<int>(k)] | m));
+      if (k == Out::kCopy || k == Out::kBlend)
+        for (int q = 0; q < m; ++q) put16(pal ? pal[row[i + q].index] : 0);
+      if (k == Out::kBlend)
+        for (int q = 0; q < m; ++q) put16(row[i + q].weight);
+      i += m;
+    }
+    if (runs > 255) fits = false;
+    if (out) out[countAt] = static_cast<u8>(runs);
+  };
+  LayoutPainter<decltype(emit)> layout{std::vector<RowPixel>(s.width), emit};
+  WalkSprite<false>(s, bookFlags, 0, 0, ClipBox{}, layout);
+  layout.Finish();
+  return fits && r == s.height ? bytes : 0;
+}
+
+namespace {
+
+// Sprites at most this wide keep a mask of each row's filled pixels.
+constexpr int kShapeMaskWidth = 16;
+
+// Collects the pixels each row of a walked sprite fills, as merged spans.
+template <class Emit>
+struct SpanPainter {
+  Emit& emit;
+  std::vector<std::pair<int, int>> spans;  // start, end
+  bool begun = false;
+  void BeginRow(int) {
+    if (begun) emit(spans);
+    begun = true;
+    spans.clear();
+  }
+  void Finish() {
+    if (begun) emit(spans);
+  }
+  void Add(int px, int n) {
+    if (n <= 0) return;
+    if (!spans.empty() && spans.back().second == px)
+      spans.back().second += n;
+    else
+      spans.push_back({px, px + n});
+  }
+  void SetRow(int) {}
+  void SolidIndex(int px, int n, u8) { Add(px, n); }
+  void Pattern(int px, int n, u8, u8, int) { Add(px, n); }
+  void Indexes(int px, int n, const u8*) { Add(px, n); }
+  void SolidColour(int px, int n, u16) { Add(px, n); }
+  void Colours(int px, int n, const u8*) { Add(px, n); }
+  void Shadow(int, int) {}
+  void Translucent(int, int, const u8*) {}
+};
+
+}  // namespace
+
+std::size_t ShapeRecordBytes(const SpriteView& s, BookFlags bookFlags) {
+  return WriteShapeRecord(s, bookFlags, nullptr);
+}
+
+std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out) {
+  RecordWriter w{out};
+  std::size_t& bytes = w.bytes;
+  auto put8 = [&](u8 v) { w.U8(v); };
+  // A narrow sprite's rows first as masks.
+  const bool masks = s.width <= kShapeMaskWidth;
+  if (masks) bytes += 2 * static_cast<std::size_t>(s.height);
+  int r = 0;
+  auto emit = [&](const std::vector<std::pair<int, int>>& spans) {
+    put8(static_cast<u8>(spans.size()));  // never more than the row's runs
+    u32 mask = 0;
+    for (auto [a, b] : spans) {
+      put8(static_cast<u8>(a)), put8(static_cast<u8>(a >> 8));
+      put8(static_cast<u8>(b - a)), put8(static_cast<u8>((b - a) >> 8));
+      if (masks) mask |= ((1u << (b - a)) - 1) << a;
+    }
+    if (masks && out)
+      out[2 * r] = static_cast<u8>(mask), out[2 * r + 1] = static_cast<u8>(mask >> 8);
+    ++r;
+  };
+  SpanPainter<decltype(emit)> spans{emit, {}};
+  WalkSprite<false>(s, bookFlags, 0, 0, ClipBox{}, spans);
+  spans.Finish();
+  return bytes;
+}
+
+void FillShape(Canvas& canvas, const u8* shape, int width, int height, int x, int y, u16 value,
+               bool clipped, const i32* clip) {
+  if (!canvas.QueryRowTable() || !canvas.QueryPixelBase()) return;
+  u8* const base = canvas.QueryPixelBase();
+  const u32* const table = canvas.QueryRowTable();
+  const u8* p = shape;
+  const bool masks = width <= kShapeMaskWidth;
+  if (masks) p += 2 * static_cast<std::size_t>(height);
+  const bool inside = !clipped && x >= 0 && y >= 0 && x + width <= canvas.QueryWidth() &&
+                      y + height <= canvas.QueryHeight();
+  if (inside && masks && x + kShapeMaskWidth <= canvas.QueryWidth()) {
+    // A row is one read of its 16 pixels, the mask's lanes taking the value,
+    // and one write back: pixels outside the shape are written as they were.
+    const U16x8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
+    const U16x8 fill = U16x8{} + value;
+    for (int r = 0; r < height; ++r) {
+      const u16 m = LoadU16(shape + 2 * r);
+      if (!m) continue;
+      u8* d = base + table[y + r] + 2 * x;
+      for (int half = 0; half < 2; ++half, d += 16) {
+        const u16 eight = static_cast<u16>((m >> (8 * half)) & 0xFF);
+        if (!eight) continue;
+        const U16x8 lanes = reinterpret_cast<U16x8>(((U16x8{} + eight) & bits) != 0);
+        U16x8 below;
+        __builtin_memcpy(&below, d, 16);
+        below = (below & ~lanes) | (fill & lanes);
+        __builtin_memcpy(d, &below, 16);
+      }
+    }
+    return;
+  }
+  if (inside) {
+    // The spans lie inside the sprite, which lies inside the canvas.
+    for (int r = 0; r < height; ++r) {
+      u8* row = base + table[y + r] + 2 * x;
+      for (int n = *p++; n > 0; --n, p += 4)
+        FillPixels<u16>(row + 2 * LoadU16(p), LoadU16(p + 2), value);
+    }
+    return;
+  }
+  const ClipBox box = CanvasClip(canvas, clip);
+  const int end = std::min(height, box.bottom - y);
+  for (int r = 0; r < end; ++r) {
+    const int spans = *p++;
+    if (y + r < box.top) {
+      p += 4 * spans;
+      continue;
+    }
+    u8* row = base + table[y + r];
+    for (int n = spans; n > 0; --n, p += 4) {
+      const int a = std::max(x + LoadU16(p), box.left),
+                b = std::min(x + LoadU16(p) + LoadU16(p + 2), box.right);
+      if (b > a) FillPixels<u16>(row + 2 * a, b - a, value);
+    }
+  }
+}
+
 ClipBox CanvasClip(const Canvas& canvas, const i32* clip) {
   ClipBox box{0, 0, canvas.QueryWidth(), canvas.QueryHeight()};
   if (clip) {
@@ -627,6 +1084,16 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
   clipped = clipped || !Fits(*c, s, x, y);
   if (depth16) {
     const SpriteView& v = t.display ? *t.display : s;
+    if (v.kind == kSpriteBlendRows) {
+      BlendJob j;
+      j.base = c->QueryPixelBase();
+      j.table = c->QueryRowTable();
+      j.shadows = flags & kSpriteShadows;
+      j.shadow = t.shadowColour;
+      j.rgb = &DisplayRgb();
+      DrawBlend(j, v, x, y, clipped, box);
+      return;
+    }
     if (LayoutOf(v.kind) == RowLayout::kPlainDirect && EvenRows(*c, y, y + v.height)) {
       DirectJob j;
       j.base = c->QueryPixelBase();
@@ -691,9 +1158,7 @@ void TextureSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, int
         !texture->QueryHeight())
       return;
     TextureRowsPainter p{{c}};
-    p.texture = texture;
-    p.originX = originX;
-    p.originY = originY;
+    p.Start(texture, originX, originY);
     p.shadows = flags & kSpriteShadows;
     p.shadow = t.shadowColour;
     Walk(s, t.bookFlags, x, y, clipped, box, p);

@@ -25,8 +25,9 @@ struct SpriteTarget {
   Palette* palette = nullptr;
   u8 shadowIndex = 0;
   u16 shadowColour = 0;
-  // The same indexed sprite already in display pixels (kind-8 rows, made
-  // with this palette), drawn instead of it on 16-bit canvases; or null.
+  // The same indexed sprite already in display pixels (kind-8 rows, or
+  // blend rows for kind 10, made with this palette), drawn instead of it on
+  // 16-bit canvases; or null.
   const SpriteView* display = nullptr;
 };
 
@@ -39,6 +40,37 @@ const u16* PaletteDisplayPixels(Palette* palette);
 // need more runs than a row holds.
 std::size_t DisplayRecordBytes(const SpriteView& s);
 std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out);
+
+// A kind-10 sprite in display pixels for 16-bit canvases: a record of kind
+// kSpriteBlendRows (a kind no book holds), plain rows (u8 run count, runs)
+// whose code byte's top two bits are 3: skip n, 1: a shadow run of n, 0: n u16
+// colours, 2: a blend of n pixels, n u16 colours and then n u16 weights. An
+// opaque pixel in a blend has the weight 0, which draws exactly its colour, so
+// that short opaque stretches between translucent pixels join the blend
+// rather than cutting it into runs. Data records are gone.
+constexpr u16 kSpriteBlendRows = 0x20A;
+// Writes the validated kind-10 sprite s of a book with bookFlags in the
+// display pixels pal to out (which holds BlendRecordBytes(s, bookFlags)), and
+// each row's start (from the rows) to rowStarts (s.height values) when not
+// null; returns the bytes written (with out null, only counts them), or 0
+// when a row would need more runs than a row holds.
+std::size_t BlendRecordBytes(const SpriteView& s, BookFlags bookFlags);
+std::size_t WriteBlendRecord(const SpriteView& s, BookFlags bookFlags, const u16* pal, u8* out,
+                             u32* rowStarts);
+
+// The pixels a colour fill of a validated sprite writes when it draws no
+// shadows and no ramps (FillSprite with flags 0), row by row: u8 span count,
+// then each span as u16 start (from the sprite's left edge) and u16 length;
+// before them, for a sprite at most 16 pixels wide, each row's pixels as a
+// u16 mask (bit i: pixel i).
+// Returns the bytes written to out (with out null, only counts them).
+std::size_t ShapeRecordBytes(const SpriteView& s, BookFlags bookFlags);
+std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out);
+// Fills the shape of a sprite of width x height pixels with its top-left
+// corner at (x, y) in value, as FillSprite with flags 0 fills the sprite on a
+// 16-bit canvas; clipped as FillSprite is.
+void FillShape(Canvas& canvas, const u8* shape, int width, int height, int x, int y, u16 value,
+               bool clipped, const i32* clip);
 
 // The clip rectangle {left, top, right, bottom} (right and bottom exclusive)
 // cut to the canvas; the whole canvas when clip is null.

@@ -232,8 +232,9 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
 }
 
 void SpriteManager::IndexRows(Book& book) {
-  // The display records follow the bytes: made again on the next draws.
+  // The display records and shapes follow the bytes: made again on the next draws.
   book.displayReady = book.displayNoMemory = false;
+  book.shapesReady = book.shapesNoMemory = false;
   std::size_t total = 0;
   auto plain = [&](u32 off) {
     if (off == kSpriteEmpty) return false;
@@ -262,8 +263,21 @@ void SpriteManager::IndexRows(Book& book) {
 }
 
 namespace {
-// Draws of a book with an unchanged palette before its sprites are remade.
+// Draws with a palette before sprites are remade with it, and the palettes
+// a book keeps records for.
 constexpr u32 kPaletteSettled = 32;
+constexpr std::size_t kPaletteVersions = 64;
+
+u64 HashPixels(const u16* pal) {
+  u64 h = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 256; i += 4) {
+    u64 v;
+    std::memcpy(&v, pal + i, 8);
+    h = (h ^ v) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 29;
+  }
+  return h;
+}
 }  // namespace
 
 bool SpriteManager::PrepareDisplay(Book& book) {
@@ -272,7 +286,9 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   const std::size_t count = book.offsets.size();
   std::size_t bytes = 0, rows = 0;
   if (!book.displayAt.Assign(nullptr, count) || !book.displayRowStartsAt.Assign(nullptr, count) ||
-      !book.displayMadeWith.Assign(nullptr, count)) {
+      !book.displayMadeWith.Assign(nullptr, count) ||
+      !book.displayLastDrawn.Assign(nullptr, count) ||
+      !book.versions.Assign(nullptr, kPaletteVersions)) {
     book.displayNoMemory = true;
     return false;
   }
@@ -281,8 +297,9 @@ bool SpriteManager::PrepareDisplay(Book& book) {
     book.displayAt[i] = kSpriteEmpty;
     if (off == kSpriteEmpty) continue;
     const SpriteView s = ReadSpriteHeader(book.data.data() + off);
-    if (s.kind != kSpriteIndexed && s.kind != kSpriteIndexedAlt) continue;
-    const std::size_t size = DisplayRecordBytes(s);
+    if (s.kind != kSpriteIndexed && s.kind != kSpriteIndexedAlt && s.kind != kSpriteRows) continue;
+    const std::size_t size =
+        s.kind == kSpriteRows ? BlendRecordBytes(s, book.flags) : DisplayRecordBytes(s);
     if (size == 0) continue;  // drawn from its indexes
     book.displayAt[i] = static_cast<u32>(bytes);
     book.displayRowStartsAt[i] = static_cast<u32>(rows);
@@ -294,38 +311,99 @@ bool SpriteManager::PrepareDisplay(Book& book) {
     book.displayNoMemory = true;
     return false;
   }
-  book.displayGeneration = 0;
+  book.currentVersion = book.versionSerial = book.nextEvicted = 0;
   book.displayReady = true;
   return true;
+}
+
+SpriteManager::PaletteVersion& SpriteManager::FindVersion(Book& book, const u16* pal) {
+  PaletteVersion* v = &book.versions[book.currentVersion];
+  if (v->serial && std::memcmp(v->pixels, pal, sizeof v->pixels) == 0) return *v;
+  const u64 hash = HashPixels(pal);
+  for (std::size_t i = 0; i < book.versions.size(); ++i) {
+    PaletteVersion& w = book.versions[i];
+    if (w.serial && w.hash == hash && std::memcmp(w.pixels, pal, sizeof w.pixels) == 0) {
+      book.currentVersion = static_cast<u32>(i);
+      return w;
+    }
+  }
+  // A new palette takes the place of the oldest made; the book's first
+  // counts as settled, so an unchanging palette makes records at once.
+  book.currentVersion = book.nextEvicted;
+  book.nextEvicted = static_cast<u32>((book.nextEvicted + 1) % book.versions.size());
+  v = &book.versions[book.currentVersion];
+  std::memcpy(v->pixels, pal, sizeof v->pixels);
+  v->hash = hash;
+  v->serial = ++book.versionSerial;
+  v->draws = v->serial == 1 ? kPaletteSettled : 0;
+  return *v;
 }
 
 bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view) {
   Book& b = books_[book];
   if (!PrepareDisplay(b)) return false;
-  if (b.displayGeneration == 0 || std::memcmp(b.displayPal, pal, sizeof b.displayPal) != 0) {
-    std::memcpy(b.displayPal, pal, sizeof b.displayPal);
-    b.drawsSincePaletteChange = b.displayGeneration == 0 ? kPaletteSettled : 0;
-    ++b.displayGeneration;
-  } else if (b.drawsSincePaletteChange < kPaletteSettled) {
-    ++b.drawsSincePaletteChange;
-  }
+  PaletteVersion& version = FindVersion(b, pal);
+  if (version.draws < kPaletteSettled) ++version.draws;
   if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
   u8* record = b.display.data() + b.displayAt[sprite];
-  if (b.displayMadeWith[sprite] != b.displayGeneration) {
-    if (b.drawsSincePaletteChange < kPaletteSettled) return false;
-    const SpriteView s = ReadSpriteHeader(b.data.data() + b.offsets[sprite]);
-    const std::size_t written = WriteDisplayRecord(s, pal, record);
-    if (!written || !ValidateSprite(record, written, kBookDirectColour)) {
-      b.displayAt[sprite] = kSpriteEmpty;
+  const u32 lastDrawn = b.displayLastDrawn[sprite];
+  b.displayLastDrawn[sprite] = version.serial;
+  if (b.displayMadeWith[sprite] != version.serial) {
+    // Made again only with a settled palette that the sprite drew with last
+    // time too (or for a sprite that has no record yet).
+    if (version.draws < kPaletteSettled ||
+        (b.displayMadeWith[sprite] != 0 && lastDrawn != version.serial))
       return false;
+    const SpriteView s = ReadSpriteHeader(b.data.data() + b.offsets[sprite]);
+    u32* starts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
+    if (s.kind == kSpriteRows) {
+      if (!WriteBlendRecord(s, b.flags, pal, record, starts)) {
+        b.displayAt[sprite] = kSpriteEmpty;
+        return false;
+      }
+    } else {
+      const std::size_t written = WriteDisplayRecord(s, pal, record);
+      if (!written || !ValidateSprite(record, written, kBookDirectColour)) {
+        b.displayAt[sprite] = kSpriteEmpty;
+        return false;
+      }
+      FindRowStarts(ReadSpriteHeader(record), starts);
     }
-    FindRowStarts(ReadSpriteHeader(record),
-                  b.displayRowStarts.data() + b.displayRowStartsAt[sprite]);
-    b.displayMadeWith[sprite] = b.displayGeneration;
+    b.displayMadeWith[sprite] = version.serial;
   }
   *view = ReadSpriteHeader(record);
   view->rowStarts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
   return true;
+}
+
+const u8* SpriteManager::Shape(u16 book, u16 sprite) {
+  Book& b = books_[book];
+  if (!b.shapesReady) {
+    if (b.shapesNoMemory) return nullptr;
+    const std::size_t count = b.offsets.size();
+    std::size_t bytes = 0;
+    if (!b.shapesAt.Assign(nullptr, count)) {
+      b.shapesNoMemory = true;
+      return nullptr;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      b.shapesAt[i] = kSpriteEmpty;
+      if (b.offsets[i] == kSpriteEmpty) continue;
+      b.shapesAt[i] = static_cast<u32>(bytes);
+      bytes += ShapeRecordBytes(ReadSpriteHeader(b.data.data() + b.offsets[i]), b.flags);
+    }
+    if (bytes > 0xFFFFFFF0u || !b.shapes.Assign(nullptr, bytes)) {
+      b.shapesNoMemory = true;
+      return nullptr;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      if (b.shapesAt[i] != kSpriteEmpty)
+        WriteShapeRecord(ReadSpriteHeader(b.data.data() + b.offsets[i]), b.flags,
+                         b.shapes.data() + b.shapesAt[i]);
+    b.shapesReady = true;
+  }
+  if (sprite >= b.shapesAt.size() || b.shapesAt[sprite] == kSpriteEmpty) return nullptr;
+  return b.shapes.data() + b.shapesAt[sprite];
 }
 
 SpriteView SpriteManager::View(u16 book, u16 sprite, const u8* record) const {
@@ -380,7 +458,8 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
       px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0 && !clip;
   SpriteTarget t = Target(book);
   SpriteView display;
-  if ((s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt) && canvas_->QueryBits() == 16)
+  if ((s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt || s.kind == kSpriteRows) &&
+      canvas_->QueryBits() == 16)
     if (const u16* pal = PaletteDisplayPixels(t.palette);
         pal && DisplayView(book, sprite, pal, &display))
       t.display = &display;
@@ -398,7 +477,19 @@ void SpriteManager::PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 fla
   flags &= ~(kSpriteAtHotSpot | kSpritePlusHotSpot);
   const bool inside =
       px < canvasWidth_ - s.width && py < canvasHeight_ - s.height && px >= 0 && py >= 0 && !clip;
-  FillSprite(Target(book), s, px, py, flags, !inside, clip);
+  // Target converts the default palette, as every draw does.
+  const SpriteTarget t = Target(book);
+  // Without shadows or ramps a fill is its shape (text, markers): the kinds
+  // FillSprite fills on a 16-bit canvas.
+  if (flags == 0 && canvas_->QueryBits() == 16 &&
+      (s.kind == kSpriteIndexed || s.kind == kSpriteDirect || s.kind == kSpriteRows)) {
+    if (const u8* shape = Shape(book, sprite)) {
+      FillShape(*canvas_, shape, s.width, s.height, px, py, canvas_->QueryPackedColor(), !inside,
+                clip);
+      return;
+    }
+  }
+  FillSprite(t, s, px, py, flags, !inside, clip);
 }
 
 int SpriteManager::HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags) {

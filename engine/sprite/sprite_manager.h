@@ -74,6 +74,15 @@ class SpriteManager : public DataMan {
   const u8* SpriteRecord(u16 book, u16 sprite) const;
 
  private:
+  // A palette a book's display records were made with: the game draws
+  // some books with a few palettes in turn (the map's regions, each in its
+  // own shade), so each sprite's record stays good for its own palette.
+  struct PaletteVersion {
+    u16 pixels[256];
+    u64 hash;
+    u32 serial;  // 0: unused
+    u32 draws;   // draws with it, up to when it counts as settled
+  };
   // Every table of a book comes from the memory system "DataMan".
   struct Book {
     MemTable<u8> data{&DataManMemory()};
@@ -84,20 +93,30 @@ class SpriteManager : public DataMan {
     MemTable<u32> rowStarts{&DataManMemory()};
     MemTable<u32> rowStartsAt{&DataManMemory()};
     // The kind-6 and kind-7 sprites in display pixels for 16-bit canvases, as
-    // kind-8 records with their row starts, made on a sprite's first draw with
-    // the palette pixels displayPal. Where each sprite's are (kSpriteEmpty for
-    // none), and the palette generation each was made with (0 for none).
+    // kind-8 records with their row starts, and the kind-10 sprites as blend
+    // records (sprite_draw.h) with theirs, made on a sprite's first draw with
+    // the palette it draws with. Where each sprite's are (kSpriteEmpty for
+    // none), the serial of the palette version each was made with and of the
+    // one it last drew with (0 for none). A palette that keeps changing (a
+    // fade), and a sprite that draws with other palettes in turn, draw from
+    // the indexes rather than having records remade at every draw.
     MemTable<u8> display{&DataManMemory()};
     MemTable<u32> displayRowStarts{&DataManMemory()};
     MemTable<u32> displayAt{&DataManMemory()};
     MemTable<u32> displayRowStartsAt{&DataManMemory()};
     MemTable<u32> displayMadeWith{&DataManMemory()};
-    u16 displayPal[256] = {};
-    u32 displayGeneration = 0;
-    // Draws since the palette last drew other pixels: while it is changing
-    // (a fade) sprites draw from their indexes rather than being remade.
-    u32 drawsSincePaletteChange = 0;
+    MemTable<u32> displayLastDrawn{&DataManMemory()};
+    MemTable<PaletteVersion> versions{&DataManMemory()};
+    u32 currentVersion = 0;
+    u32 versionSerial = 0;
+    u32 nextEvicted = 0;
     bool displayReady = false;
+    // The shapes of the sprites a colour fill draws (WriteShapeRecord), made
+    // on the book's first fill: where each sprite's is (kSpriteEmpty for none).
+    MemTable<u8> shapes{&DataManMemory()};
+    MemTable<u32> shapesAt{&DataManMemory()};
+    bool shapesReady = false;
+    bool shapesNoMemory = false;
     bool displayNoMemory = false;
     u32 headerValue = 0;
     u16 shadeIndex = 0xFFFF;
@@ -113,6 +132,10 @@ class SpriteManager : public DataMan {
   // The sprite in display pixels of pal, or false (no such sprite, or none made).
   bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
   static bool PrepareDisplay(Book& book);
+  // The sprite's shape, or null (none made, or no memory for them).
+  const u8* Shape(u16 book, u16 sprite);
+  // The book's version of the palette pixels pal, made when it has none.
+  static PaletteVersion& FindVersion(Book& book, const u16* pal);
   // Applies the hot-spot flags; false when the sprite is wholly outside.
   bool Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const;
   void ConvertColours(u16 index, bool toDisplay);

@@ -39,6 +39,22 @@ TEST(ByteWriter, FixedBufferRefusesOverflowWhole) {
   EXPECT_EQ(buf[4], 0);
 }
 
+TEST(ByteWriter, ABufferThatGrowsKeepsItsBytesPastTheEnd) {
+  u8 buf[5] = {};
+  ByteWriter w(buf, sizeof buf, ByteWriter::GrowPastEnd{});
+  w.U32(0xAABBCCDD);
+  EXPECT_EQ(w.data(), buf);  // still in place
+  w.U16(0x1122);
+  w.PatchU16(0, 0x3344);
+  w.Zeros(300);
+  ASSERT_TRUE(w.ok());
+  ASSERT_EQ(w.size(), 306u);
+  EXPECT_NE(w.data(), buf);
+  const std::vector<u8> head(w.data(), w.data() + 6);
+  EXPECT_EQ(head, (std::vector<u8>{0x44, 0x33, 0xBB, 0xAA, 0x22, 0x11}));
+  EXPECT_EQ(w.data()[305], 0);
+}
+
 TEST(ByteWriter, FixedStringCutsAndTerminates) {
   ByteWriter w;
   w.FixedString("abcdef", 4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,9 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(DebugLog, AssertAndRunMarkAppendLines) {
+TEST(DebugLog, AssertAndRunMarkAppendLinesInThePlayersFolder) {
   fs::path dir = MakeScratchDir("debug_log");
-  platform::SetDataFolder(dir.string());
+  fs::path data = MakeScratchDir("debug_data");
+  platform::SetDataFolder(data.string());
+  setenv("VENDARIA_PLAYER_DIR", dir.string().c_str(), 1);
 
   _AssertMsg("shell.cpp", 12);
   _RunMark("core.cpp", 7);
@@ -30,13 +33,16 @@ TEST(DebugLog, AssertAndRunMarkAppendLines) {
   EXPECT_EQ(b, "Run mark in file core.cpp at line 7.");
   EXPECT_EQ(c.size(), 79u);  // cut to its 80-byte buffer
   in.close();
+  EXPECT_FALSE(fs::exists(data / "debug.err")) << "the data folder may be read only";
 
   DeleteDebugLog();
   EXPECT_FALSE(fs::exists(dir / "debug.err"));
   DeleteDebugLog();  // nothing to delete is fine
 
+  unsetenv("VENDARIA_PLAYER_DIR");
   platform::SetDataFolder("");
   RemoveScratchDir(dir);
+  RemoveScratchDir(data);
 }
 
 TEST(DebugLog, FormattedTextIsCutToTheBuffer) {

@@ -147,7 +147,7 @@ TEST_F(LibraryTest, DamagedFilesAreRefused) {
     StatusCode status;
   } cases[] = {
       {"count larger than the blocks", image([](std::vector<u8>& b) { b[8] = 3; }),
-       libstatus::kDiskFailed},
+       libstatus::kShortHeader},
       {"last block runs past the end", image([](std::vector<u8>& b) { b.pop_back(); }),
        libstatus::kBadBlockHeader},
       {"block size field too large", image([](std::vector<u8>& b) { b[10 + 9] = 0x7F; }),
@@ -156,7 +156,7 @@ TEST_F(LibraryTest, DamagedFilesAreRefused) {
       {"file magic", image([](std::vector<u8>& b) { b[0] = 'k'; }), libstatus::kBadFileHeader},
       {"block magic", image([](std::vector<u8>& b) { b[10 + 135 + 1] = 'X'; }),
        libstatus::kBadBlockHeader},
-      {"file header cut", {'K', 'V', 'L', 'L', 'I', 'B', 3, 1}, libstatus::kDiskFailed},
+      {"file header cut", {'K', 'V', 'L', 'L', 'I', 'B', 3, 1}, libstatus::kShortHeader},
       {"compressed block shorter than its prefix",
        image([](std::vector<u8>& b) { b[10 + 14] = 1, b[10 + 6] = 2; }),
        libstatus::kBadBlockHeader},
@@ -166,6 +166,8 @@ TEST_F(LibraryTest, DamagedFilesAreRefused) {
     Library lib;
     EXPECT_EQ(lib.RegisterBlocks("bad.kvl", LibraryBlockTypeAll), kFailed) << c.what;
     EXPECT_EQ(lib.status(), c.status) << c.what;
+    // The player reads what is wrong with the file.
+    EXPECT_EQ(std::string(LibraryStatusText(lib.status())).rfind("damaged (", 0), 0u) << c.what;
   }
 
   // Blocks before the damage stay registered; version 259 and below and an

@@ -144,7 +144,7 @@ const PictureFile kPictures[] = {
     {"yearly.tga", 450, 250},     {"message.tga", 474, 76},  {"pick.tga", 536, 452},
     {"loadsave.tga", 392, 178},   {"high.tga", 500, 295},    {"options.tga", 450, 250},
     {"quit.tga", 200, 110},       {"connect.tga", 320, 120}, {"credit.tga", 500, 295},
-    {"setup.tga", 650, 500},      {"setupc.tga", 550, 380},  {"quorvel.tga", 640, 480},
+    {"setup.tga", 650, 500},      {"setupc.tga", 550, 440},  {"quorvel.tga", 640, 480},
     {"quorchan.tga", 444, 202},   {"netconn.pcx", 380, 180}, {"warning.pcx", 280, 200},
     {"texture3.pcx", 640, 480},
 };

@@ -177,8 +177,11 @@ class ShellInitTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     oldFolder = platform::DataFolder();
     platform::SetDataFolder(dir.string());
+    // "debug.err" goes to the player's folder: the same one here.
+    setenv("VENDARIA_PLAYER_DIR", dir.string().c_str(), 1);
   }
   void TearDown() override {
+    unsetenv("VENDARIA_PLAYER_DIR");
     platform::SetDataFolder(oldFolder);
     std::filesystem::remove_all(dir);
     SetSoftwareCursor(0);

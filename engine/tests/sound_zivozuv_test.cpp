@@ -101,7 +101,13 @@ TEST_F(SoundMixerTest, OverlappingPlaysEachGetANoteFreedWhenItEnds) {
                                      nullptr);  // 2 steps long
   ASSERT_NE(id, Zivozuv::kNoSound);
   const u32 free_before = Count(mixer_->free_notes());
+  // However often one frame asks, the sound starts once in it.
   for (int i = 0; i < 5; ++i) mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
+  EXPECT_EQ(Count(mixer_->active_notes()), 1u);
+  for (int i = 0; i < 4; ++i) {
+    mixer_->Poll();
+    mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
+  }
   EXPECT_EQ(Count(mixer_->active_notes()), 5u);
   EXPECT_EQ(Count(mixer_->free_notes()), free_before - 5);
   AdvanceSteps(1);
@@ -116,6 +122,16 @@ TEST_F(SoundMixerTest, OverlappingPlaysEachGetANoteFreedWhenItEnds) {
   mixer_->Poll();
   EXPECT_EQ(mixer_->active_notes(), nullptr);
   EXPECT_EQ(Count(mixer_->free_notes()), free_before);
+
+  // A flood of frames that each ask holds at most kMaxEffectVoices notes.
+  for (u32 i = 0; i < 3 * Zivozuv::kMaxEffectVoices; ++i) {
+    mixer_->Poll();
+    mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
+  }
+  EXPECT_EQ(Count(mixer_->active_notes()), Zivozuv::kMaxEffectVoices);
+  AdvanceSteps(3);
+  mixer_->Poll();
+  EXPECT_EQ(mixer_->active_notes(), nullptr);
 
   // Nothing plays while effects are off, nor for ids that name no sound.
   SetSoundsEnabled(0);
@@ -137,7 +153,10 @@ TEST_F(SoundMixerTest, KnownToneIsHeardSampleForSampleAndOverlapsSaturate) {
       mixer_->CreateSound(bytes.data(), static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
   AdvanceSteps(1);
   mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
+  // Asked again in the same frame: still one note.
+  mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
   AdvanceSteps(1);
+  mixer_->Poll();
   mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
   AdvanceSteps(4);
   mixer_->Poll();
@@ -171,6 +190,37 @@ TEST_F(SoundMixerTest, StreamIsHeardInOrderAcrossHalfRefills) {
   const std::vector<i16> out = Captured();
   ASSERT_EQ(out.size(), 6 * kStep);
   EXPECT_EQ(out, std::vector<i16>(ramp.begin(), ramp.begin() + 6 * kStep));
+}
+
+// A game start resets the streams and refills the buffer wherever its play
+// cursor stood: the track is heard again from its first sample, in order.
+TEST_F(SoundMixerTest, AResetStreamPlaysFromItsBeginningInOrder) {
+  Capture();
+  Init();
+  std::vector<i16> ramp(20 * kStep);
+  for (u32 i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<i16>(i + 1);
+  const std::vector<u8> bytes = Samples16(ramp);
+  _DMStreamingInfo music{reinterpret_cast<const char*>(bytes.data()), 0, 0,
+                         static_cast<u32>(bytes.size()), kStreamMemory};
+  // Four steps of buffer, two a half.
+  const u32 id = mixer_->CreateSound(nullptr, 8 * kStep, 0x410, DefaultStreamingCallback, &music);
+  ASSERT_NE(id, Zivozuv::kNoSound);
+  // Three steps: the cursor stands in the middle of the buffer's second half.
+  for (int i = 0; i < 3; ++i) {
+    AdvanceSteps(1);
+    mixer_->Poll();
+  }
+  mixer_->ResetStreams();
+  mixer_->ClearForStreaming();
+  for (int i = 0; i < 5; ++i) {
+    AdvanceSteps(1);
+    mixer_->Poll();
+  }
+  const std::vector<i16> out = Captured();
+  std::vector<i16> expect(ramp.begin(), ramp.begin() + 3 * kStep);
+  expect.insert(expect.end(), ramp.begin(), ramp.begin() + 5 * kStep);
+  ASSERT_EQ(out.size(), expect.size());
+  EXPECT_EQ(out, expect);
 }
 
 TEST_F(SoundMixerTest, SwitchingBackToATrackResumesWhereItStopped) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -210,9 +211,9 @@ TEST_F(SpriteBlitTest, ColourRamps) {
 }
 
 // A random sprite of the kind, every row a random mix of the kind's runs.
-std::vector<u8> RandomSprite(std::mt19937& rng, u16 kind, u32 bookFlags) {
+std::vector<u8> RandomSprite(std::mt19937& rng, u16 kind, u32 bookFlags, int maxWidth = 90) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const u16 width = static_cast<u16>(pick(1, 90)), height = static_cast<u16>(pick(1, 40));
+  const u16 width = static_cast<u16>(pick(1, maxWidth)), height = static_cast<u16>(pick(1, 40));
   SpriteBuilder b(kind, width, height, static_cast<i16>(pick(-5, 5)), static_cast<i16>(pick(0, 9)));
   for (int r = 0; r < height; ++r) {
     ByteWriter runs;
@@ -537,66 +538,228 @@ namespace {
 
 // Indexed sprites of a loaded book drawn on a 16-bit canvas, as the game
 // draws them (their display pixels made on first draw), against the plain
-// drawer: clipped and not, with each width of row copy, again while and after
-// the palette changes, and after the book's indexes are remapped.
+// drawer: kinds 6 and 7, and kind 10 with and without translucent runs,
+// clipped and not, under a rectangle or not, with each width of row copy,
+// again while and after the palette changes, and after the book's indexes are
+// remapped.
 TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
-  std::mt19937 rng(31);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  std::vector<std::vector<u8>> recs;
-  for (int i = 0; i < 12; ++i) {
-    recs.push_back(RandomSprite(rng, kSpriteIndexed, 0));
-    recs.back()[0] = static_cast<u8>(i % 3 ? kSpriteIndexed : kSpriteIndexedAlt);
+  struct Book {
+    u32 kind, flags;
+  };
+  for (const Book& kind : {Book{6, kBookIndexed}, Book{10, kBookTranslucent},
+                           Book{10, kBookTranslucent | kBookByteRecords}, Book{10, 0}}) {
+    SCOPED_TRACE(testing::Message() << "book kind " << kind.kind << " flags " << kind.flags);
+    std::mt19937 rng(31 + kind.flags);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<std::vector<u8>> recs;
+    for (int i = 0; i < 12; ++i) {
+      if (kind.kind == 6) {
+        recs.push_back(RandomSprite(rng, kSpriteIndexed, 0));
+        recs.back()[0] = static_cast<u8>(i % 3 ? kSpriteIndexed : kSpriteIndexedAlt);
+      } else {
+        recs.push_back(RandomSprite(rng, kSpriteRows, kind.flags));
+      }
+    }
+    const std::vector<u8> block = BuildSpriteBook(kind.kind, kind.flags, recs, nullptr);
+    SpriteManager sm;
+    u16 book = 0;
+    ASSERT_EQ(sm.ProcessBookBlock("indexed", block.data(), static_cast<u32>(block.size()), &book),
+              kOk);
+    // The book takes this palette itself (and frees it).
+    Palette* bookPalette = new Palette;
+    bookPalette->CopyPaletteColors(&pal);
+    sm.SetBookPalette(book, bookPalette, 1, nullptr);
+    constexpr int kW = 96, kH = 64;
+    Canvas fast(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    Canvas plain(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    sm.SetCanvas(&fast);
+    int drawn = 0;
+    // Each draw may first give the book's palette other colours, as the map
+    // shades each region.
+    std::function<void(u16, int)> shade = [](u16, int) {};
+    auto round = [&](int draws, const char* what) {
+      for (int d = 0; d < draws; ++d) {
+        const u16 i = static_cast<u16>(pick(0, static_cast<int>(recs.size()) - 1));
+        shade(i, d);
+        const u8* rec = sm.SpriteRecord(book, i);
+        ASSERT_NE(rec, nullptr);
+        const SpriteView s = ReadSpriteHeader(rec);
+        const bool clipped = d % 2;
+        const int x = clipped ? pick(-s.width, kW) : pick(0, std::max(0, kW - s.width));
+        const int y = clipped ? pick(-s.height, kH) : pick(0, std::max(0, kH - s.height));
+        i32 clip[4] = {pick(-10, kW), pick(-10, kH), 0, 0};
+        clip[2] = clip[0] + pick(0, kW + 10);
+        clip[3] = clip[1] + pick(0, kH + 10);
+        const bool withRect = d % 4 == 3;
+        Background(fast, d, 0);
+        Background(plain, d, 0);
+        SetSpriteCopyWidth(16 << (d % 3));
+        sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), book, i, 0, 0,
+                     withRect ? clip : nullptr);
+        const std::vector<u8> bytes(rec, rec + recs[i].size());  // the book's own, remapped too
+        ReferenceDraw(
+            plain, bytes, kind.flags, *bookPalette, x, y, 0,
+            withRect ? ClipBox{clip[0], clip[1], clip[2], clip[3]} : ClipBox{0, 0, kW, kH}, 0, 0);
+        for (int py = 0; py < kH; ++py)
+          for (int px = 0; px < kW; ++px) {
+            ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+                << what << " draw " << d << " sprite " << i << " at " << px << "," << py;
+            drawn +=
+                PixelAt(fast, px, py) != static_cast<u16>((px + d) * 7 + py * 13) * 2654435761u;
+          }
+      }
+    };
+    round(60, "first");
+    // A fade: the palette changes before every draw, then stays.
+    for (int step = 0; step < 40; ++step) {
+      bookPalette->SetGradient(0, 0, 256, step, 10, 200, 255 - step, 90, 30);
+      round(1, "fading");
+    }
+    round(80, "after the fade");
+    // Every sprite in a shade of its own, many times over, and then each in
+    // a shade that changes at every draw.
+    Palette shades[3];
+    for (int k = 0; k < 3; ++k) {
+      shades[k].SetGradient(0, 0, 256, 40 * k, 255 - 60 * k, 9, 200, 30 * k, 255);
+      shades[k].Convert(kPaletteDisplay);
+    }
+    shade = [&](u16 i, int) { bookPalette->CopyPaletteColors(&shades[i % 3]); };
+    round(200, "each in its own shade");
+    shade = [&](u16, int d) { bookPalette->CopyPaletteColors(&shades[d % 2]); };
+    round(40, "in shades that change at every draw");
+    shade = [](u16, int) {};
+    if (kind.kind == 6) {
+      u8 table[256];
+      for (int v = 0; v < 256; ++v) table[v] = static_cast<u8>(255 - v);
+      sm.SetRemapTable(table);
+      sm.RemapBook(book);
+      round(40, "remapped");
+    }
+    EXPECT_GT(drawn, 20000);
   }
-  const std::vector<u8> block = BuildSpriteBook(6, kBookIndexed, recs, nullptr);
-  SpriteManager sm;
-  u16 book = 0;
-  ASSERT_EQ(sm.ProcessBookBlock("indexed", block.data(), static_cast<u32>(block.size()), &book),
-            kOk);
-  // The book takes this palette itself (and frees it).
-  Palette* bookPalette = new Palette;
-  bookPalette->CopyPaletteColors(&pal);
-  sm.SetBookPalette(book, bookPalette, 1, nullptr);
-  constexpr int kW = 96, kH = 64;
-  Canvas fast(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
-  Canvas plain(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
-  sm.SetCanvas(&fast);
-  int drawn = 0;
-  auto round = [&](int draws, const char* what) {
-    for (int d = 0; d < draws; ++d) {
-      const u16 i = static_cast<u16>(pick(0, static_cast<int>(recs.size()) - 1));
+}
+
+// Colour fills of a loaded book's sprites (kept as shapes when they draw
+// no shadows or ramps) against the walk's fill on a twin canvas: every kind
+// that fills, narrow and wide sprites, inside the canvas, against its edges
+// (the right edge within 16 pixels too) and under rectangles.
+TEST_F(SpriteBlitTest, LoadedSpritesFillAsTheWalkFills) {
+  struct Book {
+    u16 kind;
+    u32 bookKind, flags;
+  };
+  for (const Book& k :
+       {Book{kSpriteIndexed, 6, kBookIndexed}, Book{kSpriteDirect, 8, kBookDirectColour},
+        Book{kSpriteRows, 10, kBookTranslucent}, Book{kSpriteRows, 10, 0}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << " flags " << k.flags);
+    std::mt19937 rng(7 + k.kind + k.flags);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<std::vector<u8>> recs;
+    for (int i = 0; i < 16; ++i)
+      recs.push_back(RandomSprite(rng, k.kind, k.flags, i % 2 ? 16 : 60));
+    const std::vector<u8> block = BuildSpriteBook(k.bookKind, k.flags, recs, &pal);
+    SpriteManager sm;
+    u16 book = 0;
+    ASSERT_EQ(sm.ProcessBookBlock("fills", block.data(), static_cast<u32>(block.size()), &book),
+              kOk);
+    constexpr int kW = 80, kH = 50;
+    Canvas fast(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    Canvas walk(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    for (Canvas* c : {&fast, &walk}) c->AssociatePalette(&pal);
+    sm.SetCanvas(&fast);
+    int filled = 0;
+    for (int d = 0; d < 400; ++d) {
+      const u16 i = static_cast<u16>(pick(0, 15));
       const u8* rec = sm.SpriteRecord(book, i);
       ASSERT_NE(rec, nullptr);
       const SpriteView s = ReadSpriteHeader(rec);
-      const bool clipped = d % 2;
-      const int x = clipped ? pick(-s.width, kW) : pick(0, std::max(0, kW - s.width));
-      const int y = clipped ? pick(-s.height, kH) : pick(0, std::max(0, kH - s.height));
+      int x = pick(0, std::max(0, kW - s.width)), y = pick(0, std::max(0, kH - s.height));
+      if (d % 4 == 1) x = pick(-s.width, kW), y = pick(-s.height, kH);
+      if (d % 4 == 2) x = pick(kW - 16, kW - 1);
+      i32 clip[4] = {pick(-10, kW), pick(-10, kH), 0, 0};
+      clip[2] = clip[0] + pick(0, kW + 10);
+      clip[3] = clip[1] + pick(0, kH + 10);
+      const bool withRect = d % 4 == 3;
+      const u32 flags = d % 8 == 5 ? kSpriteRamp : 0;
       Background(fast, d, 0);
-      Background(plain, d, 0);
-      SetSpriteCopyWidth(16 << (d % 3));
-      sm.PutSprite(static_cast<i16>(x), static_cast<i16>(y), book, i, 0, 0, nullptr);
-      const std::vector<u8> bytes(rec, rec + recs[i].size());  // the book's own, remapped too
-      ReferenceDraw(plain, bytes, kBookIndexed, *bookPalette, x, y, 0, ClipBox{0, 0, kW, kH}, 0, 0);
+      Background(walk, d, 0);
+      for (Canvas* c : {&fast, &walk}) c->SetColor(static_cast<u32>(d & 0xFF));
+      sm.PutSpriteColored(static_cast<i16>(x), static_cast<i16>(y), book, i, flags, 0,
+                          withRect ? clip : nullptr);
+      const bool inside = x >= 0 && y >= 0 && x + s.width < kW && y + s.height < kH && !withRect;
+      SpriteTarget t = Target(&walk, k.bookKind, k.flags);
+      FillSprite(t, s, x, y, flags, !inside, withRect ? clip : nullptr);
       for (int py = 0; py < kH; ++py)
         for (int px = 0; px < kW; ++px) {
-          ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
-              << what << " draw " << d << " sprite " << i << " at " << px << "," << py;
-          drawn += PixelAt(fast, px, py) != static_cast<u16>((px + d) * 7 + py * 13) * 2654435761u;
+          ASSERT_EQ(PixelAt(fast, px, py), PixelAt(walk, px, py))
+              << "draw " << d << " sprite " << i << " at " << px << "," << py;
+          filled += PixelAt(fast, px, py) == walk.QueryPackedColor();
         }
     }
-  };
-  round(60, "first");
-  // A fade: the palette changes before every draw, then stays.
-  for (int step = 0; step < 40; ++step) {
-    bookPalette->SetGradient(0, 0, 256, step, 10, 200, 255 - step, 90, 30);
-    round(1, "fading");
+    EXPECT_GT(filled, 5000);
   }
-  round(80, "after the fade");
-  u8 table[256];
-  for (int v = 0; v < 256; ++v) table[v] = static_cast<u8>(255 - v);
-  sm.SetRemapTable(table);
-  sm.RemapBook(book);
-  round(40, "remapped");
-  EXPECT_GT(drawn, 20000);
+}
+
+// Kind-10 rows textured from a 16-bit texture used whole: canvas pixel
+// (px, py) of a code-00 run takes the texture pixel at ((px + originX) mod
+// width, (py + originY) mod height), with origins below 0 and beyond the
+// texture, a texture narrower than the runs, clipped and not.
+TEST_F(SpriteBlitTest, TexturedRowsTakeTheTexturePixelOfEachPlace) {
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int kW = 96, kH = 64;
+  for (int iter = 0; iter < 300; ++iter) {
+    const std::vector<u8> rec = RandomSprite(rng, kSpriteRows, kBookTranslucent);
+    const SpriteView s = ReadSpriteHeader(rec.data());
+    Canvas tex(pick(1, 40), pick(1, 20), 1, kCanvasMemory | kCanvasDepth16);
+    Background(tex, iter, 3);
+    Canvas c(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    Canvas want(kW, kH, 1, kCanvasMemory | kCanvasDepth16);
+    Background(c, 0, 0);
+    Background(want, 0, 0);
+    const bool clipped = iter % 2 || s.width > kW || s.height > kH;
+    const int x = clipped ? pick(-s.width, kW) : pick(0, kW - s.width);
+    const int y = clipped ? pick(-s.height, kH) : pick(0, kH - s.height);
+    const int ox = pick(-200, 200), oy = pick(-200, 200);
+    const u32 flags = iter % 3 ? 0 : kSpriteShadows;
+    TextureSprite(Target(&c, 10, kBookTranslucent), s, x, y, ox, oy, 0, 0, 0, 0, &tex, flags,
+                  clipped);
+    // The plain drawer: every kind-10 pixel as the rows say.
+    std::size_t i = kSpriteHeaderBytes;
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (int r = 0; r < s.height; ++r) {
+      const int py = y + r;
+      const std::size_t next = i + LoadU16(&rec[i]);
+      i += 2;
+      int px = x;
+      for (int runs = rec[i++]; runs > 0; --runs) {
+        const u8 code = rec[i++];
+        const int n = code & 0x3F;
+        for (int q = 0; q < (code >> 6 == 1 && (code & 0x20) ? (code & 0x1F) : n); ++q) {
+          const int at = px + q;
+          if (at < 0 || at >= kW || py < 0 || py >= kH) continue;
+          u16* d = reinterpret_cast<u16*>(want.Row(py)) + at;
+          if (code >> 6 == 0)
+            *d = reinterpret_cast<const u16*>(
+                tex.Row(wrap(py + oy, tex.QueryHeight())))[wrap(at + ox, tex.QueryWidth())];
+          else if (code >> 6 == 1 && !(code & 0x20) && flags)
+            *d = 0;  // the shadow colour of the target
+        }
+        if (code >> 6 == 0 || code >> 6 == 3) px += n;
+        if (code >> 6 == 1) px += (code & 0x20) ? (code & 0x1F) : n;
+        // The bytes after the code: indexes, a data record, (index, weight) pairs.
+        i += code >> 6 == 0                    ? n
+             : code >> 6 == 2                  ? 2 * n
+             : code >> 6 == 1 && (code & 0x20) ? 2 * (code & 0x1F)
+                                               : 0;
+      }
+      i = next;
+    }
+    for (int py = 0; py < kH; ++py)
+      for (int px = 0; px < kW; ++px)
+        ASSERT_EQ(PixelAt(c, px, py), PixelAt(want, px, py))
+            << "iter " << iter << " at " << px << "," << py;
+  }
 }
 
 }  // namespace

@@ -238,21 +238,16 @@ TEST_F(WindowTreeTest, CallbackMayDeleteWindowsDuringDelivery) {
   Mouse(MWM_MOUSE_MOVE, 30, 30);  // no stale hover rectangle
 }
 
-TEST_F(WindowTreeTest, DeletingAParentWithChildrenDetachesAndReportsThem) {
-  static std::vector<std::string> texts;
-  texts.clear();
-  SetDebugObserver([](const char* t) { texts.emplace_back(t); });
+TEST_F(WindowTreeTest, DeletingAParentDeletesItsWholeSubtree) {
+  const u32 before = LiveWindowCount();
   MWin* panel = Child(&root, 0, 0, 50, 50, 9);
-  MWin* orphan = Child(panel, 1, 2, 3, 4, 4);
-  orphan->owner = panel;
+  MWin* child = Child(panel, 1, 2, 30, 40, 4);
+  Child(child, 1, 1, 3, 4, 5);
+  Child(panel, 5, 5, 3, 4, 6);
+  EXPECT_EQ(LiveWindowCount(), before + 4);
   delete panel;
-  SetDebugObserver(nullptr);
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], "Not all child windows deleted for window ID: 9, pos 0, 0, size 50, 50.");
-  EXPECT_EQ(texts[1], "Child with ID: 4, pos 1, 2, size 3, 4.");
-  EXPECT_EQ(orphan->parent, nullptr);
-  EXPECT_EQ(orphan->owner, nullptr);
-  delete orphan;
+  EXPECT_EQ(LiveWindowCount(), before) << "grandchildren go too";
+  EXPECT_EQ(root.firstChild, nullptr);
 }
 
 TEST_F(WindowTreeTest, HideSendsLeaveAndTheWindowBelowGetsItsEnter) {

@@ -10,6 +10,7 @@ namespace {
 MWin* g_focus = nullptr;
 MWin* g_lockHolder = nullptr;
 MWin* g_live = nullptr;  // every window, for clearing pointers to a deleted one
+u32 g_liveCount = 0;
 u32 g_screenDirty = 1;
 Zivozuv* g_buttonMixer = nullptr;
 u16 g_pointerBook = 0xFFFF;
@@ -26,6 +27,10 @@ bool IsMouseType(u16 type) {
 }  // namespace
 
 MWin RootWindow(nullptr);
+
+u32 LiveWindowCount() {
+  return g_liveCount;
+}
 
 u32 QueryScreenDirty() {
   return g_screenDirty;
@@ -70,6 +75,7 @@ MWin::MWin(MWin* parentWindow) {
   nextLive_ = g_live;
   if (g_live) g_live->prevLive_ = this;
   g_live = this;
+  ++g_liveCount;
   SetSize(2, 2);
   Invalidate();
   if (parentWindow) parentWindow->AddChild(this, 0);
@@ -80,23 +86,23 @@ MWin::~MWin() {
   // The derived part is gone already, so the callback is not told.
   if (g_focus == this) g_focus = nullptr;
   if (parent) parent->RemoveChild(this);
-  if (firstChild) {
-    DebugMessage(
-        FormatDebugText("Not all child windows deleted for window ID: %d, pos %d, %d, size %d, %d.",
-                        hotSpot.id, x, y, width, height));
+  // A window takes its whole subtree along: children left behind would stay
+  // on the live list for good. The root window is static and outlives every
+  // window, whose owners delete them; at the program's end it only lets go.
+  if (this == &RootWindow) {
     while (MWin* child = firstChild) {
-      DebugMessage(FormatDebugText("Child with ID: %d, pos %d, %d, size %d, %d.", child->hotSpot.id,
-                                   child->x, child->y, child->width, child->height));
       RemoveChild(child);
       child->parent = nullptr;
     }
   }
+  DeleteChildren();
   FreeHitMask();
   if (prevLive_)
     prevLive_->nextLive_ = nextLive_;
   else
     g_live = nextLive_;
   if (nextLive_) nextLive_->prevLive_ = prevLive_;
+  --g_liveCount;
   for (MWin* w = g_live; w; w = w->nextLive_) {
     if (w->owner == this) w->owner = nullptr;
     if (w->parent == this) w->parent = nullptr;

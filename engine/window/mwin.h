@@ -123,6 +123,8 @@ class MWin : public Watchable {
 // The one parentless window covering the screen.
 extern MWin RootWindow;
 
+// Windows alive in the process (the root window included).
+u32 LiveWindowCount();
 u32 QueryScreenDirty();
 void SetScreenDirty(u32 dirty);
 MWin* QueryKeyboardFocus();

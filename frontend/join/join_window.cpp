@@ -86,6 +86,7 @@ void JoinWindow::SelectIpxMode() {
   games->Show();
   JoinTransport = kJoinIpx;
   address->SetText("enter name or IP here");
+  addressHint = true;
   games->Clear();
   std::memset(listCopy, 0, sizeof listCopy);
 }
@@ -177,6 +178,13 @@ u32 JoinWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
     j->address->Show();
     j->games->Hide(0);
     JoinTransport = kJoinTcp;
+    return 1;
+  }
+  // The hint gives way before the player's first character.
+  if (type == MWM_FOCUS_GAINED && id == JoinId::kAddress && j->addressHint) {
+    j->addressHint = false;
+    j->address->SetText(nullptr);
+    j->address->Invalidate();
     return 1;
   }
   return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;

@@ -48,6 +48,8 @@ class JoinWindow : public MWin {
   TextEntry* address = nullptr;
   ListBox* games = nullptr;
   u32 polling = 0;
+  // The address entry still shows its hint, which the first focus clears.
+  bool addressHint = false;
   u8 listCopy[kGameListCopySize] = {};
 
  private:

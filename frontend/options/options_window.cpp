@@ -9,6 +9,7 @@
 #include "link/date_scores.h"
 #include "pick/prefs.h"
 #include "seams/client.h"
+#include "seams/front_end.h"
 #include "shared/front_windows.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
@@ -37,6 +38,8 @@ struct Slider {
   u32 positions;
   u32 line, page, low, high;
 };
+constexpr i64 kNetworkSpeed = 4;
+
 const Slider kSliders[4] = {{OptionsId::kSpeed, 74, 7, 1, 1, 0, 6},
                             {OptionsId::kMessageSpeed, 110, 401, 2, 10, 10, 400},
                             {OptionsId::kScrollKeys, 146, 81, 2, 8, 2, 80},
@@ -195,6 +198,9 @@ u32 OptionsWindow::Step(u16 slider, u32 code, u32 position, u32 value) {
   }
   if (v < static_cast<i64>(s->low)) v = s->low;
   if (v > static_cast<i64>(s->high)) v = s->high;
+  // The Core holds a network game at speed 4; the thumb shows what it keeps.
+  if (slider == OptionsId::kSpeed && GameMode != GameModeKind::kSinglePlayer && v > kNetworkSpeed)
+    v = kNetworkSpeed;
   return static_cast<u32>(v);
 }
 

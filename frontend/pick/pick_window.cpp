@@ -162,6 +162,8 @@ void PickWindow::LoadPrefs() {
   ShowSpecialisation();
   companyName->SetText(PrefsCompanyName);
   ceoName->SetText(PrefsCeoName);
+  // The title music plays on unless the switch changed.
+  if ((MusicEnabled != 0) == (StreamingEnabled() != 0)) return;
   SetStreamingEnabled(MusicEnabled);
   if (GameMixer) GameMixer->ClearForStreaming();
 }

@@ -26,6 +26,7 @@
 #include "sim/calendar.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
@@ -241,15 +242,13 @@ void SetupWindow::Layout() {
   SetPosition(joined ? 45 : 75, 50);
   // A host uses the single player's size, so its backdrop covers every
   // control whatever the window showed before.
+  // A joined player's window reaches down to the chat entry, which it shows.
   if (joined)
-    SetSize(550, 380);
+    SetSize(550, 440);
   else
     SetSize(650, 500);
   ShowIf(chat, !single);
-  if (!single) {
-    chat->SetText(nullptr);
-    chat->SetKeyboardFocus();
-  }
+  if (!single) chat->SetText(nullptr);
   if (picture_) {
     bitmapPainter = nullptr;
     backgroundMode &= static_cast<u16>(~kBackBitmap);
@@ -280,9 +279,14 @@ void SetupWindow::Open() {
   std::snprintf(text, sizeof text, "%u", ClientStartCash);
   funding->SetText(text);
   Layout();
+  ResetNewsTicker();
   Show();
   LockMouseFocus();
-  SetKeyboardFocus();
+  // A network game's players chat here: the entry keeps the keys.
+  if (GameMode == GameModeKind::kSinglePlayer)
+    SetKeyboardFocus();
+  else
+    chat->SetKeyboardFocus();
   ModalWindow = this;
   firstRefreshPending = 1;
   Refresh();
@@ -298,7 +302,7 @@ void SetupWindow::Refresh() {
   difficultyLabel->SetText(text);
   std::snprintf(text, sizeof text, "World: %.11s", WorldName);
   worldLabel->SetText(text);
-  std::snprintf(text, sizeof text, "Market: %.11s", ClientMarketName);
+  std::snprintf(text, sizeof text, "Market: %.15s", ClientMarketName);
   marketLabel->SetText(text);
 
   const u16 own = OwnRow();
@@ -362,6 +366,7 @@ void SetupWindow::Refresh() {
 
 void SetupWindow::SetOwnNameEditable(int on) {
   names[OwnRow()]->SetReadOnly(on ? 0 : 1);
+  names[OwnRow()]->Invalidate();
 }
 
 void SetupWindow::Reset() {
@@ -409,6 +414,13 @@ void SetupWindow::Paint(MWin* window) {
       sprites->PutSprite(static_cast<i16>(o.x + 87), y, Books.overlays, 30, 0, 0, nullptr);
       sprites->PutSprite(static_cast<i16>(o.x + 200), y, Books.overlays, 30, 0, 0, nullptr);
     }
+  }
+  // The last four chat lines under the slot rows.
+  if (GameMode != GameModeKind::kSinglePlayer) {
+    const u32 n = NewsTicker.count;
+    for (u32 i = n > 4 ? n - 4 : 0, k = 0; i < n; ++i, ++k)
+      DrawShadowText(s, s->font, &Font2Def, 76, static_cast<i16>(337 + 10 * k), NewsTicker.lines[i],
+                     NewsTicker.colours[i], 16);
   }
   s->InvalidateTree(0);
 }
@@ -464,7 +476,10 @@ u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
         SilenceMusic();
         if (GameMode == GameModeKind::kJoined && plrPlayer.index == 0) return 1;
         FirstVisitHints = 0xFFFF;
-        if (FrontEndWindows.title) FrontEndWindows.title->HideBackdrop();
+        // A network player waits here for the others, its ready light shown;
+        // the game's start hides the title.
+        if (GameMode == GameModeKind::kSinglePlayer && FrontEndWindows.title)
+          FrontEndWindows.title->HideBackdrop();
         DebugMessage("GameSetup - user hit start");
         SetupChangesAllowed = 0;
         s->SetOwnNameEditable(0);

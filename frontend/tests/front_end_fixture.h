@@ -10,11 +10,13 @@
 #include "intro/intro_window.h"
 #include "offices/welcome_window.h"
 #include "pick/pick_window.h"
+#include "screens/results_window.h"
 #include "seams/front_end.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
+#include "windows/game_menu.h"
 #include "windows/modal.h"
 
 class FrontEndTest : public ClientGameTest {
@@ -68,6 +70,20 @@ class FrontEndTest : public ClientGameTest {
     ASSERT_EQ(ModalWindow, w.pick);
     Type(w.pick->companyName, name);
     ClickButton(w.pick, PickId::kAccept);
+  }
+
+  // From a running single-player game through the game menu's "Hauptmenü"
+  // back to the title with the main menu.
+  void QuitToTheMainMenu() {
+    Key(0x1B);
+    ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
+    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    Frames(2);
+    ASSERT_FALSE(ServerActive);
+    ClientWindows.results->Close();
+    FrontEndWindows.title->ShowWithMainMenu();
+    Frames(1);
+    ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
   }
 
   // Replaces an entry's text by typing: a click, End, backspaces, the text.

@@ -1,5 +1,6 @@
 // The front end driven from the title with scripted input: the main menu,
 // the pick window and the setup window up to a running game.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,8 @@
 #include "front_end_fixture.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
+#include "link/date_scores.h"
+#include "market/market.h"
 #include "offices/company_windows.h"
 #include "offices/welcome_window.h"
 #include "palette/palette.h"
@@ -28,6 +31,7 @@
 #include "sim/calendar.h"
 #include "sim/core_step.h"
 #include "title/title_window.h"
+#include "widgets/status_displays.h"
 #include "windows/dialogs.h"
 #include "windows/game_menu.h"
 #include "windows/report_windows.h"
@@ -209,15 +213,7 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   Screens().SetMapMode(6);
   ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
   const u16 day = GameCalendar.dayCounter;
-  Key(0x1B);
-  ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClientWindows.results->Close();
-  FrontEndWindows.title->ShowWithMainMenu();
-  Frames(1);
-  ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+  ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
   EXPECT_NE(MapMode, 6);
 
   ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
@@ -227,6 +223,47 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   EXPECT_GE(GameCalendar.dayCounter, day);
   EXPECT_LE(GameCalendar.dayCounter, day + 7) << "at most a week run on since";
   EXPECT_EQ(MapMode, 6) << "the client's part is loaded too";
+}
+
+// A game paused and saved, loaded as the program's first game: the welcome
+// window greets a running company over the loaded date and the market's
+// paragraph, and the game stays paused once it is closed.
+TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
+  CloseModalWindow(FrontEndWindows.mainMenu);
+  SetWelcomeShown(true);
+  StartSinglePlayer(1);
+  RunWeeks(5);
+  SendPauseRequest();
+  Frames(2);
+  ASSERT_EQ(UiPaused, 1u);
+  ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
+  const u16 day = GameCalendar.dayCounter;
+  char saved[48];
+  ClientWindows.date->Text(saved, sizeof saved);
+  ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
+  // As in a program just started.
+  SetWelcomeShown(false);
+  std::memset(MarketIntroText, 0, sizeof MarketIntroText);
+
+  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
+  for (int i = 0; i < 10 && !GameUiActive; ++i) Frames(1);
+  ASSERT_EQ(GameUiActive, 1u);
+  WelcomeWindow* welcome = CompanyWindows.welcome;
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_FALSE(welcome->hidden());
+  Frames(2);
+  EXPECT_EQ(std::strstr(welcome->goalText->text(), "Sie beginnen"), nullptr)
+      << welcome->goalText->text();
+  EXPECT_NE(welcome->marketText->text()[0], 0) << "no market paragraph";
+  char shown[48];
+  ClientWindows.date->Text(shown, sizeof shown);
+  EXPECT_STREQ(shown, saved);
+  Save("welcome_loaded_game");
+  ClickButton(welcome, WelcomeControl::kClose);
+  EXPECT_EQ(UiPaused, 1u);
+  EXPECT_EQ(CorePaused, 1u);
+  Frames(200);
+  EXPECT_EQ(GameCalendar.dayCounter, day) << "the loaded game ran on";
 }
 
 TEST_F(FrontEndTest, CancelInThePickWindowForgetsTheEditedNames) {

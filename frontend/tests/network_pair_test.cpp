@@ -7,27 +7,39 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "frame/game_link.h"
 #include "front_end_fixture.h"
 #include "join/join_window.h"
+#include "link/date_scores.h"
 #include "net/transport_modules.h"
+#include "offices/company_windows.h"
+#include "offices/new_building_window.h"
 #include "pick/pick_window.h"
 #include "platform/socket.h"
 #include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup_window.h"
+#include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
+#include "tables/news_ticker.h"
+#include "tables/region_table.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
+#include "widgets/pie_chart.h"
+#include "widgets/status_displays.h"
+#include "widgets/window_text.h"
 #include "windows/dialogs.h"
 #include "world/company.h"
+#include "world/region.h"
 
 namespace {
 
@@ -39,6 +51,13 @@ u16 FreePort(bool tcp) {
   const u16 port = platform::LocalAddress(s).port;
   platform::CloseSocket(s);
   return port;
+}
+
+// A news line that holds the text, or null.
+const char* TickerLineWith(const char* text) {
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
+  return nullptr;
 }
 
 void UsePorts(u16 tcp, u16 udp) {
@@ -71,11 +90,57 @@ class NetworkPairTest : public FrontEndTest {
   // From the main menu to a started game of the host and the joiner, with
   // or without the computer players.
   void HostToStartedGame(bool computers);
+  // The host's side with the computers, until weeks have passed.
+  void HostToRunningGame() {
+    ASSERT_NO_FATAL_FAILURE(HostToStartedGame(true));
+    const u16 day = GameCalendar.dayCounter;
+    ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 14; }));
+  }
   // The joiner's side, until weeks have passed.
   void JoinToRunningGame();
+  // The screen's pixels of a rectangle of the window.
+  static std::vector<u32> Pixels(MWin* window, int x, int y, int w, int h) {
+    std::vector<u32> got;
+    const ScreenPoint o = ScreenOrigin(window);
+    Canvas* display = DisplayCanvas();
+    if (display->Lock(nullptr) != kOk) return got;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i)
+        got.push_back(
+            display->GetPixel(static_cast<i16>(o.x + x + i), static_cast<i16>(o.y + y + j)));
+    display->Unlock();
+    return got;
+  }
+  // The setup window draws the ticker's lines under the slot rows: the
+  // first line's place differs from the window drawn with an empty ticker.
+  void ExpectChatLineDrawn(SetupWindow* setup) {
+    ASSERT_GT(NewsTicker.count, 0);
+    setup->Invalidate();
+    Frames(1);
+    const std::vector<u32> drawn = Pixels(setup, 76, 337, 300, 10);
+    const NewsTickerState kept = NewsTicker;
+    NewsTicker.count = 0;
+    setup->Invalidate();
+    Frames(1);
+    const std::vector<u32> empty = Pixels(setup, 76, 337, 300, 10);
+    NewsTicker = kept;
+    setup->Invalidate();
+    Frames(1);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NE(drawn, empty) << "no chat line at 76,337";
+  }
+  // Chat typed into the focused chat entry, sent with Enter, back in the
+  // ticker from the Core.
+  void Chat(SetupWindow* setup, const char* text) {
+    EXPECT_EQ(QueryKeyboardFocus(), setup->chat);
+    for (const char* c = text; *c; ++c) Char(*c);
+    EXPECT_STREQ(setup->chat->GetText(), text);
+    Key(0x0D);
+    EXPECT_STREQ(setup->chat->GetText(), "");
+  }
+  static bool TickerHolds(const char* text) { return TickerLineWith(text) != nullptr; }
   static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
-  // The results screen of a finished game: rows for the host and the joiner
-  // among the computer players'.
+  // The results screen of a finished game: rows for the host and the joiner.
   void ExpectResults(const std::string& frame) {
     Frames(3);
     ResultsWindow* results = ClientWindows.results;
@@ -123,6 +188,13 @@ void NetworkPairTest::HostToStartedGame(bool computers) {
       << int(PlayerSlots[2].flags);
   Frames(2);
   EXPECT_TRUE(w.setup->slotButtons[1]->hidden());
+  // The joiner's chat and its "Fertig" reach the host's window before the
+  // host's own.
+  ASSERT_TRUE(FramesUntil([] { return TickerHolds("Guten Tag"); })) << "no chat from the joiner";
+  ExpectChatLineDrawn(w.setup);
+  ASSERT_TRUE(FramesUntil([] { return (PlayerSlots[1].flags & PlayerSlotFlag::kReady) != 0; }))
+      << "the joiner never got ready";
+  Frames(2);
   Save("frontend_net_host_setup");
   Click(w.setup->ready);
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
@@ -130,9 +202,7 @@ void NetworkPairTest::HostToStartedGame(bool computers) {
 }
 
 TEST_F(NetworkPairTest, DISABLED_Host) {
-  ASSERT_NO_FATAL_FAILURE(HostToStartedGame(true));
-  const u16 day = GameCalendar.dayCounter;
-  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 14; }));
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
   // Until the joiner has seen its weeks and left.
   EXPECT_TRUE(FramesUntil([] { return CoreLinks[1] == nullptr; })) << "the joiner stayed";
 }
@@ -163,8 +233,24 @@ void NetworkPairTest::JoinToRunningGame() {
   })) << "no slot from the host";
   EXPECT_TRUE(w.setup->worlds->hidden());
   Frames(5);
+  Chat(w.setup, "Guten Tag");
+  ASSERT_TRUE(FramesUntil([] { return TickerHolds("Guten Tag"); })) << "the chat never came back";
+  ExpectChatLineDrawn(w.setup);
   Save("frontend_net_join_setup");
+  // Its own ready light turns on once the Core has the "Fertig"; the name
+  // is no longer editable, and the window waits shown for the host.
+  const u16 own = plrPlayer.index;
+  const i16 lightY = static_cast<i16>(102 + 23 * own);
+  const std::vector<u32> before = Pixels(w.setup, 65, lightY, 20, 20);
   Click(w.setup->ready);
+  EXPECT_TRUE(w.setup->names[own]->flags & kEntryReadOnly);
+  // The host waits for it, so the game has not started yet.
+  ASSERT_TRUE(
+      FramesUntil([&] { return (ClientPlayerSlots[own].flags & PlayerSlotFlag::kReady) != 0; }));
+  Frames(1);
+  EXPECT_FALSE(w.setup->hidden());
+  EXPECT_NE(Pixels(w.setup, 65, lightY, 20, 20), before) << "no ready light";
+  Save("frontend_net_join_ready");
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
   const u16 day = DayCounter;
   ASSERT_TRUE(FramesUntil([&] { return DayCounter >= day + 14; })) << "no weeks passed";
@@ -196,6 +282,96 @@ TEST_F(NetworkPairTest, DISABLED_JoinToResult) {
   ExpectResults("frontend_net_join_results");
 }
 
+// The first year of a network game on the joiner's screens, which have no
+// Core to read: the host gives two regions a sales centre; after the year the
+// joiner's score chart has a slice per company, its new building window asks
+// the host's step price, and its chat line carries its name once.
+TEST_F(NetworkPairTest, DISABLED_HostFirstYear) {
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
+  YearlyReportEnabled = 0;
+  u32 centres = 0;
+  for (u32 r = 1; r < Regions.size() && centres < 2; ++r)
+    if (!(Regions[r].flags & RegionFlag::kSalesCentre)) {
+      Regions[r].flags |= RegionFlag::kSalesCentre | RegionFlag::kChanged;
+      ++centres;
+    }
+  ASSERT_EQ(centres, 2u);
+  SendSpeedRequest(2, kMaxGameSpeed);
+  ASSERT_TRUE(FramesUntil([] { return GameSpeed == 4; })) << "speed " << GameSpeed;
+  std::string chat;
+  EXPECT_TRUE(FramesUntil(
+      [&] {
+        if (const char* line = TickerLineWith("Hallo")) chat = line;
+        return CoreLinks[1] == nullptr;
+      },
+      200))
+      << "the joiner stayed: day " << GameCalendar.dayCounter;
+  EXPECT_EQ(chat, "Fernhandel GmbH: Hallo");
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  YearlyReportEnabled = 0;
+  ASSERT_TRUE(FramesUntil([] { return DayCounter >= 365 + 14; }, 200))
+      << "the first year did not end: day " << DayCounter;
+  Frames(2);
+
+  ScoreChartPanel* chart = ClientWindows.scoreChart;
+  ASSERT_NE(chart, nullptr);
+  chart->Refresh();
+  u32 companies = 0;
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (!(ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive)) continue;
+    ++companies;
+    EXPECT_GT(chart->pie->values[p], 0u) << "no slice for company " << p;
+    EXPECT_EQ(chart->pie->values[p], ClientYearlyScores[p]);
+  }
+  EXPECT_GE(companies, 2u);
+
+  u32 centres = 0;
+  for (u32 r = 1; r <= ClientRegionCount; ++r)
+    if (RegionFlagsOf(r) & RegionFlagBit::kSalesCentre) ++centres;
+  EXPECT_GE(centres, 2u) << "the host's centres did not arrive";
+  EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(centres));
+  EXPECT_NE(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(0));
+  Screens().SelectOffice(plrPlayer.HomeOfficeRegion());
+  ASSERT_NE(CompanyWindows.newBuilding, nullptr);
+  CompanyWindows.newBuilding->Open();
+  Frames(3);
+  Save("frontend_net_join_new_building");
+  CompanyWindows.newBuilding->Close();
+
+  plrPlayer.SendChat("Hallo", 0xFF);
+  const char* line = nullptr;
+  EXPECT_TRUE(FramesUntil([&] { return (line = TickerLineWith("Hallo")) != nullptr; }))
+      << "the chat line did not come back";
+  EXPECT_STREQ(line ? line : "", "Fernhandel GmbH: Hallo");
+  Save("frontend_net_join_first_year");
+}
+
+// A host alone: its setup window keeps the keys for the chat entry and
+// draws its own chat line under the slots; a second opening starts with an
+// empty ticker.
+TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  UsePorts(FreePort(true), FreePort(false));
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  Chat(w.setup, "Willkommen");
+  for (int i = 0; i < 20 && !TickerHolds("Willkommen"); ++i) Frames(1);
+  ASSERT_TRUE(TickerHolds("Willkommen"));
+  ExpectChatLineDrawn(w.setup);
+  Save("frontend_net_host_chat");
+  ClickButton(w.setup, SetupId::kCancel);
+  Frames(2);
+  ASSERT_EQ(ModalWindow, w.mainMenu);
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  EXPECT_EQ(NewsTicker.count, 0);
+}
+
 // Nobody listens on the port: the player is back in the main menu with the
 // error dialog over it, and its "OK" leaves the menu open.
 TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
@@ -205,7 +381,11 @@ TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.join);
   Click(w.join->tcp);
-  Type(w.join->address, "127.0.0.1");
+  // The hint stands until the player starts typing in the entry.
+  EXPECT_STREQ(w.join->address->GetText(), "enter name or IP here");
+  Click(w.join->address);
+  for (const char c : std::string("127.0.0.1")) Char(c);
+  EXPECT_STREQ(w.join->address->GetText(), "127.0.0.1");
   ClickButton(w.join, JoinId::kConnect);
   EXPECT_TRUE(w.join->hidden());
   EXPECT_EQ(w.join->polling, 0u);

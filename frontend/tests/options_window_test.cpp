@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "controls/button.h"
+#include "controls/scroll_bar.h"
 #include "front_end_fixture.h"
+#include "link/date_scores.h"
 #include "offices/company_windows.h"
 #include "offices/welcome_window.h"
 #include "options/options_window.h"
@@ -36,6 +38,20 @@ TEST(OptionsStepTest, SlidersStepAndStayInTheirBounds) {
   for (const Case& c : cases)
     EXPECT_EQ(OptionsWindow::Step(c.slider, c.code, c.position, c.before), c.after)
         << c.slider << " " << c.code << " " << c.before;
+}
+
+// A network game runs at most at speed 4: the slider stops where the Core
+// will, so the thumb and the label agree.
+TEST(OptionsStepTest, ANetworkGamesSpeedStopsAtFour) {
+  using namespace OptionsId;
+  const u16 mode = GameMode;
+  for (u16 network : {GameModeKind::kHost, GameModeKind::kJoined}) {
+    GameMode = network;
+    EXPECT_EQ(OptionsWindow::Step(kSpeed, SCROLL_LINE_RIGHT, 0, 4), 4u);
+    EXPECT_EQ(OptionsWindow::Step(kSpeed, SCROLL_THUMB_RELEASED, 6, 2), 4u);
+    EXPECT_EQ(OptionsWindow::Step(kSpeed, SCROLL_LINE_LEFT, 0, 4), 3u);
+  }
+  GameMode = mode;
 }
 
 TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
@@ -77,6 +93,19 @@ TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
   options->callback(options, scroll, SCROLL_THUMB_RELEASED, target);
   Frames(1);
   EXPECT_EQ(GameSpeed, target);
+  // A speed set elsewhere (another player) moves the thumb of the open window.
+  SendSpeedRequest(2, 5);
+  Frames(1);
+  EXPECT_EQ(ClientGameSpeed, 5u);
+  EXPECT_EQ(options->sliders[0]->track->position(), 5u);
+  // Every slider at its maximum: each thumb stays left of its right arrow.
+  for (ScrollBar* bar : options->sliders) bar->SetPos(bar->track->count() - 1);
+  for (ScrollBar* bar : options->sliders)
+    EXPECT_LE(bar->track->x + bar->track->thumbOffset() + bar->track->thumbLength(),
+              bar->arrow1->x);
+  Frames(1);
+  Save("frontend_07_options_at_maximum");
+  options->UpdateControls();
 
   Key(0x1B);
   EXPECT_TRUE(options->hidden());

@@ -1,5 +1,5 @@
-# Starts the game binary in a scratch folder holding an old "debug.err" and
-# the game data: under the headless backend without an input script it
+# Starts the game binary in a scratch folder holding the game data, its
+# player folder an old "debug.err": under the headless backend without an input script it
 # deletes the log, opens its window and closes at once, silently, with exit
 # code 0. Every failure ends it with a non-zero code, one line on standard
 # error saying what failed and what to do, and that line in "debug.err".
@@ -7,7 +7,7 @@
 function(start_game backend script expected_rc expected_err)
   file(REMOVE_RECURSE "${WORK}")
   file(MAKE_DIRECTORY "${WORK}")
-  file(WRITE "${WORK}/debug.err" "old\n")
+  file(WRITE "${WORK}/player/debug.err" "old\n")
   if(NOT backend STREQUAL "nocursors")
     # The game data, linked rather than copied: the program runs in the
     # scratch folder and writes its log there.
@@ -37,11 +37,11 @@ function(start_game backend script expected_rc expected_err)
     message(FATAL_ERROR "${backend}: unexpected output: [${out}] [${err}]")
   endif()
   if(expected_rc EQUAL 0)
-    if(EXISTS "${WORK}/debug.err")
+    if(EXISTS "${WORK}/player/debug.err")
       message(FATAL_ERROR "${backend}: debug.err was not deleted")
     endif()
   else()
-    file(READ "${WORK}/debug.err" log)
+    file(READ "${WORK}/player/debug.err" log)
     if(NOT "vendaria: ${log}" STREQUAL "${err}")
       message(FATAL_ERROR "${backend}: debug.err holds [${log}], not the failure [${err}]")
     endif()

@@ -429,7 +429,9 @@ class WholeGameTest : public FrontEndTest {
   }
 
   void FastestToTheResults() {
+    // Nobody reads on: a report or a news pop-up would pause the game for good.
     YearlyReportEnabled = 0;
+    EventPopupsEnabled = 0;
     for (int i = 0; i < 10 && GameSpeed < kMaxGameSpeed; ++i) Char('+');
     ASSERT_EQ(GameSpeed, kMaxGameSpeed);
     const u16 year = GameCalendar.year;

@@ -6,6 +6,7 @@
 // mirror; across the seeds more than one company must have led a year.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -111,6 +112,38 @@ TEST(ComputerGame, SevenComputerCompaniesPlayToAResult) {
     ids += std::to_string(id);
   }
   std::printf("cards played:%s\n", ids.c_str());
+}
+
+// The computer players' region research is theirs to time and price: each
+// one they start runs to its end, and over a few years they explore the world.
+TEST(ComputerGame, RegionResearchesRunToTheirEnd) {
+  if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
+  headless::Game game(3);
+  u8 running[kCompanySlots];
+  std::fill(std::begin(running), std::end(running), kNoRegion);
+  u32 finished = 0, replaced = 0;
+  while (GameCalendar.year < 10 && game.Week()) {
+    for (u32 c = 1; c < kCompanySlots; ++c) {
+      const Company* company = Companies[c];
+      const u8 now = company ? company->regionUnderResearch : kNoRegion;
+      const u8 was = running[c];
+      if (was != kNoRegion && now != was) {
+        if (Regions[was].researchedBy >> c & 1)
+          ++finished;
+        else
+          ++replaced;
+      }
+      running[c] = now;
+    }
+  }
+  EXPECT_EQ(replaced, 0u);
+  EXPECT_GT(finished, 7u * 20);
+  for (u32 c = 1; c < kCompanySlots; ++c) {
+    if (!Companies[c]) continue;
+    u32 known = 0;
+    for (u32 r = 1; r <= RegionCount; ++r) known += Regions[r].researchedBy >> c & 1;
+    EXPECT_EQ(known, RegionCount) << "company " << c;
+  }
 }
 
 }  // namespace

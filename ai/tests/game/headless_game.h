@@ -1,11 +1,13 @@
 // A headless game of the generated world: seven computer companies and a
-// human who only watches, at the highest difficulty with the largest start
+// human who only watches (or whom a caller plays through plrPlayer's
+// requests), by default at the highest difficulty with the largest start
 // money, the cards dealt and played. The seed is its only input, so two runs
 // of one seed must give the same digest week for week.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,9 +38,16 @@ inline const std::vector<std::string> kGameFiles{"SOLVARD.QMP", "SOLVARD.reg",  
                                                  "comp.mar",    "Computers.qmr", "Computers.tech",
                                                  "default.dim"};
 
+// The built data folder; VENDARIA_GAME_DATA names another (a balance run
+// on data being tuned).
+inline fs::path GameDataDir() {
+  const char* other = std::getenv("VENDARIA_GAME_DATA");
+  return other && *other ? fs::path(other) : fs::path(VENDARIA_DATA_DIR);
+}
+
 inline bool HasGameData() {
   for (const std::string& f : kGameFiles)
-    if (!fs::exists(fs::path(VENDARIA_DATA_DIR) / f)) return false;
+    if (!fs::exists(GameDataDir() / f)) return false;
   return true;
 }
 
@@ -166,6 +175,7 @@ class CountingCards : public CardServices {
   void ClearEffects() override { real().ClearEffects(); }
   void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
   bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
+  bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
 
   std::vector<u32> played[kCompanySlots];  // card ids by source
 
@@ -175,13 +185,13 @@ class CountingCards : public CardServices {
 
 class Game {
  public:
-  explicit Game(u32 seed) {
+  explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000) {
     InstallCardServices();
     RegisterCardServices(&cards_);
     RegisterComputerPlayerServices(&driver_);
     core_ = std::make_unique<CoreGame>(GraphMap::Chain(1), seed, "SOLVARD");
     for (const std::string& f : kGameFiles)
-      fs::copy_file(fs::path(VENDARIA_DATA_DIR) / f, fs::path(platform::DataFolder()) / f,
+      fs::copy_file(GameDataDir() / f, fs::path(platform::DataFolder()) / f,
                     fs::copy_options::overwrite_existing);
     UseRegionManager(&sprites_, &memory_, nullptr, &library_);
     EXPECT_EQ(Market->ReadMarket("comp.mar"), 0u);
@@ -196,8 +206,8 @@ class Game {
       slots[slot].flags = PlayerSlotFlag::kComputer;
       plrPlayer.SendSlotType(slot, slots);
     }
-    plrPlayer.SendDifficulty(4);
-    plrPlayer.SendStartCash(25000000);
+    plrPlayer.SendDifficulty(difficulty);
+    plrPlayer.SendStartCash(startCash);
     core_->Start();
     EXPECT_EQ(CoreState, kCoreStateRunning);
     GameSpeed = kMaxGameSpeed;

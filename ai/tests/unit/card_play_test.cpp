@@ -126,7 +126,7 @@ TEST(CardPlay, EachCardIsPlayedHeldOrDroppedByItsRule) {
       {"13 names an empty slot", 13, {{8, 5}}, Outcome::kHold},
       {"4 random region, trait 4", 4, {{6, 2}}, Outcome::kPlay, 3, 4},
       {"7 random region", 7, {{6, 5}}, Outcome::kPlay, 6},
-      {"40 region, then rival", 40, Then({{6, 0}}, RivalRolls()), Outcome::kPlay, 1, kRival},
+      {"40 rival, then region", 40, Then(RivalRolls(), {{6, 0}}), Outcome::kPlay, 1, kRival},
       {"5 rival's first office", 5, Then(RivalRolls(), {{2, 0}}), Outcome::kPlay, 4, kRival,
        [](AIWorld& w) { w.world().AddOffice(kRival, 4); }},
       {"5 rival has no second office", 5, Then(RivalRolls(), {{2, 1}}), Outcome::kHold, 0, 0,
@@ -176,6 +176,17 @@ TEST(CardPlay, EachCardIsPlayedHeldOrDroppedByItsRule) {
         break;
     }
   }
+}
+
+TEST(CardPlay, TheDarkContinentWithoutARivalSpendsOnlyTheRivalRolls) {
+  CardWorld cw;
+  YearlyScores[kRival] = 0;
+  cw.Deal(kSlot, 40);
+  const u64 before = SharedRandom().draws();
+  Requests().clear();
+  AICardPlay::PlayCard(cw.w.player, *CardWorld::CardOf(40), kSlot);
+  EXPECT_TRUE(CardActions().empty());
+  EXPECT_EQ(SharedRandom().draws() - before, kCompanySlots - 1u);  // one roll per other slot
 }
 
 TEST(CardPlay, TheFirstAffordableCardIsHandledOnceAMonth) {

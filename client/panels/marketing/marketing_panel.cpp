@@ -369,12 +369,14 @@ void MarketingPanel::Paint(MWin* window) {
     Button* b = w->kindButtons[k];
     const bool chosen = k == chosenButton;
     b->SetDown(chosen ? 1 : 0);
-    if (k < m && (chosen || !w->pending)) {
+    // Every offered kind keeps its label; while a campaign is in
+    // preparation only the chosen kind's button stays.
+    if (k < m && (chosen || !w->pending))
       b->Show();
-      PanelText(w, font, &Font2Def, 55, static_cast<i16>(60 + 24 * k), kCampaignKindNames[k], 127);
-    } else {
+    else
       b->Hide(0);
-    }
+    if (k < m)
+      PanelText(w, font, &Font2Def, 55, static_cast<i16>(60 + 24 * k), kCampaignKindNames[k], 127);
   }
   if (!w->negative) {
     for (Button* b : w->targetButtons) b->Hide(0);

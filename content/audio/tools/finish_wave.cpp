@@ -24,12 +24,13 @@ namespace {
 constexpr u32 kRate = 22050;
 // Levels leave room for the mixer, which adds music and overlapping effects
 // and clamps the sum: effects peak at about -5 dBFS with their loudest 50 ms
-// at kEffectRms, music peaks at about -6 dBFS with the whole track at
-// kMusicRms.
+// at kEffectRms; music peaks at about -12 dBFS with the whole track at
+// kMusicRms (-30 dBFS), so that even the spoken replies, whose whole-file
+// level is near -24 dBFS, stand some 6 dB above the music they play over.
 constexpr double kEffectCeiling = 0.56;
 constexpr double kEffectRms = 0.16;
-constexpr double kMusicCeiling = 0.5;
-constexpr double kMusicRms = 0.08;
+constexpr double kMusicCeiling = 0.25;
+constexpr double kMusicRms = 0.032;
 constexpr double kTailFadeSeconds = 0.05;
 
 bool ReadFile(const char* path, std::vector<u8>& out) {

@@ -48,6 +48,14 @@ def plain_button(w, h, down, dark=False, accent=None):
     return svg(w, h, body, defs)
 
 
+def labelled_button(w, h, down, label):
+    """A plain face whose caption is part of the art (its control draws none)."""
+    defs, body = face(w, h, down)
+    o = 1 if down else 0
+    body += text(w / 2 + o, h / 2 + 4.5 + o, label, 12, "#1b2636")
+    return svg(w, h, body, defs)
+
+
 def frame_button(w, h, down, colour="#9fb6d6"):
     """A bevel frame with an open middle, drawn over a tiled texture."""
     hl, sh = ("#000000", "#ffffff") if down else ("#ffffff", "#000000")
@@ -216,7 +224,8 @@ def buttons00():
     b = {}
     for d in (0, 1):
         b[2 + d] = plain_button(102, 24, d)
-        b[60 + d] = plain_button(100, 24, d)
+        # The target prompt's cancel button: its control has no label.
+        b[60 + d] = labelled_button(100, 24, d, "Abbrechen")
         b[15 + d] = icon_button(61, 31, "bars", d, "#1e9b4f", size=20)
     b[12] = frame_button(124, 24, 0)
     b[5] = frame_button(124, 24, 1)

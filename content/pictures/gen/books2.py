@@ -6,10 +6,12 @@ from books import COMPANY, P, page_background
 
 # ---------------------------------------------------------------- Site20
 # Plots of the office campus (panel coordinates, 471 x 448).
+# None: the building table draws no frame of this kind at that level (a sales
+# office starts at level 1, frame 12).
 PLOTS = {  # kind: (x, y, w, h, colour, glyph, frames by level)
     "production": (18, 170, 140, 130, "#e07a1c", "factory", [1, 3, 5, 7, 9, 100, 102]),
     "lab": (168, 170, 136, 130, "#1e9b8f", "flask", [20, 22, 24, 26, 28, 30]),
-    "sales": (318, 170, 136, 130, "#1e9b4f", "store", [12, 14]),
+    "sales": (318, 170, 136, 130, "#1e9b4f", "store", [None, 12, 14]),
     "marketing": (18, 312, 140, 120, "#d14a4a", "megaphone", [32, 34, 36, 38, 40]),
     "cafe": (168, 312, 122, 120, "#a0622d", "cup", [60, 62, 64, 66]),
     "branch": (168, 24, 136, 130, "#5a6cae", "office", [70, 72, 74]),
@@ -119,7 +121,7 @@ def site20():
     for kind, p in PLOTS.items():
         frames = p[6]
         for level, s in enumerate(frames):
-            if s in b:
+            if s is None or s in b:
                 continue
             b[s] = (building(kind, level, frames, False), 0, 0)
             b[s + 1] = (building(kind, level, frames, True), 0, 0)

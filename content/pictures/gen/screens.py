@@ -174,7 +174,7 @@ def yearly():
 
 
 def setup(joined):
-    w, h = (550, 380) if joined else (650, 500)
+    w, h = (550, 440) if joined else (650, 500)
     defs, body = base(w, h)
     if not joined:
         body += strip(55, 71, 550, 20)      # headings in dark text
@@ -187,7 +187,8 @@ def setup(joined):
         body += groove(334, 101, 112, 150)  # difficulty buttons
     else:
         body += groove(340, 86, 200, 84)    # choices of the host
-        body += groove(60, 328, 412, 46)
+        body += groove(60, 328, 412, 46)    # news lines
+        body += groove(60, 410, 484, 24)    # chat entry
     body += groove(55, 96, 262, 190)        # player rows
     return svg(w, h, body, defs)
 

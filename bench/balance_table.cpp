@@ -1,0 +1,443 @@
+// The balance table: a sensible scripted player in slot 0 against seven
+// computer players on the generated world, over seeds and difficulties. It
+// plays through the player's own requests, as a person's clicks would:
+// staff to capacity, research of the nearest regions, a marketing building
+// to level 3 and a laboratory to level 6, a new office each March while cash
+// allows, a price at the rivals' mean and at least 1.3 x unit cost, one radio
+// or television campaign each April, the cheapest technology next and the
+// first affordable card. It follows the sales analysis's advice: demand above
+// production raises the price and grows production, stock that does not sell
+// lowers the price (never under the floor) and sends workers home, and a
+// sales executive goes where the product's reach is too low.
+//
+// One benchmark per difficulty (BM_BalanceTable/0 .. /4), one iteration.
+// VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
+// VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games.
+// Prints one line per game and one summary line per difficulty.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../ai/tests/game/headless_game.h"
+#include "ai_config.h"
+#include "queries.h"
+#include "requests/client_msg_ids.h"
+#include "requests/requests.h"
+#include "server/server.h"
+#include "sim/buildings.h"
+#include "sim/calendar.h"
+#include "sim/campaigns.h"
+#include "sim/core_map.h"
+#include "sim/core_step.h"
+
+namespace {
+
+u32 Setting(const char* name, u32 fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? static_cast<u32>(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+constexpr u16 kMeasuredYears[3] = {2, 5, 10};
+
+// VENDARIA_GAME_DATA names a data folder other than the built one.
+// VENDARIA_BALANCE_TRACE=1 prints the player's figures each January.
+bool Trace() {
+  static const bool on = Setting("VENDARIA_BALANCE_TRACE", 0) != 0;
+  return on;
+}
+
+class SensiblePlayer {
+ public:
+  // Once a week, after the Core's step.
+  void Act() {
+    Player& p = plrPlayer;
+    if (!Companies[p.index]) return;
+    Staff(p);
+    if (month_ == GameCalendar.month) return;
+    month_ = GameCalendar.month;
+    ResearchRegion(p);
+    Build(p);
+    if (GameCalendar.month == 2) NewOffice(p);
+    Price(p);
+    if (GameCalendar.month == 3) Campaign(p);
+    Research(p);
+    PlayCard(p);
+    SendSalesExec(p);
+  }
+
+ private:
+  static u32 Capacity(const OfficeRecord& o, u32 staffKind) {
+    const u8 level = std::min<u8>(o.level[kStaffBuilding[staffKind]], 7);
+    return BuildingTable.staffCapacity[BuildingEntry(kStaffBuilding[staffKind], level)];
+  }
+
+  static i64 Cash(const Player& p) { return static_cast<i32>(p.money); }
+  // What stays in the bank after a purchase: $1,000,000.
+  static constexpr i64 kReserve = 10000;
+
+  // To capacity while the cash stays above the reserve; below it the
+  // marketing staff and engineers go, the workers stay. A stock of more
+  // than four weeks that does not sell sends workers home in proportion.
+  void Staff(Player& p) {
+    const bool short_ = Cash(p) < kReserve;
+    const ProductDesign& d = p.design;
+    const bool overstocked = d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+      const OfficeRecord* o = p.offices[r];
+      if (!o) continue;
+      for (u32 kind = 0; kind < kStaffKinds; ++kind) {
+        u32 want = short_ && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
+        if (kind == StaffKind::kWorkers && overstocked)
+          want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
+        else if (kind == StaffKind::kWorkers && d.stock > 4 * d.weeklyProduction)
+          want = o->staff.count[kind];  // no more until the stock sells
+        if (o->staff.count[kind] != want)
+          p.SendStaffOrder(ClientMsgId::kSetStaff, kind, want, static_cast<u16>(r));
+      }
+    }
+  }
+
+  // The nearest unrevealed region, when none is being researched and the
+  // price leaves a month of upkeep.
+  void ResearchRegion(Player& p) {
+    const Company* c = Companies[p.index];
+    if (c->regionUnderResearch != kNoRegion || !CoreWorldMap) return;
+    const OwnOffices own = FirstOffices(p);
+    u32 best = 0, distance = 1000;
+    for (u32 r = 1; r <= RegionCount; ++r) {
+      if (IsRegionResearched(p, r)) continue;
+      const u32 d = MinDistance(own, r, *CoreWorldMap);
+      if (d < distance) {
+        distance = d;
+        best = r;
+      }
+    }
+    if (!best) return;
+    u32 weeks = 0;
+    const u32 cost = RegionResearchCost(p.index, static_cast<u8>(best), &weeks);
+    if (weeks == 0 || Cash(p) < i64{cost / 100} + kReserve) return;
+    p.SendResearchRegion(static_cast<u8>(best), cost, weeks);
+  }
+
+  // Upgrades one building by one level when the cash leaves the reserve.
+  static bool Upgrade(Player& p, u32 region, u8 kind, u8 target) {
+    const OfficeRecord* o = region < kMirrorRegions ? p.offices[region] : nullptr;
+    if (!o || o->underConstruction != BuildingKind::kNone) return false;
+    const u8 level = o->level[kind];
+    if (level >= target) return false;
+    const u32 cost = UpgradeCost(level + 1u, kind);
+    if (cost == 0 || Cash(p) < i64{cost / 100} + kReserve) return false;
+    p.SendBuild(static_cast<u16>(region), kind);
+    return true;
+  }
+
+  void Build(Player& p) {
+    // The sales analysis: demand above what is made asks for more workers,
+    // and they need room; the office with the smallest works grows first.
+    const ProductDesign& d = p.design;
+    if (d.demand > d.weeklyProduction) {
+      u32 smallest = 0;
+      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
+        if (p.offices[r] &&
+            (!smallest || p.offices[r]->level[BuildingKind::kProduction] <
+                              p.offices[smallest]->level[BuildingKind::kProduction]))
+          smallest = r;
+      if (smallest && Upgrade(p, smallest, BuildingKind::kProduction, 7)) return;
+    }
+    // Marketing to level 3 and the laboratory to level 6, the cheaper next
+    // level first.
+    const u8 home = p.HomeOfficeRegion();
+    const OfficeRecord* o = home < kMirrorRegions ? p.offices[home] : nullptr;
+    if (!o) return;
+    const u8 marketing = o->level[BuildingKind::kMarketing], lab = o->level[BuildingKind::kLab];
+    const u32 marketingCost =
+        marketing < 3 ? UpgradeCost(marketing + 1u, BuildingKind::kMarketing) : 0;
+    const u32 labCost = lab < 6 ? UpgradeCost(lab + 1u, BuildingKind::kLab) : 0;
+    if (marketingCost && (!labCost || marketingCost <= labCost))
+      Upgrade(p, home, BuildingKind::kMarketing, 3);
+    else if (labCost)
+      Upgrade(p, home, BuildingKind::kLab, 6);
+  }
+
+  // A researched region without an office of ours, the most populous first.
+  void NewOffice(Player& p) {
+    const u32 price = p.NextOfficePrice();
+    if (p.siteCount >= 8 || Cash(p) < i64{price / 100} + kReserve) return;
+    u32 best = 0;
+    for (u32 r = 1; r <= RegionCount; ++r) {
+      if (!IsRegionResearched(p, r) || HasOwnOffice(p, r)) continue;
+      if (!best || Regions[r].population > Regions[best].population) best = r;
+    }
+    if (best) p.SendBuild(static_cast<u16>(best), BuildingKind::kSalesOffice);
+  }
+
+  void Price(Player& p) {
+    const ProductDesign& d = p.design;
+    const double cost = d.attribute[2];
+    u64 sum = 0;
+    u32 n = 0;
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      if (c == p.index || !Companies[c] || p.rivalDesigns[c].price == 0) continue;
+      sum += p.rivalDesigns[c].price;
+      ++n;
+    }
+    double price = n ? static_cast<double>(sum) / n : d.price;
+    // The sales analysis: demand above what is made at full staff asks for a
+    // higher price; a stock that does not sell asks for a lower one.
+    if (d.demand > d.weeklyProduction && d.stock < 2 * d.weeklyProduction)
+      price = std::max<double>(price, d.price * 1.05);
+    else if (d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction)
+      price = std::min<double>(price, d.price * 0.95);
+    price = std::max(price, 1.3 * cost);
+    const u32 next = static_cast<u32>(std::min(price, 4e9));
+    if (next != d.price) p.SendSetPrice(next, 0);
+  }
+
+  void Campaign(Player& p) {
+    const u8 home = p.HomeOfficeRegion();
+    const OfficeRecord* o = home < kMirrorRegions ? p.offices[home] : nullptr;
+    if (!o) return;
+    const u32 medium = o->level[BuildingKind::kMarketing] >= 3 ? 2 : 1;
+    if (o->level[BuildingKind::kMarketing] < 2) return;
+    if (Cash(p) < i64{CampaignCost[medium] / 100} + kReserve) return;
+    p.SendStartCampaign(home, static_cast<u16>(medium), UnitFlag::kPositive,
+                        StrongestRegionDesire(home), 0, GameCalendar.dayCounter, 0);
+  }
+
+  static bool Known(const Player& p, u32 id) { return id == 0 || p.known[id]; }
+
+  void Research(Player& p) {
+    if (p.running || p.queueCount) return;
+    bool lab = false;
+    for (const OfficeRecord* o : p.offices) lab = lab || (o && o->level[BuildingKind::kLab] > 0);
+    if (!lab || !Market) return;
+    u32 best = 0;
+    for (u32 id = 1; id < kTechRecords; ++id) {
+      const TechRecord& t = TechnologyTable[id];
+      if (t.researchCost <= 500 || Known(p, id) || !Known(p, t.prerequisite1) ||
+          !Known(p, t.prerequisite2))
+        continue;
+      if (!best || t.researchCost < TechnologyTable[best].researchCost) best = id;
+    }
+    if (!best) return;
+    const TechRecord& t = TechnologyTable[best];
+    ResearchProject project;
+    if (p.design.installed) project.CopyFrom(p.design.installed);
+    const u32 attributes = std::min<u32>(Market->attributeCount, kAttributes);
+    for (u32 a = 1; a < attributes && a <= 6; ++a) {
+      const i64 v = i64{project.value[a]} + static_cast<i32>(t.ratingChange[a - 1]);
+      project.value[a] = static_cast<u32>(std::clamp<i64>(v, 1, UINT32_MAX));
+    }
+    CopyName(project.name, sizeof project.name, t.name);
+    project.cost = t.researchCost;
+    project.progress = 0;
+    project.id = best;
+    p.QueueResearch(&project);
+  }
+
+  // The sales analysis: where the product's reach is under 30 per cent,
+  // "Schicken Sie einen Vertreter hierher". Once a month one executive that
+  // shares its region with another of ours goes to the most populous
+  // researched region below that reach without one of ours.
+  void SendSalesExec(Player& p) {
+    if (!CoreWorldMap) return;
+    u32 execs[kMirrorRegions] = {};
+    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions)
+        ++execs[u->region];
+    const Unit* spare = nullptr;
+    for (const Unit* u = p.ownUnits; u && !spare; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions && execs[u->region] > 1)
+        spare = u;
+    if (!spare) return;
+    u32 best = 0;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+      if (!IsRegionResearched(p, r) || execs[r] || Regions[r].reach[p.index] >= 30) continue;
+      if (!best || Regions[r].population > Regions[best].population) best = r;
+    }
+    if (best)
+      p.SendMoveUnit(spare->region, static_cast<u16>(best), spare->id, CoreWorldMap,
+                     GameCalendar.dayCounter);
+  }
+
+  // The strongest rival by this year's score.
+  static u32 Rival(const Player& p) {
+    u32 best = kNoCompany;
+    for (u32 c = 0; c < kCompanySlots; ++c)
+      if (c != p.index && Companies[c] &&
+          (best == kNoCompany || YearlyScores[c] > YearlyScores[best]))
+        best = c;
+    return best;
+  }
+
+  void PlayCard(Player& p) {
+    const u32 rival = Rival(p);
+    const u8 home = p.HomeOfficeRegion();
+    for (u32 slot = 0; slot < kHandSlots; ++slot) {
+      const Card* card = p.hand[slot];
+      if (!card || !card->CanAfford(p)) continue;
+      u32 a = 0, b = 0;
+      switch (card->GetTargetKind()) {
+        case CardTarget::kNone:
+          break;
+        case CardTarget::kOwnSite:
+        case CardTarget::kRegion:
+        case CardTarget::kRegionTrait:
+          a = home;
+          break;
+        case CardTarget::kAnyCompany:
+        case CardTarget::kOpponent:
+          if (rival == kNoCompany) continue;
+          a = rival;
+          break;
+        case CardTarget::kOpponentSite:
+        case CardTarget::kOpponentRegion:
+          if (rival == kNoCompany) continue;
+          a = NthRivalOfficeRegion(p, rival, 1);
+          b = rival;
+          if (!a) continue;
+          break;
+        default:
+          continue;
+      }
+      p.SendCardAction(kCardActionPlay, a, b, slot, card->GetCardId());
+      return;
+    }
+  }
+
+  u8 month_ = 255;
+};
+
+struct GameResult {
+  u32 seed = 0;
+  char outcome = '-';  // W won, B bankrupt, C a computer won, - open at the limit
+  u16 years = 0;
+  u32 rank[3] = {};      // 1 + computer companies scoring above; 0 gone
+  double share[3] = {};  // of the best computer company's score
+  u32 computerRemovals = 0;
+};
+
+// Companies the Core removed, as the human's link hears of them (the Core's
+// records are gone once the game ends).
+bool Removed[kCompanySlots];
+
+u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
+  if (!status && message && size >= 4 &&
+      static_cast<u16>(message[0] | message[1] << 8) == CoreMsgId::kPlayerRemoved) {
+    const u16 slot = static_cast<u16>(message[2] | message[3] << 8);
+    if (slot < kCompanySlots) Removed[slot] = true;
+  }
+  return headless::WatchHuman(link, message, status, size);
+}
+
+GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
+  GameResult out;
+  out.seed = seed;
+  headless::Game game(seed, difficulty, kDefaultFunding);
+  std::fill(std::begin(Removed), std::end(Removed), false);
+  CoreLinks[0]->callback = HearRemovals;
+  SensiblePlayer player;
+  u32 scores[kCompanySlots] = {};
+  u16 year = GameCalendar.year;
+  bool present[kCompanySlots];
+  for (u32 c = 0; c < kCompanySlots; ++c) present[c] = Companies[c] != nullptr;
+  while (GameCalendar.year < yearLimit && game.Week()) {
+    if (GameCalendar.year != year) {
+      for (u32 m = 0; m < 3; ++m) {
+        if (year != kMeasuredYears[m] || !present[0]) continue;
+        u32 best = 0, above = 0;
+        for (u32 c = 1; c < kCompanySlots; ++c) {
+          if (!present[c]) continue;
+          best = std::max(best, scores[c]);
+          above += scores[c] > scores[0];
+        }
+        out.rank[m] = 1 + above;
+        out.share[m] = best ? static_cast<double>(scores[0]) / best : 0;
+      }
+      year = GameCalendar.year;
+    }
+    std::copy(std::begin(YearlyScores), std::end(YearlyScores), scores);
+    for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
+    if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0]) {
+      const ProductDesign& d = plrPlayer.design;
+      std::printf("  year %u cash %d offices %u price %u cost %u demand %u made %u stock %u scores",
+                  GameCalendar.year, static_cast<i32>(plrPlayer.money), plrPlayer.siteCount,
+                  d.price, d.attribute[2], d.demand, d.weeklyProduction, d.stock);
+      for (u32 c = 0; c < kCompanySlots; ++c) std::printf(" %u", present[c] ? scores[c] : 0);
+      std::printf("\n");
+    }
+    if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0])
+      for (const Office* o = Companies[0]->offices; o; o = o->nextInCompany)
+        std::printf("    office %u staff %u/%u/%u morale %u levels %u %u %u %u %u %u\n", o->region,
+                    o->staff.count[0], o->staff.count[1], o->staff.count[2], o->morale, o->level[0],
+                    o->level[1], o->level[2], o->level[3], o->level[4], o->level[5]);
+    if (present[0]) player.Act();
+  }
+  out.years = GameCalendar.year;
+  for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
+  for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += !present[c];
+  if (WinnerSlot == 0)
+    out.outcome = 'W';
+  else if (WinnerSlot < kCompanySlots)
+    out.outcome = 'C';
+  else if (!present[0])
+    out.outcome = 'B';
+  return out;
+}
+
+void BM_BalanceTable(benchmark::State& state) {
+  const u16 difficulty = static_cast<u16>(state.range(0));
+  const u32 seeds = Setting("VENDARIA_BALANCE_SEEDS", 20);
+  const u32 first = Setting("VENDARIA_BALANCE_FIRST_SEED", 1);
+  const u16 years = static_cast<u16>(Setting("VENDARIA_BALANCE_YEARS", 60));
+  if (!headless::HasGameData()) {
+    state.SkipWithError("the data folder has not been built (VENDARIA_DATA_DIR)");
+    return;
+  }
+  for (auto _ : state) {
+    u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0;
+    double rank[3] = {}, share[3] = {};
+    u32 measured[3] = {};
+    std::vector<u32> endYears;
+    for (u32 seed = first; seed < first + seeds; ++seed) {
+      const GameResult g = PlayGame(seed, difficulty, years);
+      std::printf("game d%u seed %u %c year %u", difficulty, seed, g.outcome, g.years);
+      for (u32 m = 0; m < 3; ++m) {
+        std::printf(" y%u %u/%.2f", kMeasuredYears[m], g.rank[m], g.share[m]);
+        if (g.rank[m]) {
+          rank[m] += g.rank[m];
+          share[m] += g.share[m];
+          ++measured[m];
+        }
+      }
+      std::printf(" removed %u\n", g.computerRemovals);
+      std::fflush(stdout);
+      wins += g.outcome == 'W';
+      bankrupt += g.outcome == 'B';
+      computerWins += g.outcome == 'C';
+      open += g.outcome == '-';
+      removals += g.computerRemovals;
+      if (g.outcome != '-') endYears.push_back(g.years);
+    }
+    std::sort(endYears.begin(), endYears.end());
+    std::printf("table d%u games %u: wins %u bankrupt %u computer wins %u open %u", difficulty,
+                seeds, wins, bankrupt, computerWins, open);
+    for (u32 m = 0; m < 3; ++m)
+      std::printf(" | y%u rank %.1f share %.2f (%u)", kMeasuredYears[m],
+                  measured[m] ? rank[m] / measured[m] : 0.0,
+                  measured[m] ? share[m] / measured[m] : 0.0, measured[m]);
+    std::printf(" | computer removals %.1f/game | median end year %u\n",
+                static_cast<double>(removals) / seeds,
+                endYears.empty() ? 0u : endYears[endYears.size() / 2]);
+  }
+}
+
+BENCHMARK(BM_BalanceTable)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -176,9 +176,9 @@ void OfficeWindow::Paint(MWin* window) {
   auto* w = static_cast<OfficeWindow*>(window);
   MWin::DefaultPaint(w);
   if (ClientWindows.mainScreen) ClientWindows.mainScreen->DrawPictureFor(w);
-  // The newest two news lines, oldest first.
+  // The newest two news lines, oldest first, a text from its start.
   const u32 n = NewsTicker.count;
-  for (u32 i = n > 2 ? n - 2 : 0, row = 0; i < n; ++i, ++row)
+  for (u32 i = FirstShownNewsLine(2), row = 0; i < n && row < 2; ++i, ++row)
     DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
                    NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (w->spriteManager && Books.site20 != kNoSprite)

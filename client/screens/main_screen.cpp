@@ -207,9 +207,10 @@ void MainScreen::Paint(MWin* window) {
   auto* s = static_cast<MainScreen*>(window);
   MWin::DefaultPaint(s);
   s->DrawPictureFor(s);
-  // The last three news lines, raised so the third stays inside the box.
+  // The last three news lines, raised so the third stays inside the box;
+  // a text is shown from its start.
   const u32 n = NewsTicker.count;
-  for (u32 i = n > 3 ? n - 3 : 0, row = 0; i < n; ++i, ++row)
+  for (u32 i = FirstShownNewsLine(3), row = 0; i < n && row < 3; ++i, ++row)
     DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
                    NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (const char* tip = PanelButtonTooltip(s->hoveredPanelButton))

@@ -71,6 +71,18 @@ void AppendNewsText(const char* text, u8 colour) {
   }
 }
 
+u32 FirstShownNewsLine(u32 rows) {
+  const u32 n = NewsTicker.count;
+  const auto continues = [](u32 i) { return NewsTicker.lines[i][0] == ' '; };
+  u32 first = n > rows ? n - rows : 0;
+  while (first < n && continues(first)) ++first;
+  if (first < n || n == 0) return first;
+  // The window holds only a long text's tail: show its start instead.
+  first = n > rows ? n - rows : 0;
+  while (first > 0 && continues(first)) --first;
+  return first;
+}
+
 u32 UserMessageSound(u8 kind) {
   if (kind == 183) return 32;
   if (kind >= 185 && kind <= 191) return 31u - (kind - 185u);

@@ -20,6 +20,11 @@ extern NewsTickerState NewsTicker;
 void ResetNewsTicker();
 // Appends a text, cut into lines of at most 80 characters at a blank.
 void AppendNewsText(const char* text, u8 colour);
+// The first of the last `rows` lines that begins a text (a continuation line
+// starts with the blank it was cut at), so a shown text is never missing its
+// start; when all of them continue one text, that text's first line. Returns
+// NewsTicker.count when there are no lines.
+u32 FirstShownNewsLine(u32 rows);
 // The sound effect of a user message of that kind.
 u32 UserMessageSound(u8 kind);
 void OnUserMessage(const u8* fields, u32 size);

@@ -14,6 +14,7 @@
 #include "panels/production/production_panel.h"
 #include "panels/research/research_panel.h"
 #include "sim/buildings.h"
+#include "sprite/sprite_manager.h"
 #include "widgets/status_displays.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -70,6 +71,28 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   w->Refresh();
   Save("office_window_building");
   EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+}
+
+TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  ScrollBar* slider = w->staff->slider;
+  ASSERT_FALSE(slider->hidden());
+  ScrollTrack* track = slider->track;
+  ASSERT_GT(track->count(), 1u);
+  u16 sw = 0, sh = 0;
+  i16 hx = 0, hy = 0;
+  w->spriteManager->QuerySpriteInfo(Books.buttons20, 84, &sw, &sh, &hx, &hy);
+  ASSERT_EQ(sw, track->thumbLength());
+  for (const u32 pos : {0u, track->count() - 1}) {
+    slider->SetPos(pos);
+    // The sprite goes with its hot spot on the thumb's centre.
+    const i32 left = track->x + static_cast<i32>(track->thumbOffset());
+    const i32 drawn = (2 * left + track->thumbLength() - 1) / 2 - hx;
+    EXPECT_GE(drawn, track->x) << "position " << pos;
+    EXPECT_LE(drawn + sw, slider->arrow1->x) << "position " << pos;
+  }
+  Save("office_window_staff_at_maximum");
 }
 
 // A second click on the staff arrow 0.2 s after the first comes as a double

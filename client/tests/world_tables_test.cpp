@@ -249,6 +249,36 @@ TEST_F(WorldTablesTest, FilterWordsStartAsTheScreenShowsThemAndToggle) {
   EXPECT_FALSE(ToggleMapFilter(9, 0));
 }
 
+TEST_F(WorldTablesTest, TheTickerShowsEachTextFromItsStart) {
+  // A text that is cut into four lines at blanks.
+  const std::string word(30, 'w');
+  std::string three;
+  for (int i = 0; i < 7; ++i) three += (i ? " " : "") + word;
+  const struct {
+    std::vector<std::string> texts;
+    u32 rows, first;
+  } cases[] = {
+      {{}, 3, 0},
+      {{"one"}, 3, 0},
+      {{"one", "two", "three", "four"}, 3, 1},
+      // The last rows hold only the long text's tail: its start instead.
+      {{"one", three}, 3, 1},
+      {{"one", three}, 2, 1},
+      // A long text's tail above a short one is skipped.
+      {{three, "two"}, 2, 4},
+  };
+  for (const auto& c : cases) {
+    ResetNewsTicker();
+    for (const std::string& t : c.texts) AppendNewsText(t.c_str(), 1);
+    const u32 first = FirstShownNewsLine(c.rows);
+    EXPECT_EQ(first, c.first) << c.rows << " rows, " << c.texts.size() << " texts";
+    if (first < NewsTicker.count) {
+      EXPECT_NE(NewsTicker.lines[first][0], ' ');
+    }
+  }
+  ResetNewsTicker();
+}
+
 TEST_F(WorldTablesTest, NewsLinesAreCutAtBlanksAndTheOldestDrop) {
   AppendNewsText(std::string(200, 'x').c_str(), 5);
   ASSERT_EQ(NewsTicker.count, 3);

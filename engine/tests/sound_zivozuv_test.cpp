@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,7 +143,7 @@ TEST_F(SoundMixerTest, OverlappingPlaysEachGetANoteFreedWhenItEnds) {
   EXPECT_EQ(mixer_->active_notes(), nullptr);
 }
 
-TEST_F(SoundMixerTest, KnownToneIsHeardSampleForSampleAndOverlapsSaturate) {
+TEST_F(SoundMixerTest, KnownToneIsHeardSampleForSampleAndOverlapsNeverClip) {
   Capture();
   Init();
   // A square wave of period 20 frames, two steps long.
@@ -162,14 +163,58 @@ TEST_F(SoundMixerTest, KnownToneIsHeardSampleForSampleAndOverlapsSaturate) {
   mixer_->Poll();
   const std::vector<i16> out = Captured();
   ASSERT_EQ(out.size(), 6 * kStep);
-  std::vector<i16> expect(6 * kStep, 0);
-  for (u32 f = 0; f < expect.size(); ++f) {
+  // Alone, the tone is heard unchanged; where the two overlap (0 or ±40000)
+  // the mix is scaled down, keeping each sample's sign, never reaching full
+  // scale.
+  for (u32 f = 0; f < out.size(); ++f) {
     int s = 0;
     if (f >= kStep && f < 3 * kStep) s += tone[f - kStep];
     if (f >= 2 * kStep && f < 4 * kStep) s += tone[f - 2 * kStep];
-    expect[f] = static_cast<i16>(std::clamp(s, -32768, 32767));
+    if (f < 2 * kStep) {
+      ASSERT_EQ(out[f], s) << "frame " << f;
+    } else if (f < 3 * kStep && s != 0) {
+      ASSERT_EQ(out[f] > 0, s > 0) << "frame " << f;
+      ASSERT_GT(std::abs(out[f]), 20000) << "frame " << f;
+      ASSERT_LT(std::abs(out[f]), 32767) << "frame " << f;
+    } else {
+      ASSERT_LE(std::abs(out[f]), std::abs(s)) << "frame " << f;
+    }
   }
-  EXPECT_EQ(out, expect);
+}
+
+TEST_F(SoundMixerTest, FivePlaysOfOneLoudSampleAtOnceNeverClip) {
+  Capture();
+  Init();
+  // A tone at three quarters of full scale, started five times in one instant.
+  std::vector<i16> tone(4 * kStep);
+  for (u32 i = 0; i < tone.size(); ++i) {
+    tone[i] = static_cast<i16>(std::lround(24000 * std::sin(i * 2 * 3.14159265358979 / 50)));
+  }
+  const std::vector<u8> bytes = Samples16(tone);
+  const u32 id =
+      mixer_->CreateSound(bytes.data(), static_cast<u32>(bytes.size()), 0, nullptr, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    mixer_->Poll();
+    mixer_->PlaySound(id, 18, 0, 0xFFFF, 0xFFFF);
+  }
+  ASSERT_EQ(Count(mixer_->active_notes()), 5u);
+  AdvanceSteps(6);
+  mixer_->Poll();
+  const std::vector<i16> out = Captured();
+  ASSERT_EQ(out.size(), 6 * kStep);
+  int peak = 0;
+  u32 longest_run = 0, run = 0;
+  for (u32 f = 0; f < out.size(); ++f) {
+    const int s = out[f];
+    ASSERT_LT(s, 32767) << "frame " << f;
+    ASSERT_GT(s, -32768) << "frame " << f;
+    peak = std::max(peak, std::abs(s));
+    run = f > 0 && s != 0 && s == out[f - 1] ? run + 1 : 0;
+    longest_run = std::max(longest_run, run);
+  }
+  // Still loud, and shaped like the tone: no flat tops.
+  EXPECT_GT(peak, 25000);
+  EXPECT_LT(longest_run, 2u);
 }
 
 TEST_F(SoundMixerTest, StreamIsHeardInOrderAcrossHalfRefills) {

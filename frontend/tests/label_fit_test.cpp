@@ -10,6 +10,7 @@
 #include "join/join_window.h"
 #include "pick/pick_window.h"
 #include "setup/setup_window.h"
+#include "sim/buildings.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
 
@@ -55,6 +56,17 @@ TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
   for (const char* text : {"Difficulty: Schmerzhaft", "Funding: 25000000", "World: WWWWWWWWWWW",
                            "Market: WWWWWWWWWWWWWWW"})
     EXPECT_LE(Width(&Font2Def, text) + 2, 200u) << text;
+
+  // The office's construction bar (180 wide) names the building it raises.
+  InitBuildingTable();
+  // (Level 0 of each kind holds the empty plot's description.)
+  for (u32 e = 0; e < kBuildingEntries; ++e) {
+    if (e % kBuildingLevels == 0 || !BuildingTable.name[e] || !BuildingTable.name[e][0]) continue;
+    for (const char* verb : {"Baue", "R\xFCste auf zu"}) {
+      const std::string text = std::string(verb) + " " + BuildingTable.name[e];
+      EXPECT_LE(Width(&Font2Def, text.c_str()), 180u) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(AudioTest, DuplicatesShareSamplesAndMixWithSaturation) {
   std::remove(path.c_str());
 }
 
-TEST_F(AudioTest, SaturatesInsteadOfWrapping) {
+TEST_F(AudioTest, LoudSumsAreScaledDownInsteadOfClippedOrWrapped) {
   const std::string path = CapturePath("clip");
   SetAudioCaptureFile(path);
   {
@@ -151,8 +151,11 @@ TEST_F(AudioTest, SaturatesInsteadOfWrapping) {
   AudioFormat f;
   std::vector<std::int16_t> out = ReadCapture(path, &f);
   ASSERT_GE(out.size(), 2u);
-  EXPECT_EQ(out[0], 32767);
-  EXPECT_EQ(out[1], -32768);
+  // 60000 and -60000 keep their signs and end below full scale.
+  EXPECT_GT(out[0], 25000);
+  EXPECT_LT(out[0], 32767);
+  EXPECT_LT(out[1], -25000);
+  EXPECT_GT(out[1], -32768);
   std::remove(path.c_str());
 }
 

@@ -111,12 +111,19 @@ def card_icon(t, bright):
     return svg(w, h, body, defs)
 
 
+# The card strip writes each resource's count 17 + (1, -3, 0, -5, -1) pixels
+# right of its icon, so each icon ends before its count ("99" included).
+RESOURCE_ICON_SIZE = [16, 14, 16, 12, 16]
+
+
 def resource_icon(t):
-    s = 24
+    s = RESOURCE_ICON_SIZE[t]
     g = uid("r")
     defs = radgrad(g, lighter(RESOURCE[t], 0.35), darker(RESOURCE[t], 0.25))
-    body = '<circle cx="12" cy="12" r="11" fill="url(#%s)" stroke="%s"/>' % (g, darker(RESOURCE[t], 0.55))
-    body += glyph(["hardhat", "mask", "dome", "flask", "camera"][t], 5, 5, 14, "#ffffff")
+    body = '<circle cx="%s" cy="%s" r="%s" fill="url(#%s)" stroke="%s"/>' % (
+        s / 2, s / 2, s / 2 - 0.5, g, darker(RESOURCE[t], 0.55))
+    body += glyph(["hardhat", "mask", "dome", "flask", "camera"][t], s * 0.2, s * 0.2, s * 0.6,
+                  "#ffffff")
     return svg(s, s, body, defs)
 
 
@@ -207,7 +214,11 @@ def buttons20():
                                             ("building", "#d89a12", "Zentrum")]):
         for d in (0, 1):
             b[140 + 2 * k + d] = icon_button(58, 50, g, d, colour, label, size=26)
-    return {i: (s, 0, 0) for i, s in b.items()}
+    out = {i: (s, 0, 0) for i, s in b.items()}
+    # A slider puts its thumb by the hot spot at the thumb's centre; buttons
+    # drawing 84 as an arrow ignore the hot spot.
+    out[84] = (b[84], 7, 8)
+    return out
 
 
 def beenden(down):

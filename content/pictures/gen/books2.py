@@ -244,17 +244,22 @@ def open_frame(w, h, title):
 def main_tips():
     """Call-outs over the main screen, pointing at what they explain."""
     tips = [
-        (100, 70, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
+        (100, 140, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
         (300, 410, 250, 50, (330, 484), ["Kartenmodi: Führung, Anteil,", "Verkauf, Wünsche und mehr."]),
         (320, 60, 230, 50, (565, 80), ["Übersichtskarte: ein Klick", "verschiebt die Hauptkarte."]),
         (320, 250, 230, 50, (565, 280), ["Region: Standorte kaufen und", "Regionen erkunden."]),
         (330, 500, 230, 50, (593, 545), ["Ihre Karten: anklicken, um", "sie zu spielen."]),
     ]
+    # Boxes apart from each other, every pointer under all boxes.
+    for i, (x, y, w, h, _, _) in enumerate(tips):
+        for (x2, y2, w2, h2, _, _) in tips[i + 1:]:
+            assert x + w <= x2 or x2 + w2 <= x or y + h <= y2 or y2 + h2 <= y, "tips overlap"
     body = ""
     for (x, y, w, h, (px, py), lines) in tips:
         cx, cy = x + w / 2, y + h / 2
         body += '<path d="M%s %s L%s %s" stroke="%s" stroke-width="2.5"/>' % (cx, cy, px, py, GOLD)
         body += '<circle cx="%s" cy="%s" r="5" fill="%s" stroke="#1b2636" stroke-width="1.5"/>' % (px, py, GOLD)
+    for (x, y, w, h, _, lines) in tips:
         body += ('<rect x="%s" y="%s" width="%s" height="%s" rx="8" fill="#1b2636" stroke="%s" stroke-width="2"/>'
                  % (x, y, w, h, GOLD))
         for n, l in enumerate(lines):
@@ -414,7 +419,8 @@ def icons():
         b[78 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="%s" stroke="%s"/><circle cx="3.6" cy="3.6" r="1.5" fill="#fff" fill-opacity="0.6"/>' % (RESOURCE[t], darker(RESOURCE[t], 0.5))), 0, 0)
         b[83 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="#2a3342" stroke="%s"/>' % mix(RESOURCE[t], "#2a3342", 0.4)), 0, 0)
     for k, g in enumerate(["print", "radio", "tv"]):
-        b[88 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#5a1a1a"/>' + glyph(g, 4, 4, 14)), 11, 11)
+        # Edged in white, so it stands out on red and purple regions too.
+        b[88 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#f2f5f9" stroke-width="2"/>' + glyph(g, 4, 4, 14)), 11, 11)
         b[89 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#ffffff"/>'), 11, 11)
         b[90 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="%s" stroke-width="2"/>' % GOLD + glyph(g, 4, 4, 14)), 11, 11)
     for c in range(8):
@@ -423,6 +429,11 @@ def icons():
             body = '<ellipse cx="10" cy="21" rx="7" ry="2.5" fill="#000" fill-opacity="0.35"/>'
             if sel:
                 body += '<ellipse cx="10" cy="21" rx="9" ry="3.5" fill="none" stroke="%s" stroke-width="2"/>' % GOLD
+            if not sel:
+                # A light halo keeps the marker visible on regions of any colour.
+                k = 16 / 24.0
+                body += glyph("person", 2, 2, 16, "#f2f5f9", shadow=False, stroke="#f2f5f9").replace(
+                    'stroke-width="%.2f"' % (1.0 / k), 'stroke-width="%.2f"' % (3.0 / k))
             body += glyph("person", 2, 2, 16, COMPANY[c], stroke=ring)
             b[103 + 2 * c + sel] = (svg(20, 24, body), 10, 21)
     return b

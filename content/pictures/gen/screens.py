@@ -39,8 +39,10 @@ def mainscreen():
     body += label(570, 174, "Kapital", 11)
     body += well(654, 160, 108, 20, 3)
     body += well(563, 230, 197, 105, 5, "#16202e")  # side panel
-    body += well(563, 338, 197, 166, 5, "#16202e")  # region panel
-    body += '<rect x="585" y="507" width="178" height="62" rx="5" fill="#0f1620" stroke="%s"/>' % FRAME
+    # Region panel; in the office window the upgrade panel (575..790) sits in it.
+    body += well(563, 338, 231, 166, 5, "#16202e")
+    # The card strip; its last resource count ends near x = 780.
+    body += '<rect x="585" y="507" width="207" height="62" rx="5" fill="#0f1620" stroke="%s"/>' % FRAME
     return svg(w, h, body, defs)
 
 

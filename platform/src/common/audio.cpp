@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,6 +9,10 @@
 
 namespace platform {
 namespace {
+
+// A limited mix peaks about 1 dB below full scale.
+constexpr double kLimiterCeiling = 0.89;
+constexpr double kLimiterReleaseSeconds = 0.25;
 
 // The largest buffer we hand out; larger requests are mistakes.
 constexpr std::uint32_t kMaxBufferBytes = 0x0FFFFFFF;
@@ -85,16 +90,34 @@ void AudioCore::MixLocked(std::uint8_t* out, std::uint32_t frames) {
     }
     v.cursor = pos * block;
   }
+  // A sum past full scale is scaled down (never clipped) for the whole block,
+  // then the gain recovers over kLimiterReleaseSeconds. A mix that never goes
+  // past full scale passes through unchanged.
+  const std::int32_t top = wide ? 32767 : 127;
+  const std::int32_t bottom = -top - 1;
+  std::int32_t peak = 0;
   for (std::uint32_t i = 0; i < samples_out; ++i) {
-    std::int32_t s = accumulator[i];
-    if (wide) {
-      s = std::clamp(s, -32768, 32767);
-      const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
-      out[2 * i] = static_cast<std::uint8_t>(u & 0xFF);
-      out[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
-    } else {
-      out[i] = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
+    const std::int32_t s = accumulator[i];
+    if (s > top || s < bottom) peak = std::max(peak, s < 0 ? -s : s);
+  }
+  const double block_gain = peak ? kLimiterCeiling * top / peak : 1.0;
+  if (block_gain < limiter_gain) limiter_gain = block_gain;
+  const double release = 1.0 / (kLimiterReleaseSeconds * format.rate);
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    for (std::uint32_t c = 0; c < channels; ++c) {
+      const std::uint32_t i = f * channels + c;
+      std::int32_t s = accumulator[i];
+      if (limiter_gain < 1.0) s = static_cast<std::int32_t>(std::lround(s * limiter_gain));
+      s = std::clamp(s, bottom, top);
+      if (wide) {
+        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
+        out[2 * i] = static_cast<std::uint8_t>(u & 0xFF);
+        out[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
+      } else {
+        out[i] = static_cast<std::uint8_t>(s + 128);
+      }
     }
+    if (limiter_gain < 1.0) limiter_gain = std::min({limiter_gain + release, block_gain, 1.0});
   }
 }
 

@@ -48,12 +48,13 @@ struct AudioCore {
   std::unique_ptr<AudioOutput> output;  // null once the device is closed
   const char* backend = "";
   std::vector<std::int32_t> accumulator;
+  double limiter_gain = 1.0;  // below 1 while a loud sum is being limited
 
   void CatchUp() {
     if (output) output->CatchUp();
   }
   // Mixes `frames` frames of every playing voice into `out` (in `format`),
-  // saturating, and advances their cursors. Caller holds the mutex.
+  // limiting sums past full scale, and advances their cursors. Caller holds the mutex.
   void MixLocked(std::uint8_t* out, std::uint32_t frames);
 };
 

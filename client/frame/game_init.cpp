@@ -348,11 +348,13 @@ void GameInitialize() {
 }
 
 void GameUninitialize() {
-  Screens().DisconnectLobby();
+  // A hosted online game ends while the lobby link is still open, so its
+  // humans' results and its close reach the server; then the link closes.
   if (CoreLinks[0] || ServerActive) {
     ShutdownServer(1);
     UninitializeCore();
   }
+  Screens().DisconnectLobby();
   ClientLinkShutdown();
   if (landPicture) ReleaseImageData(landPicture->QueryCodec());
   UninitNetLink();

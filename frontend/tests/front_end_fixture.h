@@ -8,9 +8,11 @@
 #include "frame/screen_seams.h"
 #include "front_end.h"
 #include "intro/intro_window.h"
+#include "offices/welcome_window.h"
 #include "pick/pick_window.h"
 #include "screens/results_window.h"
 #include "seams/front_end.h"
+#include "setup/setup_window.h"
 #include "shared/front_windows.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
@@ -29,6 +31,12 @@ class FrontEndTest : public ClientGameTest {
     ClientGameTest::TearDown();
     RegisterScreenServices(nullptr);
     RegisterFrontEndServices(nullptr);
+    // A program run keeps these from game to game: the welcome window is
+    // shown once, and "Fertig" locks the setup until the game's own way back
+    // to the menus unlocks it. Closing the program skips that way, so the
+    // next test starts as a new run would.
+    SetWelcomeShown(false);
+    SetupChangesAllowed = 1;
   }
 
   // A press and release at a point of a window (window coordinates).

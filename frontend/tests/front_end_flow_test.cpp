@@ -223,7 +223,6 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   EXPECT_GE(GameCalendar.dayCounter, day);
   EXPECT_LE(GameCalendar.dayCounter, day + 7) << "at most a week run on since";
   EXPECT_EQ(MapMode, 6) << "the client's part is loaded too";
-  SetWelcomeShown(false);
 }
 
 // A game paused and saved, loaded as the program's first game: the welcome
@@ -295,6 +294,35 @@ TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
   ClickButton(w.pick, PickId::kAccept);
   EXPECT_EQ(ModalWindow, w.setup);
   EXPECT_EQ(SetupChangesAllowed, 1u);
+}
+
+// A game left through the game menu's "Hauptmenü": the player is back on the
+// menus and the next game starts from a fresh setup, this time without the
+// welcome window.
+TEST_F(FrontEndTest, ASecondGameStartsAfterReturningToTheMainMenu) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  for (int game = 0; game < 2; ++game) {
+    SCOPED_TRACE(game);
+    ASSERT_EQ(ModalWindow, w.mainMenu);
+    ClickButton(w.mainMenu, MainMenuId::kNewGame);
+    ClickButton(w.pick, PickId::kAccept);
+    ASSERT_EQ(ModalWindow, w.setup);
+    ClickButton(w.setup, SetupId::kReady);
+    for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+    ASSERT_EQ(CurrentScreen, Screen::kMain) << "the game does not start";
+    EXPECT_EQ(ModalWindow == CompanyWindows.welcome, game == 0);
+    if (ModalWindow == CompanyWindows.welcome)
+      ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+    RunWeeks(1);
+    Key(0x1B);
+    ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
+    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    for (int i = 0; i < 20 && ServerActive; ++i) Frames(1);
+    ASSERT_FALSE(ServerActive);
+    ASSERT_FALSE(ClientWindows.results->hidden());
+    Click(FindChild(ClientWindows.results, 1));
+  }
+  EXPECT_EQ(ModalWindow, w.mainMenu);
 }
 
 class FrontEndStartTest : public ClientGameTest {

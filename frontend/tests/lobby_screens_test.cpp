@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "setup/setup_window.h"
 #include "title/title_window.h"
 #include "windows/dialogs.h"
+#include "world/company.h"
 
 namespace {
 
@@ -112,6 +114,8 @@ class LobbyScreensTest : public FrontEndTest {
     }
     ASSERT_TRUE(lobby::Lobby.Lost());
   }
+
+  void HostAndClose(const std::function<void()>& close);
 
   bool Logged(const std::string& line) const {
     return std::find(serverLog.begin(), serverLog.end(), line) != serverLog.end();
@@ -354,6 +358,60 @@ TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
   Press(screen, LobbyScreenId::kLeave);
   EXPECT_TRUE(screen->hidden());
   EXPECT_EQ(LobbyLink, nullptr);
+}
+
+// A running online game hosted from the lobby, its host's company with an
+// income, then the program closed by `close`: the host's result reaches the
+// lobby's table before the lobby link closes, and none goes into the local
+// table.
+void LobbyScreensTest::HostAndClose(const std::function<void()>& close) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  const std::string host = "Gastgeber AG";
+  HostFromTheLobby(host.c_str());
+  Click(w.setup->ready);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
+  ASSERT_TRUE(FramesUntil([&] {
+    for (const lobby::LobbyGameRecord& g : lobby::Lobby.Games())
+      if (g.id != lobby::kNoId && g.name == host && (g.flags & lobby::kGameInProgress)) return true;
+    return false;
+  })) << "the game is not listed in progress";
+  ASSERT_NE(Companies[0], nullptr);
+  Companies[0]->grossIncome = 1000000;
+  // The server takes a first year's result only once a year could have passed.
+  now += 60000;
+
+  close();
+  ASSERT_FALSE(Event(platform::InputKind::kNone)) << "the program did not close";
+  auto inTable = [&] {
+    for (const lobby::HighScoreEntry& e : server->HighScores())
+      if (e.Name() == host && e.score > 0) return true;
+    return false;
+  };
+  for (int i = 0; i < 500 && !inTable(); ++i) {
+    now += 20;
+    server->Step(now, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(inTable()) << "the host's result is not in the lobby's table";
+  HighScoreList local;
+  local.Load(playerDir_.string());
+  for (const lobby::HighScoreEntry& e : local.entries()) EXPECT_NE(e.Name(), host);
+}
+
+// The window's close button and "Beenden".
+TEST_F(LobbyScreensTest, ClosingTheWindowWhileHostingSendsTheResultToTheLobby) {
+  HostAndClose([this] {
+    Event(platform::InputKind::kCloseRequest);
+    ASSERT_EQ(ModalWindow, ClientWindows.quit);
+    ClickButton(ClientWindows.quit, 1);
+    Frames(1);
+  });
+}
+
+// Closed at once, without a frame of the game's own (a terminate that the
+// game did not finish in time ends so).
+TEST_F(LobbyScreensTest, AProgramClosedAtOnceWhileHostingSendsTheResultToTheLobby) {
+  HostAndClose([this] { Event(platform::InputKind::kQuit); });
 }
 
 TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {

@@ -1,9 +1,9 @@
 // The two halves of a network game started from the menus, run as two
 // processes by CTest (network_pair.cmake): the host hosts from the main
 // menu and prints its ports; the joiner reads them, joins through the join
-// window by address, and both press "Fertig" and see weeks pass; the
-// "ToResult" pair plays on to the results screen. Disabled here, as each
-// half needs the other.
+// window by address, and both press "Fertig" and see weeks pass; in the
+// "ToResult" pair the two play alone, the joiner retires and the host, the
+// last company left, wins. Disabled here, as each half needs the other.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #include "controls/button.h"
 #include "controls/list_box.h"
+#include "frame/game_link.h"
 #include "front_end_fixture.h"
 #include "join/join_window.h"
 #include "link/date_scores.h"
@@ -86,8 +87,16 @@ class NetworkPairTest : public FrontEndTest {
     }
     return true;
   }
-  // From the main menu to a game of the host and the joiner whose weeks pass.
-  void HostToRunningGame();
+  // From the main menu to a started game of the host and the joiner, with
+  // or without the computer players.
+  void HostToStartedGame(bool computers);
+  // The host's side with the computers, until weeks have passed.
+  void HostToRunningGame() {
+    ASSERT_NO_FATAL_FAILURE(HostToStartedGame(true));
+    const u16 day = GameCalendar.dayCounter;
+    ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 14; }));
+  }
+  // The joiner's side, until weeks have passed.
   void JoinToRunningGame();
   // The screen's pixels of a rectangle of the window.
   static std::vector<u32> Pixels(MWin* window, int x, int y, int w, int h) {
@@ -131,8 +140,7 @@ class NetworkPairTest : public FrontEndTest {
   }
   static bool TickerHolds(const char* text) { return TickerLineWith(text) != nullptr; }
   static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
-  // The results screen of a finished game: rows for the host and the joiner
-  // among the computer players'.
+  // The results screen of a finished game: rows for the host and the joiner.
   void ExpectResults(const std::string& frame) {
     Frames(3);
     ResultsWindow* results = ClientWindows.results;
@@ -148,7 +156,7 @@ class NetworkPairTest : public FrontEndTest {
   }
 };
 
-void NetworkPairTest::HostToRunningGame() {
+void NetworkPairTest::HostToStartedGame(bool computers) {
   // The joiner may close the pipe before the host's last lines.
   std::signal(SIGPIPE, SIG_IGN);
   FrontEndWindowSet& w = FrontEndWindows;
@@ -165,6 +173,8 @@ void NetworkPairTest::HostToRunningGame() {
   Click(w.setup->slotButtons[1]);
   Click(w.setup->slotButtons[1]);
   ASSERT_EQ(PlayerSlots[1].flags, 0);
+  for (u32 s = 2; s < kCompanySlots && !computers; ++s)
+    if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
   Frames(2);
   std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
             << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
@@ -189,8 +199,6 @@ void NetworkPairTest::HostToRunningGame() {
   Click(w.setup->ready);
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
   ASSERT_NE(Companies[1], nullptr);
-  const u16 day = GameCalendar.dayCounter;
-  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 14; }));
 }
 
 TEST_F(NetworkPairTest, DISABLED_Host) {
@@ -253,25 +261,24 @@ TEST_F(NetworkPairTest, DISABLED_Join) {
   Save("frontend_net_join_running");
 }
 
-// The same game run on to its end: the host sets the fastest speed a
-// network game allows, and both see the results screen with both companies.
+// The same game played by the two alone to its end: the joiner retires,
+// which leaves the host the last company and the winner; both see the
+// results screen with both companies. The host waits only for the end, as
+// the joiner may retire before the host has seen a week pass.
 TEST_F(NetworkPairTest, DISABLED_HostToResult) {
-  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
+  ASSERT_NO_FATAL_FAILURE(HostToStartedGame(false));
   YearlyReportEnabled = 0;
-  // A network game runs at most at speed 4.
-  SendSpeedRequest(2, kMaxGameSpeed);
-  ASSERT_TRUE(FramesUntil([] { return GameSpeed == 4; })) << "speed " << GameSpeed;
-  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
+  ASSERT_TRUE(FramesUntil(ResultsShown)) << "the game did not end: day " << DayCounter;
+  EXPECT_EQ(WinnerSlot, 0);
+  EXPECT_FALSE(ServerActive);
   ExpectResults("frontend_net_host_results");
-  // The Core goes on for the joiner until its game ends too.
-  EXPECT_TRUE(FramesUntil([] { return !ServerActive || CoreLinks[1] == nullptr; }, 240))
-      << "the joiner never left: day " << GameCalendar.dayCounter;
 }
 
 TEST_F(NetworkPairTest, DISABLED_JoinToResult) {
   ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
   YearlyReportEnabled = 0;
-  ASSERT_TRUE(FramesUntil(ResultsShown, 240)) << "the game did not end: day " << DayCounter;
+  SendRetireRequest(plrPlayer.index);
+  ASSERT_TRUE(FramesUntil(ResultsShown)) << "no results after retiring: day " << DayCounter;
   ExpectResults("frontend_net_join_results");
 }
 

@@ -25,8 +25,6 @@ def build():
     for k in range(16):
         t = k / 15
         pal[16 + k] = _lerp((8, 10, 14), (250, 251, 253), t)
-    # Unrevealed land and the results cells: dark enough for amber values.
-    pal[24] = (78, 84, 94)
     # 32..44 red ramp for low bars (40 error red, 43 losses), dark to light.
     _ramp(pal, 32, 13, (70, 8, 10), (255, 150, 140))
     pal[40] = (232, 48, 44)

@@ -56,7 +56,7 @@ def build():
     pal[164] = (255, 140, 30)
     pal[165] = (0, 180, 200)
     pal[166] = (40, 176, 64)     # green
-    pal[167] = (150, 70, 200)    # purple
+    pal[167] = (190, 130, 245)   # purple: light enough for names on panels and dark bar labels
     pal[168] = (240, 100, 170)
     pal[169] = (140, 96, 60)     # brown: dark enough for its companions, legible on panels
     _ramp(pal, 170, 6, (120, 56, 170), (64, 24, 96))  # 175: dark companion of purple

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "link_capture.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "seed_corpus.h"
@@ -45,16 +46,6 @@ ByteWriter ResultsBlockFields(u16 head, bool bankrupt) {
   return w;
 }
 
-// Slot 0's link hands each message over as a u16 length and the message.
-std::vector<u8> Captured;
-u32 Capture(u32, u8* message, u32 status, u32 size) {
-  if (status || !message) return 1;
-  Captured.push_back(static_cast<u8>(size));
-  Captured.push_back(static_cast<u8>(size >> 8));
-  Captured.insert(Captured.end(), message, message + size);
-  return 0;
-}
-
 // The game's start and then every table message a running Core sends.
 std::vector<u8> RunningTables() {
   InitCoreTables();
@@ -64,7 +55,7 @@ std::vector<u8> RunningTables() {
   BuildSmallCoreWorld(market, map, [](u32 slot) {
     NetLink* link = new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
     link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
-    link->callback = slot == 0 ? Capture : [](u32, u8*, u32, u32) -> u32 { return 0; };
+    link->callback = slot == 0 ? CaptureMessage : [](u32, u8*, u32, u32) -> u32 { return 0; };
     link->context = slot;
     return link;
   });
@@ -115,7 +106,7 @@ std::vector<u8> RunningTables() {
   SendPauseState();
   SendNewYear();
   SendPlayerRemoved(2, 1);
-  return Captured;
+  return CapturedInput;
 }
 
 }  // namespace

@@ -134,6 +134,12 @@ bool PrerequisiteMet(const Company& c, u8 id) {
   return false;
 }
 
+// The local player and the computer players: their requests come from this
+// process and follow the game's own rules.
+bool InProcessSlot(u32 sender) {
+  return CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess);
+}
+
 const TechRecord* ResearchableTechnology(const Company& c, u32 id) {
   if (id == 0 || id >= kTechRecords) return nullptr;
   const TechRecord& t = TechnologyTable[id];
@@ -174,7 +180,7 @@ void OnStartResearch(u32 sender, ByteReader& r) {
   if (!p) return;
   // The local player and the computer players run in this process and
   // follow the game's own cost rules; a peer's record is rebuilt.
-  if (CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess)) {
+  if (InProcessSlot(sender)) {
     p->CopyFrom(&wanted);
     p->typeSlot = 0;
   } else {
@@ -415,7 +421,7 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
   // the game's own price and weeks; a peer's are worked out here.
   u32 weeks = 0;
   u32 cost = 0;
-  if (CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess)) {
+  if (InProcessSlot(sender)) {
     cost = statedCost;
     weeks = statedWeeks > 0xFF ? 0xFF : statedWeeks;
   } else {

@@ -144,7 +144,8 @@ i16 CurrentWaterFrame() {
 // A paused single-player game changes only by the player's input, the Core's
 // replies to it and the frame's own ticks: without one of them since the last
 // pass, the windows that paint every pass would draw the picture on show
-// again. Network and online games, where others act, keep painting.
+// again, but for the office flags' wave, which then goes on with the water's
+// frames. Network and online games, where others act, keep painting.
 bool SamePictureAsShown() {
   if (!UiPaused || GameUiActive != 1 || GameMode != GameModeKind::kSinglePlayer || LobbyLink)
     return false;
@@ -159,10 +160,7 @@ bool SamePictureAsShown() {
 // software cursor counts only when it moved.
 void Redraw() {
   if (!QueryScreenDirty() && !ShellCursorMoved()) return;
-  if (SamePictureAsShown()) {
-    Screens().PassSkipped();
-    return;
-  }
+  if (SamePictureAsShown()) return;
   const ShownPicture seen{true, QueryScreenActivity(), CurrentWaterFrame(), false};
   SetScreenDirty(0);
   Canvas* display = DisplayCanvas();

@@ -53,10 +53,7 @@ void GameScreens::BlinkRegionButtons() {
   ::BlinkRegionButtons();
 }
 bool GameScreens::ScreensAnimate() {
-  return ::RegionButtonsBlinking() || (TheMapView && TheMapView->FlagsWaveInView());
-}
-void GameScreens::PassSkipped() {
-  if (TheMapView) TheMapView->PaintSkipped();
+  return ::RegionButtonsBlinking();
 }
 void GameScreens::ShowMapArea() {
   ::ShowMapArea();

@@ -22,7 +22,6 @@ class GameScreens : public ScreenServices {
   void MoveSelectedUnitsTo(u8 region) override;
   void BlinkRegionButtons() override;
   bool ScreensAnimate() override;
-  void PassSkipped() override;
   void ShowMapArea() override;
   void GotoOffice(u8 region) override;
   u32 OpenOfficeWindow(u16 screen) override;

@@ -90,10 +90,9 @@ class ScreenServices {
   virtual void MoveSelectedUnitsTo(u8 region) { (void)region; }
   virtual void BlinkRegionButtons() {}
   // Whether the next pass would draw the screens differently by itself
-  // (the waving office flags, the blinking region button).
+  // (the blinking region button). The office flags wave a step a drawn
+  // pass, so while paused they wave with the water.
   virtual bool ScreensAnimate() { return false; }
-  // A pass left out because nothing changed: what a paint counts goes on.
-  virtual void PassSkipped() {}
   virtual void ShowMapArea() {}
   virtual void GotoOffice(u8 region) { (void)region; }
   // 1 when it switched (the office window of screen 4, back to screen 1).

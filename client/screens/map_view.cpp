@@ -158,38 +158,6 @@ bool MapView::PickCardTarget(u32 region, u32 b, u32 clickKind) {
   return true;
 }
 
-namespace {
-
-bool ShownOnScreen(const MWin* w) {
-  for (; w; w = w->parent)
-    if (w->hidden()) return false;
-  return true;
-}
-
-}  // namespace
-
-bool MapView::FlagsWaveInView() const {
-  if (!RegionMap || !ShownOnScreen(this)) return false;
-  const u16 local = Local();
-  const u32 n = RegionMap->RegionCount();
-  for (u32 r = 1; r <= n && r < kMirrorRegions; ++r) {
-    const u8 region = static_cast<u8>(r);
-    if (!(RegionMap->GetUnitMarker(region, 0) & (MarkerBit::kRivalOffices | MarkerBit::kOwnOffice)))
-      continue;
-    const u8* rec = RegionRecord(r);
-    if (!rec || local > 7 || !(rec[RegionField::kRevealed] & (1u << local))) continue;
-    u16 mx = 0, my = 0;
-    RegionMap->GetMarkerPosition(region, 0, &mx, &my);
-    const i32 x = mx - scrollX, y = my - scrollY;
-    if (x < width && y < height && x + 63 >= 0 && y + 31 >= 0) return true;
-  }
-  return false;
-}
-
-void MapView::PaintSkipped() {
-  if (RegionMap && spriteManager && ShownOnScreen(this)) RegionMap->AdvanceMarkerBlink();
-}
-
 void MapView::Paint(MWin* window) {
   auto* v = static_cast<MapView*>(window);
   MWin::DefaultPaint(v);

@@ -48,10 +48,6 @@ class MapView : public MWin {
   // Starts a pick for a card (the card screen's line value goes with it).
   void StartPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId);
   void CancelPick();
-  // Whether a repaint would wave an office flag: one stands in the view.
-  bool FlagsWaveInView() const;
-  // A repaint left out: the flags keep their step.
-  void PaintSkipped();
 
   i16 scrollX = 0, scrollY = 0;
   u32 pickMode = PickKind::kNone;

@@ -155,9 +155,6 @@ class RegionManager : public CoreMap {
 
   u8 DatasetBook(MapDataset d) const { return datasetBook[d]; }
   i16 WaterFrame() const { return waterFrame; }
-  // The office flags wave one frame a DrawMap; a client that leaves out a
-  // repaint of an unchanged map keeps their step with this.
-  void AdvanceMarkerBlink() { blink = blink >= 5 ? 0 : blink + 1; }
 
   // Public like the record it stands for: the overlays write regionColour.
   u8 regionColour[256];

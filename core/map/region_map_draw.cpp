@@ -66,7 +66,7 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
                             const MapDrawInput& input) {
   if (!sprites || !target) return;
   Canvas* previous = sprites->SetCanvas(target);
-  AdvanceMarkerBlink();
+  blink = blink >= 5 ? 0 : blink + 1;
   const i32 viewW = target->QueryWidth();
   const i32 viewH = target->QueryHeight();
   const u8 regions = datasetBook[kMapRegions];

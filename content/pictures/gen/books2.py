@@ -326,7 +326,7 @@ def backgrounds():
         b[i] = tip(t, lines)
     b[35] = svg(84, 20, '<rect x="0.5" y="0.5" width="83" height="19" rx="3" fill="#1b2636" stroke="#4d6380"/>')
     # Dark enough under the statistics legend's company names.
-    b[41] = texture(41, "#1c2739", grain=0.07)
+    b[41] = texture(41, "#1a2536", grain=0.05)
     b[42] = main_menu_background()
     return {i: (s, 0, 0) for i, s in b.items()}
 

@@ -26,11 +26,9 @@ def build():
     # under amber values while lighter than brown, so 22..24 crowd together in
     # brightness; 22 is warm and 24 slate, so a grey company's bar still
     # stands out on an empty cell.
-    for k in range(6):
-        pal[16 + k] = _lerp((8, 10, 14), (98, 99, 103), k / 5)
+    for k in range(16):
+        pal[16 + k] = _lerp((8, 10, 14), (250, 251, 253), k / 15)
     pal[22], pal[23], pal[24] = (120, 118, 113), (112, 120, 131), (104, 123, 150)
-    for k in range(7):
-        pal[25 + k] = _lerp((139, 140, 144), (250, 251, 253), k / 6)
     # 32..44 red ramp for low bars (40 error red, 43 losses), dark to light.
     _ramp(pal, 32, 13, (70, 8, 10), (255, 150, 140))
     pal[40] = (232, 48, 44)

@@ -260,6 +260,18 @@ double Luminance(const Palette& p, int i) {
   return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
+// DefPal as the game reads it from its library.
+void LoadDefPal(Library& lib, Palette& pal) {
+  ASSERT_EQ(lib.RegisterBlocks("qor2.kvl", LibBlockType("PAL_")), kOk);
+  u8* data = nullptr;
+  u32 size = 0;
+  ASSERT_EQ(lib.RequestLibrary("DefPal", &data, &size), kOk);
+  ASSERT_EQ(pal.PaletteFromBlock("DefPal", data, size), kOk);
+  lib.ReleaseLibrary(&data);
+}
+
+const int kCompanyColours[] = {160, 161, 162, 163, 167, 22, 166, 169};
+
 // Contrast of two luminances, the lighter over the darker.
 double Contrast(double a, double b) {
   return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05);
@@ -267,13 +279,9 @@ double Contrast(double a, double b) {
 
 TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
   Library lib;
-  ASSERT_EQ(lib.RegisterBlocks("qor2.kvl", LibBlockType("PAL_")), kOk);
-  u8* data = nullptr;
-  u32 size = 0;
-  ASSERT_EQ(lib.RequestLibrary("DefPal", &data, &size), kOk);
   Palette pal;
-  ASSERT_EQ(pal.PaletteFromBlock("DefPal", data, size), kOk);
-  lib.ReleaseLibrary(&data);
+  LoadDefPal(lib, pal);
+  if (HasFatalFailure()) return;
   auto L = [&](int i) { return Luminance(pal, i); };
 
   // Ramps counted through as first colour + k run one way in brightness.
@@ -290,7 +298,7 @@ TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
   EXPECT_LT(L(16), 0.01);  // shadow
 
   // Company colours: distinct, each between its light and dark companion.
-  const int company[] = {160, 161, 162, 163, 167, 22, 166, 169};
+  const int* company = kCompanyColours;
   const int light[] = {30, 43, 205, 189, 155, 26, 231, 24};
   const int dark[] = {23, 36, 101, 84, 175, 18, 51, 16};
   for (int c = 0; c < 8; ++c) {
@@ -358,17 +366,11 @@ struct LabelsOnArt {
   double minimum;
 };
 
-const int kCompanyColours[] = {160, 161, 162, 163, 167, 22, 166, 169};
-
 TEST_F(PicturesContentTest, LabelsReadOnTheArtBehindThem) {
   Library lib;
-  ASSERT_EQ(lib.RegisterBlocks("qor2.kvl", LibBlockType("PAL_")), kOk);
-  u8* data = nullptr;
-  u32 size = 0;
-  ASSERT_EQ(lib.RequestLibrary("DefPal", &data, &size), kOk);
   Palette pal;
-  ASSERT_EQ(pal.PaletteFromBlock("DefPal", data, size), kOk);
-  lib.ReleaseLibrary(&data);
+  LoadDefPal(lib, pal);
+  if (HasFatalFailure()) return;
   SpriteManager sm(&lib, nullptr);
   sm.SetCanvas(&canvas_);
   ASSERT_EQ(sm.RegisterBooks("qor2.kvl"), kOk);

@@ -7,7 +7,9 @@
 // converted to 16 bits first (like for like), and beside SDL2's blit of an
 // 8-bit paletted colour-keyed surface onto the same 16-bit surface (which SDL
 // cannot run-length encode); and the full 800 x 600 redraw beside one
-// whole-frame memcpy.
+// whole-frame memcpy. Each side of a pair draws into its own canvas of the
+// same size, pitch and alignment, as often, and which side goes first
+// alternates, so neither finds its lines left in the cache by the other.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -170,22 +172,26 @@ std::vector<std::pair<int, int>> Positions(bool clipped) {
   return at;
 }
 
-// Times ours() and peer() in turn, each once an iteration, and reports both
-// rates in million pixels per second and the peer's time over ours.
-template <class Ours, class Peer>
-void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer peer) {
+// Times ours() and peer() in turn, each once an iteration (the first of the
+// two alternating), then calls step(); reports both rates in million pixels
+// per second and the peer's time over ours.
+template <class Ours, class Peer, class Step>
+void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer peer, Step step) {
   using Clock = std::chrono::steady_clock;
   Clock::duration tOurs{}, tPeer{};
+  bool oursFirst = true;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    ours();
+    oursFirst ? ours() : peer();
     benchmark::ClobberMemory();
     const auto t1 = Clock::now();
-    peer();
+    oursFirst ? peer() : ours();
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
-    tOurs += t1 - t0;
-    tPeer += t2 - t1;
+    tOurs += oursFirst ? t1 - t0 : t2 - t1;
+    tPeer += oursFirst ? t2 - t1 : t1 - t0;
+    oursFirst = !oursFirst;
+    step();
   }
   const double n = static_cast<double>(state.iterations()) * pixelsPerCall;
   const double so = std::chrono::duration<double>(tOurs).count();
@@ -195,12 +201,34 @@ void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer pee
   state.counters["speedup"] = sp / so;
 }
 
+// The two canvases of a pair: the halves of one canvas, so that both have
+// the same size, pitch and alignment. Ours is the sprite manager's while the
+// pair lives.
+struct PairCanvases {
+  Canvas both{kW, 2 * kH, 1, kCanvasMemory | kCanvasDepth16};
+  Canvas ours, peer;
+  SpriteManager& sm;
+  Canvas* old;
+  explicit PairCanvases(SpriteManager& m) : sm(m) {
+    ours.CreateSubCanvas(0, 0, kW, kH, &both, 0);
+    peer.CreateSubCanvas(0, kH, kW, kH, &both, 0);
+    ours.Lock(nullptr), peer.Lock(nullptr);
+    old = sm.SetCanvas(&ours);
+  }
+  ~PairCanvases() {
+    sm.SetCanvas(old);
+    ours.Unlock(), peer.Unlock();
+  }
+};
+
 // SDL surfaces of the scene's sprites, drawn by our own blitter onto a canvas
 // filled with the key, so both sides draw the same pixels.
 struct PeerSprites {
   std::vector<SDL_Surface*> sprites;
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
-  PeerSprites(Scene& sc, int book, bool indexed) {
+  SDL_Surface* dst;
+  PeerSprites(Scene& sc, int book, bool indexed, Canvas& canvas)
+      : dst(SDL_CreateRGBSurfaceWithFormatFrom(canvas.Row(0), kW, kH, 16, canvas.QueryPitch(),
+                                               SDL_PIXELFORMAT_RGB565)) {
     const u16 key16 = 0xF81F;
     for (int i = 0; i < kSprites; ++i) {
       Canvas pic(kSize, kSize, 1, kCanvasMemory | (indexed ? kCanvasDepth8 : kCanvasDepth16));
@@ -249,7 +277,8 @@ void DrawBatch(Scene& sc, int book, const std::vector<std::pair<int, int>>& at, 
 void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* label) {
   Scene& sc = TheScene();
   const bool clipped = state.range(0);
-  PeerSprites peer(sc, book, indexed);
+  PairCanvases canvases(sc.sm);
+  PeerSprites peer(sc, book, indexed, canvases.peer);
   const auto at = Positions(clipped);
   std::size_t next = 0;
   TimePair(
@@ -260,8 +289,8 @@ void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* la
           SDL_Rect r{x, y, kSize, kSize};
           SDL_BlitSurface(peer.sprites[(next + k) % kSprites], nullptr, peer.dst, &r);
         }
-        next += kBatch;
-      });
+      },
+      [&] { next += kBatch; });
   state.SetLabel(std::string(label) + (clipped ? " clipped" : " unclipped"));
 }
 
@@ -287,6 +316,7 @@ void BM_PairWithMemcpyRows(benchmark::State& state) {
   const int b = static_cast<int>(state.range(0));
   const auto at = Positions(false);
   std::vector<u16> src(kSize * kSize, 0x1234);
+  PairCanvases canvases(sc.sm);
   std::size_t next = 0;
   TimePair(
       state, kBatch * kSize * kSize, [&] { DrawBatch(sc, b, at, next); },
@@ -294,10 +324,10 @@ void BM_PairWithMemcpyRows(benchmark::State& state) {
         for (int k = 0; k < kBatch; ++k) {
           auto [x, y] = at[(next + k) % at.size()];
           for (int r = 0; r < kSize; ++r)
-            std::memcpy(sc.canvas.Row(y + r) + x * 2, src.data() + r * kSize, kSize * 2);
+            std::memcpy(canvases.peer.Row(y + r) + x * 2, src.data() + r * kSize, kSize * 2);
         }
-        next += kBatch;
-      });
+      },
+      [&] { next += kBatch; });
   state.counters["times_memcpy"] = 1.0 / state.counters["speedup"];
   state.SetLabel(std::string(kKindNames[b]) + " vs memcpy rows");
 }
@@ -309,6 +339,7 @@ BENCHMARK(BM_PairWithMemcpyRows)->DenseRange(0, 4);
 void BM_PairFullScreenRedrawWithMemcpy(benchmark::State& state) {
   Scene& sc = TheScene();
   std::vector<u8> frame(static_cast<std::size_t>(kW) * kH * 2, 0x5A);
+  PairCanvases canvases(sc.sm);
   TimePair(
       state, kW * kH,
       [&] {
@@ -320,7 +351,7 @@ void BM_PairFullScreenRedrawWithMemcpy(benchmark::State& state) {
           sc.sm.PutSprite(static_cast<i16>((i * 97) % kW), static_cast<i16>((i * 53) % kH),
                           sc.books[i % 2 ? 2 : 4], static_cast<u16>(i % kSprites), 0, 0, nullptr);
       },
-      [&] { std::memcpy(sc.canvas.Row(0), frame.data(), frame.size()); });
+      [&] { std::memcpy(canvases.peer.Row(0), frame.data(), frame.size()); }, [] {});
 }
 BENCHMARK(BM_PairFullScreenRedrawWithMemcpy)->Unit(benchmark::kMicrosecond);
 

@@ -380,9 +380,10 @@ struct HitPainter {
 // Kind-8 rows drawn with their own colours on a 16-bit canvas: the
 // direct-colour sprites, and the indexed ones through their display copy.
 // Writes exactly what Walk with DrawPainter<u16> writes, in a loop kept as
-// short as it goes: a row copy waits on its stores when the canvas rows are
-// not in the cache, and the fewer instructions a row takes, the more rows
-// the processor has in flight.
+// short as it goes. Each row starts where the sprite's row starts say, not
+// where the runs of the row before ended: decoding a row is a chain of
+// loads (each run's length says where the next run is), and rows that do
+// not wait on each other's chains are decoded side by side.
 struct DirectJob {
   u8* base = nullptr;
   const u32* table = nullptr;
@@ -390,19 +391,22 @@ struct DirectJob {
   u16 shadow = 0;
 };
 
-// The draw of rows [r, end) from p on; the row table is evenly spaced there
+// The draw of rows [r, end); the row table is evenly spaced there
 // (EvenRows), so the rows are a pointer stepped by the pitch.
 template <bool kClip, int kWidth>
-[[gnu::always_inline]] inline void DirectRows(const DirectJob& j, const u8* p, int r, int end,
-                                              int x, int y, const ClipBox& box) {
+[[gnu::always_inline]] inline void DirectRows(const DirectJob& j, const SpriteView& s, int r,
+                                              int end, int x, int y, const ClipBox& box) {
   // Locals: the stores may alias anything read through a reference.
   const bool shadows = j.shadows;
   const u16 shadow = j.shadow;
   const int left = box.left, right = box.right;
+  const u8* const rows = s.rows;
+  const u32* const starts = s.rowStarts;
   u8* row = j.base + j.table[y + r];
   const std::ptrdiff_t pitch =
       end - r > 1 ? static_cast<std::ptrdiff_t>(j.base + j.table[y + r + 1] - row) : 0;
   for (; r < end; ++r, row += pitch) {
+    const u8* p = rows + starts[r];
     int runs = *p++;
     if constexpr (!kClip) {
       u8* d = row + 2 * x;
@@ -424,10 +428,8 @@ template <bool kClip, int kWidth>
         d += bytes;
       }
     } else {
-      // Every run is passed (rows are a few runs): a test for the right edge
-      // costs more than it saves.
-      int px = x;
-      for (; runs > 0; --runs) {
+      // Past the right edge the row is left: the next starts at its own start.
+      for (int px = x; runs > 0 && px < right; --runs) {
         const u8 code = *p++;
         const int n = code & 0x3F;
         const int a = std::max(px, left), b = std::min(px + n, right);
@@ -452,23 +454,13 @@ template <bool kClip, int kWidth>
 template <bool kClip, int kWidth>
 [[gnu::always_inline]] inline void DrawDirectRows(const DirectJob& j, const SpriteView& s, int x,
                                                   int y, const ClipBox& box) {
-  const u8* p = s.rows;
   int r = 0, end = s.height;
   if constexpr (kClip) {
     end = std::min<int>(s.height, box.bottom - y);
-    if (y < box.top) {
-      r = std::min<int>(box.top - y, s.height);
-      if (r >= end) return;
-      if (s.rowStarts) {
-        p = s.rows + s.rowStarts[r];
-      } else {
-        for (int hidden = 0; hidden < r; ++hidden)
-          for (int runs = *p++; runs > 0; --runs) p += 1 + RunBytes<RowLayout::kPlainDirect>(*p);
-      }
-    }
+    if (y < box.top) r = std::min<int>(box.top - y, s.height);
     if (r >= end) return;
   }
-  DirectRows<kClip, kWidth>(j, p, r, end, x, y, box);
+  DirectRows<kClip, kWidth>(j, s, r, end, x, y, box);
 }
 
 template <int kWidth>
@@ -1079,8 +1071,10 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
   if (!depth16 && c->QueryBits() != 8) return;
   if (!Drawable(t, s.kind, depth16)) return;
   const ClipBox box = CanvasClip(*c, clip);
-  const Pixel16* pal = NeedsPalette(s.kind) ? DisplayPixels(t.palette) : nullptr;
-  if (NeedsPalette(s.kind) && !pal && (depth16 || s.kind == kSpriteRows)) return;
+  // A display copy was made with the palette: it is not looked up again.
+  const bool lookUp = NeedsPalette(s.kind) && !t.display;
+  const Pixel16* pal = lookUp ? DisplayPixels(t.palette) : nullptr;
+  if (lookUp && !pal && (depth16 || s.kind == kSpriteRows)) return;
   clipped = clipped || !Fits(*c, s, x, y);
   if (depth16) {
     const SpriteView& v = t.display ? *t.display : s;
@@ -1094,7 +1088,8 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
       DrawBlend(j, v, x, y, clipped, box);
       return;
     }
-    if (LayoutOf(v.kind) == RowLayout::kPlainDirect && EvenRows(*c, y, y + v.height)) {
+    if (LayoutOf(v.kind) == RowLayout::kPlainDirect && v.rowStarts &&
+        EvenRows(*c, y, y + v.height)) {
       DirectJob j;
       j.base = c->QueryPixelBase();
       j.table = c->QueryRowTable();

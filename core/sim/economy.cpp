@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -24,6 +25,22 @@ constexpr u32 kWealthAllowance[kWealthClasses] = {10, 20, 30, 40, 50, 60, 70, 80
 
 bool Known(const Region& r, u32 c) {
   return r.awareness[c] != 0;
+}
+
+// The existing companies known in a region, in slot order: most of the
+// week's per-region loops visit only them.
+struct KnownHere {
+  u32 slot[kCompanySlots];
+  u32 n = 0;
+};
+
+KnownHere KnownIn(const Region& r) {
+  KnownHere k;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    k.slot[k.n] = c;
+    k.n += Companies[c] && Known(r, c);
+  }
+  return k;
 }
 
 u32 QualityPercentChange(u32 a, u32 b) {
@@ -70,10 +87,10 @@ PriceInputs WeekPriceInputs() {
   return in;
 }
 
-void RatePricesIn(Region& r, const PriceInputs& in) {
+void RatePricesIn(Region& r, const PriceInputs& in, const KnownHere& known) {
   u32 wealth = r.wealthClass < kWealthClasses ? r.wealthClass : kWealthClasses - 1;
-  for (u32 p = 0; p < kCompanySlots; ++p) {
-    if (!Companies[p] || !Known(r, p)) continue;
+  for (u32 i = 0; i < known.n; ++i) {
+    const u32 p = known.slot[i];
     i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - in.excess[p] + 100;
     r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
   }
@@ -85,7 +102,7 @@ void UpdatePriceRatings() {
   // Region by region: a region's figures of all companies lie together,
   // the regions far apart.
   const PriceInputs in = WeekPriceInputs();
-  for (u32 i = 1; i <= RegionCount; ++i) RatePricesIn(Regions[i], in);
+  for (u32 i = 1; i <= RegionCount; ++i) RatePricesIn(Regions[i], in, KnownIn(Regions[i]));
 }
 
 namespace {
@@ -232,10 +249,11 @@ DemandInputs ProductDemandInputs(u32 company) {
   return in;
 }
 
-// The caller has checked the region and the company. Inlined into the weekly
+// The caller has checked the region and the company; campaigned is false
+// only where every campaign factor is known to be 1. Inlined into the weekly
 // loop: the call costs as much as a term.
 [[gnu::always_inline]] inline void ComputeDemandWith(Region& region, u32 company,
-                                                     const DemandInputs& in) {
+                                                     const DemandInputs& in, bool campaigned) {
   Region* r = &region;
   const float* factor = r->campaignFactor[company];
   const float desire = r->desireFactor[company];
@@ -244,7 +262,8 @@ DemandInputs ProductDemandInputs(u32 company) {
   // are then their products held to the range, without a float.
   constexpr u32 kOne = std::bit_cast<u32>(1.0f);
   u32 notOne = std::bit_cast<u32>(desire) ^ kOne;
-  for (u32 k = 0; k < kDemandComponents; ++k) notOne |= std::bit_cast<u32>(factor[k]) ^ kOne;
+  if (campaigned)
+    for (u32 k = 0; k < kDemandComponents; ++k) notOne |= std::bit_cast<u32>(factor[k]) ^ kOne;
   u32 terms = 0;
   i32 demand;
   if (notOne == 0) {
@@ -271,7 +290,7 @@ DemandInputs ProductDemandInputs(u32 company) {
 void ComputeDemand(u32 region, u32 company) {
   Region* r = RegionAt(region);
   if (!r || company >= kCompanySlots || !Companies[company]) return;
-  ComputeDemandWith(*r, company, ProductDemandInputs(company));
+  ComputeDemandWith(*r, company, ProductDemandInputs(company), true);
 }
 
 namespace {
@@ -287,9 +306,11 @@ WeekDemandInputs AllDemandInputs() {
   return in;
 }
 
-void DemandIn(Region& r, const WeekDemandInputs& in) {
-  for (u32 p = 0; p < kCompanySlots; ++p)
-    if (Companies[p] && Known(r, p)) ComputeDemandWith(r, p, in.of[p]);
+void DemandIn(Region& r, const WeekDemandInputs& in, const KnownHere& known, bool campaigned) {
+  for (u32 i = 0; i < known.n; ++i) {
+    const u32 p = known.slot[i];
+    ComputeDemandWith(r, p, in.of[p], campaigned);
+  }
 }
 
 }  // namespace
@@ -297,7 +318,7 @@ void DemandIn(Region& r, const WeekDemandInputs& in) {
 void UpdateDemand() {
   // Region by region: a region's figures of all companies lie together.
   const WeekDemandInputs in = AllDemandInputs();
-  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in);
+  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in, KnownIn(Regions[i]), true);
 }
 
 void RotateRegionHistory() {
@@ -330,34 +351,41 @@ inline u64 Quotient(u64 a, u64 b) {
   return a / b;
 }
 
-void SellInRegion(u32 region, const u32 supply[kCompanySlots],
-                  const ExactDivisor price[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
-  Region& r = Regions[region];
+// The week's figures every region's sales read: the supply, the price
+// divisors, the revenue counted so far and the history entries written.
+struct SalesWeek {
+  u32 supply[kCompanySlots] = {};
+  ExactDivisor price[kCompanySlots];
+  u32 revenue[kCompanySlots] = {};
+  u32 week = 0;
+  u32 history = 0;
+};
+
+void SellInRegion(Region& r, SalesWeek& s, const KnownHere& here) {
   u32 offer[kCompanySlots] = {};
   u32 buyers[kCompanySlots] = {};
-  // The companies known here, in slot order; most loops below visit only them.
-  u32 known[kCompanySlots];
-  u32 knownCount = 0;
-  bool reachChanged = false;
-  for (u32 c = 0; c < kCompanySlots; ++c) {
-    Company* company = Companies[c];
-    const bool isKnown = company && Known(r, c);
-    known[knownCount] = c;
-    knownCount += isKnown;
-    u32 reach = 0;
-    if (isKnown && (r.researchedBy >> c & 1) && !(r.salesBlock >> c & 1)) {
-      u32 share = static_cast<u32>(r.leadershipShare[c]);
-      reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
-      // A price of 0 finds no buyers (the formula divides by the price).
-      buyers[c] = company->product.price
-                      ? price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
-                      : 0;
-      offer[c] = std::min(company->product.stock, supply[c] * buyers[c] / 100);
-    }
-    reachChanged |= r.reach[c] != reach;
-    r.reach[c] = static_cast<u8>(reach);
+  const u32* known = here.slot;
+  const u32 knownCount = here.n;
+  // Every reach in one word: a company not known here, not researched or
+  // blocked has none.
+  u8 reachOf[kCompanySlots] = {};
+  for (u32 i = 0; i < knownCount; ++i) {
+    const u32 c = known[i];
+    if (!(r.researchedBy >> c & 1) || (r.salesBlock >> c & 1)) continue;
+    const Company* company = Companies[c];
+    u32 share = static_cast<u32>(r.leadershipShare[c]);
+    u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
+    reachOf[c] = static_cast<u8>(reach);
+    // A price of 0 finds no buyers (the formula divides by the price).
+    buyers[c] = company->product.price
+                    ? s.price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
+                    : 0;
+    offer[c] = std::min(company->product.stock, s.supply[c] * buyers[c] / 100);
   }
-  if (reachChanged) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+  if (std::memcmp(r.reach, reachOf, kCompanySlots) != 0) {
+    std::memcpy(r.reach, reachOf, kCompanySlots);
+    r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+  }
   // Products are taken in 64 bits: large demand weights would wrap a 32-bit
   // product and share out nonsense.
   u64 weights[kCompanySlots] = {};
@@ -419,11 +447,12 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
     const u64 band = hi - levels[j];
     for (; reaching < knownCount && offer[order[reaching]] >= hi; ++reaching)
       total += weights[order[reaching]];
-    // Without weight among them the band goes to nobody (and 0 divides nothing).
+    // Without weight among them the band goes to nobody (and 0 divides
+    // nothing). Sold counts whole units: each share is one.
     if (total != 0)
       for (u32 k = 0; k < reaching; ++k) {
         const u32 c = order[k];
-        sold[c] += Quotient(band * weights[c], total) * 100;
+        sold[c] += Quotient(band * weights[c], total);
       }
     for (u32 k = 0; k < shortCount; ++k) {
       const u32 c = shortOf[k];
@@ -432,23 +461,27 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
     }
   }
   for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
+  u32* byWeek = r.revenueByWeek[s.week];
+  u32* byHistory = r.revenueByHistory[s.history];
+  u16* unitsByHistory = r.unitsByHistory[s.history];
   for (u32 i = 0; i < knownCount; ++i) {
     const u32 c = known[i];
     Company* company = Companies[c];
-    u32 units = static_cast<u32>(std::min<u64>(sold[c] / 100, company->product.stock));
+    u32 units = static_cast<u32>(std::min<u64>(sold[c], company->product.stock));
     company->unitsSold += units;
-    r.unitsWanted[c] = static_cast<u32>(wanted[c] / 100) + units;
+    const u32 wantedHere = static_cast<u32>(wanted[c] / 100) + units;
+    r.unitsWanted[c] = wantedHere;
     u32 revenue = company->product.price * units;
     company->grossIncome += revenue / 100;
-    r.unitsByHistory[HistorySlot][c] = static_cast<u16>(units);
+    unitsByHistory[c] = static_cast<u16>(units);
     MonthlyRevenue[c] += revenue;
-    weekRevenue[c] += revenue;
-    r.revenueByWeek[WeekOfYear % kWeeksPerYear][c] += revenue;
+    s.revenue[c] += revenue;
+    byWeek[c] += revenue;
     r.revenue52[c] += revenue;
-    r.revenueByHistory[HistorySlot][c] += revenue;
+    byHistory[c] += revenue;
     company->product.stock -= units;
-    r.unitsWantedCopy[c] = static_cast<u16>(r.unitsWanted[c]);
-    company->product.demand += r.unitsWanted[c];
+    r.unitsWantedCopy[c] = static_cast<u16>(wantedHere);
+    company->product.demand += wantedHere;
   }
 }
 
@@ -456,15 +489,8 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
 
 namespace {
 
-// What the week's sales take from the companies before the first region,
-// and the revenue they bring, paid after the last.
-struct SalesWeek {
-  u32 supply[kCompanySlots] = {};
-  ExactDivisor price[kCompanySlots];
-  u32 revenue[kCompanySlots] = {};
-  u32 week = 0;
-};
-
+// What the week's sales take from the companies before the first region;
+// the revenue they bring is paid after the last.
 SalesWeek BeginSales() {
   SalesWeek s;
   for (u32 c = 0; c < kCompanySlots; ++c) {
@@ -475,6 +501,7 @@ SalesWeek BeginSales() {
     p.demand = 0;
   }
   s.week = WeekOfYear % kWeeksPerYear;
+  s.history = HistorySlot % kHistoryWeeks;
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c] && Companies[c]->product.price)
       s.price[c] = ExactDivisor(Companies[c]->product.price);
@@ -490,9 +517,9 @@ void ForgetYearAgo(Region& r, u32 week) {
   }
 }
 
-void SellIn(u32 region, SalesWeek& s) {
-  ForgetYearAgo(Regions[region], s.week);
-  SellInRegion(region, s.supply, s.price, s.revenue);
+void SellIn(Region& r, SalesWeek& s, const KnownHere& known) {
+  ForgetYearAgo(r, s.week);
+  SellInRegion(r, s, known);
 }
 
 void EndSales(const SalesWeek& s) {
@@ -527,7 +554,7 @@ void PrefetchRegion(const Region& r, u32 week) {
 void ComputeSales() {
   SalesWeek s = BeginSales();
   ForgetYearAgo(Regions[0], s.week);
-  for (u32 i = 1; i <= RegionCount; ++i) SellIn(i, s);
+  for (u32 i = 1; i <= RegionCount; ++i) SellIn(Regions[i], s, KnownIn(Regions[i]));
   EndSales(s);
 }
 
@@ -539,10 +566,13 @@ void RunWeeklyMarket() {
   ForgetYearAgo(Regions[0], s.week);
   for (u32 i = 1; i <= RegionCount; ++i) {
     if (i < RegionCount) PrefetchRegion(Regions[i + 1], s.week);
-    RatePricesIn(Regions[i], prices);
-    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
-    DemandIn(Regions[i], demand);
-    SellIn(i, s);
+    Region& r = Regions[i];
+    const KnownHere known = KnownIn(r);
+    RatePricesIn(r, prices, known);
+    if (reached.region[i]) HoldFactorsAboveZero(r);
+    // A region no campaign reached keeps every factor at 1.
+    DemandIn(r, demand, known, reached.region[i]);
+    SellIn(r, s, known);
   }
   EndSales(s);
 }

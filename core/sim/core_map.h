@@ -41,6 +41,13 @@ class CoreMap {
     if (r >= 100 || near_.empty()) return {};
     return {near_.data() + nearStart_[r], near_.data() + nearStart_[r + 1]};
   }
+  // The regions 1..99 fewer than kNearSteps steps from r, by those steps
+  // (index order among equals); empty where NearRegions is. The coverage
+  // pass stops at the first region too far.
+  std::span<const NearRegion> RegionsFrom(u8 r) const {
+    if (r >= 100 || from_.empty()) return {};
+    return {from_.data() + fromStart_[r], from_.data() + fromStart_[r + 1]};
+  }
   bool HasNearLists() const { return !near_.empty(); }
 
  protected:
@@ -50,6 +57,8 @@ class CoreMap {
  private:
   std::vector<NearRegion> near_;
   u16 nearStart_[101] = {};
+  std::vector<NearRegion> from_;
+  u16 fromStart_[101] = {};
 };
 
 // The map the Core reads while a game runs; null outside a game.

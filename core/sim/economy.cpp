@@ -107,14 +107,15 @@ void UpdatePriceRatings() {
 
 namespace {
 
-// Regions a campaign reached this week: only they can hold a factor below 0.
+// Per region, the companies whose factors a campaign changed this week (bit
+// p for company p): only they can hold a factor other than 1.
 struct CampaignReach {
-  bool region[kMaxRegions + 1] = {};
+  u8 companies[kMaxRegions + 1] = {};
 };
 
-void HoldFactorsAboveZero(Region& r) {
+void HoldFactorsAboveZero(Region& r, u32 changed) {
   for (u32 p = 0; p < kCompanySlots; ++p) {
-    if (!Companies[p]) continue;
+    if (!(changed >> p & 1) || !Companies[p]) continue;
     for (float& f : r.campaignFactor[p])
       if (f < 0.0f) f = 0.0f;
   }
@@ -156,8 +157,9 @@ CampaignReach SpreadCampaigns() {
         if (d >= 2) break;
         const u32 i = n.region;
         if (i > RegionCount) continue;
-        reach.region[i] = true;
-        float* factors = Regions[i].campaignFactor[positive ? p : target];
+        const u32 changed = positive ? p : target;
+        reach.companies[i] = static_cast<u8>(reach.companies[i] | 1u << changed);
+        float* factors = Regions[i].campaignFactor[changed];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;
           // The product with the single-precision 0.01 is not rounded: the
@@ -181,7 +183,7 @@ CampaignReach SpreadCampaigns() {
 void ComputeCampaignFactors() {
   const CampaignReach reached = SpreadCampaigns();
   for (u32 i = 1; i <= RegionCount; ++i)
-    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
+    if (reached.companies[i]) HoldFactorsAboveZero(Regions[i], reached.companies[i]);
 }
 
 u32 AttributeRank(u16 attribute, u8 company) {
@@ -232,32 +234,32 @@ namespace {
 // What a company's demand takes from its product: the same in every region,
 // so taken once a week.
 struct DemandInputs {
-  u32 rank[4];  // of the four desire traits
-  i32 t;        // the quality term's multiplier
+  u32 rank[4];  // of the four desire traits, times 144 (in 32 bits, as the terms wrap)
+  i64 t;        // the quality term's multiplier, times 144
 };
 
 DemandInputs ProductDemandInputs(u32 company) {
   DemandInputs in;
   for (u32 k = 0; k < 4; ++k)
-    in.rank[k] = AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company));
+    in.rank[k] = AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company)) * 144;
   const Company* c = Companies[company];
   u32 maxQuality = Market ? Market->maximumQuality : 0;
   i32 q = static_cast<i32>(QualityPercentChange(c->product.quality, maxQuality));
   i32 m = q / 100 + 1;
   // Quality 0 of a maximum of 0 leaves m at 0: every quality is full then.
-  in.t = m != 0 ? 12 / m : 12;
+  in.t = i64{m != 0 ? 12 / m : 12} * 144;
   return in;
 }
 
 // The caller has checked the region and the company; campaigned is false
-// only where every campaign factor is known to be 1. Inlined into the weekly
-// loop: the call costs as much as a term.
+// only where every campaign factor of the company is known to be 1. Inlined
+// into the weekly loop: the call costs as much as a term.
 [[gnu::always_inline]] inline void ComputeDemandWith(Region& region, u32 company,
                                                      const DemandInputs& in, bool campaigned) {
   Region* r = &region;
   const float* factor = r->campaignFactor[company];
   const float desire = r->desireFactor[company];
-  const i64 quality = i64{static_cast<i32>(r->wishes[4])} * in.t * 144;
+  const i64 quality = i64{static_cast<i32>(r->wishes[4])} * in.t;
   // Where no campaign and no card act every factor is exactly 1: the terms
   // are then their products held to the range, without a float.
   constexpr u32 kOne = std::bit_cast<u32>(1.0f);
@@ -267,12 +269,12 @@ DemandInputs ProductDemandInputs(u32 company) {
   u32 terms = 0;
   i32 demand;
   if (notOne == 0) {
-    for (u32 k = 0; k < 4; ++k) terms += in.rank[k] * r->wishes[k] * 144;
+    for (u32 k = 0; k < 4; ++k) terms += in.rank[k] * r->wishes[k];
     terms += HeldToRange<u32>(quality);
     demand = HeldToRange<i32>(u32{terms * 15}) / 100;
   } else {
     for (u32 k = 0; k < 4; ++k) {
-      u32 product = in.rank[k] * r->wishes[k] * 144;
+      u32 product = in.rank[k] * r->wishes[k];
       terms += WholePart<u32>(product, factor[k]);
     }
     terms += WholePart<u32>(quality, factor[4]);
@@ -306,10 +308,12 @@ WeekDemandInputs AllDemandInputs() {
   return in;
 }
 
-void DemandIn(Region& r, const WeekDemandInputs& in, const KnownHere& known, bool campaigned) {
+// changed: bit p where a campaign changed company p's factors (all bits
+// where that is not known).
+void DemandIn(Region& r, const WeekDemandInputs& in, const KnownHere& known, u32 changed) {
   for (u32 i = 0; i < known.n; ++i) {
     const u32 p = known.slot[i];
-    ComputeDemandWith(r, p, in.of[p], campaigned);
+    ComputeDemandWith(r, p, in.of[p], changed >> p & 1);
   }
 }
 
@@ -318,7 +322,7 @@ void DemandIn(Region& r, const WeekDemandInputs& in, const KnownHere& known, boo
 void UpdateDemand() {
   // Region by region: a region's figures of all companies lie together.
   const WeekDemandInputs in = AllDemandInputs();
-  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in, KnownIn(Regions[i]), true);
+  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in, KnownIn(Regions[i]), 0xFF);
 }
 
 void RotateRegionHistory() {
@@ -366,26 +370,6 @@ void SellInRegion(Region& r, SalesWeek& s, const KnownHere& here) {
   u32 buyers[kCompanySlots] = {};
   const u32* known = here.slot;
   const u32 knownCount = here.n;
-  // Every reach in one word: a company not known here, not researched or
-  // blocked has none.
-  u8 reachOf[kCompanySlots] = {};
-  for (u32 i = 0; i < knownCount; ++i) {
-    const u32 c = known[i];
-    if (!(r.researchedBy >> c & 1) || (r.salesBlock >> c & 1)) continue;
-    const Company* company = Companies[c];
-    u32 share = static_cast<u32>(r.leadershipShare[c]);
-    u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
-    reachOf[c] = static_cast<u8>(reach);
-    // A price of 0 finds no buyers (the formula divides by the price).
-    buyers[c] = company->product.price
-                    ? s.price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
-                    : 0;
-    offer[c] = std::min(company->product.stock, s.supply[c] * buyers[c] / 100);
-  }
-  if (std::memcmp(r.reach, reachOf, kCompanySlots) != 0) {
-    std::memcpy(r.reach, reachOf, kCompanySlots);
-    r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
-  }
   // Products are taken in 64 bits: large demand weights would wrap a 32-bit
   // product and share out nonsense.
   u64 weights[kCompanySlots] = {};
@@ -396,13 +380,36 @@ void SellInRegion(Region& r, SalesWeek& s, const KnownHere& here) {
   // Most weeks every company can serve all its buyers: the buyers then add
   // no level of their own.
   bool everyOfferFull = true;
+  // Only a company with buyers beyond its offer can count any as wanted.
+  u32 shortOf[kCompanySlots];
+  u32 shortCount = 0;
+  // Every reach in one word: a company not known here, not researched or
+  // blocked has none.
+  u8 reachOf[kCompanySlots] = {};
   for (u32 i = 0; i < knownCount; ++i) {
     const u32 c = known[i];
+    if ((r.researchedBy >> c & 1) && !(r.salesBlock >> c & 1)) {
+      const Company* company = Companies[c];
+      u32 share = static_cast<u32>(r.leadershipShare[c]);
+      u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
+      reachOf[c] = static_cast<u8>(reach);
+      // A price of 0 finds no buyers (the formula divides by the price).
+      buyers[c] = company->product.price
+                      ? s.price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
+                      : 0;
+      offer[c] = std::min(company->product.stock, s.supply[c] * buyers[c] / 100);
+    }
     weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
     everyOfferFull &= buyers[c] == offer[c];
+    shortOf[shortCount] = c;
+    shortCount += buyers[c] > offer[c] && weights[c] / 100 != 0;
     u32 k = i;
     for (; k > 0 && offer[order[k - 1]] < offer[c]; --k) order[k] = order[k - 1];
     order[k] = c;
+  }
+  if (std::memcmp(r.reach, reachOf, kCompanySlots) != 0) {
+    std::memcpy(r.reach, reachOf, kCompanySlots);
+    r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
   }
   SalesLevels levels;
   if (everyOfferFull) {
@@ -432,14 +439,6 @@ void SellInRegion(Region& r, SalesWeek& s, const KnownHere& here) {
   // Each band's buyers go to the companies that can still deliver there, by
   // weight; the others count them as wanted. The shares are whole numbers,
   // so the bands may be taken in any order.
-  // Only a company with buyers beyond its offer can count any as wanted.
-  u32 shortOf[kCompanySlots];
-  u32 shortCount = 0;
-  for (u32 i = 0; i < knownCount; ++i) {
-    const u32 c = known[i];
-    shortOf[shortCount] = c;
-    shortCount += buyers[c] > offer[c] && weights[c] / 100 != 0;
-  }
   u64 total = 0;
   u32 reaching = 0;
   for (std::size_t j = 1; j < levels.size(); ++j) {
@@ -469,7 +468,8 @@ void SellInRegion(Region& r, SalesWeek& s, const KnownHere& here) {
     Company* company = Companies[c];
     u32 units = static_cast<u32>(std::min<u64>(sold[c], company->product.stock));
     company->unitsSold += units;
-    const u32 wantedHere = static_cast<u32>(wanted[c] / 100) + units;
+    // Most companies are short nowhere: their wanted count is 0.
+    const u32 wantedHere = (wanted[c] ? static_cast<u32>(wanted[c] / 100) : 0) + units;
     r.unitsWanted[c] = wantedHere;
     u32 revenue = company->product.price * units;
     company->grossIncome += revenue / 100;
@@ -569,9 +569,9 @@ void RunWeeklyMarket() {
     Region& r = Regions[i];
     const KnownHere known = KnownIn(r);
     RatePricesIn(r, prices, known);
-    if (reached.region[i]) HoldFactorsAboveZero(r);
-    // A region no campaign reached keeps every factor at 1.
-    DemandIn(r, demand, known, reached.region[i]);
+    const u32 changed = reached.companies[i];
+    if (changed) HoldFactorsAboveZero(r, changed);
+    DemandIn(r, demand, known, changed);
     SellIn(r, s, known);
   }
   EndSales(s);

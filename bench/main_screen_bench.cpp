@@ -49,7 +49,8 @@ bool StartGame() {
   const std::filesystem::path data(VENDARIA_DATA_DIR);
   if (!std::filesystem::exists(data / "SOLVARD.QMP")) return false;
   setenv("VENDARIA_BACKEND", "headless", 1);
-  setenv("VENDARIA_PLAYER_DIR", MakeScratchDir("bench_player").c_str(), 1);
+  static const ScratchDir player("bench_player");
+  setenv("VENDARIA_PLAYER_DIR", player.path().c_str(), 1);
   platform::UseDrivenClock(true);
   platform::SetDataFolder(data.string());
   RegisterScreenServices(&screens);

@@ -31,3 +31,17 @@ inline void RemoveScratchDir(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
+
+// A scratch folder removed with its owner: a fixture's member, or a static
+// that goes at the process's normal exit.
+class ScratchDir {
+ public:
+  explicit ScratchDir(std::string_view tag) : path_(MakeScratchDir(tag)) {}
+  ~ScratchDir() { RemoveScratchDir(path_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};

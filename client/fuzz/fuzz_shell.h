@@ -22,8 +22,8 @@
 
 // The player folder, made on the first call.
 inline const std::filesystem::path& FuzzPlayerFolder() {
-  static const std::filesystem::path dir = MakeScratchDir("fuzz_player");
-  return dir;
+  static const ScratchDir dir("fuzz_player");
+  return dir.path();
 }
 
 // Starts the shell once; a missing data folder or a failed start ends the

@@ -12,6 +12,7 @@
 #include "map_blocks.h"
 #include "memory/mem_manager.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 #include "sprite/sprite_manager.h"
 #include "tests/map_fixture.h"
 #include "world/unit.h"
@@ -19,6 +20,7 @@
 namespace {
 
 struct Pictures {
+  ScratchDir folder{"fuzz_map"};  // first made, last removed
   Library library;
   SpriteManager sprites{&library, nullptr};
   MemManager memory{"FuzzMap"};
@@ -27,11 +29,7 @@ struct Pictures {
   // The pictures are read once, from a library in a folder of TMPDIR, and
   // held for every input.
   Pictures() {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
-    dir /= "vendaria_fuzz_map_" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path& dir = folder.path();
     platform::SetDataFolder(dir.string());
     MapFixture pictures;
     pictures.WriteTo(dir / "PICTURES.QMP");

@@ -29,7 +29,8 @@
 namespace {
 
 struct Files {
-  std::filesystem::path folder = MakeScratchDir("fuzz_world_files");
+  ScratchDir scratch{"fuzz_world_files"};
+  const std::filesystem::path& folder = scratch.path();
   Library library;
   SpriteManager sprites{&library, nullptr};
   MemManager memory{"FuzzWorld"};

@@ -45,12 +45,13 @@ class CheckBlocks : public LibBlockVisitor {
 };
 
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = MakeScratchDir("fuzz_library");
-    platform::SetDataFolder(d.string());
-    return d;
+  static const ScratchDir scratch("fuzz_library");
+  static const bool used = [] {
+    platform::SetDataFolder(scratch.path().string());
+    return true;
   }();
-  return dir;
+  (void)used;
+  return scratch.path();
 }
 
 // The folder as the input finds it: only its own file, nothing an earlier

@@ -20,13 +20,14 @@
 namespace {
 
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = MakeScratchDir("fuzz_player_files");
-    setenv("VENDARIA_PLAYER_DIR", d.c_str(), 1);
-    platform::SetDataFolder(d.string());
-    return d;
+  static const ScratchDir scratch("fuzz_player_files");
+  static const bool used = [] {
+    setenv("VENDARIA_PLAYER_DIR", scratch.path().c_str(), 1);
+    platform::SetDataFolder(scratch.path().string());
+    return true;
   }();
-  return dir;
+  (void)used;
+  return scratch.path();
 }
 
 bool Ended(const char* field, std::size_t size) {

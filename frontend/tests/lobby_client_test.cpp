@@ -184,7 +184,7 @@ class LobbyLoopback : public ::testing::Test {
     UseProgramFolderModules();
     ServerSettings s;
     s.listen = {0x7F000001, 0};
-    s.scoreFile = (MakeScratchDir("lobby_client") / "lobby.lst").string();
+    s.scoreFile = (folder.path() / "lobby.lst").string();
     s.log = [](std::string_view) {};
     server = std::make_unique<LobbyServer>(s);
     std::string error;
@@ -211,6 +211,7 @@ class LobbyLoopback : public ::testing::Test {
     return false;
   }
 
+  ScratchDir folder{"lobby_client"};
   std::unique_ptr<LobbyServer> server;
   LobbyClient client;
   char own[100] = "Ada";

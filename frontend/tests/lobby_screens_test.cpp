@@ -96,7 +96,10 @@ class LobbyScreensTest : public FrontEndTest {
   void StartServer() {
     lobby::ServerSettings s;
     s.listen = {0x7F000001, 0};
-    s.scoreFile = (MakeScratchDir("lobby_screens") / "lobby.lst").string();
+    // Each server starts with no scores, as a server of its own folder would.
+    std::error_code ignored;
+    std::filesystem::remove(scratch.path() / "lobby.lst", ignored);
+    s.scoreFile = (scratch.path() / "lobby.lst").string();
     s.log = [this](std::string_view line) { serverLog.emplace_back(line); };
     server = std::make_unique<lobby::LobbyServer>(s);
     std::string error;
@@ -121,6 +124,7 @@ class LobbyScreensTest : public FrontEndTest {
     return std::find(serverLog.begin(), serverLog.end(), line) != serverLog.end();
   }
 
+  ScratchDir scratch{"lobby_screens"};
   std::unique_ptr<lobby::LobbyServer> server;
   std::vector<std::string> serverLog;
   u32 now = 0;

@@ -3,13 +3,15 @@
 # way with xdotool past the intro, from the main menu through the pick and
 # setup windows to a running game, which it saves from the game menu; the
 # screenshots stay beside the build.
-#   frontend/tests/play_under_xvfb.sh [BUILD_DIR]
+#   frontend/tests/play_under_xvfb.sh [BUILD_DIR [DATA_DIR]]
 # With a build folder it runs that build's game in its data folder (as
-# ./play.sh does after building); without one it runs ./play.sh itself.
+# ./play.sh does after building; DATA_DIR when the build uses data built
+# elsewhere); without one it runs ./play.sh itself.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-}"
 [ -n "$build" ] && build="$(cd "$build" && pwd)"
+data="${2:-${build:+$build/data}}"
 if [ -z "${PLAY_UNDER_XVFB:-}" ]; then
   PLAY_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
@@ -20,7 +22,7 @@ log="$(mktemp)"
 trap 'rm -rf "$player" "$log"' EXIT
 export VENDARIA_BACKEND=sdl2 VENDARIA_FULLSCREEN=0 VENDARIA_PLAYER_DIR="$player"
 if [ -n "$build" ]; then
-  (cd "$build/data" && exec "$build/game/vendaria") >"$log" 2>&1 &
+  (cd "$data" && exec "$build/game/vendaria") >"$log" 2>&1 &
 else
   "$root/play.sh" >"$log" 2>&1 &
 fi

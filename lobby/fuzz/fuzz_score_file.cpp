@@ -14,10 +14,10 @@
 #include "seed_corpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path d = MakeScratchDir("fuzz_score_file");
-    platform::SetDataFolder(d.string());
-    return d;
+  static const ScratchDir scratch("fuzz_score_file");
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
+    platform::SetDataFolder(scratch.path().string());
+    return scratch.path();
   }();
   if (!SaveSeed(folder, "lobby.lst", std::span<const u8>(data, size))) std::abort();
   lobby::ServerSettings settings;

@@ -72,8 +72,8 @@ ServerSettings SmallLimits() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Accepted results are written to the score file; nothing reads it back.
-  static const std::filesystem::path dir = MakeScratchDir("lobby_session_fuzz");
-  platform::SetDataFolder(dir.string());
+  static const ScratchDir dir("lobby_session_fuzz");
+  platform::SetDataFolder(dir.path().string());
   return 0;
 }
 

@@ -9,15 +9,16 @@
 
 #include "platform/file.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 
 namespace {
 
 const std::string& Root() {
+  static const ScratchDir scratch("fuzz_path");
   static const std::string root = [] {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vendaria_fuzz_path";
     std::error_code ec;
-    std::filesystem::create_directories(dir / "Music" / "Sub", ec);
-    return dir.string();
+    std::filesystem::create_directories(scratch.path() / "Music" / "Sub", ec);
+    return scratch.path().string();
   }();
   return root;
 }

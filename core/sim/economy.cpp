@@ -87,13 +87,19 @@ PriceInputs WeekPriceInputs() {
   return in;
 }
 
-void RatePricesIn(Region& r, const PriceInputs& in, const KnownHere& known) {
+i64 AllowanceIn(const Region& r) {
   u32 wealth = r.wealthClass < kWealthClasses ? r.wealthClass : kWealthClasses - 1;
-  for (u32 i = 0; i < known.n; ++i) {
-    const u32 p = known.slot[i];
-    i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - in.excess[p] + 100;
-    r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
-  }
+  return kWealthAllowance[wealth];
+}
+
+void RatePrice(Region& r, u32 p, i64 allowance, const PriceInputs& in) {
+  i64 rating = allowance - in.excess[p] + 100;
+  r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
+}
+
+void RatePricesIn(Region& r, const PriceInputs& in, const KnownHere& known) {
+  const i64 allowance = AllowanceIn(r);
+  for (u32 i = 0; i < known.n; ++i) RatePrice(r, known.slot[i], allowance, in);
 }
 
 }  // namespace
@@ -186,29 +192,41 @@ void ComputeCampaignFactors() {
     if (reached.companies[i]) HoldFactorsAboveZero(Regions[i], reached.companies[i]);
 }
 
-u32 AttributeRank(u16 attribute, u8 company) {
-  if (attribute >= kAttributes || company >= kCompanySlots || !Companies[company]) return 0;
+namespace {
+
+// One attribute over every existing company's product: what each value is
+// ranked against.
+struct AttributeField {
   i32 max = 0;
   i32 min = 50000;
   u32 avg = 0;
+};
+
+AttributeField FieldOf(u16 attribute) {
+  AttributeField f;
   u32 n = 0;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     if (!Companies[p]) continue;
     i32 v = static_cast<i32>(Companies[p]->product.attribute[attribute] & 0xFFFF);
     if (v == 0) continue;
-    max = std::max(max, v);
-    min = std::min(min, v);
-    avg = ((n * avg + static_cast<u32>(v)) % 65536) / (n + 1);
+    f.max = std::max(f.max, v);
+    f.min = std::min(f.min, v);
+    f.avg = ((n * f.avg + static_cast<u32>(v)) % 65536) / (n + 1);
     ++n;
   }
-  i32 avg1 = static_cast<i32>(avg) + 1;
+  return f;
+}
+
+u32 RankIn(const AttributeField& f, u16 attribute, u8 company) {
+  const i32 max = f.max;
+  i32 avg1 = static_cast<i32>(f.avg) + 1;
   i32 x = static_cast<i32>(Companies[company]->product.attribute[attribute] & 0xFFFF);
   if (x >= max) {
     i32 q = x * 100 / avg1;
     return q > 200 ? 12 : q > 150 ? 11 : q > 120 ? 10 : q > 105 ? 9 : 8;
   }
   i32 q = max * 100 / (x + 1);
-  if (x == min) return q > 300 ? 0 : q > 250 ? 1 : q > 200 ? 2 : q > 150 ? 3 : q > 120 ? 4 : 5;
+  if (x == f.min) return q > 300 ? 0 : q > 250 ? 1 : q > 200 ? 2 : q > 150 ? 3 : q > 120 ? 4 : 5;
   if (x < avg1) {
     return q > 300   ? 1
            : q > 250 ? 2
@@ -229,6 +247,13 @@ u32 AttributeRank(u16 attribute, u8 company) {
                    : 9;
 }
 
+}  // namespace
+
+u32 AttributeRank(u16 attribute, u8 company) {
+  if (attribute >= kAttributes || company >= kCompanySlots || !Companies[company]) return 0;
+  return RankIn(FieldOf(attribute), attribute, company);
+}
+
 namespace {
 
 // What a company's demand takes from its product: the same in every region,
@@ -238,10 +263,21 @@ struct DemandInputs {
   i64 t;        // the quality term's multiplier, times 144
 };
 
-DemandInputs ProductDemandInputs(u32 company) {
+// The desire traits over every product, taken once for all companies.
+struct DesireFields {
+  AttributeField of[4];
+};
+
+DesireFields AllDesireFields() {
+  DesireFields f;
+  for (u32 k = 0; k < 4; ++k) f.of[k] = FieldOf(DesireTraitAttribute[k]);
+  return f;
+}
+
+DemandInputs ProductDemandInputs(u32 company, const DesireFields& fields) {
   DemandInputs in;
   for (u32 k = 0; k < 4; ++k)
-    in.rank[k] = AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company)) * 144;
+    in.rank[k] = RankIn(fields.of[k], DesireTraitAttribute[k], static_cast<u8>(company)) * 144;
   const Company* c = Companies[company];
   u32 maxQuality = Market ? Market->maximumQuality : 0;
   i32 q = static_cast<i32>(QualityPercentChange(c->product.quality, maxQuality));
@@ -292,7 +328,7 @@ DemandInputs ProductDemandInputs(u32 company) {
 void ComputeDemand(u32 region, u32 company) {
   Region* r = RegionAt(region);
   if (!r || company >= kCompanySlots || !Companies[company]) return;
-  ComputeDemandWith(*r, company, ProductDemandInputs(company), true);
+  ComputeDemandWith(*r, company, ProductDemandInputs(company, AllDesireFields()), true);
 }
 
 namespace {
@@ -303,8 +339,9 @@ struct WeekDemandInputs {
 
 WeekDemandInputs AllDemandInputs() {
   WeekDemandInputs in;
+  const DesireFields fields = AllDesireFields();
   for (u32 p = 0; p < kCompanySlots; ++p)
-    if (Companies[p]) in.of[p] = ProductDemandInputs(p);
+    if (Companies[p]) in.of[p] = ProductDemandInputs(p, fields);
   return in;
 }
 
@@ -568,10 +605,16 @@ void RunWeeklyMarket() {
     if (i < RegionCount) PrefetchRegion(Regions[i + 1], s.week);
     Region& r = Regions[i];
     const KnownHere known = KnownIn(r);
-    RatePricesIn(r, prices, known);
     const u32 changed = reached.companies[i];
     if (changed) HoldFactorsAboveZero(r, changed);
-    DemandIn(r, demand, known, changed);
+    // The price rating and the demand weight of a company read none of
+    // each other: one pass takes both.
+    const i64 allowance = AllowanceIn(r);
+    for (u32 k = 0; k < known.n; ++k) {
+      const u32 p = known.slot[k];
+      RatePrice(r, p, allowance, prices);
+      ComputeDemandWith(r, p, demand.of[p], changed >> p & 1);
+    }
     SellIn(r, s, known);
   }
   EndSales(s);

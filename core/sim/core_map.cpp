@@ -31,8 +31,12 @@ void CoreMap::BuildNearLists() {
               [](const NearRegion& a, const NearRegion& b) {
                 return a.stepsFrom != b.stepsFrom ? a.stepsFrom < b.stepsFrom : a.region < b.region;
               });
+    u16 end = fromStart_[r];
+    for (u32 below = 0; below <= kNearSteps; ++below) {
+      while (end < from_.size() && from_[end].stepsFrom < below) ++end;
+      fromEnd_[r][below] = end;
+    }
   }
-  fromStart_[100] = static_cast<u16>(from_.size());
 }
 
 GraphMap::GraphMap(u8 count, std::span<const Border> borders, std::span<const Centre> centres)

@@ -75,10 +75,9 @@ void UpdateSalesCoverage() {
     auto spread = [&](u32 centre, u32 below) {
       // Near the centre the map's list of near regions holds every region reached.
       if (below <= kNearSteps && centre < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
-        for (const NearRegion& n : CoreWorldMap->RegionsFrom(static_cast<u8>(centre))) {
-          if (n.stepsFrom >= below) break;
+        for (const NearRegion& n :
+             CoreWorldMap->RegionsFrom(static_cast<u8>(centre), static_cast<u8>(below)))
           if (n.region <= RegionCount) gain[n.region][p] += kCoverageStep;
-        }
         return;
       }
       for (u32 i = 1; i <= RegionCount; ++i)

@@ -78,18 +78,19 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
     for (const NearRegion& n : m.NearRegions(r)) v.push_back({n.region, n.stepsFrom, n.stepsTo});
     return v;
   };
-  // The list from a region: those fewer than three steps from it, by those steps.
-  auto bruteFrom = [&](const CoreMap& m, u8 r) {
+  // The list from a region: those fewer than below steps from it, by those steps.
+  auto bruteFrom = [&](const CoreMap& m, u8 r, u8 below) {
     std::vector<std::array<u8, 3>> v;
     for (const auto& n : brute(m, r))
-      if (n[1] < kNearSteps) v.push_back(n);
+      if (n[1] < below) v.push_back(n);
     std::sort(v.begin(), v.end(),
               [](auto& a, auto& b) { return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0]; });
     return v;
   };
-  auto listedFrom = [](const CoreMap& m, u8 r) {
+  auto listedFrom = [](const CoreMap& m, u8 r, u8 below = kNearSteps) {
     std::vector<std::array<u8, 3>> v;
-    for (const NearRegion& n : m.RegionsFrom(r)) v.push_back({n.region, n.stepsFrom, n.stepsTo});
+    for (const NearRegion& n : m.RegionsFrom(r, below))
+      v.push_back({n.region, n.stepsFrom, n.stepsTo});
     return v;
   };
   MapFixture oneWay;
@@ -107,7 +108,10 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
     ASSERT_TRUE(m->HasNearLists());
     for (u32 r = 0; r < 100; ++r) {
       ASSERT_EQ(listed(*m, static_cast<u8>(r)), brute(*m, static_cast<u8>(r))) << r;
-      ASSERT_EQ(listedFrom(*m, static_cast<u8>(r)), bruteFrom(*m, static_cast<u8>(r))) << r;
+      for (u8 below = 0; below <= kNearSteps; ++below)
+        ASSERT_EQ(listedFrom(*m, static_cast<u8>(r), below),
+                  bruteFrom(*m, static_cast<u8>(r), below))
+            << r << " below " << int{below};
     }
     EXPECT_TRUE(m->NearRegions(100).empty());
     EXPECT_TRUE(m->RegionsFrom(100).empty());

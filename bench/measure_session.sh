@@ -6,7 +6,8 @@
 # the time of a load from the load window and of a frame of the busiest
 # screen. sdl2 (under xvfb-run, driven with xdotool as a player would): the
 # time to the main menu, CPU of the standing title (main menu), of the game
-# at normal speed and paused, and of the pick window with the software cursor
+# at normal speed and paused (also with no office in the map view), and of
+# the pick window with the software cursor
 # (MOUSE), and the peak memory of the session. Each PEER_BUILD_DIR (a build
 # folder, or a folder holding game/vendaria beside its modules) is measured
 # the same way in the same run, one after the other, with BUILD_DIR's data.
@@ -141,6 +142,10 @@ if [ "$MEASURE_KIND" = game ]; then
   say "CPU with the game running at normal speed: $(cpu)"
   xdotool key --window "$wid" space
   say "CPU with the game paused: $(cpu)"
+  # The map moved off the offices (their flags wave) onto land and water.
+  for _ in $(seq 12); do xdotool key --window "$wid" Right; sleep 0.05; done
+  for _ in $(seq 6); do xdotool key --window "$wid" Up; sleep 0.05; done
+  say "CPU with the game paused, no office in the map view: $(cpu)"
   say "peak memory of the session: $(awk "/VmHWM/ { printf \"%d MiB\", \$2 / 1024 }" "/proc/$pid/status")"
 else
   click 150 167

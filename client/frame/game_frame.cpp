@@ -128,14 +128,45 @@ void EdgeScroll() {
     Screens().ScrollMap(0, step);
 }
 
+// What the last drawn pass saw of the changes that reach windows painting
+// every pass without invalidating them.
+struct ShownPicture {
+  bool valid = false;
+  u32 activity = 0;
+  i16 waterFrame = 0;
+  bool tickChanged = false;  // travel icons or the palette, since that pass
+} shown;
+
+i16 CurrentWaterFrame() {
+  return RegionMap ? RegionMap->WaterFrame() : i16{-1};
+}
+
+// A paused single-player game changes only by the player's input, the Core's
+// replies to it and the frame's own ticks: without one of them since the last
+// pass, the windows that paint every pass would draw the picture on show
+// again, but for the office flags' wave, which then goes on with the water's
+// frames. Network and online games, where others act, keep painting.
+bool SamePictureAsShown() {
+  if (!UiPaused || GameUiActive != 1 || GameMode != GameModeKind::kSinglePlayer || LobbyLink)
+    return false;
+  if (!shown.valid || shown.tickChanged || QueryScreenInvalidated() || ShellCursorMoved())
+    return false;
+  if (shown.activity != QueryScreenActivity() || shown.waterFrame != CurrentWaterFrame())
+    return false;
+  return !Screens().ScreensAnimate();
+}
+
 // Only a frame in which something changed is drawn and presented; the
 // software cursor counts only when it moved.
 void Redraw() {
   if (!QueryScreenDirty() && !ShellCursorMoved()) return;
+  if (SamePictureAsShown()) return;
+  const ShownPicture seen{true, QueryScreenActivity(), CurrentWaterFrame(), false};
   SetScreenDirty(0);
   Canvas* display = DisplayCanvas();
   u32 lost = 0;
   if (display->Lock(&lost) != kOk) return;
+  shown = seen;
   const int force = 0x40 | (lost ? 1 : 0);
   RestoreCursorBackground();
   if (GameSprites) {
@@ -159,13 +190,14 @@ void TickWork() {
   EdgeScroll();
   Screens().AgeNewsTicker(CurrentScreen != Screen::kFrontEnd && UiPaused == 0);
   if (TicksSinceDate < 0xFFFFFFFFu) ++TicksSinceDate;
-  Screens().UpdateTravelIcons();
+  if (Screens().UpdateTravelIcons()) shown.tickChanged = true;
   plrPlayer.FlushUnitUpdates();
   if (RegionMap) RegionMap->AnimateWater();
   if (PaletteResetPending) {
     if (Canvas* display = DisplayCanvas())
       display->SetPalette(ShellPalette(), IsWindowed() ? 1 : 0);
     PaletteResetPending = 0;
+    shown.tickChanged = true;
   }
   Redraw();
 }

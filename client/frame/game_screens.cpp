@@ -9,6 +9,7 @@
 #include "save/live_tables.h"
 #include "screens/map_area.h"
 #include "screens/map_travel_icons.h"
+#include "screens/map_view.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
@@ -28,8 +29,8 @@ void GameScreens::ResetGameTables() {
 void GameScreens::AgeNewsTicker(bool ageLines) {
   ::AgeNewsTicker(ageLines);
 }
-void GameScreens::UpdateTravelIcons() {
-  ::UpdateTravelIcons();
+bool GameScreens::UpdateTravelIcons() {
+  return ::UpdateTravelIcons();
 }
 void GameScreens::AddNoticeLine(const char* text) {
   ::AddNoticeLine(text);
@@ -50,6 +51,9 @@ void GameScreens::MoveSelectedUnitsTo(u8 region) {
 }
 void GameScreens::BlinkRegionButtons() {
   ::BlinkRegionButtons();
+}
+bool GameScreens::ScreensAnimate() {
+  return ::RegionButtonsBlinking();
 }
 void GameScreens::ShowMapArea() {
   ::ShowMapArea();

@@ -14,13 +14,14 @@ class GameScreens : public ScreenServices {
   void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) override;
   void ResetGameTables() override;
   void AgeNewsTicker(bool ageLines) override;
-  void UpdateTravelIcons() override;
+  bool UpdateTravelIcons() override;
   void AddNoticeLine(const char* text) override;
   void SelectOffice(u8 region) override;
   void SelectionChanged() override;
   void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) override;
   void MoveSelectedUnitsTo(u8 region) override;
   void BlinkRegionButtons() override;
+  bool ScreensAnimate() override;
   void ShowMapArea() override;
   void GotoOffice(u8 region) override;
   u32 OpenOfficeWindow(u16 screen) override;

@@ -64,7 +64,8 @@ class ScreenServices {
 
   // Once per tick of the frame.
   virtual void AgeNewsTicker(bool ageLines) { (void)ageLines; }
-  virtual void UpdateTravelIcons() {}
+  // Whether an icon moved, turned or left.
+  virtual bool UpdateTravelIcons() { return false; }
   virtual void AddNoticeLine(const char* text) { (void)text; }
   // The message log window: an entry added to it, and the log opened as a
   // pop-up (false when there is no log window to open).
@@ -88,6 +89,10 @@ class ScreenServices {
   }
   virtual void MoveSelectedUnitsTo(u8 region) { (void)region; }
   virtual void BlinkRegionButtons() {}
+  // Whether the next pass would draw the screens differently by itself
+  // (the blinking region button). The office flags wave a step a drawn
+  // pass, so while paused they wave with the water.
+  virtual bool ScreensAnimate() { return false; }
   virtual void ShowMapArea() {}
   virtual void GotoOffice(u8 region) { (void)region; }
   // 1 when it switched (the office window of screen 4, back to screen 1).

@@ -365,6 +365,8 @@ u32 HandleHotkey(u32 key) {
 }
 
 u32 UICoreMessageHandler(void*, u32 message, WinParam p1, WinParam p2) {
+  // A key or a Core message may change what the screens show.
+  NoteScreenActivity();
   const u16 type = MessageType(message);
   if (type == MWM_CHAR) return RouteKey(message, p1, p2);
   // Other window messages are not Core messages; nothing reads them here.

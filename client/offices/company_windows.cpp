@@ -92,6 +92,11 @@ void BlinkRegionButtons() {
   }
 }
 
+bool RegionButtonsBlinking() {
+  if (!CompanyWindows.researchButton || SelectedRegion == kNoneRegion) return false;
+  return ResearchBlink > 0 || !RegionRevealedTo(SelectedRegion, plrPlayer.index);
+}
+
 void BuildCompanyWindows(MWin* mainScreen) {
   Canvas* display = DisplayCanvas();
   if (mainScreen) {

@@ -44,6 +44,9 @@ void RefreshSidePanel();
 // unrevealed region is selected and gives way to the new-building button
 // once it is revealed.
 void BlinkRegionButtons();
+// Whether that paint would change the region buttons: an unrevealed region
+// selected, or a blink to end.
+bool RegionButtonsBlinking();
 // A new SelectedRegion: the unit list shows nothing, the side panel the
 // page for the region, the region buttons and the research page follow.
 void FollowSelection();

@@ -89,11 +89,15 @@ bool StepTravelIcon(TravelIcon* icon, u16 ticksPerDay) {
   return arrived;
 }
 
-void UpdateTravelIcons() {
+bool UpdateTravelIcons() {
+  bool changed = false;
   TravelIcon* previous = TravelIcons;
   TravelIcon* current = TravelIcons;
   while (current) {
+    const TravelIcon before = *current;
     bool arrived = StepTravelIcon(current, TicksPerGameDay);
+    changed = changed || current->x != before.x || current->y != before.y ||
+              current->frame != before.frame || current->height != before.height;
     Unit* u = current->flags & TravelIconFlag::kArrive
                   ? plrPlayer.FindTravellingUnit(current->unitId)
                   : nullptr;
@@ -115,7 +119,9 @@ void UpdateTravelIcons() {
     // The list is walked by the two pointers only, so nothing the arrival
     // did to the mirror can leave the walk on a freed record.
     RemoveTravelIcon(&previous, &current);
+    changed = true;
   }
+  return changed;
 }
 
 void FreeTravelIcons(TravelIcon** head) {

@@ -40,7 +40,8 @@ u32 AddTravelIcon(u16 x, u16 y, u16 targetX, u16 targetY, u16 speed, u32 flags, 
 void RemoveTravelIcon(TravelIcon** previous, TravelIcon** current);
 // One tick's step; whether the icon stood on its target before the step.
 bool StepTravelIcon(TravelIcon* icon, u16 ticksPerDay);
-void UpdateTravelIcons();
+// One tick for every icon; whether the map shows any of them differently.
+bool UpdateTravelIcons();
 void FreeTravelIcons(TravelIcon** head);
 u32 CountTravelIcons();
 

@@ -384,9 +384,17 @@ TEST_F(WorldTablesTest, TravelIconsArriveOnTheWalkAndSaveFieldByField) {
   ASSERT_EQ(AddTravelIcon(9, 9, 9, 9, 20, 3, 79, 4, 23, 23, 162, 7), 0u);
   const u16 savedTicks = TicksPerGameDay;
   TicksPerGameDay = 18;
-  UpdateTravelIcons();  // the two standing on their targets leave in one walk
+  // The two standing on their targets leave in one walk.
+  EXPECT_TRUE(UpdateTravelIcons());
   ASSERT_EQ(CountTravelIcons(), 1u);
   EXPECT_EQ(TravelIcons->unitId, 78u);
+  // A step of less than a pixel changes nothing on the map.
+  TravelIcon* left = TravelIcons;
+  const TravelIcon flying = *left;
+  left->speed = 1;
+  left->carry = 0;
+  EXPECT_FALSE(UpdateTravelIcons());
+  *left = flying;
 
   ByteWriter w;
   SaveTravelIcons(w);

@@ -5,6 +5,7 @@
 // the data folder holds no pictures (a build without content).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,7 @@ const SpriteRun kRuns[] = {
     {"Buttons20", 168, 169, 129, 34},
     {"Buttons20", 170, 171, 94, 30},
     {"Buttons20", 172, 173, 84, 26},
+    {"Buttons20", 174, 175, 102, 25},
     {"Buttons00", 2, 3, 102, 24},
     {"Buttons00", 5, 5, 124, 24},
     {"Buttons00", 12, 12, 124, 24},
@@ -258,15 +260,28 @@ double Luminance(const Palette& p, int i) {
   return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
-TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
-  Library lib;
+// DefPal as the game reads it from its library.
+void LoadDefPal(Library& lib, Palette& pal) {
   ASSERT_EQ(lib.RegisterBlocks("qor2.kvl", LibBlockType("PAL_")), kOk);
   u8* data = nullptr;
   u32 size = 0;
   ASSERT_EQ(lib.RequestLibrary("DefPal", &data, &size), kOk);
-  Palette pal;
   ASSERT_EQ(pal.PaletteFromBlock("DefPal", data, size), kOk);
   lib.ReleaseLibrary(&data);
+}
+
+const int kCompanyColours[] = {160, 161, 162, 163, 167, 22, 166, 169};
+
+// Contrast of two luminances, the lighter over the darker.
+double Contrast(double a, double b) {
+  return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05);
+}
+
+TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
+  Library lib;
+  Palette pal;
+  LoadDefPal(lib, pal);
+  if (HasFatalFailure()) return;
   auto L = [&](int i) { return Luminance(pal, i); };
 
   // Ramps counted through as first colour + k run one way in brightness.
@@ -283,7 +298,7 @@ TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
   EXPECT_LT(L(16), 0.01);  // shadow
 
   // Company colours: distinct, each between its light and dark companion.
-  const int company[] = {160, 161, 162, 163, 167, 22, 166, 169};
+  const int* company = kCompanyColours;
   const int light[] = {30, 43, 205, 189, 155, 26, 231, 24};
   const int dark[] = {23, 36, 101, 84, 175, 18, 51, 16};
   for (int c = 0; c < 8; ++c) {
@@ -304,6 +319,113 @@ TEST_F(PicturesContentTest, DefPalKeepsTheColourMeanings) {
   for (int i :
        {40, 62, 94, 125, 127, 183, 184, 185, 186, 187, 188, 189, 190, 191, 221, 222, 223, 224})
     EXPECT_GE((L(i) + 0.05) / (L(16) + 0.05), 4.5) << "colour " << i;
+
+  // Bar labels on their bars: the results values on an empty cell (24) and
+  // on each company's bar, amber on the dark ones and the shadow colour on
+  // the light ones; the other bars' labels on their fills and backgrounds.
+  struct Pair {
+    int label, back;
+    double minimum;
+  };
+  for (Pair p : {Pair{183, 24, 3.0}, Pair{183, 161, 3.0}, Pair{183, 163, 3.0}, Pair{183, 166, 3.0},
+                 Pair{183, 22, 3.0}, Pair{183, 169, 3.0}, Pair{16, 160, 4.5}, Pair{16, 162, 4.5},
+                 Pair{16, 167, 4.5}, Pair{183, 21, 3.0}, Pair{16, 27, 4.5}, Pair{16, 125, 4.5},
+                 Pair{16, 131, 4.5}, Pair{183, 138, 2.0}})
+    EXPECT_GE(Contrast(L(p.label), L(p.back)), p.minimum) << p.label << " on " << p.back;
+  // A grey company's bar stands out on an empty cell by its hue.
+  u8 r1, g1, b1, r2, g2, b2;
+  pal.QueryRGB(22, &r1, &g1, &b1, 0);
+  pal.QueryRGB(24, &r2, &g2, &b2, 0);
+  EXPECT_GT(std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2), 45);
+}
+
+double PixelLuminance(u16 pixel) {
+  auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(((pixel >> 11) & 31) / 31.0) + 0.7152 * lin(((pixel >> 5) & 63) / 63.0) +
+         0.0722 * lin((pixel & 31) / 31.0);
+}
+
+// Art behind labels: a sprite of a book, or (book null) a picture file; the
+// rectangle the labels are written in.
+struct Art {
+  const char* what;
+  const char* book;
+  const char* picture;
+  int sprite;
+  int x, y, w, h;
+  // The share of pixels allowed below the minimum: a grained texture's
+  // single light pixels do not decide.
+  double grain;
+};
+
+// Labels written in palette colours on our art, each at least `minimum`
+// against the pixels behind it. Company names use the eight company colours.
+struct LabelsOnArt {
+  std::vector<int> colours;
+  Art art;
+  double minimum;
+};
+
+TEST_F(PicturesContentTest, LabelsReadOnTheArtBehindThem) {
+  Library lib;
+  Palette pal;
+  LoadDefPal(lib, pal);
+  if (HasFatalFailure()) return;
+  SpriteManager sm(&lib, nullptr);
+  sm.SetCanvas(&canvas_);
+  ASSERT_EQ(sm.RegisterBooks("qor2.kvl"), kOk);
+
+  const std::vector<int> difficulties = {164, 31, 183, 162, 161};
+  const std::vector<int> companies(std::begin(kCompanyColours), std::end(kCompanyColours));
+  const LabelsOnArt table[] = {
+      // The difficulty names on their buttons (up and down) and in the
+      // high-score rows; the hover label is white.
+      {difficulties, {"difficulty button", "Buttons20", nullptr, 174, 6, 6, 90, 13, 0}, 3.0},
+      {difficulties, {"chosen difficulty", "Buttons20", nullptr, 175, 6, 6, 90, 13, 0}, 3.0},
+      {difficulties, {"high-score rows", nullptr, "high.tga", 0, 310, 60, 90, 182, 0}, 3.0},
+      {{183}, {"upgrade button", "Site20", nullptr, 91, 6, 6, 69, 13, 0}, 3.0},
+      {{183}, {"upgrade button down", "Site20", nullptr, 92, 6, 6, 69, 13, 0}, 3.0},
+      {{184}, {"results ending text", "Overlays", nullptr, 44, 20, 30, 480, 100, 0}, 4.5},
+      {{184}, {"results names", "Overlays", nullptr, 45, 14, 145, 80, 290, 0}, 4.5},
+      // Company names and controllers.
+      {companies, {"main screen panels", nullptr, "mainscreen.tga", 0, 566, 233, 191, 99, 0}, 3.0},
+      {companies, {"region panel", nullptr, "mainscreen.tga", 0, 566, 341, 225, 160, 0}, 3.0},
+      {companies, {"side pages", "Buttons03", nullptr, 37, 4, 3, 185, 93, 0}, 3.0},
+      {companies, {"setup rows", nullptr, "setup.tga", 0, 58, 99, 256, 184, 0}, 3.0},
+      {companies, {"joined setup rows", nullptr, "setupc.tga", 0, 58, 99, 256, 184, 0}, 3.0},
+      {companies, {"setup row frames", "Overlays", nullptr, 30, 2, 2, 106, 15, 0}, 3.0},
+      {companies, {"statistics legend", "Backgrounds", nullptr, 41, 0, 0, 64, 64, 0.05}, 3.0},
+      {companies, {"card screen lines", "Overlays", nullptr, 32, 230, 150, 200, 110, 0}, 3.0},
+      {companies, {"reports", nullptr, "yearly.tga", 0, 20, 34, 410, 180, 0}, 3.0},
+  };
+  for (const LabelsOnArt& t : table) {
+    const Art& a = t.art;
+    SCOPED_TRACE(a.what);
+    canvas_.Fill(0);
+    if (a.book) {
+      u16 book = 0xFFFF;
+      ASSERT_EQ(sm.RequestBook(a.book, &book), kOk);
+      ASSERT_EQ(sm.PutSprite(0, 0, book, static_cast<u16>(a.sprite), 0, 0, nullptr), 1);
+    } else {
+      BitmapPainter painter;
+      ASSERT_EQ(painter.LoadFile(a.picture), kOk);
+      painter.target = &canvas_;
+      ASSERT_EQ(painter.Decode(0, 0), kOk);
+    }
+    std::vector<double> behind;
+    for (int y = a.y; y < a.y + a.h; ++y)
+      for (int x = a.x; x < a.x + a.w; ++x)
+        behind.push_back(PixelLuminance(reinterpret_cast<const u16*>(canvas_.Row(y))[x]));
+    for (int colour : t.colours) {
+      const double l = Luminance(pal, colour);
+      std::vector<double> contrast;
+      for (double b : behind) contrast.push_back(Contrast(l, b));
+      std::sort(contrast.begin(), contrast.end());
+      const double worst = contrast[static_cast<size_t>(a.grain * (contrast.size() - 1))];
+      EXPECT_GE(worst, t.minimum) << "colour " << colour;
+    }
+  }
+  sm.SetCanvas(nullptr);
 }
 
 TEST_F(PicturesContentTest, EveryPictureFileDecodesAtItsSize) {

@@ -167,6 +167,28 @@ TEST_F(WindowTreeTest, InvalidationLastsOnePassPerPageAndClimbsThroughTransparen
   EXPECT_EQ(painted[2], 2);
 }
 
+TEST_F(WindowTreeTest, AWindowPaintingEveryPassIsNoChange) {
+  MWin* map = Child(&root, 0, 0, 100, 100, 1);
+  map->flags |= kWinAlwaysPaint;
+  MWin* button = Child(&root, 200, 0, 10, 10, 2);
+  root.RedrawTree(0);
+  SetScreenDirty(0);
+  root.RedrawTree(0);
+  // Another pass is asked for, but nothing changed.
+  EXPECT_EQ(QueryScreenDirty(), 1u);
+  EXPECT_EQ(QueryScreenInvalidated(), 0u);
+  button->Invalidate();
+  EXPECT_EQ(QueryScreenInvalidated(), 1u);
+  SetScreenDirty(0);
+  EXPECT_EQ(QueryScreenDirty(), 0u);
+  // Every mouse message entering at the root counts as activity.
+  const u32 before = QueryScreenActivity();
+  Mouse(MWM_MOUSE_MOVE, 300, 300);
+  EXPECT_EQ(QueryScreenActivity(), before + 1);
+  NoteScreenActivity();
+  EXPECT_EQ(QueryScreenActivity(), before + 2);
+}
+
 TEST_F(WindowTreeTest, HideRepaintsTheParentOnlyWhenAsked) {
   static int parentPaints;
   parentPaints = 0;

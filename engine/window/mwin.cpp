@@ -12,6 +12,10 @@ MWin* g_lockHolder = nullptr;
 MWin* g_live = nullptr;  // every window, for clearing pointers to a deleted one
 u32 g_liveCount = 0;
 u32 g_screenDirty = 1;
+// Set by windows that paint every pass; kept apart from g_screenDirty so a
+// frame can tell a real change from a routine repaint.
+u32 g_repaintWanted = 0;
+u32 g_activity = 0;
 Zivozuv* g_buttonMixer = nullptr;
 u16 g_pointerBook = 0xFFFF;
 u16 g_mouseX = 0, g_mouseY = 0;
@@ -33,10 +37,20 @@ u32 LiveWindowCount() {
 }
 
 u32 QueryScreenDirty() {
+  return g_screenDirty | g_repaintWanted;
+}
+u32 QueryScreenInvalidated() {
   return g_screenDirty;
 }
 void SetScreenDirty(u32 dirty) {
   g_screenDirty = dirty;
+  if (!dirty) g_repaintWanted = 0;
+}
+u32 QueryScreenActivity() {
+  return g_activity;
+}
+void NoteScreenActivity() {
+  ++g_activity;
 }
 MWin* QueryKeyboardFocus() {
   return g_focus;
@@ -275,7 +289,7 @@ void MWin::RedrawTree(int force) {
   if (flags & kWinRepaintChildren) childForce |= 1;
   const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
   if (painted) {
-    if (flags & kWinAlwaysPaint) g_screenDirty = 1;
+    if (flags & kWinAlwaysPaint) g_repaintWanted = 1;
     if (force & 0x40)
       flags |= kWinForcedPass;
     else
@@ -331,6 +345,7 @@ void MWin::DefaultPaint(MWin* w) {
 u32 MWin::DispatchMouse(void* windowPtr, u32 message, WinParam spot, WinParam point) {
   MWin* w = static_cast<MWin*>(windowPtr);
   const u16 type = MessageType(message);
+  if (!w->parent) ++g_activity;
   if (IsMouseType(type) && !w->parent && g_lockHolder) {
     MWin* holder = g_lockHolder;
     u16 lx = 0, ly = 0;

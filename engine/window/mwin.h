@@ -125,8 +125,16 @@ extern MWin RootWindow;
 
 // Windows alive in the process (the root window included).
 u32 LiveWindowCount();
+// Dirty: a pass is due, for a change or for windows that paint every pass.
 u32 QueryScreenDirty();
+// Only the changes: an invalidation or SetScreenDirty(1) since the last clear.
+u32 QueryScreenInvalidated();
 void SetScreenDirty(u32 dirty);
+// A count that grows with every mouse message entering the tree at the root
+// and every NoteScreenActivity (keys and other input the tree does not see):
+// what windows that paint every pass show may have changed.
+u32 QueryScreenActivity();
+void NoteScreenActivity();
 MWin* QueryKeyboardFocus();
 MWin* QueryMouseLockHolder();
 void ResetFocus();

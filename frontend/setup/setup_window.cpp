@@ -37,7 +37,8 @@
 u32 SetupChangesAllowed = 1;
 
 const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
-const u8 DifficultyColours[5] = {164, 16, 183, 162, 161};
+// Both windows write the names on dark art, so "Leicht" is white, not black.
+const u8 DifficultyColours[5] = {164, 31, 183, 162, 161};
 
 namespace {
 
@@ -146,12 +147,12 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                           102,
                           25,
                           &Books.buttons20,
-                          90,
-                          91,
+                          174,
+                          175,
                           &Font2Def,
-                          i == 1 ? u8{16} : DifficultyColours[i],
+                          DifficultyColours[i],
                           31,
-                          i == 1 ? u8{22} : u8{16}};
+                          16};
   }
   MakeButtons(this, sprites, difficultySpecs, difficulties);
 

@@ -48,6 +48,18 @@ def plain_button(w, h, down, dark=False, accent=None):
     return svg(w, h, body, defs)
 
 
+def navy_button(w, h, down, accent=None):
+    """A dark face for coloured labels (amber, yellow, orange, red, white):
+    darker than the dark plain buttons, so every one of them reads on it. The
+    pressed face carries a gold edge: it marks the chosen one of a group."""
+    defs, body = face(w, h, down, "#253349", "#111926", edge="#5d6f88")
+    if down:
+        body = body.replace('stroke="#5d6f88"', 'stroke="%s" stroke-width="1.5"' % GOLD, 1)
+    if accent:
+        body += '<rect x="3" y="%s" width="%s" height="2" rx="1" fill="%s"/>' % (h - 4, w - 6, accent)
+    return svg(w, h, body, defs)
+
+
 def labelled_button(w, h, down, label):
     """A plain face whose caption is part of the art (its control draws none)."""
     defs, body = face(w, h, down)
@@ -192,6 +204,8 @@ def buttons20():
         b[168 + d] = plain_button(129, 34, d, dark=True)
         b[170 + d] = plain_button(94, 30, d, dark=True)
         b[172 + d] = plain_button(84, 26, d, dark=True)
+        # The difficulty buttons, labelled in the difficulties' colours.
+        b[174 + d] = navy_button(102, 25, d)
     for t in range(6):
         for bright in (0, 1):
             b[36 + 2 * t + bright] = card_icon(t, bright)
@@ -257,8 +271,9 @@ def buttons1():
     return {i: (s, 0, 0) for i, s in b.items()}
 
 
-def page_background(w=193, h=101, tint="#24324a"):
-    defs, body = panel(w, h, None, radius=6, top=lighter(tint, 0.08), bottom=darker(tint, 0.2))
+def page_background(w=193, h=101, tint=PANEL_TOP):
+    # Pages list companies from their top line on: no lighter band there.
+    defs, body = panel(w, h, None, radius=6, top=tint, bottom=darker(tint, 0.3))
     return svg(w, h, body, defs)
 
 

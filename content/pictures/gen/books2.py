@@ -131,8 +131,9 @@ def site20():
     b[55] = (arrow10("left", 1), 0, 0)
     b[90] = (page_background(tint="#2a3a2a"), 0, 0)
     import books
-    b[91] = (books.plain_button(81, 26, 0, accent="#1e9b4f"), 0, 0)
-    b[92] = (books.plain_button(81, 26, 1, accent="#1e9b4f"), 0, 0)
+    # The upgrade button's label is amber: a dark face.
+    b[91] = (books.navy_button(81, 26, 0, accent="#1e9b4f"), 0, 0)
+    b[92] = (books.navy_button(81, 26, 1, accent="#1e9b4f"), 0, 0)
     return b
 
 
@@ -216,7 +217,7 @@ def overlays():
     b[23] = svg(471, 445, well(14, 190, 300, 94))
     b[24] = svg(471, 445, well(14, 286, 443, 50) + well(14, 340, 330, 32))
     # Dark, as the white and company-coloured names and controllers on it.
-    b[30] = svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#26344a" stroke="#5d6f88"/>'
+    b[30] = svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#172030" stroke="#5d6f88"/>'
                 '<path d="M2 17 V2 H108" fill="none" stroke="#000" stroke-opacity="0.35"/>')
     b[32] = panel_svg(450, 268, "")
     b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
@@ -288,13 +289,13 @@ def results_bg(victory):
 
 
 # ---------------------------------------------------------------- Backgrounds
-def texture(seed, base, w=64, h=64):
+def texture(seed, base, w=64, h=64, grain=0.12):
     import random
     rnd = random.Random(seed)
     body = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, base)
     for _ in range(40):
         x, y = rnd.randrange(w), rnd.randrange(h)
-        body += '<rect x="%d" y="%d" width="%d" height="1" fill="%s" fill-opacity="0.12"/>' % (x, y, rnd.randrange(4, 14), "#ffffff" if rnd.random() < 0.5 else "#000000")
+        body += '<rect x="%d" y="%d" width="%d" height="1" fill="%s" fill-opacity="%s"/>' % (x, y, rnd.randrange(4, 14), "#ffffff" if rnd.random() < 0.5 else "#000000", grain)
     return svg(w, h, body)
 
 
@@ -324,7 +325,8 @@ def backgrounds():
     for i, (t, lines) in tips.items():
         b[i] = tip(t, lines)
     b[35] = svg(84, 20, '<rect x="0.5" y="0.5" width="83" height="19" rx="3" fill="#1b2636" stroke="#4d6380"/>')
-    b[41] = texture(41, "#26354b")
+    # Dark enough under the statistics legend's company names.
+    b[41] = texture(41, "#1a2536", grain=0.05)
     b[42] = main_menu_background()
     return {i: (s, 0, 0) for i, s in b.items()}
 

@@ -8,7 +8,8 @@ FONT = "DejaVu Sans"
 
 # Interface colours.
 INK = "#0e141c"
-PANEL_TOP, PANEL_BOTTOM = "#2c3b50", "#1b2636"
+# Dark enough behind company names in the dark company colours.
+PANEL_TOP, PANEL_BOTTOM = "#1f2b3e", "#141c2a"
 PANEL_EDGE = "#4d6380"
 FACE_TOP, FACE_BOTTOM = "#f2f5f9", "#c3ccd8"
 FACE_DOWN_TOP, FACE_DOWN_BOTTOM = "#aeb9c8", "#cfd7e2"

@@ -20,11 +20,15 @@ def build():
              (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
     pal[0:16] = basic
     pal[0] = (0, 0, 0)
-    # 16..31 grey ramp, slightly cool: 16 shadow, 24 unrevealed land, 27 panel
-    # display background, 31 white text.
+    # 16..31 grey ramp: 16 shadow, 22 the grey company, 24 unrevealed land
+    # and the results cells, 27 panel display background, 31 white text.
+    # 22 is light enough for names on the dark panels and 24 dark enough
+    # under amber values while lighter than brown, so 22..24 crowd together in
+    # brightness; 22 is warm and 24 slate, so a grey company's bar still
+    # stands out on an empty cell.
     for k in range(16):
-        t = k / 15
-        pal[16 + k] = _lerp((8, 10, 14), (250, 251, 253), t)
+        pal[16 + k] = _lerp((8, 10, 14), (250, 251, 253), k / 15)
+    pal[22], pal[23], pal[24] = (120, 118, 113), (112, 120, 131), (104, 123, 150)
     # 32..44 red ramp for low bars (40 error red, 43 losses), dark to light.
     _ramp(pal, 32, 13, (70, 8, 10), (255, 150, 140))
     pal[40] = (232, 48, 44)
@@ -50,18 +54,24 @@ def build():
     _ramp(pal, 144, 16, (36, 12, 56), (236, 210, 255))
     # Company colours 160, 161, 162, 163, 167, 22, 166, 169.
     pal[160] = (226, 230, 236)   # silver-white
-    pal[161] = (214, 40, 40)     # red
+    # The dark company colours (red, blue, green, grey 22, brown) share one
+    # brightness band: light enough for names on the dark panels, dark enough
+    # for the amber labels of their results bars.
+    pal[161] = (228, 58, 54)     # red
     pal[162] = (246, 200, 30)    # yellow
-    pal[163] = (40, 110, 230)    # blue
+    pal[163] = (52, 118, 234)    # blue
     pal[164] = (255, 140, 30)
     pal[165] = (0, 180, 200)
-    pal[166] = (40, 176, 64)     # green
+    pal[166] = (28, 140, 50)     # green
     pal[167] = (190, 130, 245)   # purple: light enough for names on panels and dark bar labels
     pal[168] = (240, 100, 170)
-    pal[169] = (140, 96, 60)     # brown: dark enough for its companions, legible on panels
+    pal[169] = (156, 108, 68)    # brown: darker than its light companion 24, legible on panels
     _ramp(pal, 170, 6, (120, 56, 170), (64, 24, 96))  # 175: dark companion of purple
-    # 176..188 medium bars: amber, dark to light (183, 184 text).
-    _ramp(pal, 176, 13, (90, 52, 0), (255, 244, 200))
+    # 176..188 medium bars: amber, dark to light. 183 and 184 are text: bright
+    # enough for the bar labels on the grey of an empty cell (24), so the
+    # ramp climbs fast to 183 and pales above it.
+    _ramp(pal, 176, 8, (90, 52, 0), (255, 214, 128))
+    _ramp(pal, 183, 6, (255, 214, 128), (255, 250, 232))
     # 185..191 news colours (the bar ramp's top continues into them).
     pal[189] = (140, 190, 255)   # light blue
     pal[190] = (150, 240, 255)   # cyan

@@ -22,6 +22,21 @@ void CoreMap::BuildNearLists() {
         [](const NearRegion& a, const NearRegion& b) { return a.stepsTo < b.stepsTo; });
   }
   nearStart_[100] = static_cast<u16>(near_.size());
+  from_.clear();
+  for (u32 r = 0; r < 100; ++r) {
+    fromStart_[r] = static_cast<u16>(from_.size());
+    for (u32 i = nearStart_[r]; i < nearStart_[r + 1]; ++i)
+      if (near_[i].stepsFrom < kNearSteps) from_.push_back(near_[i]);
+    std::sort(from_.begin() + fromStart_[r], from_.end(),
+              [](const NearRegion& a, const NearRegion& b) {
+                return a.stepsFrom != b.stepsFrom ? a.stepsFrom < b.stepsFrom : a.region < b.region;
+              });
+    u16 end = fromStart_[r];
+    for (u32 below = 0; below <= kNearSteps; ++below) {
+      while (end < from_.size() && from_[end].stepsFrom < below) ++end;
+      fromEnd_[r][below] = end;
+    }
+  }
 }
 
 GraphMap::GraphMap(u8 count, std::span<const Border> borders, std::span<const Centre> centres)

@@ -4,6 +4,7 @@
 // headless game use GraphMap, built from a hand-made list of borders.
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,13 @@ class CoreMap {
     if (r >= 100 || near_.empty()) return {};
     return {near_.data() + nearStart_[r], near_.data() + nearStart_[r + 1]};
   }
+  // The regions 1..99 fewer than below (at most kNearSteps) steps from r, by
+  // those steps (index order among equals); empty where NearRegions is. The
+  // coverage pass reads these.
+  std::span<const NearRegion> RegionsFrom(u8 r, u8 below = kNearSteps) const {
+    if (r >= 100 || from_.empty()) return {};
+    return {from_.data() + fromStart_[r], from_.data() + fromEnd_[r][std::min(below, kNearSteps)]};
+  }
   bool HasNearLists() const { return !near_.empty(); }
 
  protected:
@@ -50,6 +58,9 @@ class CoreMap {
  private:
   std::vector<NearRegion> near_;
   u16 nearStart_[101] = {};
+  std::vector<NearRegion> from_;
+  u16 fromStart_[100] = {};
+  u16 fromEnd_[100][kNearSteps + 1] = {};  // by the steps below which a region ends the list
 };
 
 // The map the Core reads while a game runs; null outside a game.

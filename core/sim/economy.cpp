@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -24,6 +25,22 @@ constexpr u32 kWealthAllowance[kWealthClasses] = {10, 20, 30, 40, 50, 60, 70, 80
 
 bool Known(const Region& r, u32 c) {
   return r.awareness[c] != 0;
+}
+
+// The existing companies known in a region, in slot order: most of the
+// week's per-region loops visit only them.
+struct KnownHere {
+  u32 slot[kCompanySlots];
+  u32 n = 0;
+};
+
+KnownHere KnownIn(const Region& r) {
+  KnownHere k;
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    k.slot[k.n] = c;
+    k.n += Companies[c] && Known(r, c);
+  }
+  return k;
 }
 
 u32 QualityPercentChange(u32 a, u32 b) {
@@ -70,13 +87,19 @@ PriceInputs WeekPriceInputs() {
   return in;
 }
 
-void RatePricesIn(Region& r, const PriceInputs& in) {
+i64 AllowanceIn(const Region& r) {
   u32 wealth = r.wealthClass < kWealthClasses ? r.wealthClass : kWealthClasses - 1;
-  for (u32 p = 0; p < kCompanySlots; ++p) {
-    if (!Companies[p] || !Known(r, p)) continue;
-    i64 rating = static_cast<i64>(kWealthAllowance[wealth]) - in.excess[p] + 100;
-    r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
-  }
+  return kWealthAllowance[wealth];
+}
+
+void RatePrice(Region& r, u32 p, i64 allowance, const PriceInputs& in) {
+  i64 rating = allowance - in.excess[p] + 100;
+  r.priceRating[p] = static_cast<u32>(std::clamp<i64>(rating, 0, 100));
+}
+
+void RatePricesIn(Region& r, const PriceInputs& in, const KnownHere& known) {
+  const i64 allowance = AllowanceIn(r);
+  for (u32 i = 0; i < known.n; ++i) RatePrice(r, known.slot[i], allowance, in);
 }
 
 }  // namespace
@@ -85,19 +108,20 @@ void UpdatePriceRatings() {
   // Region by region: a region's figures of all companies lie together,
   // the regions far apart.
   const PriceInputs in = WeekPriceInputs();
-  for (u32 i = 1; i <= RegionCount; ++i) RatePricesIn(Regions[i], in);
+  for (u32 i = 1; i <= RegionCount; ++i) RatePricesIn(Regions[i], in, KnownIn(Regions[i]));
 }
 
 namespace {
 
-// Regions a campaign reached this week: only they can hold a factor below 0.
+// Per region, the companies whose factors a campaign changed this week (bit
+// p for company p): only they can hold a factor other than 1.
 struct CampaignReach {
-  bool region[kMaxRegions + 1] = {};
+  u8 companies[kMaxRegions + 1] = {};
 };
 
-void HoldFactorsAboveZero(Region& r) {
+void HoldFactorsAboveZero(Region& r, u32 changed) {
   for (u32 p = 0; p < kCompanySlots; ++p) {
-    if (!Companies[p]) continue;
+    if (!(changed >> p & 1) || !Companies[p]) continue;
     for (float& f : r.campaignFactor[p])
       if (f < 0.0f) f = 0.0f;
   }
@@ -139,8 +163,9 @@ CampaignReach SpreadCampaigns() {
         if (d >= 2) break;
         const u32 i = n.region;
         if (i > RegionCount) continue;
-        reach.region[i] = true;
-        float* factors = Regions[i].campaignFactor[positive ? p : target];
+        const u32 changed = positive ? p : target;
+        reach.companies[i] = static_cast<u8>(reach.companies[i] | 1u << changed);
+        float* factors = Regions[i].campaignFactor[changed];
         if (positive) {
           u32 s = CampaignEffect[kind] - 100;
           // The product with the single-precision 0.01 is not rounded: the
@@ -164,32 +189,44 @@ CampaignReach SpreadCampaigns() {
 void ComputeCampaignFactors() {
   const CampaignReach reached = SpreadCampaigns();
   for (u32 i = 1; i <= RegionCount; ++i)
-    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
+    if (reached.companies[i]) HoldFactorsAboveZero(Regions[i], reached.companies[i]);
 }
 
-u32 AttributeRank(u16 attribute, u8 company) {
-  if (attribute >= kAttributes || company >= kCompanySlots || !Companies[company]) return 0;
+namespace {
+
+// One attribute over every existing company's product: what each value is
+// ranked against.
+struct AttributeField {
   i32 max = 0;
   i32 min = 50000;
   u32 avg = 0;
+};
+
+AttributeField FieldOf(u16 attribute) {
+  AttributeField f;
   u32 n = 0;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     if (!Companies[p]) continue;
     i32 v = static_cast<i32>(Companies[p]->product.attribute[attribute] & 0xFFFF);
     if (v == 0) continue;
-    max = std::max(max, v);
-    min = std::min(min, v);
-    avg = ((n * avg + static_cast<u32>(v)) % 65536) / (n + 1);
+    f.max = std::max(f.max, v);
+    f.min = std::min(f.min, v);
+    f.avg = ((n * f.avg + static_cast<u32>(v)) % 65536) / (n + 1);
     ++n;
   }
-  i32 avg1 = static_cast<i32>(avg) + 1;
+  return f;
+}
+
+u32 RankIn(const AttributeField& f, u16 attribute, u8 company) {
+  const i32 max = f.max;
+  i32 avg1 = static_cast<i32>(f.avg) + 1;
   i32 x = static_cast<i32>(Companies[company]->product.attribute[attribute] & 0xFFFF);
   if (x >= max) {
     i32 q = x * 100 / avg1;
     return q > 200 ? 12 : q > 150 ? 11 : q > 120 ? 10 : q > 105 ? 9 : 8;
   }
   i32 q = max * 100 / (x + 1);
-  if (x == min) return q > 300 ? 0 : q > 250 ? 1 : q > 200 ? 2 : q > 150 ? 3 : q > 120 ? 4 : 5;
+  if (x == f.min) return q > 300 ? 0 : q > 250 ? 1 : q > 200 ? 2 : q > 150 ? 3 : q > 120 ? 4 : 5;
   if (x < avg1) {
     return q > 300   ? 1
            : q > 250 ? 2
@@ -210,50 +247,70 @@ u32 AttributeRank(u16 attribute, u8 company) {
                    : 9;
 }
 
+}  // namespace
+
+u32 AttributeRank(u16 attribute, u8 company) {
+  if (attribute >= kAttributes || company >= kCompanySlots || !Companies[company]) return 0;
+  return RankIn(FieldOf(attribute), attribute, company);
+}
+
 namespace {
 
 // What a company's demand takes from its product: the same in every region,
 // so taken once a week.
 struct DemandInputs {
-  u32 rank[4];  // of the four desire traits
-  i32 t;        // the quality term's multiplier
+  u32 rank[4];  // of the four desire traits, times 144 (in 32 bits, as the terms wrap)
+  i64 t;        // the quality term's multiplier, times 144
 };
 
-DemandInputs ProductDemandInputs(u32 company) {
+// The desire traits over every product, taken once for all companies.
+struct DesireFields {
+  AttributeField of[4];
+};
+
+DesireFields AllDesireFields() {
+  DesireFields f;
+  for (u32 k = 0; k < 4; ++k) f.of[k] = FieldOf(DesireTraitAttribute[k]);
+  return f;
+}
+
+DemandInputs ProductDemandInputs(u32 company, const DesireFields& fields) {
   DemandInputs in;
   for (u32 k = 0; k < 4; ++k)
-    in.rank[k] = AttributeRank(DesireTraitAttribute[k], static_cast<u8>(company));
+    in.rank[k] = RankIn(fields.of[k], DesireTraitAttribute[k], static_cast<u8>(company)) * 144;
   const Company* c = Companies[company];
   u32 maxQuality = Market ? Market->maximumQuality : 0;
   i32 q = static_cast<i32>(QualityPercentChange(c->product.quality, maxQuality));
   i32 m = q / 100 + 1;
   // Quality 0 of a maximum of 0 leaves m at 0: every quality is full then.
-  in.t = m != 0 ? 12 / m : 12;
+  in.t = i64{m != 0 ? 12 / m : 12} * 144;
   return in;
 }
 
-// The caller has checked the region and the company. Inlined into the weekly
-// loop: the call costs as much as a term.
+// The caller has checked the region and the company; campaigned is false
+// only where every campaign factor of the company is known to be 1. Inlined
+// into the weekly loop: the call costs as much as a term.
 [[gnu::always_inline]] inline void ComputeDemandWith(Region& region, u32 company,
-                                                     const DemandInputs& in) {
+                                                     const DemandInputs& in, bool campaigned) {
   Region* r = &region;
   const float* factor = r->campaignFactor[company];
   const float desire = r->desireFactor[company];
-  const i64 quality = i64{static_cast<i32>(r->wishes[4])} * in.t * 144;
+  const i64 quality = i64{static_cast<i32>(r->wishes[4])} * in.t;
   // Where no campaign and no card act every factor is exactly 1: the terms
   // are then their products held to the range, without a float.
   constexpr u32 kOne = std::bit_cast<u32>(1.0f);
   u32 notOne = std::bit_cast<u32>(desire) ^ kOne;
-  for (u32 k = 0; k < kDemandComponents; ++k) notOne |= std::bit_cast<u32>(factor[k]) ^ kOne;
+  if (campaigned)
+    for (u32 k = 0; k < kDemandComponents; ++k) notOne |= std::bit_cast<u32>(factor[k]) ^ kOne;
   u32 terms = 0;
   i32 demand;
   if (notOne == 0) {
-    for (u32 k = 0; k < 4; ++k) terms += in.rank[k] * r->wishes[k] * 144;
+    for (u32 k = 0; k < 4; ++k) terms += in.rank[k] * r->wishes[k];
     terms += HeldToRange<u32>(quality);
     demand = HeldToRange<i32>(u32{terms * 15}) / 100;
   } else {
     for (u32 k = 0; k < 4; ++k) {
-      u32 product = in.rank[k] * r->wishes[k] * 144;
+      u32 product = in.rank[k] * r->wishes[k];
       terms += WholePart<u32>(product, factor[k]);
     }
     terms += WholePart<u32>(quality, factor[4]);
@@ -271,7 +328,7 @@ DemandInputs ProductDemandInputs(u32 company) {
 void ComputeDemand(u32 region, u32 company) {
   Region* r = RegionAt(region);
   if (!r || company >= kCompanySlots || !Companies[company]) return;
-  ComputeDemandWith(*r, company, ProductDemandInputs(company));
+  ComputeDemandWith(*r, company, ProductDemandInputs(company, AllDesireFields()), true);
 }
 
 namespace {
@@ -282,14 +339,19 @@ struct WeekDemandInputs {
 
 WeekDemandInputs AllDemandInputs() {
   WeekDemandInputs in;
+  const DesireFields fields = AllDesireFields();
   for (u32 p = 0; p < kCompanySlots; ++p)
-    if (Companies[p]) in.of[p] = ProductDemandInputs(p);
+    if (Companies[p]) in.of[p] = ProductDemandInputs(p, fields);
   return in;
 }
 
-void DemandIn(Region& r, const WeekDemandInputs& in) {
-  for (u32 p = 0; p < kCompanySlots; ++p)
-    if (Companies[p] && Known(r, p)) ComputeDemandWith(r, p, in.of[p]);
+// changed: bit p where a campaign changed company p's factors (all bits
+// where that is not known).
+void DemandIn(Region& r, const WeekDemandInputs& in, const KnownHere& known, u32 changed) {
+  for (u32 i = 0; i < known.n; ++i) {
+    const u32 p = known.slot[i];
+    ComputeDemandWith(r, p, in.of[p], changed >> p & 1);
+  }
 }
 
 }  // namespace
@@ -297,7 +359,7 @@ void DemandIn(Region& r, const WeekDemandInputs& in) {
 void UpdateDemand() {
   // Region by region: a region's figures of all companies lie together.
   const WeekDemandInputs in = AllDemandInputs();
-  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in);
+  for (u32 i = 1; i <= RegionCount; ++i) DemandIn(Regions[i], in, KnownIn(Regions[i]), 0xFF);
 }
 
 void RotateRegionHistory() {
@@ -330,34 +392,21 @@ inline u64 Quotient(u64 a, u64 b) {
   return a / b;
 }
 
-void SellInRegion(u32 region, const u32 supply[kCompanySlots],
-                  const ExactDivisor price[kCompanySlots], u32 weekRevenue[kCompanySlots]) {
-  Region& r = Regions[region];
+// The week's figures every region's sales read: the supply, the price
+// divisors, the revenue counted so far and the history entries written.
+struct SalesWeek {
+  u32 supply[kCompanySlots] = {};
+  ExactDivisor price[kCompanySlots];
+  u32 revenue[kCompanySlots] = {};
+  u32 week = 0;
+  u32 history = 0;
+};
+
+void SellInRegion(Region& r, SalesWeek& s, const KnownHere& here) {
   u32 offer[kCompanySlots] = {};
   u32 buyers[kCompanySlots] = {};
-  // The companies known here, in slot order; most loops below visit only them.
-  u32 known[kCompanySlots];
-  u32 knownCount = 0;
-  bool reachChanged = false;
-  for (u32 c = 0; c < kCompanySlots; ++c) {
-    Company* company = Companies[c];
-    const bool isKnown = company && Known(r, c);
-    known[knownCount] = c;
-    knownCount += isKnown;
-    u32 reach = 0;
-    if (isKnown && (r.researchedBy >> c & 1) && !(r.salesBlock >> c & 1)) {
-      u32 share = static_cast<u32>(r.leadershipShare[c]);
-      reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
-      // A price of 0 finds no buyers (the formula divides by the price).
-      buyers[c] = company->product.price
-                      ? price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
-                      : 0;
-      offer[c] = std::min(company->product.stock, supply[c] * buyers[c] / 100);
-    }
-    reachChanged |= r.reach[c] != reach;
-    r.reach[c] = static_cast<u8>(reach);
-  }
-  if (reachChanged) r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
+  const u32* known = here.slot;
+  const u32 knownCount = here.n;
   // Products are taken in 64 bits: large demand weights would wrap a 32-bit
   // product and share out nonsense.
   u64 weights[kCompanySlots] = {};
@@ -368,13 +417,36 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   // Most weeks every company can serve all its buyers: the buyers then add
   // no level of their own.
   bool everyOfferFull = true;
+  // Only a company with buyers beyond its offer can count any as wanted.
+  u32 shortOf[kCompanySlots];
+  u32 shortCount = 0;
+  // Every reach in one word: a company not known here, not researched or
+  // blocked has none.
+  u8 reachOf[kCompanySlots] = {};
   for (u32 i = 0; i < knownCount; ++i) {
     const u32 c = known[i];
+    if ((r.researchedBy >> c & 1) && !(r.salesBlock >> c & 1)) {
+      const Company* company = Companies[c];
+      u32 share = static_cast<u32>(r.leadershipShare[c]);
+      u32 reach = std::min<u32>(100, share * r.priceRating[c] * r.awareness[c] / 10000);
+      reachOf[c] = static_cast<u8>(reach);
+      // A price of 0 finds no buyers (the formula divides by the price).
+      buyers[c] = company->product.price
+                      ? s.price[c].Divide(r.coverage[c] * reach / 10000 * r.population) / 100
+                      : 0;
+      offer[c] = std::min(company->product.stock, s.supply[c] * buyers[c] / 100);
+    }
     weights[c] = static_cast<u64>(static_cast<u32>(r.leadershipShare[c])) * r.demandWeight[c];
     everyOfferFull &= buyers[c] == offer[c];
+    shortOf[shortCount] = c;
+    shortCount += buyers[c] > offer[c] && weights[c] / 100 != 0;
     u32 k = i;
     for (; k > 0 && offer[order[k - 1]] < offer[c]; --k) order[k] = order[k - 1];
     order[k] = c;
+  }
+  if (std::memcmp(r.reach, reachOf, kCompanySlots) != 0) {
+    std::memcpy(r.reach, reachOf, kCompanySlots);
+    r.flags |= RegionFlag::kChanged | RegionFlag::kReachChanged;
   }
   SalesLevels levels;
   if (everyOfferFull) {
@@ -404,14 +476,6 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
   // Each band's buyers go to the companies that can still deliver there, by
   // weight; the others count them as wanted. The shares are whole numbers,
   // so the bands may be taken in any order.
-  // Only a company with buyers beyond its offer can count any as wanted.
-  u32 shortOf[kCompanySlots];
-  u32 shortCount = 0;
-  for (u32 i = 0; i < knownCount; ++i) {
-    const u32 c = known[i];
-    shortOf[shortCount] = c;
-    shortCount += buyers[c] > offer[c] && weights[c] / 100 != 0;
-  }
   u64 total = 0;
   u32 reaching = 0;
   for (std::size_t j = 1; j < levels.size(); ++j) {
@@ -419,11 +483,12 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
     const u64 band = hi - levels[j];
     for (; reaching < knownCount && offer[order[reaching]] >= hi; ++reaching)
       total += weights[order[reaching]];
-    // Without weight among them the band goes to nobody (and 0 divides nothing).
+    // Without weight among them the band goes to nobody (and 0 divides
+    // nothing). Sold counts whole units: each share is one.
     if (total != 0)
       for (u32 k = 0; k < reaching; ++k) {
         const u32 c = order[k];
-        sold[c] += Quotient(band * weights[c], total) * 100;
+        sold[c] += Quotient(band * weights[c], total);
       }
     for (u32 k = 0; k < shortCount; ++k) {
       const u32 c = shortOf[k];
@@ -432,23 +497,28 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
     }
   }
   for (u32 c = 0; c < kCompanySlots; ++c) r.unitsWanted[c] = 0;
+  u32* byWeek = r.revenueByWeek[s.week];
+  u32* byHistory = r.revenueByHistory[s.history];
+  u16* unitsByHistory = r.unitsByHistory[s.history];
   for (u32 i = 0; i < knownCount; ++i) {
     const u32 c = known[i];
     Company* company = Companies[c];
-    u32 units = static_cast<u32>(std::min<u64>(sold[c] / 100, company->product.stock));
+    u32 units = static_cast<u32>(std::min<u64>(sold[c], company->product.stock));
     company->unitsSold += units;
-    r.unitsWanted[c] = static_cast<u32>(wanted[c] / 100) + units;
+    // Most companies are short nowhere: their wanted count is 0.
+    const u32 wantedHere = (wanted[c] ? static_cast<u32>(wanted[c] / 100) : 0) + units;
+    r.unitsWanted[c] = wantedHere;
     u32 revenue = company->product.price * units;
     company->grossIncome += revenue / 100;
-    r.unitsByHistory[HistorySlot][c] = static_cast<u16>(units);
+    unitsByHistory[c] = static_cast<u16>(units);
     MonthlyRevenue[c] += revenue;
-    weekRevenue[c] += revenue;
-    r.revenueByWeek[WeekOfYear % kWeeksPerYear][c] += revenue;
+    s.revenue[c] += revenue;
+    byWeek[c] += revenue;
     r.revenue52[c] += revenue;
-    r.revenueByHistory[HistorySlot][c] += revenue;
+    byHistory[c] += revenue;
     company->product.stock -= units;
-    r.unitsWantedCopy[c] = static_cast<u16>(r.unitsWanted[c]);
-    company->product.demand += r.unitsWanted[c];
+    r.unitsWantedCopy[c] = static_cast<u16>(wantedHere);
+    company->product.demand += wantedHere;
   }
 }
 
@@ -456,15 +526,8 @@ void SellInRegion(u32 region, const u32 supply[kCompanySlots],
 
 namespace {
 
-// What the week's sales take from the companies before the first region,
-// and the revenue they bring, paid after the last.
-struct SalesWeek {
-  u32 supply[kCompanySlots] = {};
-  ExactDivisor price[kCompanySlots];
-  u32 revenue[kCompanySlots] = {};
-  u32 week = 0;
-};
-
+// What the week's sales take from the companies before the first region;
+// the revenue they bring is paid after the last.
 SalesWeek BeginSales() {
   SalesWeek s;
   for (u32 c = 0; c < kCompanySlots; ++c) {
@@ -475,6 +538,7 @@ SalesWeek BeginSales() {
     p.demand = 0;
   }
   s.week = WeekOfYear % kWeeksPerYear;
+  s.history = HistorySlot % kHistoryWeeks;
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c] && Companies[c]->product.price)
       s.price[c] = ExactDivisor(Companies[c]->product.price);
@@ -490,9 +554,9 @@ void ForgetYearAgo(Region& r, u32 week) {
   }
 }
 
-void SellIn(u32 region, SalesWeek& s) {
-  ForgetYearAgo(Regions[region], s.week);
-  SellInRegion(region, s.supply, s.price, s.revenue);
+void SellIn(Region& r, SalesWeek& s, const KnownHere& known) {
+  ForgetYearAgo(r, s.week);
+  SellInRegion(r, s, known);
 }
 
 void EndSales(const SalesWeek& s) {
@@ -527,7 +591,7 @@ void PrefetchRegion(const Region& r, u32 week) {
 void ComputeSales() {
   SalesWeek s = BeginSales();
   ForgetYearAgo(Regions[0], s.week);
-  for (u32 i = 1; i <= RegionCount; ++i) SellIn(i, s);
+  for (u32 i = 1; i <= RegionCount; ++i) SellIn(Regions[i], s, KnownIn(Regions[i]));
   EndSales(s);
 }
 
@@ -539,10 +603,19 @@ void RunWeeklyMarket() {
   ForgetYearAgo(Regions[0], s.week);
   for (u32 i = 1; i <= RegionCount; ++i) {
     if (i < RegionCount) PrefetchRegion(Regions[i + 1], s.week);
-    RatePricesIn(Regions[i], prices);
-    if (reached.region[i]) HoldFactorsAboveZero(Regions[i]);
-    DemandIn(Regions[i], demand);
-    SellIn(i, s);
+    Region& r = Regions[i];
+    const KnownHere known = KnownIn(r);
+    const u32 changed = reached.companies[i];
+    if (changed) HoldFactorsAboveZero(r, changed);
+    // The price rating and the demand weight of a company read none of
+    // each other: one pass takes both.
+    const i64 allowance = AllowanceIn(r);
+    for (u32 k = 0; k < known.n; ++k) {
+      const u32 p = known.slot[k];
+      RatePrice(r, p, allowance, prices);
+      ComputeDemandWith(r, p, demand.of[p], changed >> p & 1);
+    }
+    SellIn(r, s, known);
   }
   EndSales(s);
 }

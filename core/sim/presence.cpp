@@ -64,24 +64,24 @@ void OfficeRemoveAwareness(const Office* o) {
 
 void UpdateSalesCoverage() {
   // Each company's gains first, then every region once: a region's coverage
-  // of all companies shares a cache line, the regions lie far apart.
-  u32 gain[kCompanySlots][kMaxRegions + 1];
+  // of all companies shares a cache line, the regions lie far apart. The
+  // gains of a region lie together too, one column a company.
+  u32 gain[kMaxRegions + 1][kCompanySlots] = {};
+  bool present[kCompanySlots];
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const Company* c = Companies[p];
+    present[p] = c != nullptr;
     if (!c) continue;
-    u32* to = gain[p];
-    std::fill(to, to + RegionCount + 1, 0u);
     auto spread = [&](u32 centre, u32 below) {
       // Near the centre the map's list of near regions holds every region reached.
       if (below <= kNearSteps && centre < 100 && CoreWorldMap && CoreWorldMap->HasNearLists()) {
-        for (const NearRegion& n : CoreWorldMap->NearRegions(static_cast<u8>(centre))) {
-          if (n.region > RegionCount || n.stepsFrom >= below) continue;
-          to[n.region] += kCoverageStep;
-        }
+        for (const NearRegion& n :
+             CoreWorldMap->RegionsFrom(static_cast<u8>(centre), static_cast<u8>(below)))
+          if (n.region <= RegionCount) gain[n.region][p] += kCoverageStep;
         return;
       }
       for (u32 i = 1; i <= RegionCount; ++i)
-        if (Steps(centre, i) < below) to[i] += kCoverageStep;
+        if (Steps(centre, i) < below) gain[i][p] += kCoverageStep;
     };
     for (const Unit* u = c->units; u; u = u->nextInCompany)
       if (u->flags & UnitFlag::kSalesExec) spread(u->region, 3);
@@ -90,16 +90,22 @@ void UpdateSalesCoverage() {
       if (level > 0) spread(o->region, level);
     }
   }
+  // An empty slot keeps what it has: its lane takes nothing off.
+  u32 keep[kCompanySlots];
+  for (u32 p = 0; p < kCompanySlots; ++p) keep[p] = present[p] ? 0 : ~0u;
   for (u32 i = 1; i <= RegionCount; ++i) {
     Region& r = Regions[i];
+    const u32* g = gain[i];
+    // Branch-free lanes, one a company, so the compiler can take them together.
+    u32 next[kCompanySlots];
     for (u32 p = 0; p < kCompanySlots; ++p) {
-      if (!Companies[p]) continue;
+      const u32 old = r.coverage[p];
+      u32 v = std::min<u32>(old + g[p], kCoverageCap);
       // A region no source reaches gains nothing and loses a step.
-      u32 v = r.coverage[p] + gain[p][i];
-      if (v > kCoverageCap) v = kCoverageCap;
-      if (gain[p][i] == 0) v -= v < kCoverageStep ? v : kCoverageStep;
-      r.coverage[p] = static_cast<u16>(v);
+      v -= g[p] == 0 ? std::min(v, kCoverageStep) : 0;
+      next[p] = (v & ~keep[p]) | (old & keep[p]);
     }
+    for (u32 p = 0; p < kCompanySlots; ++p) r.coverage[p] = static_cast<u16>(next[p]);
   }
 }
 

@@ -78,6 +78,21 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
     for (const NearRegion& n : m.NearRegions(r)) v.push_back({n.region, n.stepsFrom, n.stepsTo});
     return v;
   };
+  // The list from a region: those fewer than below steps from it, by those steps.
+  auto bruteFrom = [&](const CoreMap& m, u8 r, u8 below) {
+    std::vector<std::array<u8, 3>> v;
+    for (const auto& n : brute(m, r))
+      if (n[1] < below) v.push_back(n);
+    std::sort(v.begin(), v.end(),
+              [](auto& a, auto& b) { return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0]; });
+    return v;
+  };
+  auto listedFrom = [](const CoreMap& m, u8 r, u8 below = kNearSteps) {
+    std::vector<std::array<u8, 3>> v;
+    for (const NearRegion& n : m.RegionsFrom(r, below))
+      v.push_back({n.region, n.stepsFrom, n.stepsTo});
+    return v;
+  };
   MapFixture oneWay;
   oneWay.steps[1][3] = 2, oneWay.steps[3][1] = 7;  // near from 1, far from 3
   oneWay.steps[2][3] = 1;
@@ -91,14 +106,23 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
        {static_cast<const CoreMap*>(a.get()), static_cast<const CoreMap*>(b.get()),
         static_cast<const CoreMap*>(&grid)}) {
     ASSERT_TRUE(m->HasNearLists());
-    for (u32 r = 0; r < 100; ++r)
+    for (u32 r = 0; r < 100; ++r) {
       ASSERT_EQ(listed(*m, static_cast<u8>(r)), brute(*m, static_cast<u8>(r))) << r;
+      for (u8 below = 0; below <= kNearSteps; ++below)
+        ASSERT_EQ(listedFrom(*m, static_cast<u8>(r), below),
+                  bruteFrom(*m, static_cast<u8>(r), below))
+            << r << " below " << int{below};
+    }
     EXPECT_TRUE(m->NearRegions(100).empty());
+    EXPECT_TRUE(m->RegionsFrom(100).empty());
   }
   // 3 itself, 2 (one step to 3) and last 1 (7 from 3 but 2 to it).
   ASSERT_EQ(listed(*a, 3).size(), 3u);
   EXPECT_EQ(listed(*a, 3)[0][0], 3);
   EXPECT_EQ(listed(*a, 3)[2], (std::array<u8, 3>{1, 7, 2}));
+  // From 3 only 3 itself: 2 is near only on its way to 3, 1 lies 7 steps away.
+  ASSERT_EQ(listedFrom(*a, 3).size(), 1u);
+  EXPECT_EQ(listedFrom(*a, 3)[0][0], 3);
 }
 
 // Every way a map library can be refused: the map is left without regions,

@@ -161,10 +161,6 @@ void FreeRegions() {
   RegionCount = 0;
 }
 
-Region* RegionAt(u32 index) {
-  return index < Regions.size() ? &Regions[index] : nullptr;
-}
-
 void SaveRegions(ByteWriter& w) {
   w.U32(RegionCount);
   for (u32 i = 0; i <= RegionCount && i < Regions.size(); ++i) Regions[i].Write(w);

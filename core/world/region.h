@@ -114,8 +114,11 @@ extern u32 RegionCount;
 // (and leaves the table empty) for a count above kMaxRegions.
 bool AllocateRegions(u32 count);
 void FreeRegions();
-// The region of that index, or null when it is not in the table.
-Region* RegionAt(u32 index);
+// The region of that index, or null when it is not in the table. Inline: the
+// weekly office passes ask for every office's region.
+inline Region* RegionAt(u32 index) {
+  return index < Regions.size() ? &Regions[index] : nullptr;
+}
 
 // u32 RegionCount, then the records 0..RegionCount.
 void SaveRegions(ByteWriter& w);

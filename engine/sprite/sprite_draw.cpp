@@ -410,12 +410,15 @@ struct DirectJob {
   const u32* table = nullptr;
   bool shadows = false;
   u16 shadow = 0;
+  // From canvas row py to the next, over rows that are evenly spaced.
+  std::ptrdiff_t Pitch(int py, int rows) const {
+    return rows > 1 ? static_cast<std::ptrdiff_t>(i64{table[py + 1]} - table[py]) : 0;
+  }
 };
 
-// The draw of rows [r, end) of kind-8 rows, or of pair rows
-// (kSpriteDirectPairs) with kPairs; the row table is evenly spaced there
+// The draw of rows [r, end); the row table is evenly spaced there
 // (EvenRows), so the rows are a pointer stepped by the pitch.
-template <bool kClip, int kWidth, bool kPairs>
+template <bool kClip, int kWidth>
 [[gnu::always_inline]] inline void DirectRows(const DirectJob& j, const SpriteView& s, int r,
                                               int end, int x, int y, const ClipBox& box) {
   // Locals: the stores may alias anything read through a reference.
@@ -425,39 +428,32 @@ template <bool kClip, int kWidth, bool kPairs>
   const u8* const rows = s.rows;
   const u32* const starts = s.rowStarts;
   u8* row = j.base + j.table[y + r];
-  const std::ptrdiff_t pitch =
-      end - r > 1 ? static_cast<std::ptrdiff_t>(j.base + j.table[y + r + 1] - row) : 0;
-  // Codes below 0x40 are colours in both; kind-8 rows hold solid runs at
-  // 0x80, shadows at 0x40 and skips at 0xC0, pairs solid runs at 0x40 and
-  // shadows at 0x80.
-  auto solid = [](u8 code) { return kPairs ? code < 0x80 : code >= 0x80 && code < 0xC0; };
-  auto shadowRun = [](u8 code) { return kPairs || code < 0x80; };
+  const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
   for (; r < end; ++r, row += pitch) {
     const u8* p = rows + starts[r];
     int runs = *p++;
     if constexpr (!kClip) {
       u8* d = row + 2 * x;
       for (; runs > 0; --runs) {
-        if constexpr (kPairs) d += 2 * static_cast<std::size_t>(*p++);
         const u8 code = *p++;
         const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
-        // Colours are nearly every run: tested first.
+        // Colours and skips are nearly every run: tested first.
         if (code < 0x40) {
           CopyRun<kWidth>(d, p, bytes);
           p += bytes;
-        } else if (solid(code)) {
-          FillPixels<u16>(d, code & 0x3F, LoadU16(p));
-          p += 2;
-        } else if (shadowRun(code) && shadows) {
-          FillPixels<u16>(d, code & 0x3F, shadow);
+        } else if (code < 0xC0) {
+          if (code >= 0x80) {
+            FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+            p += 2;
+          } else if (shadows) {
+            FillPixels<u16>(d, code & 0x3F, shadow);
+          }
         }
         d += bytes;
       }
     } else {
       // Past the right edge the row is left: the next starts at its own start.
-      for (int px = x; runs > 0; --runs) {
-        if constexpr (kPairs) px += *p++;
-        if (px >= right) break;
+      for (int px = x; runs > 0 && px < right; --runs) {
         const u8 code = *p++;
         const int n = code & 0x3F;
         const int a = std::max(px, left), b = std::min(px + n, right);
@@ -465,10 +461,69 @@ template <bool kClip, int kWidth, bool kPairs>
           if (b > a)
             CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
           p += 2 * n;
-        } else if (solid(code)) {
+        } else if (code < 0xC0) {
+          if (code >= 0x80) {
+            if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+            p += 2;
+          } else if (shadows && b > a) {
+            FillPixels<u16>(row + 2 * a, b - a, shadow);
+          }
+        }
+        px += n;
+      }
+    }
+  }
+}
+
+// The same for pair rows (kSpriteDirectPairs).
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void PairRows(const DirectJob& j, const SpriteView& s, int r, int end,
+                                            int x, int y, const ClipBox& box) {
+  const bool shadows = j.shadows;
+  const u16 shadow = j.shadow;
+  const int left = box.left, right = box.right;
+  const u8* const rows = s.rows;
+  const u32* const starts = s.rowStarts;
+  u8* row = j.base + j.table[y + r];
+  const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
+  for (; r < end; ++r, row += pitch) {
+    const u8* p = rows + starts[r];
+    int pairs = *p++;
+    if constexpr (!kClip) {
+      u8* d = row + 2 * x;
+      for (; pairs > 0; --pairs) {
+        const u8 code = p[1];
+        d += 2 * static_cast<std::size_t>(p[0]);
+        p += 2;
+        const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+        if (code < 0x40) {
+          CopyRun<kWidth>(d, p, bytes);
+          p += bytes;
+        } else if (code < 0x80) {
+          FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+          p += 2;
+        } else if (shadows) {
+          FillPixels<u16>(d, code & 0x3F, shadow);
+        }
+        d += bytes;
+      }
+    } else {
+      // Past the right edge the row is left: the next starts at its own start.
+      for (int px = x; pairs > 0; --pairs) {
+        px += p[0];
+        const u8 code = p[1];
+        p += 2;
+        if (px >= right) break;
+        const int n = code & 0x3F;
+        const int a = std::max(px, left), b = std::min(px + n, right);
+        if (code < 0x40) {
+          if (b > a)
+            CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+          p += 2 * n;
+        } else if (code < 0x80) {
           if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
           p += 2;
-        } else if (shadowRun(code) && shadows && b > a) {
+        } else if (shadows && b > a) {
           FillPixels<u16>(row + 2 * a, b - a, shadow);
         }
         px += n;
@@ -487,9 +542,9 @@ template <bool kClip, int kWidth>
     if (r >= end) return;
   }
   if (s.kind == kSpriteDirectPairs)
-    DirectRows<kClip, kWidth, true>(j, s, r, end, x, y, box);
+    PairRows<kClip, kWidth>(j, s, r, end, x, y, box);
   else
-    DirectRows<kClip, kWidth, false>(j, s, r, end, x, y, box);
+    DirectRows<kClip, kWidth>(j, s, r, end, x, y, box);
 }
 
 template <int kWidth>

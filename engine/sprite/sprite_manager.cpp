@@ -486,7 +486,10 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
     if (const u16* pal = PaletteDisplayPixels(t.palette);
         pal && DisplayView(book, sprite, pal, &display))
       t.display = &display;
-  if (s.kind == kSpriteDirect && canvas_->QueryBits() == 16 && PairView(book, sprite, &display))
+  // Unclipped, a kind-8 sprite's own rows draw as fast: its pairs serve the
+  // clipped draws, which they start and cut in one pass a row.
+  if (s.kind == kSpriteDirect && !inside && canvas_->QueryBits() == 16 &&
+      PairView(book, sprite, &display))
     t.display = &display;
   DrawSprite(t, s, px, py, flags, !inside, clip);
   return 1;

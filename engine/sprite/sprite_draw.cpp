@@ -106,6 +106,27 @@ template <int kWidth>
     }
   }
 #endif
+  if constexpr (kWidth >= 32) {
+    // The short copies a clipped run leaves, inline: a call from code built
+    // for wider registers costs a register clear and the call.
+    if (n >= 16) {
+      const Block16 a = Load16(s), b = Load16(s + n - 16);
+      Store16(d, a), Store16(d + n - 16, b);
+    } else if (n >= 4) {
+      u64 a, b;
+      if (n >= 8) {
+        __builtin_memcpy(&a, s, 8), __builtin_memcpy(&b, s + n - 8, 8);
+        __builtin_memcpy(d, &a, 8), __builtin_memcpy(d + n - 8, &b, 8);
+      } else {
+        u32 c, e;
+        __builtin_memcpy(&c, s, 4), __builtin_memcpy(&e, s + n - 4, 4);
+        __builtin_memcpy(d, &c, 4), __builtin_memcpy(d + n - 4, &e, 4);
+      }
+    } else if (n >= 2) {  // colours: an even count of bytes
+      __builtin_memcpy(d, s, 2);
+    }
+    return;
+  }
   CopyBytes(d, s, n);
 }
 
@@ -389,6 +410,10 @@ struct DirectJob {
   const u32* table = nullptr;
   bool shadows = false;
   u16 shadow = 0;
+  // From canvas row py to the next, over rows that are evenly spaced.
+  std::ptrdiff_t Pitch(int py, int rows) const {
+    return rows > 1 ? static_cast<std::ptrdiff_t>(i64{table[py + 1]} - table[py]) : 0;
+  }
 };
 
 // The draw of rows [r, end); the row table is evenly spaced there
@@ -403,8 +428,7 @@ template <bool kClip, int kWidth>
   const u8* const rows = s.rows;
   const u32* const starts = s.rowStarts;
   u8* row = j.base + j.table[y + r];
-  const std::ptrdiff_t pitch =
-      end - r > 1 ? static_cast<std::ptrdiff_t>(j.base + j.table[y + r + 1] - row) : 0;
+  const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
   for (; r < end; ++r, row += pitch) {
     const u8* p = rows + starts[r];
     int runs = *p++;
@@ -451,6 +475,63 @@ template <bool kClip, int kWidth>
   }
 }
 
+// The same for pair rows (kSpriteDirectPairs).
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void PairRows(const DirectJob& j, const SpriteView& s, int r, int end,
+                                            int x, int y, const ClipBox& box) {
+  const bool shadows = j.shadows;
+  const u16 shadow = j.shadow;
+  const int left = box.left, right = box.right;
+  const u8* const rows = s.rows;
+  const u32* const starts = s.rowStarts;
+  u8* row = j.base + j.table[y + r];
+  const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
+  for (; r < end; ++r, row += pitch) {
+    const u8* p = rows + starts[r];
+    int pairs = *p++;
+    if constexpr (!kClip) {
+      u8* d = row + 2 * x;
+      for (; pairs > 0; --pairs) {
+        const u8 code = p[1];
+        d += 2 * static_cast<std::size_t>(p[0]);
+        p += 2;
+        const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+        if (code < 0x40) {
+          CopyRun<kWidth>(d, p, bytes);
+          p += bytes;
+        } else if (code < 0x80) {
+          FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+          p += 2;
+        } else if (shadows) {
+          FillPixels<u16>(d, code & 0x3F, shadow);
+        }
+        d += bytes;
+      }
+    } else {
+      // Past the right edge the row is left: the next starts at its own start.
+      for (int px = x; pairs > 0; --pairs) {
+        px += p[0];
+        const u8 code = p[1];
+        p += 2;
+        if (px >= right) break;
+        const int n = code & 0x3F;
+        const int a = std::max(px, left), b = std::min(px + n, right);
+        if (code < 0x40) {
+          if (b > a)
+            CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+          p += 2 * n;
+        } else if (code < 0x80) {
+          if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+          p += 2;
+        } else if (shadows && b > a) {
+          FillPixels<u16>(row + 2 * a, b - a, shadow);
+        }
+        px += n;
+      }
+    }
+  }
+}
+
 template <bool kClip, int kWidth>
 [[gnu::always_inline]] inline void DrawDirectRows(const DirectJob& j, const SpriteView& s, int x,
                                                   int y, const ClipBox& box) {
@@ -460,7 +541,10 @@ template <bool kClip, int kWidth>
     if (y < box.top) r = std::min<int>(box.top - y, s.height);
     if (r >= end) return;
   }
-  DirectRows<kClip, kWidth>(j, s, r, end, x, y, box);
+  if (s.kind == kSpriteDirectPairs)
+    PairRows<kClip, kWidth>(j, s, r, end, x, y, box);
+  else
+    DirectRows<kClip, kWidth>(j, s, r, end, x, y, box);
 }
 
 template <int kWidth>
@@ -472,19 +556,24 @@ template <int kWidth>
     DrawDirectRows<false, kWidth>(j, s, x, y, box);
 }
 
-void DrawDirect16(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
-                  const ClipBox& box) {
+// The draws start on a cache line, so that where their loops lie does not
+// move with the code before them.
+[[gnu::aligned(64)]] void DrawDirect16(const DirectJob& j, const SpriteView& s, int x, int y,
+                                       bool clipped, const ClipBox& box) {
   DrawDirectAt<16>(j, s, x, y, clipped, box);
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void DrawDirect32(const DirectJob& j, const SpriteView& s, int x,
-                                                  int y, bool clipped, const ClipBox& box) {
+__attribute__((target("avx2"), aligned(64))) void DrawDirect32(const DirectJob& j,
+                                                               const SpriteView& s, int x, int y,
+                                                               bool clipped, const ClipBox& box) {
   DrawDirectAt<32>(j, s, x, y, clipped, box);
 }
 
-__attribute__((target("avx512f"))) void DrawDirect64(const DirectJob& j, const SpriteView& s, int x,
-                                                     int y, bool clipped, const ClipBox& box) {
+__attribute__((target("avx512f"), aligned(64))) void DrawDirect64(const DirectJob& j,
+                                                                  const SpriteView& s, int x, int y,
+                                                                  bool clipped,
+                                                                  const ClipBox& box) {
   DrawDirectAt<64>(j, s, x, y, clipped, box);
 }
 
@@ -755,29 +844,62 @@ const u16* PaletteDisplayPixels(Palette* palette) {
   return reinterpret_cast<const u16*>(palette->SetData(palette->QueryCurrentSet()));
 }
 
-std::size_t DisplayRecordBytes(const SpriteView& s) {
-  return WriteDisplayRecord(s, nullptr, nullptr);
+namespace {
+
+constexpr int kPairClear = -1, kPairShadow = -2;
+
+// One row laid out in pixels (a colour, kPairClear or kPairShadow) as pairs
+// (kSpriteDirectPairs); false when it needs more pairs than a row holds.
+bool PutPairRow(RecordWriter& w, const std::vector<int>& row) {
+  int end = static_cast<int>(row.size());
+  while (end > 0 && row[end - 1] == kPairClear) --end;
+  const std::size_t countAt = w.bytes;
+  w.U8(0);
+  int pairs = 0;
+  for (int i = 0; i < end; ++pairs) {
+    int skip = 0;
+    while (skip < 255 && row[i] == kPairClear) ++i, ++skip;
+    if (row[i] == kPairClear) {  // a longer gap: a pair that copies nothing
+      w.U8(static_cast<u8>(skip)), w.U8(0);
+      continue;
+    }
+    const bool shadow = row[i] == kPairShadow;
+    int m = 0;
+    while (m < 63 && i + m < end && row[i + m] != kPairClear &&
+           (row[i + m] == kPairShadow) == shadow)
+      ++m;
+    w.U8(static_cast<u8>(skip)), w.U8(static_cast<u8>(shadow ? 0x80 | m : m));
+    if (!shadow)
+      for (int k = 0; k < m; ++k) w.U16(static_cast<u16>(row[i + k]));
+    i += m;
+  }
+  if (pairs > 255) return false;
+  if (w.out) w.out[countAt] = static_cast<u8>(pairs);
+  return true;
 }
 
-// Each row is laid out in pixels first, then written as skips and colour runs
-// of at most 63: solid and pattern runs become colours, so that a row is a few
-// long copies rather than many short runs.
-std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out) {
+}  // namespace
+
+std::size_t DisplayRecordBytes(const SpriteView& s) {
+  return WriteDisplayRecord(s, nullptr, nullptr, nullptr);
+}
+
+// Each row is laid out in pixels first: solid and pattern runs become
+// colours, so that a row is a few long copies rather than many short runs.
+std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out, u32* rowStarts) {
   RecordWriter w{out};
-  std::size_t& bytes = w.bytes;
-  auto put8 = [&](u8 v) { w.U8(v); };
-  auto put16 = [&](u16 v) { w.U16(v); };
-  w.Header(kSpriteDirect, s);
-  std::vector<int> row(s.width);  // an index, or -1 for transparent
+  w.Header(kSpriteDirectPairs, s);
+  std::vector<int> row(s.width);  // an index, then its colour; or kPairClear
   const u8* p = s.rows;
   for (int r = 0; r < s.height; ++r) {
-    int end = 0, px = 0;
+    if (rowStarts) rowStarts[r] = static_cast<u32>(w.bytes - kSpriteHeaderBytes);
+    std::fill(row.begin(), row.end(), kPairClear);
+    int px = 0;
     for (int runs = *p++; runs > 0; --runs) {
       const u8 code = *p++;
       const int n = code & 0x3F;
       switch (code >> 6) {
         case 3:
-          for (int i = 0; i < n; ++i) row[px + i] = -1;
           px += n;
           break;
         case 2:
@@ -793,24 +915,73 @@ std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out) {
           px += n, p += n;
           break;
       }
-      end = px;
     }
-    const std::size_t countAt = bytes;
-    put8(0);
-    int runs = 0;
-    for (int i = 0; i < end; ++runs) {
-      const bool opaque = row[i] >= 0;
-      int m = 1;
-      while (m < 63 && i + m < end && (row[i + m] >= 0) == opaque) ++m;
-      put8(static_cast<u8>(opaque ? m : 0xC0 | m));
-      if (opaque)
-        for (int k = 0; k < m; ++k) put16(pal ? pal[row[i + k]] : 0);
-      i += m;
-    }
-    if (runs > 255) return 0;
-    if (out) out[countAt] = static_cast<u8>(runs);
+    for (int& v : row)
+      if (v >= 0) v = pal ? pal[v] : 0;
+    if (!PutPairRow(w, row)) return 0;
   }
-  return bytes;
+  return w.bytes;
+}
+
+std::size_t PairRecordBytes(const SpriteView& s) {
+  return WritePairRecord(s, nullptr, nullptr);
+}
+
+std::size_t WritePairRecord(const SpriteView& s, u8* out, u32* rowStarts) {
+  RecordWriter w{out};
+  w.Header(kSpriteDirectPairs, s);
+  const u8* p = s.rows;
+  for (int r = 0; r < s.height; ++r) {
+    if (rowStarts) rowStarts[r] = static_cast<u32>(w.bytes - kSpriteHeaderBytes);
+    const std::size_t countAt = w.bytes;
+    w.U8(0);
+    int pairs = 0, skip = 0;
+    // The code byte of a copy that the next colours may join, and its count.
+    std::size_t open = 0;
+    int openCount = 64;
+    auto pair = [&](u8 code) {
+      for (; skip > 255; skip -= 255, ++pairs) w.U8(255), w.U8(0);
+      open = w.bytes + 1, openCount = code < 0x40 ? code : 64;
+      w.U8(static_cast<u8>(skip)), w.U8(code);
+      skip = 0, ++pairs;
+    };
+    // n colours, each v or read from at.
+    auto colours = [&](int n, const u8* at, u16 v) {
+      if (skip > 0 || openCount + n > 63) {
+        pair(0);
+      }
+      openCount += n;
+      if (out) out[open] = static_cast<u8>(openCount);
+      for (int i = 0; i < n; ++i) w.U16(at ? LoadU16(at + 2 * i) : v);
+    };
+    for (int runs = *p++; runs > 0; --runs) {
+      const u8 code = *p++;
+      const int n = code & 0x3F;
+      switch (code >> 6) {
+        case 3:
+          skip += n;
+          break;
+        case 2:
+          // A solid run of a pixel or two costs no more as colours.
+          if (n > 2)
+            pair(static_cast<u8>(0x40 | n)), w.U16(LoadU16(p));
+          else if (n > 0)
+            colours(n, nullptr, LoadU16(p));
+          p += 2;
+          break;
+        case 1:
+          if (n > 0) pair(static_cast<u8>(0x80 | n));
+          break;
+        default:
+          if (n > 0) colours(n, p, 0);
+          p += 2 * n;
+          break;
+      }
+    }
+    if (pairs > 255) return 0;
+    if (out) out[countAt] = static_cast<u8>(pairs);
+  }
+  return w.bytes;
 }
 
 namespace {
@@ -1077,7 +1248,11 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
   if (lookUp && !pal && (depth16 || s.kind == kSpriteRows)) return;
   clipped = clipped || !Fits(*c, s, x, y);
   if (depth16) {
-    const SpriteView& v = t.display ? *t.display : s;
+    // Pair rows step a pointer by the pitch; any other row table draws the
+    // sprite's own rows.
+    const SpriteView* d = t.display;
+    if (d && d->kind == kSpriteDirectPairs && !EvenRows(*c, y, y + s.height)) d = nullptr;
+    const SpriteView& v = d ? *d : s;
     if (v.kind == kSpriteBlendRows) {
       BlendJob j;
       j.base = c->QueryPixelBase();
@@ -1088,8 +1263,8 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
       DrawBlend(j, v, x, y, clipped, box);
       return;
     }
-    if (LayoutOf(v.kind) == RowLayout::kPlainDirect && v.rowStarts &&
-        EvenRows(*c, y, y + v.height)) {
+    if (v.kind == kSpriteDirectPairs || (LayoutOf(v.kind) == RowLayout::kPlainDirect &&
+                                         v.rowStarts && EvenRows(*c, y, y + v.height))) {
       DirectJob j;
       j.base = c->QueryPixelBase();
       j.table = c->QueryRowTable();
@@ -1103,7 +1278,7 @@ void DrawSprite(const SpriteTarget& t, const SpriteView& s, int x, int y, u32 fl
     p.shadows = flags & kSpriteShadows;
     p.shadow = t.shadowColour;
     p.rgb = &DisplayRgb();
-    Walk(v, t.display ? kBookDirectColour : t.bookFlags, x, y, clipped, box, p);
+    Walk(v, &v != &s ? kBookDirectColour : t.bookFlags, x, y, clipped, box, p);
   } else {
     DrawPainter<u8> p{{c}};
     p.shadows = flags & kSpriteShadows;

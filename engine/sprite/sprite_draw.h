@@ -25,21 +25,22 @@ struct SpriteTarget {
   Palette* palette = nullptr;
   u8 shadowIndex = 0;
   u16 shadowColour = 0;
-  // The same indexed sprite already in display pixels (kind-8 rows, or
-  // blend rows for kind 10, made with this palette), drawn instead of it on
-  // 16-bit canvases; or null.
+  // The same sprite laid out for 16-bit canvases, drawn instead of it there:
+  // an indexed one in display pixels (pair rows, or blend rows for kind 10,
+  // made with this palette), a kind-8 one as pair rows; or null.
   const SpriteView* display = nullptr;
 };
 
 // The palette's display pixels (converting it to them), or null.
 const u16* PaletteDisplayPixels(Palette* palette);
 
-// Writes the validated indexed (kind 6 or 7) sprite s as a kind-8 record in
-// the display pixels pal to out, which holds DisplayRecordBytes(s); returns
-// the bytes written (with out null, only counts them), or 0 when a row would
-// need more runs than a row holds.
+// Writes the validated indexed (kind 6 or 7) sprite s as a pair record
+// (kSpriteDirectPairs, below) in the display pixels pal to out, which holds
+// DisplayRecordBytes(s), and each row's start to rowStarts (s.height values)
+// when not null; returns the bytes written (with out null, only counts them),
+// or 0 when a row would need more pairs than a row holds.
 std::size_t DisplayRecordBytes(const SpriteView& s);
-std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out);
+std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out, u32* rowStarts);
 
 // A kind-10 sprite in display pixels for 16-bit canvases: a record of kind
 // kSpriteBlendRows (a kind no book holds), plain rows (u8 run count, runs)
@@ -57,6 +58,22 @@ constexpr u16 kSpriteBlendRows = 0x20A;
 std::size_t BlendRecordBytes(const SpriteView& s, BookFlags bookFlags);
 std::size_t WriteBlendRecord(const SpriteView& s, BookFlags bookFlags, const u16* pal, u8* out,
                              u32* rowStarts);
+
+// A kind-8 sprite laid out for drawing on 16-bit canvases: a record of kind
+// kSpriteDirectPairs (a kind no book holds), plain rows (u8 pair count, pairs)
+// in which each pair is a u8 skip and a code byte whose top two bits are 0: n
+// u16 colours follow; 1: a solid run of n of the u16 colour that follows; 2:
+// a shadow run of n (n = the low six bits). A row is one pass over its pairs,
+// where the stored row takes a skip and a colour run as two runs. Colour runs
+// next to each other are joined (up to 63 pixels), and so are solid runs of
+// one or two pixels.
+constexpr u16 kSpriteDirectPairs = 0x208;
+// Writes the validated kind-8 sprite s as such a record to out (which holds
+// PairRecordBytes(s)), and each row's start (from the rows) to rowStarts
+// (s.height values) when not null; returns the bytes written (with out null,
+// only counts them), or 0 when a row would need more pairs than a row holds.
+std::size_t PairRecordBytes(const SpriteView& s);
+std::size_t WritePairRecord(const SpriteView& s, u8* out, u32* rowStarts);
 
 // The pixels a colour fill of a validated sprite writes when it draws no
 // shadows and no ramps (FillSprite with flags 0), row by row: u8 span count,

@@ -287,32 +287,57 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   std::size_t bytes = 0, rows = 0;
   if (!book.displayAt.Assign(nullptr, count) || !book.displayRowStartsAt.Assign(nullptr, count) ||
       !book.displayMadeWith.Assign(nullptr, count) ||
-      !book.displayLastDrawn.Assign(nullptr, count) ||
-      !book.versions.Assign(nullptr, kPaletteVersions)) {
+      !book.displayLastDrawn.Assign(nullptr, count)) {
     book.displayNoMemory = true;
     return false;
   }
+  // Kind-8 sprites draw (at 16 bits) only from books of direct colours.
+  const bool pairs = (book.flags & kBookDirectColour) && book.kind != kSpriteDirectRows;
+  bool indexed = false;
   for (std::size_t i = 0; i < count; ++i) {
     const u32 off = book.offsets[i];
     book.displayAt[i] = kSpriteEmpty;
     if (off == kSpriteEmpty) continue;
     const SpriteView s = ReadSpriteHeader(book.data.data() + off);
-    if (s.kind != kSpriteIndexed && s.kind != kSpriteIndexedAlt && s.kind != kSpriteRows) continue;
-    const std::size_t size =
-        s.kind == kSpriteRows ? BlendRecordBytes(s, book.flags) : DisplayRecordBytes(s);
-    if (size == 0) continue;  // drawn from its indexes
+    std::size_t size = 0;
+    if (s.kind == kSpriteDirect && pairs)
+      size = PairRecordBytes(s);
+    else if (s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt)
+      size = DisplayRecordBytes(s), indexed = true;
+    else if (s.kind == kSpriteRows)
+      size = BlendRecordBytes(s, book.flags), indexed = true;
+    if (size == 0) continue;  // drawn from its own rows
     book.displayAt[i] = static_cast<u32>(bytes);
     book.displayRowStartsAt[i] = static_cast<u32>(rows);
     bytes += size;
     rows += s.height;
   }
+  // Only indexed sprites keep palette versions.
   if (bytes > 0xFFFFFFF0u || !book.display.Assign(nullptr, bytes) ||
-      !book.displayRowStarts.Assign(nullptr, rows)) {
+      !book.displayRowStarts.Assign(nullptr, rows) ||
+      !book.versions.Assign(nullptr, indexed ? kPaletteVersions : 0)) {
     book.displayNoMemory = true;
     return false;
   }
+  // The pair rows need no palette: made at once.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (book.displayAt[i] == kSpriteEmpty) continue;
+    const SpriteView s = ReadSpriteHeader(book.data.data() + book.offsets[i]);
+    if (s.kind == kSpriteDirect)
+      WritePairRecord(s, book.display.data() + book.displayAt[i],
+                      book.displayRowStarts.data() + book.displayRowStartsAt[i]);
+  }
   book.currentVersion = book.versionSerial = book.nextEvicted = 0;
   book.displayReady = true;
+  return true;
+}
+
+bool SpriteManager::PairView(u16 book, u16 sprite, SpriteView* view) {
+  Book& b = books_[book];
+  if (!b.displayReady && !PrepareDisplay(b)) return false;
+  if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
+  *view = ReadSpriteHeader(b.display.data() + b.displayAt[sprite]);
+  view->rowStarts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
   return true;
 }
 
@@ -341,7 +366,7 @@ SpriteManager::PaletteVersion& SpriteManager::FindVersion(Book& book, const u16*
 
 bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view) {
   Book& b = books_[book];
-  if (!PrepareDisplay(b)) return false;
+  if (!PrepareDisplay(b) || b.versions.size() == 0) return false;
   PaletteVersion& version = FindVersion(b, pal);
   if (version.draws < kPaletteSettled) ++version.draws;
   if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
@@ -362,12 +387,10 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView
         return false;
       }
     } else {
-      const std::size_t written = WriteDisplayRecord(s, pal, record);
-      if (!written || !ValidateSprite(record, written, kBookDirectColour)) {
+      if (!WriteDisplayRecord(s, pal, record, starts)) {
         b.displayAt[sprite] = kSpriteEmpty;
         return false;
       }
-      FindRowStarts(ReadSpriteHeader(record), starts);
     }
     b.displayMadeWith[sprite] = version.serial;
   }
@@ -463,6 +486,11 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
     if (const u16* pal = PaletteDisplayPixels(t.palette);
         pal && DisplayView(book, sprite, pal, &display))
       t.display = &display;
+  // Unclipped, a kind-8 sprite's own rows draw as fast: its pairs serve the
+  // clipped draws, which they start and cut in one pass a row.
+  if (s.kind == kSpriteDirect && !inside && canvas_->QueryBits() == 16 &&
+      PairView(book, sprite, &display))
+    t.display = &display;
   DrawSprite(t, s, px, py, flags, !inside, clip);
   return 1;
 }

@@ -92,14 +92,15 @@ class SpriteManager : public DataMan {
     // sprite's start in rowStarts is, kSpriteEmpty for none.
     MemTable<u32> rowStarts{&DataManMemory()};
     MemTable<u32> rowStartsAt{&DataManMemory()};
-    // The kind-6 and kind-7 sprites in display pixels for 16-bit canvases, as
-    // kind-8 records with their row starts, and the kind-10 sprites as blend
-    // records (sprite_draw.h) with theirs, made on a sprite's first draw with
-    // the palette it draws with. Where each sprite's are (kSpriteEmpty for
-    // none), the serial of the palette version each was made with and of the
-    // one it last drew with (0 for none). A palette that keeps changing (a
-    // fade), and a sprite that draws with other palettes in turn, draw from
-    // the indexes rather than having records remade at every draw.
+    // The sprites as they draw on 16-bit canvases (sprite_draw.h): kinds 6
+    // and 7 in display pixels as pair records with their row starts, kind 10
+    // as blend records with theirs, made on a sprite's first draw with the
+    // palette it draws with; kind 8 (in a direct-colour book) as pair records,
+    // made with the tables. Where each sprite's are (kSpriteEmpty for none),
+    // the serial of the palette version each was made with and of the one it
+    // last drew with (0 for none). A palette that keeps changing (a fade), and
+    // a sprite that draws with other palettes in turn, draw from the indexes
+    // rather than having records remade at every draw.
     MemTable<u8> display{&DataManMemory()};
     MemTable<u32> displayRowStarts{&DataManMemory()};
     MemTable<u32> displayAt{&DataManMemory()};
@@ -131,6 +132,8 @@ class SpriteManager : public DataMan {
   static void IndexRows(Book& book);
   // The sprite in display pixels of pal, or false (no such sprite, or none made).
   bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
+  // The kind-8 sprite as pair rows, or false (no such sprite, or none made).
+  bool PairView(u16 book, u16 sprite, SpriteView* view);
   static bool PrepareDisplay(Book& book);
   // The sprite's shape, or null (none made, or no memory for them).
   const u8* Shape(u16 book, u16 sprite);

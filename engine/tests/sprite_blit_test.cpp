@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -436,7 +437,8 @@ void ReferenceDraw(Canvas& c, const std::vector<u8>& rec, u32 bookFlags, const P
 
 // Every kind at every depth it draws at, clipped and unclipped, on canvases
 // stored top-down and bottom-up, with each width of row copy the processor
-// has, equals the plain drawer pixel for pixel.
+// has, equals the plain drawer pixel for pixel; kind 8 also through its pair
+// rows, as a loaded book draws it.
 TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
   std::mt19937 rng(99);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -444,20 +446,23 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
     u16 kind;
     u32 bookKind, bookFlags;
     bool depth8;
+    bool pairs = false;
   };
   const Kind kinds[] = {{kSpriteIndexed, 6, 0, true},
                         {kSpriteIndexedAlt, 6, 0, true},
                         {kSpriteDirect, 8, kBookDirectColour, false},
+                        {kSpriteDirect, 8, kBookDirectColour, false, true},
                         {kSpriteDirectRows, 9, kBookDirectColour, false},
                         {kSpriteDirectRows, 9, kBookDirectColour | kBookByteRecords, false},
                         {kSpriteRows, 10, kBookTranslucent, true},
                         {kSpriteRows, 10, kBookByteRecords, true}};
+  constexpr int kKinds = static_cast<int>(std::size(kinds));
   constexpr int kW = 96, kH = 64;
   int drawn = 0;
-  for (int iter = 0; iter < 2100; ++iter) {
-    SetSpriteCopyWidth(16 << (iter / 700));
-    const Kind& k = kinds[iter % 7];
-    const bool depth16 = !k.depth8 || (iter / 7) % 2 == 0;
+  for (int iter = 0; iter < 2400; ++iter) {
+    SetSpriteCopyWidth(16 << (iter / 800));
+    const Kind& k = kinds[iter % kKinds];
+    const bool depth16 = !k.depth8 || (iter / kKinds) % 2 == 0;
     std::vector<u8> rec =
         RandomSprite(rng, k.kind == kSpriteIndexedAlt ? kSpriteIndexed : k.kind, k.bookFlags);
     rec[0] = static_cast<u8>(k.kind);
@@ -467,9 +472,18 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
     std::vector<u32> starts(s.height);
     const RowLayout layout = LayoutOf(s.kind);
     if ((layout == RowLayout::kPlainIndexed || layout == RowLayout::kPlainDirect) &&
-        (iter / 28) % 2) {
+        (iter / (4 * kKinds)) % 2) {
       FindRowStarts(s, starts.data());
       s.rowStarts = starts.data();
+    }
+    std::vector<u8> pairs;
+    std::vector<u32> pairStarts(s.height);
+    SpriteView pairView;
+    if (k.pairs) {
+      pairs.resize(PairRecordBytes(s));
+      ASSERT_EQ(WritePairRecord(s, pairs.data(), pairStarts.data()), pairs.size()) << iter;
+      pairView = ReadSpriteHeader(pairs.data());
+      pairView.rowStarts = pairStarts.data();
     }
     const u32 depth = depth16 ? kCanvasDepth16 : kCanvasDepth8;
     const u32 topDown = iter % 3 != 0;
@@ -493,6 +507,7 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
     SpriteTarget t = Target(&fast, k.bookKind, k.bookFlags);
     t.shadowColour = 0x1234;
     t.shadowIndex = 77;
+    if (k.pairs) t.display = &pairView;
     DrawSprite(t, s, x, y, flags, clipped, withRect ? clip : nullptr);
     const ClipBox box =
         withRect ? ClipBox{clip[0], clip[1], clip[2], clip[3]} : ClipBox{0, 0, kW, kH};
@@ -508,6 +523,64 @@ TEST_F(SpriteBlitTest, DrawMatchesAPlainPixelByPixelDrawer) {
       }
   }
   EXPECT_GT(drawn, 20000);  // the sprites did draw
+}
+
+// Pair rows of a wide kind-8 sprite: gaps longer than a pair's skip, solid
+// runs, colour runs, shadows drawn or not, with the clipped draw cut inside
+// each of them.
+TEST_F(SpriteBlitTest, PairRowsKeepLongGapsShadowsAndSolidRuns) {
+  SpriteBuilder c(kSpriteDirect, 420, 2);
+  std::vector<u8> colours = {0x3F};
+  for (int i = 0; i < 63; ++i) colours.push_back(static_cast<u8>(i)), colours.push_back(0x70);
+  c.Row({{0xFF},
+         {0xFF},
+         {0xFF},
+         {0xFF},
+         {0xFF},
+         {0xC5},
+         {0x83, 0x21, 0x43},
+         {0x02, 1, 2, 3, 4},
+         {0x44},
+         {0xC0},
+         colours,
+         {0x81, 9, 9}});
+  c.Row({{0x00}, {0xC1}, {0x41}});
+  const std::vector<u8> full = c.Take();
+  ASSERT_TRUE(ValidateSprite(full.data(), full.size(), kBookDirectColour));
+  const SpriteView s = ReadSpriteHeader(full.data());
+  std::vector<u8> pairs(PairRecordBytes(s));
+  std::vector<u32> starts(s.height);
+  ASSERT_EQ(WritePairRecord(s, pairs.data(), starts.data()), pairs.size());
+  SpriteView v = ReadSpriteHeader(pairs.data());
+  v.rowStarts = starts.data();
+  EXPECT_EQ(v.kind, kSpriteDirectPairs);
+  // Row 0: a gap of 320 (a pair of 255 that copies nothing, then one of 65
+  // with the solid run of 3), the 2 colours, the shadow of 4, the 63 colours,
+  // and the solid run of 1 as a colour of its own: 6 pairs.
+  const u8 row0[] = {6, 255, 0, 65, 0x43, 0x21, 0x43, 0, 2, 1, 2, 3, 4, 0, 0x84, 0, 63};
+  for (std::size_t i = 0; i < std::size(row0); ++i) EXPECT_EQ(v.rows[i], row0[i]) << i;
+  // Row 1 has nothing but a skip and a shadow.
+  EXPECT_EQ(v.rows[starts[1]], 1);
+  for (const i32 left : {0, 100, 300, 332, 337, 380, 400}) {
+    for (const u32 flags : {0u, kSpriteShadows}) {
+      Canvas fast(440, 3, 1, kCanvasMemory | kCanvasDepth16),
+          plain(440, 3, 1, kCanvasMemory | kCanvasDepth16);
+      Background(fast, 0, 0);
+      Background(plain, 0, 0);
+      SpriteTarget t = Target(&fast, 8, kBookDirectColour);
+      t.shadowColour = 0x1234;
+      t.display = &v;
+      i32 clip[4] = {left, 0, left + 30, 3};
+      DrawSprite(t, s, 10, 1, flags, left != 0, left != 0 ? clip : nullptr);
+      ReferenceDraw(plain, full, kBookDirectColour, pal, 10, 1, flags,
+                    left != 0 ? ClipBox{clip[0], clip[1], clip[2], clip[3]} : ClipBox{0, 0, 440, 3},
+                    0x1234, 0);
+      for (int py = 0; py < 3; ++py)
+        for (int px = 0; px < 440; ++px)
+          ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+              << "left " << left << " flags " << flags << " at " << px << "," << py;
+    }
+  }
 }
 
 TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
@@ -536,18 +609,19 @@ TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
 
 namespace {
 
-// Indexed sprites of a loaded book drawn on a 16-bit canvas, as the game
-// draws them (their display pixels made on first draw), against the plain
-// drawer: kinds 6 and 7, and kind 10 with and without translucent runs,
-// clipped and not, under a rectangle or not, with each width of row copy,
-// again while and after the palette changes, and after the book's indexes are
-// remapped.
-TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
+// Sprites of a loaded book drawn on a 16-bit canvas, as the game draws them
+// (the indexed ones in display pixels made on first draw, kind 8 as pair
+// rows), against the plain drawer: kinds 6 and 7, kind 10 with and without
+// translucent runs, and kind 8, clipped and not, under a rectangle or not,
+// with each width of row copy, again while and after the palette changes,
+// and after the book's indexes are remapped.
+TEST_F(SpriteBlitTest, LoadedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
   struct Book {
     u32 kind, flags;
   };
-  for (const Book& kind : {Book{6, kBookIndexed}, Book{10, kBookTranslucent},
-                           Book{10, kBookTranslucent | kBookByteRecords}, Book{10, 0}}) {
+  for (const Book& kind :
+       {Book{6, kBookIndexed}, Book{10, kBookTranslucent},
+        Book{10, kBookTranslucent | kBookByteRecords}, Book{10, 0}, Book{8, kBookDirectColour}}) {
     SCOPED_TRACE(testing::Message() << "book kind " << kind.kind << " flags " << kind.flags);
     std::mt19937 rng(31 + kind.flags);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -556,6 +630,8 @@ TEST_F(SpriteBlitTest, LoadedIndexedSpritesDrawAsThePlainDrawerThroughPaletteCha
       if (kind.kind == 6) {
         recs.push_back(RandomSprite(rng, kSpriteIndexed, 0));
         recs.back()[0] = static_cast<u8>(i % 3 ? kSpriteIndexed : kSpriteIndexedAlt);
+      } else if (kind.kind == 8) {
+        recs.push_back(RandomSprite(rng, kSpriteDirect, kind.flags));
       } else {
         recs.push_back(RandomSprite(rng, kSpriteRows, kind.flags));
       }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../core/tests/game_fixture.h"
+#include "campaign_unit.h"
 #include "deck/services.h"
 #include "driver.h"
 #include "requests/client_msg_ids.h"
@@ -34,12 +35,7 @@ void Request(CoreGame& game, u16 id, const ByteWriter& fields) {
 void Campaign(CoreGame& game, u16 region, u32 medium, bool negative, u32 focusOrTarget) {
   Unit u;
   u.flags = UnitFlag::kCampaign;
-  SetUnitMedium(&u, medium);
-  SetUnitSign(&u, negative ? UnitFlag::kNegative : UnitFlag::kPositive);
-  if (negative)
-    SetUnitTargetCompany(&u, focusOrTarget);
-  else
-    SetUnitFocus(&u, focusOrTarget);
+  SetCampaignFlags(&u, medium, negative, focusOrTarget);
   u.region = region;
   ByteWriter w;
   u.Write(w);

@@ -9,7 +9,6 @@
 #include "save/live_tables.h"
 #include "screens/map_area.h"
 #include "screens/map_travel_icons.h"
-#include "screens/map_view.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"

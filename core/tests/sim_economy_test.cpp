@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "campaign_unit.h"
 #include "sim/economy.h"
 #include "sim/offices.h"
 #include "sim/whole_part.h"
@@ -134,12 +135,7 @@ TEST_F(EconomyTest, PriceRatingByWealthClass) {
 
 void AddCampaign(u32 owner, u32 region, u32 medium, bool negative, u32 focusOrTarget) {
   Unit u;
-  SetUnitMedium(&u, medium);
-  SetUnitSign(&u, negative ? UnitFlag::kNegative : UnitFlag::kPositive);
-  if (negative)
-    SetUnitTargetCompany(&u, focusOrTarget);
-  else
-    SetUnitFocus(&u, focusOrTarget);
+  SetCampaignFlags(&u, medium, negative, focusOrTarget);
   RegionAddUnit(&Regions[region], NextUnitId++, UnitFlag::kCampaign, static_cast<u16>(owner),
                 u.flags);
 }

@@ -18,6 +18,9 @@ asan="$VENDARIA_ROOT/build/asan"
 fuzz="$VENDARIA_ROOT/build/fuzz"
 ctest_args=(--output-on-failure --no-tests=error -j "$VENDARIA_JOBS" --timeout 600)
 
+echo "== module cycles"
+python3 scripts/module_cycles.py
+
 echo "== release build"
 vendaria_configure "$release" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" -j "$VENDARIA_JOBS"

@@ -11,6 +11,7 @@
 #include "memory/mem_manager.h"
 #include "palette/palette.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ class TestBooks : public DataMan {
 class DataManTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vendaria_dataman_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeScratchDir("dataman");
     platform::SetDataFolder(dir_.string());
     LibraryImageWriter w;
     for (const char* name : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}) {

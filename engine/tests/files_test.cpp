@@ -8,6 +8,7 @@
 #include "files/disk_data.h"
 #include "memory/mem_manager.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ namespace fs = std::filesystem;
 class DiskDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vendaria_files_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeScratchDir("files");
     platform::SetDataFolder(dir_.string());
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include "library/library.h"
 #include "memory/mem_manager.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ std::vector<u8> Packed(const std::vector<u8>& raw, u32 claimed) {
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vendaria_library_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeScratchDir("library");
     platform::SetDataFolder(dir_.string());
   }
   void TearDown() override {

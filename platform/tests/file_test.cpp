@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/path.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,11 +16,7 @@ namespace {
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("vendaria_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = MakeScratchDir("file");
     platform::SetDataFolder(root_.string());
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
+#include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"
 #include "player/player.h"
@@ -34,14 +35,11 @@ namespace {
 
 constexpr u32 kMaxClientRegions = 99;
 
+static_assert(CoreMsgSize::kWorldName == kClientNameSize);
+static_assert(CoreMsgSize::kMarketName == kClientMarketNameSize);
+
 bool RegionIndex(u32 r) {
   return r < kMirrorRegions;
-}
-
-// A u16 count n at the start and n records of `record` bytes after it.
-bool CountedRecords(ByteReader r, u32 record, u32 limit) {
-  const u32 n = r.U16();
-  return r.ok() && n <= limit && r.remaining() == std::size_t{n} * record;
 }
 
 bool FitsRegionTable(ByteReader r) {
@@ -64,105 +62,61 @@ bool FitsUserMessage(ByteReader r) {
 
 bool CoreMessageFits(u16 id, const u8* fields, u32 size) {
   if (!fields && size) return false;
+  // The link's callback ends on kExit; it never reaches the screens.
+  if (id == CoreMsgId::kExit || !CoreMsgLengthFits(id, fields, size)) return false;
+  // The length fits; what remains are the values the screens index with.
   ByteReader r(fields, size);
   switch (id) {
-    case CoreMsgId::kServerQuit:
-    case CoreMsgId::kGameBegins:
-    case CoreMsgId::kNewYear:
-    case CoreMsgId::kNewUnit:
-      return size == 0;
     case CoreMsgId::kRegions:
       return FitsRegionTable(r);
-    case CoreMsgId::kDate: {
-      if (size != 10) return false;
+    case CoreMsgId::kDate:
       r.Skip(4);
       return r.U16() < 12;
-    }
-    case CoreMsgId::kCash:
-    case CoreMsgId::kStartCash:
-    case CoreMsgId::kPause:
-      return size == 4;
     case CoreMsgId::kOffices:
-      return CountedRecords(r, kOfficeRecordSize, kMirrorRegions);
-    case CoreMsgId::kOffice: {
-      if (size != kOfficeRecordSize) return false;
+      return r.U16() <= kMirrorRegions;
+    case CoreMsgId::kOffice:
       r.Skip(32);
       return RegionIndex(r.U32());
-    }
-    case CoreMsgId::kDifficulty:
-    case CoreMsgId::kState:
-      return size == 2;
-    case CoreMsgId::kSlots:
-      return size == kCompanySlots * kPlayerSlotSize;
     case CoreMsgId::kSlot:
-      return size == 2 + kPlayerSlotSize && r.U16() < kCompanySlots;
-    case CoreMsgId::kLibraryName:
-      return size >= 1 && size <= 80;
     case CoreMsgId::kYourIndex:
-      return size == 2 && r.U16() < kCompanySlots;
+    case CoreMsgId::kPlayerRemoved:
+      return r.U16() < kCompanySlots;
     case CoreMsgId::kRegionChanges: {
       const u32 n = r.U8();
       return r.ok() && n <= kMaxClientRegions;
     }
-    case CoreMsgId::kProductFigures:
-    case CoreMsgId::kMarketingSpend:
-      return size == 12;
     case CoreMsgId::kRegionSales: {
       const u32 n = r.U32();
       return r.ok() && n <= kMaxClientRegions;
     }
-    case CoreMsgId::kResearchProgress:
-      return CountedRecords(r, 14, 0xFFFF);
     case CoreMsgId::kConstruction:
-      return size == 4 + 9 + 1 + 2 && RegionIndex(r.U32());
-    case CoreMsgId::kScores:
-      return size == 4 * kCompanySlots;
-    case CoreMsgId::kResearchList:
-      return CountedRecords(r, kResearchProjectWireSize, 0xFFFF);
-    case CoreMsgId::kCampaignProgress:
-      return size == 8;
+    case CoreMsgId::kUnitCreated:
+      return RegionIndex(r.U32());
     case CoreMsgId::kRegionRevealed:
-      return size == 1 && RegionIndex(r.U8());
     case CoreMsgId::kRegionResearch:
-      return size == 9 && RegionIndex(r.U8());
+      return RegionIndex(r.U8());
     case CoreMsgId::kVictory:
-      return size == 2 + kPlayerResultsSize * kCompanySlots && r.U16() <= kCompanySlots;
+      return r.U16() <= kCompanySlots;
     case CoreMsgId::kUnitMoved: {
-      if (size != 10) return false;
       const u16 from = r.U16(), to = r.U16();
       return RegionIndex(from) && RegionIndex(to);
     }
-    case CoreMsgId::kUnitCreated:
-      return size == 4 + kUnitSize && RegionIndex(r.U32());
     case CoreMsgId::kUnitRemoved:
-      return size == 6 && RegionIndex(r.U16());
-    case CoreMsgId::kUnitChanged:
-      return size == kUnitSize;
+      return RegionIndex(r.U16());
     case CoreMsgId::kMarketData:
       return size >= kNameSize + 2;
     case CoreMsgId::kProduct:
       return size >= 1;
     case CoreMsgId::kUserMessage:
       return FitsUserMessage(r);
-    case CoreMsgId::kCardDealt:
-      return size == 16;
-    case CoreMsgId::kResources:
-      return size == kResourceTypes;
     case CoreMsgId::kSpeed:
-      return size == 2 && r.U16() < 7;
-    case CoreMsgId::kPlayerRemoved:
-      return size == 2 + kPlayerResultsSize * kCompanySlots + 1 && r.U16() < kCompanySlots;
-    case CoreMsgId::kWorldName:
-      return size == kClientNameSize;
-    case CoreMsgId::kMarketName:
-      return size == kClientMarketNameSize;
+      return r.U16() < 7;
     case CoreMsgId::kProductStandard: {
-      if (size != 2) return false;
       const u8 region = r.U8(), player = r.U8();
       return RegionIndex(region) && (player < kCompanySlots || player == 255);
     }
     default:
-      return false;
+      return true;
   }
 }
 

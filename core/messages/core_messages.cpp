@@ -4,6 +4,7 @@
 
 #include "market/market.h"
 #include "memory/debug_log.h"
+#include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "net/msg_buffers.h"
 #include "product/product_type.h"
@@ -14,6 +15,9 @@
 #include "world/region.h"
 
 u8 ClientVersions[kCompanySlots] = {};
+
+static_assert(CoreMsgSize::kWorldName == kWorldNameSize);
+static_assert(CoreMsgSize::kMarketName == kMarketNameWireSize);
 
 namespace {
 
@@ -43,7 +47,14 @@ bool Wants(To to, u32 slot) {
 // Sends one built message on the links chosen by want(slot), in slot order.
 template <typename Want>
 void Deliver(const ByteWriter& msg, Want want) {
-  if (!msg.ok()) return;
+  if (!msg.ok() || msg.size() < 2) return;
+  const u16 id = static_cast<u16>(msg.data()[0] | msg.data()[1] << 8);
+  if (!CoreMsgLengthFits(id, msg.data() + 2, static_cast<u32>(msg.size() - 2))) {
+    // A receiver would refuse it; the layout table and this sender disagree.
+    DebugMessage(FormatDebugText("Core message %u of %u bytes does not fit its layout.", id,
+                                 static_cast<u32>(msg.size() - 2)));
+    return;
+  }
   u32 index = CoreSendBuffers.RequestIndex();
   if (CoreSendBuffers.AddElement(index, msg.data(), static_cast<u32>(msg.size()))) {
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {

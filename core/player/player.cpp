@@ -6,6 +6,7 @@
 
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
+#include "messages/core_msg_sizes.h"
 #include "player/player_hooks.h"
 #include "seams/cards.h"
 #include "sim/buildings.h"
@@ -16,23 +17,6 @@
 Player plrPlayer;
 
 namespace {
-
-// Message layouts from the Core (fields after the id).
-constexpr u32 kDateSize = 5 * 2;
-constexpr u32 kCashSize = 4;
-constexpr u32 kYourIndexSize = 2;
-constexpr u32 kProductFiguresSize = 3 * 4;
-constexpr u32 kProgressEntrySize = 4 + 4 + 4 + 2;
-constexpr u32 kConstructionSize = 4 + kBuildingKinds + 1 + 2;
-constexpr u32 kCampaignProgressSize = 2 * 4;
-constexpr u32 kMarketingSpendSize = kMirrorOutputKinds * 4;
-constexpr u32 kRegionRevealedSize = 1;
-constexpr u32 kRegionResearchSize = 1 + 4 + 4;
-constexpr u32 kUnitMovedSize = 2 + 2 + 2 + 4;
-constexpr u32 kUnitCreatedSize = 4 + kUnitSize;
-constexpr u32 kUnitRemovedSize = 2 + 4;
-constexpr u32 kCardDealtSize = 4 * 4;
-constexpr u32 kPlayerRemovedSize = 2 + kResultsBlockSize + 1;
 
 constexpr u32 kMinimumResearchSetting = 10000;
 
@@ -120,13 +104,13 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
   ByteReader r(fields, fields ? size : 0);
   switch (id) {
     case CoreMsgId::kDate: {
-      if (r.size() < kDateSize) return 1;
+      if (r.size() < CoreMsgSize::kDate) return 1;
       r.Skip(8);
       ArriveDueUnits(r.U16());
       return 1;
     }
     case CoreMsgId::kCash:
-      if (r.size() >= kCashSize) money = r.U32();
+      if (r.size() >= CoreMsgSize::kCash) money = r.U32();
       return 1;
     case CoreMsgId::kOffices: {
       u16 n = r.U16();
@@ -139,16 +123,16 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
     }
     case CoreMsgId::kOffice: {
       OfficeRecord record;
-      if (r.size() < kOfficeRecordSize || !record.Read(r)) return 1;
+      if (r.size() < CoreMsgSize::kOffice || !record.Read(r)) return 1;
       OnOffice(record);
       flags |= PlayerFlag::kOfficeArrived;
       return 1;
     }
     case CoreMsgId::kYourIndex:
-      if (r.size() >= kYourIndexSize) SetIndex(r.U16());
+      if (r.size() >= CoreMsgSize::kYourIndex) SetIndex(r.U16());
       return 1;
     case CoreMsgId::kProductFigures: {
-      if (r.size() < kProductFiguresSize) return 1;
+      if (r.size() < CoreMsgSize::kProductFigures) return 1;
       u32 stock = r.U32();
       u32 production = r.U32();
       OnProductFigures(stock, production, r.U32());
@@ -158,7 +142,7 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       OnResearchProgress(r);
       return 1;
     case CoreMsgId::kConstruction: {
-      if (r.size() < kConstructionSize) return 1;
+      if (r.size() < CoreMsgSize::kConstruction) return 1;
       u32 region = r.U32();
       u8 levels[kBuildingKinds];
       r.Bytes(levels, kBuildingKinds);
@@ -170,31 +154,31 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       OnResearchList(r);
       return 1;
     case CoreMsgId::kCampaignProgress:
-      if (r.size() < kCampaignProgressSize) return 1;
+      if (r.size() < CoreMsgSize::kCampaignProgress) return 1;
       campaignTarget = r.U32();
       campaignProgress = r.U32();
       if (campaignProgress >= campaignTarget) campaignTarget = campaignProgress = 0;
       return 1;
     case CoreMsgId::kMarketingSpend:
-      if (r.size() < kMarketingSpendSize) return 1;
+      if (r.size() < CoreMsgSize::kMarketingSpend) return 1;
       for (u32& v : marketingSpend) v = r.U32();
       return 1;
     case CoreMsgId::kRegionRevealed:
-      if (r.size() >= kRegionRevealedSize && r.U8() == researchRegion) {
+      if (r.size() >= CoreMsgSize::kRegionRevealed && r.U8() == researchRegion) {
         researchRegion = 255;
         researchState = 0;
         researchDays = 0;
       }
       return 1;
     case CoreMsgId::kRegionResearch:
-      if (r.size() < kRegionResearchSize) return 1;
+      if (r.size() < CoreMsgSize::kRegionResearch) return 1;
       researchRegion = r.U8();
       money = r.U32();
       researchDays = r.U32() * 7;
       researchState = 2;
       return 1;
     case CoreMsgId::kUnitMoved: {
-      if (r.size() < kUnitMovedSize) return 1;
+      if (r.size() < CoreMsgSize::kUnitMoved) return 1;
       u16 from = r.U16();
       u16 destination = r.U16();
       u16 arrival = r.U16();
@@ -202,28 +186,28 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       return 1;
     }
     case CoreMsgId::kUnitCreated: {
-      if (r.size() < kUnitCreatedSize) return 1;
+      if (r.size() < CoreMsgSize::kUnitCreated) return 1;
       u32 region = r.U32();
       Unit unit;
       if (unit.Read(r)) OnUnitCreated(region, unit);
       return 1;
     }
     case CoreMsgId::kUnitRemoved: {
-      if (r.size() < kUnitRemovedSize) return 1;
+      if (r.size() < CoreMsgSize::kUnitRemoved) return 1;
       u16 region = r.U16();
       OnUnitRemoved(region, r.U32());
       return 1;
     }
     case CoreMsgId::kUnitChanged: {
       Unit unit;
-      if (r.size() >= kUnitSize && unit.Read(r)) OnUnitChanged(unit);
+      if (r.size() >= CoreMsgSize::kUnitChanged && unit.Read(r)) OnUnitChanged(unit);
       return 1;
     }
     case CoreMsgId::kProduct:
       OnProduct(r);
       return 1;
     case CoreMsgId::kCardDealt: {
-      if (r.size() < kCardDealtSize) return 1;
+      if (r.size() < CoreMsgSize::kCardDealt) return 1;
       r.Skip(8);
       u32 handSlot = r.U32();
       u32 cardId = r.U32();
@@ -234,7 +218,7 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       if (r.size() >= kResourceTypes) r.Bytes(resources, kResourceTypes);
       return 1;
     case CoreMsgId::kPlayerRemoved:
-      if (r.size() >= kPlayerRemovedSize) OnPlayerRemoved(r.U16());
+      if (r.size() >= CoreMsgSize::kPlayerRemoved) OnPlayerRemoved(r.U16());
       return 1;
     default:
       return 0;
@@ -284,7 +268,7 @@ bool Player::OnResearchList(ByteReader& r) {
 
 void Player::OnResearchProgress(ByteReader& r) {
   u16 n = r.U16();
-  if (!r.ok() || n > r.remaining() / kProgressEntrySize) return;
+  if (!r.ok() || n > r.remaining() / CoreMsgSize::kResearchProgressEntry) return;
   for (u16 i = 0; i < n; ++i) {
     u32 id = r.U32();
     u32 progress = r.U32();

@@ -57,6 +57,11 @@ bool Trace() {
   return on;
 }
 
+bool NeighboursOnly() {
+  static const bool on = Setting("VENDARIA_BALANCE_NEIGHBOURS_ONLY", 0) != 0;
+  return on;
+}
+
 class SensiblePlayer {
  public:
   // Once a week, after the Core's step.
@@ -431,16 +436,24 @@ class MonthlyPlayer : public SensiblePlayer {
     }
   }
 
-  // The research page offers the regions next to its offices; the most
-  // populous one is bought when the cash leaves the reserve.
+  // The research page asks least for the regions next to its offices and
+  // more the further a region lies; the cheapest offered (the most populous
+  // of them) is bought when the cash leaves the reserve. With
+  // VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 only the regions next to its offices
+  // are ever bought.
   void ResearchRegion(Player& p) {
     const Company* c = Companies[p.index];
     if (c->regionUnderResearch != kNoRegion || !CoreWorldMap) return;
     const OwnOffices own = FirstOffices(p);
-    u32 best = 0;
+    u32 best = 0, near = 1000;
     for (u32 r = 1; r <= RegionCount; ++r) {
-      if (IsRegionResearched(p, r) || MinDistance(own, r, *CoreWorldMap) != 1) continue;
-      if (!best || Regions[r].population > Regions[best].population) best = r;
+      if (IsRegionResearched(p, r)) continue;
+      const u32 d = MinDistance(own, r, *CoreWorldMap);
+      if (NeighboursOnly() && d != 1) continue;
+      if (d < near || (d == near && Regions[r].population > Regions[best].population)) {
+        near = d;
+        best = r;
+      }
     }
     if (!best) return;
     u32 weeks = 0;
@@ -452,14 +465,19 @@ class MonthlyPlayer : public SensiblePlayer {
   // "Mehr Arbeiter einstellen" needs room once the workers are at capacity:
   // the smallest works grow first; then marketing and the laboratory.
   void Build(Player& p) {
-    if (demandTooHigh_ && workersFull_ && !stocked_) {
+    // Works being extended count as the answer while they are built.
+    extended_ = false;
+    for (const OfficeRecord* o : p.offices)
+      extended_ = extended_ || (o && o->underConstruction == BuildingKind::kProduction);
+    if (demandTooHigh_ && workersFull_ && !stocked_ && !extended_) {
       u32 smallest = 0;
       for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
         if (p.offices[r] &&
             (!smallest || p.offices[r]->level[BuildingKind::kProduction] <
                               p.offices[smallest]->level[BuildingKind::kProduction]))
           smallest = r;
-      if (smallest && Upgrade(p, smallest, BuildingKind::kProduction, 7)) return;
+      extended_ = smallest && Upgrade(p, smallest, BuildingKind::kProduction, 7);
+      if (extended_) return;
     }
     const u8 home = p.HomeOfficeRegion();
     const OfficeRecord* o = home < kMirrorRegions ? p.offices[home] : nullptr;
@@ -489,14 +507,15 @@ class MonthlyPlayer : public SensiblePlayer {
     if (best) p.SendBuild(static_cast<u16>(best), BuildingKind::kSalesOffice);
   }
 
-  // Demand too high at full staff with little stock: 5 per cent more.
-  // Overproduction: 5 per cent less. Else, where a price-conscious region
+  // Demand too high at full staff with little stock, and no works to
+  // extend this month: 5 per cent more. Overproduction: 5 per cent less. Else, where a
+  // price-conscious region
   // ("Hoch", "Sehr hoch") is led by a rival that asks less, halfway to its
   // price (the most populous such region). Never under 1.3 x unit cost.
   void Price(Player& p) {
     const ProductDesign& d = p.design;
     double price = d.price;
-    if (demandTooHigh_ && workersFull_ && short_) {
+    if (demandTooHigh_ && workersFull_ && short_ && !extended_) {
       price = d.price * 1.05;
     } else if (overproduced_) {
       price = d.price * 0.95;
@@ -544,7 +563,7 @@ class MonthlyPlayer : public SensiblePlayer {
 
   Analysis analysis_[kMirrorRegions];
   bool overproduced_ = false, stocked_ = false, short_ = false;
-  bool demandTooHigh_ = false, workersFull_ = false;
+  bool demandTooHigh_ = false, workersFull_ = false, extended_ = false;
 };
 
 struct GameResult {
@@ -606,6 +625,17 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
       for (u32 c = 0; c < kCompanySlots; ++c) std::printf(" %u", present[c] ? scores[c] : 0);
       std::printf("\n");
     }
+    if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0])
+      for (u32 r = 1; r <= RegionCount; ++r) {
+        const Region& g = Regions[r];
+        if (!(g.researchedBy & 1)) continue;
+        std::printf(
+            "    region %u pop %u wealth %u leader %u reach %u aware %u cover %u share %d "
+            "rating %u weight %u block %u sold %u wanted %u\n",
+            r, g.population, g.wealthClass, g.leader, g.reach[0], g.awareness[0], g.coverage[0],
+            g.leadershipShare[0], g.priceRating[0], g.demandWeight[0], g.salesBlock,
+            g.unitsByHistory[HistorySlot % kHistoryWeeks][0], g.unitsWantedCopy[0]);
+      }
     if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0])
       for (const Office* o = Companies[0]->offices; o; o = o->nextInCompany)
         std::printf("    office %u staff %u/%u/%u morale %u levels %u %u %u %u %u %u\n", o->region,

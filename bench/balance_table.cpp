@@ -17,8 +17,9 @@
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
 // VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games.
 // Prints one line per game and one summary line per player and difficulty;
-// the measured years count only the games still running then, and the game
-// years are those of every game (the limit for one still open).
+// the measured years count only the games still running then, the game
+// years are those of every game (the limit for one still open), and the
+// last figure is the most cash one world event took from the player.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -573,6 +574,25 @@ struct GameResult {
   u32 rank[3] = {};      // 1 + computer companies scoring above; 0 gone
   double share[3] = {};  // of the best computer company's score
   u32 computerRemovals = 0;
+  i64 eventLoss = 0;  // the most cash ($100) one world event took from the player
+  u32 eventCard = 0;  // the card of that event
+};
+
+// The deck's services, watching what each world event takes from the
+// player's cash.
+class WatchedEvents : public headless::CountingCards {
+ public:
+  void TriggerEvent(Card* card) override {
+    const i64 before = Companies[0] ? Companies[0]->cash : 0;
+    CountingCards::TriggerEvent(card);
+    const i64 loss = Companies[0] ? before - Companies[0]->cash : 0;
+    if (loss > largest) {
+      largest = loss;
+      largestCard = GetCardId(card);
+    }
+  }
+  i64 largest = 0;
+  u32 largestCard = 0;
 };
 
 // Companies the Core removed, as the human's link hears of them (the Core's
@@ -592,7 +612,9 @@ template <typename PlayerKind>
 GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   GameResult out;
   out.seed = seed;
+  WatchedEvents events;  // outlives the game, which unregisters it
   headless::Game game(seed, difficulty, kDefaultFunding);
+  RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
   PlayerKind player;
@@ -644,6 +666,8 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
     if (present[0]) player.Act();
   }
   out.years = GameCalendar.year;
+  out.eventLoss = events.largest;
+  out.eventCard = events.largestCard;
   for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
   for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += !present[c];
   if (WinnerSlot == 0)
@@ -668,7 +692,8 @@ void BM_BalanceTable(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0;
+    u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0, eventCard = 0;
+    i64 eventLoss = 0;
     double rank[3] = {}, share[3] = {};
     u32 measured[3] = {};
     std::vector<u32> endYears;
@@ -685,7 +710,15 @@ void BM_BalanceTable(benchmark::State& state) {
           ++measured[m];
         }
       }
-      std::printf(" removed %u\n", g.computerRemovals);
+      std::printf(" removed %u", g.computerRemovals);
+      if (g.eventLoss > 0)
+        std::printf(" event took $%lld (card %u)", static_cast<long long>(g.eventLoss) * 100,
+                    g.eventCard);
+      std::printf("\n");
+      if (g.eventLoss > eventLoss) {
+        eventLoss = g.eventLoss;
+        eventCard = g.eventCard;
+      }
       std::fflush(stdout);
       wins += g.outcome == 'W';
       bankrupt += g.outcome == 'B';
@@ -702,10 +735,12 @@ void BM_BalanceTable(benchmark::State& state) {
       std::printf(" | y%u rank %.1f share %.2f (%u running)", kMeasuredYears[m],
                   measured[m] ? rank[m] / measured[m] : 0.0,
                   measured[m] ? share[m] / measured[m] : 0.0, measured[m]);
-    std::printf(" | computer removals %.1f/game | game years median %u longest %u\n",
+    std::printf(" | computer removals %.1f/game | game years median %u longest %u",
                 static_cast<double>(removals) / seeds,
                 endYears.empty() ? 0u : endYears[endYears.size() / 2],
                 endYears.empty() ? 0u : endYears.back());
+    std::printf(" | most one world event took $%lld (card %u)\n",
+                static_cast<long long>(eventLoss) * 100, eventCard);
   }
 }
 

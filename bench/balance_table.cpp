@@ -289,7 +289,9 @@ class SensiblePlayer {
     return best;
   }
 
-  void PlayCard(Player& p) {
+  // The first affordable card; region cards go to the home region unless
+  // `regionCards` is false, when they are kept.
+  void PlayCard(Player& p, bool regionCards = true) {
     const u32 rival = Rival(p);
     const u8 home = p.HomeOfficeRegion();
     for (u32 slot = 0; slot < kHandSlots; ++slot) {
@@ -299,9 +301,12 @@ class SensiblePlayer {
       switch (card->GetTargetKind()) {
         case CardTarget::kNone:
           break;
-        case CardTarget::kOwnSite:
         case CardTarget::kRegion:
         case CardTarget::kRegionTrait:
+          if (!regionCards) continue;
+          a = home;
+          break;
+        case CardTarget::kOwnSite:
           a = home;
           break;
         case CardTarget::kAnyCompany:
@@ -351,7 +356,9 @@ class MonthlyPlayer : public SensiblePlayer {
     Price(p);
     if (GameCalendar.month == 3) Campaign(p);
     Research(p);
-    PlayCard(p);
+    // A card that acts on everybody in a region may hurt its own sales
+    // there as much as a rival's: a new player leaves those in the hand.
+    PlayCard(p, false);
     SendSalesExec(p);
   }
 

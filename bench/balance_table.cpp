@@ -15,11 +15,14 @@
 // One benchmark per player and difficulty
 // (BM_BalanceTable/player:P/difficulty:D), one iteration.
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
-// VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games.
-// Prints one line per game and one summary line per player and difficulty;
-// the measured years count only the games still running then, the game
-// years are those of every game (the limit for one still open), and the
-// last figure is the most cash one world event took from the player.
+// VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games;
+// VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 keeps the monthly player's research to
+// the regions next to its offices (its home island, then). balance_table.sh
+// runs the whole table. Prints one line per game and one summary line per
+// player and difficulty; the measured years count only the games still
+// running then, the game years are those of every game (the limit for one
+// still open), and the last figure is the most cash one world event took
+// from the player.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

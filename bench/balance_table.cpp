@@ -341,7 +341,8 @@ class SensiblePlayer {
 // week), the cash, the office panel's staff against capacity, the sales
 // analysis of each region it knows (the advice lines as the screen words
 // them, the price awareness, the leading rival's price and its own reach),
-// and the research page, which offers the regions next to its offices.
+// and the research page, which asks least for the regions next to its
+// offices.
 // What it does with them is what the screens and the welcome text teach:
 // executives where the analysis asks for one, production that matches
 // demand, and a price that matches demand.
@@ -370,7 +371,9 @@ class MonthlyPlayer : public SensiblePlayer {
       "Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.";
   static constexpr const char* kSendExec = "Schicken Sie einen Vertreter hierher.";
 
-  // The sales analysis of one region, as its screen reads it.
+  // The sales analysis of one region: its advice lines worded as the screen
+  // words them, on the figures the screen reads. The screen draws its lines
+  // as it paints, so their conditions are repeated here and follow it.
   struct Analysis {
     std::vector<std::string> lines;
     const char* awareness = "";

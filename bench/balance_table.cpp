@@ -1,5 +1,5 @@
-// The balance table: a sensible scripted player in slot 0 against seven
-// computer players on the generated world, over seeds and difficulties. It
+// The balance table: a scripted player in slot 0 against seven computer
+// players on the generated world, over seeds and difficulties. It
 // plays through the player's own requests, as a person's clicks would:
 // staff to capacity, research of the nearest regions, a marketing building
 // to level 3 and a laboratory to level 6, a new office each March while cash
@@ -8,17 +8,27 @@
 // first affordable card. It follows the sales analysis's advice: demand above
 // production raises the price and grows production, stock that does not sell
 // lowers the price (never under the floor) and sends workers home, and a
-// sales executive goes where the product's reach is too low.
+// sales executive goes where the product's reach is too low. That weekly
+// player is player 0; player 1 looks only once a month and knows only what
+// the screens show (MonthlyPlayer below).
 //
-// One benchmark per difficulty (BM_BalanceTable/0 .. /4), one iteration.
+// One benchmark per player and difficulty
+// (BM_BalanceTable/player:P/difficulty:D), one iteration.
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
-// VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games.
-// Prints one line per game and one summary line per difficulty.
+// VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games;
+// VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 keeps the monthly player's research to
+// the regions next to its offices (its home island, then). balance_table.sh
+// runs the whole table. Prints one line per game and one summary line per
+// player and difficulty; the measured years count only the games still
+// running then, the game years are those of every game (the limit for one
+// still open), and the last figure is the most cash one world event took
+// from the player.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +43,7 @@
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "sim/core_step.h"
+#include "windows/report_screens.h"
 
 namespace {
 
@@ -47,6 +58,11 @@ constexpr u16 kMeasuredYears[3] = {2, 5, 10};
 // VENDARIA_BALANCE_TRACE=1 prints the player's figures each January.
 bool Trace() {
   static const bool on = Setting("VENDARIA_BALANCE_TRACE", 0) != 0;
+  return on;
+}
+
+bool NeighboursOnly() {
+  static const bool on = Setting("VENDARIA_BALANCE_NEIGHBOURS_ONLY", 0) != 0;
   return on;
 }
 
@@ -69,7 +85,7 @@ class SensiblePlayer {
     SendSalesExec(p);
   }
 
- private:
+ protected:
   static u32 Capacity(const OfficeRecord& o, u32 staffKind) {
     const u8 level = std::min<u8>(o.level[kStaffBuilding[staffKind]], 7);
     return BuildingTable.staffCapacity[BuildingEntry(kStaffBuilding[staffKind], level)];
@@ -276,7 +292,9 @@ class SensiblePlayer {
     return best;
   }
 
-  void PlayCard(Player& p) {
+  // The first affordable card; region cards go to the home region unless
+  // `regionCards` is false, when they are kept.
+  void PlayCard(Player& p, bool regionCards = true) {
     const u32 rival = Rival(p);
     const u8 home = p.HomeOfficeRegion();
     for (u32 slot = 0; slot < kHandSlots; ++slot) {
@@ -286,9 +304,12 @@ class SensiblePlayer {
       switch (card->GetTargetKind()) {
         case CardTarget::kNone:
           break;
-        case CardTarget::kOwnSite:
         case CardTarget::kRegion:
         case CardTarget::kRegionTrait:
+          if (!regionCards) continue;
+          a = home;
+          break;
+        case CardTarget::kOwnSite:
           a = home;
           break;
         case CardTarget::kAnyCompany:
@@ -314,6 +335,251 @@ class SensiblePlayer {
   u8 month_ = 255;
 };
 
+// A player who plays as a new player does: it looks once a month, in the
+// month's first week, and acts only on what the screens show it then: the
+// production panel's figures (price, unit cost, stock, output and demand a
+// week), the cash, the office panel's staff against capacity, the sales
+// analysis of each region it knows (the advice lines as the screen words
+// them, the price awareness, the leading rival's price and its own reach),
+// and the research page, which asks least for the regions next to its
+// offices.
+// What it does with them is what the screens and the welcome text teach:
+// executives where the analysis asks for one, production that matches
+// demand, and a price that matches demand.
+class MonthlyPlayer : public SensiblePlayer {
+ public:
+  void Act() {
+    Player& p = plrPlayer;
+    if (!Companies[p.index] || month_ == GameCalendar.month) return;
+    month_ = GameCalendar.month;
+    Look(p);
+    Staff(p);
+    ResearchRegion(p);
+    Build(p);
+    NewOffice(p);
+    Price(p);
+    if (GameCalendar.month == 3) Campaign(p);
+    Research(p);
+    // A card that acts on everybody in a region may hurt its own sales
+    // there as much as a rival's: a new player leaves those in the hand.
+    PlayCard(p, false);
+    SendSalesExec(p);
+  }
+
+ private:
+  static constexpr const char* kDemandTooHigh =
+      "Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.";
+  static constexpr const char* kSendExec = "Schicken Sie einen Vertreter hierher.";
+
+  // The sales analysis of one region: its advice lines worded as the screen
+  // words them, on the figures the screen reads. The screen draws its lines
+  // as it paints, so their conditions are repeated here and follow it.
+  struct Analysis {
+    std::vector<std::string> lines;
+    const char* awareness = "";
+    u32 leader = kNoCompany;  // a rival that leads the region, else none
+    u32 leaderPrice = 0;
+    u32 reach = 0;
+    bool Says(const char* line) const {
+      return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+  };
+
+  static Analysis SalesAnalysis(const Player& p, u32 r) {
+    Analysis a;
+    const Region& region = Regions[r];
+    const u32 own = p.index & 7;
+    a.awareness = PriceAwarenessWord(region.wealthClass);
+    a.reach = region.reach[own];
+    const u32 sold = region.unitsByHistory[HistorySlot % kHistoryWeeks][own];
+    if (region.unitsWantedCopy[own] > sold) a.lines.emplace_back(kDemandTooHigh);
+    if (region.leader == own || region.leader >= kCompanySlots) return a;
+    const u32 lead = region.leader;
+    a.leader = lead;
+    a.leaderPrice = p.rivalDesigns[lead].price;
+    if (sold == region.unitsByHistory[HistorySlot % kHistoryWeeks][lead])
+      a.lines.emplace_back(
+          "Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.");
+    if (region.reach[own] < 30) {
+      a.lines.emplace_back("Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.");
+      a.lines.emplace_back(kSendExec);
+    }
+    return a;
+  }
+
+  // The screens of this month's look.
+  void Look(const Player& p) {
+    for (u32 r = 0; r < kMirrorRegions; ++r) analysis_[r] = Analysis{};
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
+      if (IsRegionResearched(p, r)) analysis_[r] = SalesAnalysis(p, r);
+    const ProductDesign& d = p.design;
+    // The production panel: stock of more than four weeks' output while
+    // output exceeds demand is overproduction; demand above output with
+    // little stock is a shortage.
+    overproduced_ = d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction;
+    stocked_ = d.stock > 4 * d.weeklyProduction;
+    short_ = d.demand > d.weeklyProduction && d.stock < 2 * d.weeklyProduction;
+    demandTooHigh_ = false;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
+      demandTooHigh_ = demandTooHigh_ || (HasOwnOffice(p, r) && analysis_[r].Says(kDemandTooHigh));
+    workersFull_ = true;
+    for (u32 r = 1; r < kMirrorRegions; ++r)
+      if (const OfficeRecord* o = p.offices[r])
+        workersFull_ = workersFull_ &&
+                       o->staff.count[StaffKind::kWorkers] >= Capacity(*o, StaffKind::kWorkers);
+  }
+
+  // Workers follow the panel: fewer in proportion while overproducing, none
+  // more while stock waits, else to capacity. Marketing staff and engineers
+  // to capacity while the cash allows.
+  void Staff(Player& p) {
+    const bool broke = Cash(p) < kReserve;
+    const ProductDesign& d = p.design;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+      const OfficeRecord* o = p.offices[r];
+      if (!o) continue;
+      for (u32 kind = 0; kind < kStaffKinds; ++kind) {
+        u32 want = broke && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
+        if (kind == StaffKind::kWorkers && overproduced_)
+          want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
+        else if (kind == StaffKind::kWorkers && stocked_)
+          want = o->staff.count[kind];
+        if (o->staff.count[kind] != want)
+          p.SendStaffOrder(ClientMsgId::kSetStaff, kind, want, static_cast<u16>(r));
+      }
+    }
+  }
+
+  // The research page asks least for the regions next to its offices and
+  // more the further a region lies; the cheapest offered (the most populous
+  // of them) is bought when the cash leaves the reserve. With
+  // VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 only the regions next to its offices
+  // are ever bought.
+  void ResearchRegion(Player& p) {
+    const Company* c = Companies[p.index];
+    if (c->regionUnderResearch != kNoRegion || !CoreWorldMap) return;
+    const OwnOffices own = FirstOffices(p);
+    u32 best = 0, near = 1000;
+    for (u32 r = 1; r <= RegionCount; ++r) {
+      if (IsRegionResearched(p, r)) continue;
+      const u32 d = MinDistance(own, r, *CoreWorldMap);
+      if (NeighboursOnly() && d != 1) continue;
+      if (d < near || (d == near && Regions[r].population > Regions[best].population)) {
+        near = d;
+        best = r;
+      }
+    }
+    if (!best) return;
+    u32 weeks = 0;
+    const u32 cost = RegionResearchCost(p.index, static_cast<u8>(best), &weeks);
+    if (weeks == 0 || Cash(p) < i64{cost / 100} + kReserve) return;
+    p.SendResearchRegion(static_cast<u8>(best), cost, weeks);
+  }
+
+  // "Mehr Arbeiter einstellen" needs room once the workers are at capacity:
+  // the smallest works grow first; then marketing and the laboratory.
+  void Build(Player& p) {
+    // Works being extended count as the answer while they are built.
+    extended_ = false;
+    for (const OfficeRecord* o : p.offices)
+      extended_ = extended_ || (o && o->underConstruction == BuildingKind::kProduction);
+    if (demandTooHigh_ && workersFull_ && !stocked_ && !extended_) {
+      u32 smallest = 0;
+      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
+        if (p.offices[r] &&
+            (!smallest || p.offices[r]->level[BuildingKind::kProduction] <
+                              p.offices[smallest]->level[BuildingKind::kProduction]))
+          smallest = r;
+      extended_ = smallest && Upgrade(p, smallest, BuildingKind::kProduction, 7);
+      if (extended_) return;
+    }
+    const u8 home = p.HomeOfficeRegion();
+    const OfficeRecord* o = home < kMirrorRegions ? p.offices[home] : nullptr;
+    if (!o) return;
+    const u8 marketing = o->level[BuildingKind::kMarketing], lab = o->level[BuildingKind::kLab];
+    const u32 marketingCost =
+        marketing < 3 ? UpgradeCost(marketing + 1u, BuildingKind::kMarketing) : 0;
+    const u32 labCost = lab < 6 ? UpgradeCost(lab + 1u, BuildingKind::kLab) : 0;
+    if (marketingCost && (!labCost || marketingCost <= labCost))
+      Upgrade(p, home, BuildingKind::kMarketing, 3);
+    else if (labCost)
+      Upgrade(p, home, BuildingKind::kLab, 6);
+  }
+
+  // A new office as soon as the cash pays for it and a reserve, in the most
+  // populous researched region without one of ours.
+  void NewOffice(Player& p) {
+    const u32 price = p.NextOfficePrice();
+    if (p.siteCount >= 8 || Cash(p) < i64{price / 100} + 2 * kReserve) return;
+    for (u32 r = 1; r < kMirrorRegions; ++r)
+      if (p.offices[r] && p.offices[r]->underConstruction != BuildingKind::kNone) return;
+    u32 best = 0;
+    for (u32 r = 1; r <= RegionCount; ++r) {
+      if (!IsRegionResearched(p, r) || HasOwnOffice(p, r)) continue;
+      if (!best || Regions[r].population > Regions[best].population) best = r;
+    }
+    if (best) p.SendBuild(static_cast<u16>(best), BuildingKind::kSalesOffice);
+  }
+
+  // Demand too high at full staff with little stock, and no works to
+  // extend this month: 5 per cent more. Overproduction: 5 per cent less. Else, where a
+  // price-conscious region
+  // ("Hoch", "Sehr hoch") is led by a rival that asks less, halfway to its
+  // price (the most populous such region). Never under 1.3 x unit cost.
+  void Price(Player& p) {
+    const ProductDesign& d = p.design;
+    double price = d.price;
+    if (demandTooHigh_ && workersFull_ && short_ && !extended_) {
+      price = d.price * 1.05;
+    } else if (overproduced_) {
+      price = d.price * 0.95;
+    } else {
+      u32 best = 0;
+      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+        const Analysis& a = analysis_[r];
+        const bool conscious =
+            std::strcmp(a.awareness, "Hoch") == 0 || std::strcmp(a.awareness, "Sehr hoch") == 0;
+        if (!conscious || a.leader == kNoCompany || a.leaderPrice == 0 || a.leaderPrice >= d.price)
+          continue;
+        if (!best || Regions[r].population > Regions[best].population) best = r;
+      }
+      if (best) price = (d.price + analysis_[best].leaderPrice) / 2.0;
+    }
+    price = std::max(price, 1.3 * d.attribute[2]);
+    const u32 next = static_cast<u32>(std::min(price, 4e9));
+    if (next != d.price) p.SendSetPrice(next, 0);
+  }
+
+  // "Schicken Sie einen Vertreter hierher": an executive that shares its
+  // region with another of ours goes to the most populous such region.
+  void SendSalesExec(Player& p) {
+    if (!CoreWorldMap) return;
+    u32 execs[kMirrorRegions] = {};
+    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions)
+        ++execs[u->region];
+    const Unit* spare = nullptr;
+    for (const Unit* u = p.ownUnits; u && !spare; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions && execs[u->region] > 1)
+        spare = u;
+    if (!spare) return;
+    u32 best = 0;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+      if (execs[r] || !analysis_[r].Says(kSendExec)) continue;
+      if (!best || Regions[r].population > Regions[best].population) best = r;
+    }
+    if (best)
+      p.SendMoveUnit(spare->region, static_cast<u16>(best), spare->id, CoreWorldMap,
+                     GameCalendar.dayCounter);
+  }
+
+  Analysis analysis_[kMirrorRegions];
+  bool overproduced_ = false, stocked_ = false, short_ = false;
+  bool demandTooHigh_ = false, workersFull_ = false, extended_ = false;
+};
+
 struct GameResult {
   u32 seed = 0;
   char outcome = '-';  // W won, B bankrupt, C a computer won, - open at the limit
@@ -321,6 +587,25 @@ struct GameResult {
   u32 rank[3] = {};      // 1 + computer companies scoring above; 0 gone
   double share[3] = {};  // of the best computer company's score
   u32 computerRemovals = 0;
+  i64 eventLoss = 0;  // the most cash ($100) one world event took from the player
+  u32 eventCard = 0;  // the card of that event
+};
+
+// The deck's services, watching what each world event takes from the
+// player's cash.
+class WatchedEvents : public headless::CountingCards {
+ public:
+  void TriggerEvent(Card* card) override {
+    const i64 before = Companies[0] ? Companies[0]->cash : 0;
+    CountingCards::TriggerEvent(card);
+    const i64 loss = Companies[0] ? before - Companies[0]->cash : 0;
+    if (loss > largest) {
+      largest = loss;
+      largestCard = GetCardId(card);
+    }
+  }
+  i64 largest = 0;
+  u32 largestCard = 0;
 };
 
 // Companies the Core removed, as the human's link hears of them (the Core's
@@ -336,13 +621,16 @@ u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
   return headless::WatchHuman(link, message, status, size);
 }
 
+template <typename PlayerKind>
 GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   GameResult out;
   out.seed = seed;
+  WatchedEvents events;  // outlives the game, which unregisters it
   headless::Game game(seed, difficulty, kDefaultFunding);
+  RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
-  SensiblePlayer player;
+  PlayerKind player;
   u32 scores[kCompanySlots] = {};
   u16 year = GameCalendar.year;
   bool present[kCompanySlots];
@@ -373,6 +661,17 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
       std::printf("\n");
     }
     if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0])
+      for (u32 r = 1; r <= RegionCount; ++r) {
+        const Region& g = Regions[r];
+        if (!(g.researchedBy & 1)) continue;
+        std::printf(
+            "    region %u pop %u wealth %u leader %u reach %u aware %u cover %u share %d "
+            "rating %u weight %u block %u sold %u wanted %u\n",
+            r, g.population, g.wealthClass, g.leader, g.reach[0], g.awareness[0], g.coverage[0],
+            g.leadershipShare[0], g.priceRating[0], g.demandWeight[0], g.salesBlock,
+            g.unitsByHistory[HistorySlot % kHistoryWeeks][0], g.unitsWantedCopy[0]);
+      }
+    if (Trace() && GameCalendar.month == 11 && GameCalendar.day >= 22 && present[0])
       for (const Office* o = Companies[0]->offices; o; o = o->nextInCompany)
         std::printf("    office %u staff %u/%u/%u morale %u levels %u %u %u %u %u %u\n", o->region,
                     o->staff.count[0], o->staff.count[1], o->staff.count[2], o->morale, o->level[0],
@@ -380,6 +679,8 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
     if (present[0]) player.Act();
   }
   out.years = GameCalendar.year;
+  out.eventLoss = events.largest;
+  out.eventCard = events.largestCard;
   for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
   for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += !present[c];
   if (WinnerSlot == 0)
@@ -391,8 +692,11 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   return out;
 }
 
+constexpr const char* kPlayerNames[2] = {"weekly", "monthly"};
+
 void BM_BalanceTable(benchmark::State& state) {
-  const u16 difficulty = static_cast<u16>(state.range(0));
+  const u32 kind = static_cast<u32>(state.range(0));
+  const u16 difficulty = static_cast<u16>(state.range(1));
   const u32 seeds = Setting("VENDARIA_BALANCE_SEEDS", 20);
   const u32 first = Setting("VENDARIA_BALANCE_FIRST_SEED", 1);
   const u16 years = static_cast<u16>(Setting("VENDARIA_BALANCE_YEARS", 60));
@@ -401,13 +705,16 @@ void BM_BalanceTable(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0;
+    u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0, eventCard = 0;
+    i64 eventLoss = 0;
     double rank[3] = {}, share[3] = {};
     u32 measured[3] = {};
     std::vector<u32> endYears;
     for (u32 seed = first; seed < first + seeds; ++seed) {
-      const GameResult g = PlayGame(seed, difficulty, years);
-      std::printf("game d%u seed %u %c year %u", difficulty, seed, g.outcome, g.years);
+      const GameResult g = kind == 0 ? PlayGame<SensiblePlayer>(seed, difficulty, years)
+                                     : PlayGame<MonthlyPlayer>(seed, difficulty, years);
+      std::printf("game %s d%u seed %u %c year %u", kPlayerNames[kind], difficulty, seed, g.outcome,
+                  g.years);
       for (u32 m = 0; m < 3; ++m) {
         std::printf(" y%u %u/%.2f", kMeasuredYears[m], g.rank[m], g.share[m]);
         if (g.rank[m]) {
@@ -416,28 +723,44 @@ void BM_BalanceTable(benchmark::State& state) {
           ++measured[m];
         }
       }
-      std::printf(" removed %u\n", g.computerRemovals);
+      std::printf(" removed %u", g.computerRemovals);
+      if (g.eventLoss > 0)
+        std::printf(" event took $%lld (card %u)", static_cast<long long>(g.eventLoss) * 100,
+                    g.eventCard);
+      std::printf("\n");
+      if (g.eventLoss > eventLoss) {
+        eventLoss = g.eventLoss;
+        eventCard = g.eventCard;
+      }
       std::fflush(stdout);
       wins += g.outcome == 'W';
       bankrupt += g.outcome == 'B';
       computerWins += g.outcome == 'C';
       open += g.outcome == '-';
       removals += g.computerRemovals;
-      if (g.outcome != '-') endYears.push_back(g.years);
+      endYears.push_back(g.years);
     }
     std::sort(endYears.begin(), endYears.end());
-    std::printf("table d%u games %u: wins %u bankrupt %u computer wins %u open %u", difficulty,
-                seeds, wins, bankrupt, computerWins, open);
+    std::printf("table %s d%u seeds %u-%u: wins %u bankrupt %u computer wins %u open %u",
+                kPlayerNames[kind], difficulty, first, first + seeds - 1, wins, bankrupt,
+                computerWins, open);
     for (u32 m = 0; m < 3; ++m)
-      std::printf(" | y%u rank %.1f share %.2f (%u)", kMeasuredYears[m],
+      std::printf(" | y%u rank %.1f share %.2f (%u running)", kMeasuredYears[m],
                   measured[m] ? rank[m] / measured[m] : 0.0,
                   measured[m] ? share[m] / measured[m] : 0.0, measured[m]);
-    std::printf(" | computer removals %.1f/game | median end year %u\n",
+    std::printf(" | computer removals %.1f/game | game years median %u longest %u",
                 static_cast<double>(removals) / seeds,
-                endYears.empty() ? 0u : endYears[endYears.size() / 2]);
+                endYears.empty() ? 0u : endYears[endYears.size() / 2],
+                endYears.empty() ? 0u : endYears.back());
+    std::printf(" | most one world event took $%lld (card %u)\n",
+                static_cast<long long>(eventLoss) * 100, eventCard);
   }
 }
 
-BENCHMARK(BM_BalanceTable)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BalanceTable)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"player", "difficulty"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,0 +1,37 @@
+#!/bin/bash
+# The whole balance table: both players, difficulties 0-4, seeds 1-20 and
+# 101-120, at most six runs at once. Prints the summary lines, and the game
+# lines too into OUT when it is given.
+#   bench/balance_table.sh BUILD [OUT]
+# VENDARIA_GAME_DATA names a data folder other than the build's.
+set -euo pipefail
+build=$(cd "${1:?usage: balance_table.sh BUILD [OUT]}" && pwd)
+out=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+run() {  # player difficulty first-seed
+  VENDARIA_BACKEND=headless VENDARIA_BALANCE_FIRST_SEED=$3 VENDARIA_BALANCE_SEEDS=20 \
+    "$BUILD/bench/balance_table" --benchmark_filter="player:$1/difficulty:$2/" \
+    2>&1 | grep -E '^(game|table) ' >"$WORK/$1-$2-$3.txt"
+}
+export -f run
+export BUILD=$build WORK=$work
+
+for player in 0 1; do
+  for difficulty in 0 1 2 3 4; do
+    for first in 1 101; do
+      echo "$player $difficulty $first"
+    done
+  done
+done | xargs -P 6 -L 1 bash -c 'run "$@"' _
+
+for player in 0 1; do
+  for difficulty in 0 1 2 3 4; do
+    for first in 1 101; do
+      cat "$work/$player-$difficulty-$first.txt"
+    done
+  done
+done >"$work/all.txt"
+grep '^table ' "$work/all.txt"
+if [ -n "$out" ]; then cp "$work/all.txt" "$out"; fi

@@ -14,6 +14,7 @@
 #include "world/region.h"
 
 u8 ClientVersions[kCompanySlots] = {};
+bool ClientVersionReported[kCompanySlots] = {};
 
 namespace {
 

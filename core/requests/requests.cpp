@@ -602,9 +602,11 @@ void OnProductDesign(u32 sender, ByteReader& r) {
   SendProduct(sender);
 }
 
-// What a peer's requests make the host send to the others (chat lines, its
-// version warnings) is held to a burst and then a steady rate, so a flood
-// cannot fill every ticker; the players of this process are not held.
+// What a peer's requests make the host send to the others and their tickers
+// show (chat lines, its version warnings, a speed or pause change) is held
+// to a burst and then a steady rate, so a flood cannot fill every ticker; a
+// request over the budget is dropped. The players of this process are not
+// held.
 struct NoticeBudget {
   u32 tokens = kNoticeBurst;
   u32 lastMs = 0;
@@ -696,8 +698,8 @@ void OnCardAction(u32 sender, ByteReader& r) {
   Cards().Play(card, sender, sender, a, b);
 }
 
-void OnSetSpeed(ByteReader& r) {
-  if (r.size() != RequestSize::kSetSpeed) return;
+void OnSetSpeed(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetSpeed || !NoticeAllowed(sender, 1)) return;
   u8 mode = r.U8();
   u8 value = r.U8();
   u32 speed = GameSpeed;
@@ -711,8 +713,8 @@ void OnSetSpeed(ByteReader& r) {
   SendSpeed();
 }
 
-void OnPause(ByteReader& r) {
-  if (r.size() != RequestSize::kPause) return;
+void OnPause(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kPause || !NoticeAllowed(sender, 1)) return;
   CorePaused = CorePaused ? 0 : 1;
   SendPauseState();
 }
@@ -848,10 +850,10 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
       OnCardAction(sender, r);
       return 1;
     case ClientMsgId::kSetSpeed:
-      OnSetSpeed(r);
+      OnSetSpeed(sender, r);
       return 1;
     case ClientMsgId::kPause:
-      OnPause(r);
+      OnPause(sender, r);
       return 1;
     case ClientMsgId::kVersionReport:
       OnVersionReport(sender, r);

@@ -471,30 +471,40 @@ TEST(RequestHandlers, ALinkReportsItsVersionOnce) {
   EXPECT_TRUE(UserTexts(3).empty());
 }
 
-// A peer's chat goes out in a burst and then at a steady rate; this
-// process's players are not held.
-TEST(RequestHandlers, APeersLinesToTheOthersAreBounded) {
+// What a peer's requests put in the others' tickers (chat, speed and pause
+// changes) goes out in a burst and then at a steady rate; this process's
+// players are not held.
+TEST(RequestHandlers, APeersNoticesToTheOthersAreBounded) {
   W world;
   platform::UseDrivenClock(true);
   W::MakePeer(2);
-  for (u32 i = 0; i < 200; ++i) {
-    W::Deliver(2, Chat("Company 2: spam"));
-    W::Deliver(3, Chat("Company 3: hallo"));
-  }
-  auto fromPeer = [] {
-    const std::vector<std::string> texts = UserTexts(0);
-    return std::count(texts.begin(), texts.end(), "Company 2: spam");
+  const struct {
+    const char* what;
+    std::vector<u8> request;
+    u16 notice;
+  } floods[] = {
+      {"chat", Chat("Company 2: spam"), CoreMsgId::kUserMessage},
+      {"speed", Msg(ClientMsgId::kSetSpeed).U8(1).U8(0).bytes(), CoreMsgId::kSpeed},
+      {"pause", Msg(ClientMsgId::kPause).bytes(), CoreMsgId::kPause},
   };
-  const auto burst = fromPeer();
-  EXPECT_GT(burst, 0);
-  EXPECT_LE(burst, 10);
-  const std::vector<std::string> texts = UserTexts(0);
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Company 3: hallo"), 200);
-  // Ten seconds later the peer speaks again, at a bounded rate.
-  platform::AdvanceClock(10'000'000);
-  for (u32 i = 0; i < 200; ++i) W::Deliver(2, Chat("Company 2: spam"));
-  EXPECT_GT(fromPeer(), burst);
-  EXPECT_LE(fromPeer(), burst + 10);
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.what);
+    // A quiet while refills the budget.
+    platform::AdvanceClock(10'000'000);
+    SentMessages().clear();
+    for (u32 i = 0; i < 200; ++i) W::Deliver(2, flood.request);
+    const auto burst = MessagesWithId(flood.notice, 3).size();
+    EXPECT_GT(burst, 0u);
+    EXPECT_LE(burst, 10u);
+    // A second later a few more.
+    platform::AdvanceClock(1'000'000);
+    for (u32 i = 0; i < 200; ++i) W::Deliver(2, flood.request);
+    EXPECT_GT(MessagesWithId(flood.notice, 3).size(), burst);
+    EXPECT_LE(MessagesWithId(flood.notice, 3).size(), burst + 4);
+  }
+  SentMessages().clear();
+  for (u32 i = 0; i < 200; ++i) W::Deliver(3, Chat("Company 3: hallo"));
+  EXPECT_EQ(UserTexts(0).size(), 200u);
   platform::UseDrivenClock(false);
 }
 

@@ -15,6 +15,7 @@
 #include "world/region.h"
 
 u8 ClientVersions[kCompanySlots] = {};
+bool ClientVersionReported[kCompanySlots] = {};
 
 static_assert(CoreMsgSize::kWorldName == kWorldNameSize);
 static_assert(CoreMsgSize::kMarketName == kMarketNameWireSize);

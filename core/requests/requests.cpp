@@ -14,6 +14,7 @@
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
+#include "sim/core_clock.h"
 #include "sim/core_map.h"
 #include "sim/core_step.h"
 #include "sim/offices.h"
@@ -28,6 +29,11 @@ namespace {
 constexpr u32 kMaxStartCash = 25000000;
 constexpr u16 kMaxDifficulty = 4;
 constexpr u32 kMaxRegionResearchCost = 750000;
+constexpr u32 kAnyTechnology = 0xFFFFFFFF;
+// A peer's notices to the others: a burst of this many, then one each
+// interval.
+constexpr u32 kNoticeBurst = 10;
+constexpr u32 kNoticeIntervalMs = 250;
 
 bool InSetup() {
   return CoreState == kCoreStateSetup;
@@ -140,21 +146,40 @@ bool InProcessSlot(u32 sender) {
   return CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess);
 }
 
+// A technology the company has researched to its end; the market's templates
+// are where every company starts and count as none.
+const ResearchProject* NewestFinished(const Company& c, u32 id) {
+  for (const ResearchProject* p = c.research; p; p = p->next)
+    if (p->IsDone() && !(p->flags & ResearchFlag::kTemplate) &&
+        (id == kAnyTechnology || p->id == id))
+      return p;
+  return nullptr;
+}
+
+// Each technology is researched once: asking again for the running one or a
+// finished one would start it anew and stack its changes.
 const TechRecord* ResearchableTechnology(const Company& c, u32 id) {
   if (id == 0 || id >= kTechRecords) return nullptr;
   const TechRecord& t = TechnologyTable[id];
   if (t.researchCost == 0) return nullptr;
   if (!PrerequisiteMet(c, t.prerequisite1) || !PrerequisiteMet(c, t.prerequisite2)) return nullptr;
+  if (c.currentProject && c.currentProject->id == id) return nullptr;
+  if (NewestFinished(c, id)) return nullptr;
   return &t;
 }
 
 // A peer's record names only the technology: the values build on the
-// company's running project (else its product's technology) plus the
-// technology's changes and the cost is the technology's, so a peer cannot set
-// its own price.
+// company's newest finished technology (its mirror installs each one as it
+// finishes and sends the next queued project just before), else its
+// product's, plus the technology's changes; the cost is the technology's, so
+// a peer cannot set its own price.
 void BuildFromTechnology(const Company& c, u32 id, const TechRecord& t, ResearchProject* p) {
-  const ResearchProject* base = c.currentProject ? c.currentProject : c.product.installed;
-  if (base) p->CopyFrom(base);
+  const ResearchProject* base = NewestFinished(c, kAnyTechnology);
+  if (!base) base = c.product.installed;
+  if (base)
+    p->CopyFrom(base);
+  else
+    p->Clear();
   CopyName(p->name, sizeof p->name, t.name);
   u32 count = Market->attributeCount < kAttributes ? Market->attributeCount : kAttributes;
   for (u32 a = 1; a < count; ++a) {
@@ -164,6 +189,20 @@ void BuildFromTechnology(const Company& c, u32 id, const TechRecord& t, Research
   }
   p->cost = t.researchCost;
   p->id = id;
+}
+
+// An earlier start of the technology that another project replaced is taken
+// up again rather than added beside it, so the list holds one project per
+// technology and stays bounded.
+ResearchProject* TakeAbandoned(Company& c, u32 id) {
+  for (ResearchProject** link = &c.research; *link; link = &(*link)->next) {
+    ResearchProject* p = *link;
+    if (p->id != id || p->IsDone() || (p->flags & ResearchFlag::kTemplate)) continue;
+    *link = p->next;
+    p->next = nullptr;
+    return p;
+  }
+  return nullptr;
 }
 
 void OnStartResearch(u32 sender, ByteReader& r) {
@@ -176,7 +215,8 @@ void OnStartResearch(u32 sender, ByteReader& r) {
     DebugMessage("Research request for a technology the company cannot research.");
     return;
   }
-  ResearchProject* p = new (std::nothrow) ResearchProject;
+  ResearchProject* p = TakeAbandoned(*c, wanted.id);
+  if (!p) p = new (std::nothrow) ResearchProject;
   if (!p) return;
   // The local player and the computer players run in this process and
   // follow the game's own cost rules; a peer's record is rebuilt.
@@ -213,6 +253,20 @@ void OnSetDifficulty(u32 sender, ByteReader& r) {
     if (CoreLinks[slot]) SendDifficulty(slot, value);
 }
 
+// The name goes into the host's notices, card news and every slot table:
+// control bytes (a newline above all) would let it forge a line, so they are
+// dropped, as in chat, runs of blanks become one and the field bounds it.
+void CleanName(char (&out)[kNameSize], const char (&in)[kNameSize]) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kNameSize && in[i] && n < kNameSize - 1; ++i) {
+    const unsigned char b = static_cast<unsigned char>(in[i]);
+    if (b < 0x20 || b == 0x7F) continue;
+    if (b == ' ' && n > 0 && out[n - 1] == ' ') continue;
+    out[n++] = static_cast<char>(b);
+  }
+  std::memset(out + n, 0, kNameSize - n);
+}
+
 // Only the name and the specialisation are the player's to choose; the
 // colour has its own request and the flags are the Core's.
 void OnSetSlot(u32 sender, ByteReader& r) {
@@ -221,8 +275,7 @@ void OnSetSlot(u32 sender, ByteReader& r) {
   if (!wanted.Read(r)) return;
   if (wanted.specialisation > 2) return;
   PlayerSlot& slot = PlayerSlots[sender];
-  std::memcpy(slot.companyName, wanted.companyName, kNameSize);
-  slot.companyName[kNameSize - 1] = '\0';
+  CleanName(slot.companyName, wanted.companyName);
   slot.specialisation = wanted.specialisation;
   SendSlot(sender);
 }
@@ -549,6 +602,37 @@ void OnProductDesign(u32 sender, ByteReader& r) {
   SendProduct(sender);
 }
 
+// What a peer's requests make the host send to the others and their tickers
+// show (chat lines, its version warnings, a speed or pause change) is held
+// to a burst and then a steady rate, so a flood cannot fill every ticker; a
+// request over the budget is dropped. The players of this process are not
+// held.
+struct NoticeBudget {
+  u32 tokens = kNoticeBurst;
+  u32 lastMs = 0;
+  bool started = false;
+};
+NoticeBudget noticeBudgets[kCompanySlots];
+
+bool NoticeAllowed(u32 sender, u32 notices) {
+  if (InProcessSlot(sender)) return true;
+  NoticeBudget& b = noticeBudgets[sender];
+  const u32 now = CoreQueryTick();
+  if (!b.started) {
+    b = NoticeBudget{};
+    b.started = true;
+    b.lastMs = now;
+  }
+  const u32 earned = (now - b.lastMs) / kNoticeIntervalMs;
+  if (earned > 0) {
+    b.tokens = earned >= kNoticeBurst - b.tokens ? kNoticeBurst : b.tokens + earned;
+    b.lastMs += earned * kNoticeIntervalMs;
+  }
+  if (b.tokens < notices) return false;
+  b.tokens -= notices;
+  return true;
+}
+
 // The line goes out under the sender's own name: a prefix naming the sender
 // is dropped, anything else is kept as part of the text.
 void OnUserMessage(u32 sender, ByteReader& r) {
@@ -574,6 +658,7 @@ void OnUserMessage(u32 sender, ByteReader& r) {
     if (static_cast<unsigned char>(*in) >= 0x20 && *in != 0x7F) *out++ = *in;
   *out = 0;
   if (GameMode == GameModeKind::kSinglePlayer && sender == 0 && CheckCheatCode(line)) return;
+  if (!NoticeAllowed(sender, 1)) return;
   CoreUserMessage(line, mask, kChatKind, 0, 0, 0);
 }
 
@@ -613,8 +698,8 @@ void OnCardAction(u32 sender, ByteReader& r) {
   Cards().Play(card, sender, sender, a, b);
 }
 
-void OnSetSpeed(ByteReader& r) {
-  if (r.size() != RequestSize::kSetSpeed) return;
+void OnSetSpeed(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kSetSpeed || !NoticeAllowed(sender, 1)) return;
   u8 mode = r.U8();
   u8 value = r.U8();
   u32 speed = GameSpeed;
@@ -628,18 +713,22 @@ void OnSetSpeed(ByteReader& r) {
   SendSpeed();
 }
 
-void OnPause(ByteReader& r) {
-  if (r.size() != RequestSize::kPause) return;
+void OnPause(u32 sender, ByteReader& r) {
+  if (r.size() != RequestSize::kPause || !NoticeAllowed(sender, 1)) return;
   CorePaused = CorePaused ? 0 : 1;
   SendPauseState();
 }
 
+// A slot reports its version once, when it joins: each later report would
+// send its warnings to everyone again.
 void OnVersionReport(u32 sender, ByteReader& r) {
   if (r.size() != RequestSize::kVersionReport || !FromSender(r, sender)) return;
   u8 version = r.U8();
+  if (ClientVersionReported[sender]) return;
+  ClientVersionReported[sender] = true;
   DebugMessage(FormatDebugText("Client %u - Version Report: %u", sender, version));
   ClientVersions[sender] = version;
-  if (version == kClientVersion) return;
+  if (version == kClientVersion || !NoticeAllowed(sender, 3)) return;
   const char* name = PlayerSlots[sender].companyName;
   char text[120];
   std::snprintf(text, sizeof text, "%s is running a different version of Vendaria", name);
@@ -761,10 +850,10 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
       OnCardAction(sender, r);
       return 1;
     case ClientMsgId::kSetSpeed:
-      OnSetSpeed(r);
+      OnSetSpeed(sender, r);
       return 1;
     case ClientMsgId::kPause:
-      OnPause(r);
+      OnPause(sender, r);
       return 1;
     case ClientMsgId::kVersionReport:
       OnVersionReport(sender, r);

@@ -213,6 +213,7 @@ u32 StartServer(NetLink* clientLink, u16) {
     ComputerLinks[slot] = nullptr;
     ComputerPlayers[slot] = nullptr;
     CoreLinks[slot] = nullptr;
+    ClientVersionReported[slot] = false;
   }
   Funding = kDefaultFunding;
   PlayerSlot& host = PlayerSlots[0];
@@ -423,6 +424,7 @@ void CloseLink(u16 slot) {
   if (slot >= kCompanySlots || !CoreLinks[slot]) return;
   NetLink* link = CoreLinks[slot];
   CoreLinks[slot] = nullptr;
+  ClientVersionReported[slot] = false;
   link->Disconnect();
   NetLink::Release(link);
 }

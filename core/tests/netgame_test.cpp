@@ -29,6 +29,7 @@ class NetGame : public ::testing::Test {
     HostStep(55);  // accepting begins
   }
   void TearDown() override {
+    SetCoreRequestHandler(nullptr);
     joiner.reset();
     host.reset();
   }
@@ -222,11 +223,19 @@ TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
   EXPECT_EQ(ServerActive, 1u);
 }
 
+std::size_t pausesHandled = 0;
+
 TEST_F(NetGame, AFloodingPeerIsServedAFewFramesPerStep) {
   RawPeer raw(port);
   ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
   ASSERT_TRUE(raw.Write(Frame(ClientMsgId::kVersionReport, {kJoinSlot, 0, 200, 0})));
-  // Each pause request is answered to slot 0, which counts what was handled.
+  ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot] == 200; }));
+  // The requests are counted as the dispatcher receives them: the Core
+  // itself would answer only a few of a peer's pause requests.
+  pausesHandled = 0;
+  SetCoreRequestHandler([](u32, u16 id, const u8*, u32) {
+    if (id == ClientMsgId::kPause) ++pausesHandled;
+  });
   constexpr std::size_t kFlood = 5000;
   std::vector<u8> flood;
   for (std::size_t i = 0; i < kFlood; ++i) {
@@ -234,14 +243,12 @@ TEST_F(NetGame, AFloodingPeerIsServedAFewFramesPerStep) {
     flood.insert(flood.end(), f.begin(), f.end());
   }
   ASSERT_TRUE(raw.Write(flood));
-  SentMessages().clear();
   HostStep(55);
-  std::size_t firstStep = MessagesWithId(CoreMsgId::kPause, 0).size();
+  std::size_t firstStep = pausesHandled;
   EXPECT_GT(firstStep, 0u);
   EXPECT_LT(firstStep, kFlood);  // the step went on before the flood was through
-  EXPECT_TRUE(
-      Run([&] { return MessagesWithId(CoreMsgId::kPause, 0).size() >= kFlood; }, 55, 20000));
-  EXPECT_EQ(MessagesWithId(CoreMsgId::kPause, 0).size(), kFlood);
+  EXPECT_TRUE(Run([&] { return pausesHandled >= kFlood; }, 55, 20000));
+  EXPECT_EQ(pausesHandled, kFlood);
   EXPECT_NE(CoreLinks[kJoinSlot], nullptr);
 }
 

@@ -103,6 +103,7 @@ class RequestWorld {
     market_.ReadMarketText(Bytes(kGameMarketText));
     Market = &market_;
     technologiesRead_ = ReadGameTechnologies(market_);
+    for (bool& reported : ClientVersionReported) reported = false;
     for (u32 slot = 0; slot < 4; ++slot) {
       Company* c = world_.AddCompany(slot, slot == 1);
       c->cash = kCash;

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "memory/debug_log.h"
+#include "platform/time.h"
 #include "test_bytes.h"
 
 #include "requests_fixture.h"
 #include "seams/cards.h"
+#include "server/server.h"
 #include "sim/core_map.h"
 #include "sim/core_step.h"
 
@@ -431,16 +434,122 @@ TEST(RequestHandlers, VersionReports) {
   W world;
   W::Deliver(2, Msg(ClientMsgId::kVersionReport).U16(2).U8(200).U8(0).bytes());
   EXPECT_TRUE(UserTexts(0).empty());
-  W::Deliver(2, Msg(ClientMsgId::kVersionReport).U16(2).U8(190).U8(0).bytes());
+  W::Deliver(3, Msg(ClientMsgId::kVersionReport).U16(3).U8(190).U8(0).bytes());
   EXPECT_EQ(UserTexts(0),
-            (std::vector<std::string>{"Company 2 is running a different version of Vendaria",
-                                      "Server has version 200, Company 2 has version 190",
+            (std::vector<std::string>{"Company 3 is running a different version of Vendaria",
+                                      "Server has version 200, Company 3 has version 190",
                                       "There may be compatability problems"}));
   SentMessages().clear();
-  SendRegions(2);
-  auto regions = MessagesWithId(CoreMsgId::kRegions, 2);
+  SendRegions(3);
+  auto regions = MessagesWithId(CoreMsgId::kRegions, 3);
   ASSERT_EQ(regions.size(), 1u);
   EXPECT_EQ(regions[0].fields.size(), 4 + (RegionCount + 1) * kOldRegionRecordSize);
+}
+
+// Every report would warn everyone again: a flood filled every ticker.
+TEST(RequestHandlers, ALinkReportsItsVersionOnce) {
+  W world;
+  W::MakePeer(2);
+  for (u32 i = 0; i < 1000; ++i)
+    W::Deliver(2, Msg(ClientMsgId::kVersionReport)
+                      .U16(2)
+                      .U8(static_cast<u8>(i == 0 ? 150 : 100 + i % 150))
+                      .U8(0)
+                      .bytes());
+  EXPECT_EQ(UserTexts(3),
+            (std::vector<std::string>{"Company 2 is running a different version of Vendaria",
+                                      "Server has version 200, Company 2 has version 150",
+                                      "There may be compatability problems"}));
+  EXPECT_EQ(ClientVersions[2], 150u);
+  // The slot's next link reports anew.
+  CloseLink(2);
+  world.world_.Link(2);
+  W::MakePeer(2);
+  SentMessages().clear();
+  W::Deliver(2, Msg(ClientMsgId::kVersionReport).U16(2).U8(200).U8(0).bytes());
+  EXPECT_EQ(ClientVersions[2], 200u);
+  EXPECT_TRUE(UserTexts(3).empty());
+}
+
+// What a peer's requests put in the others' tickers (chat, speed and pause
+// changes) goes out in a burst and then at a steady rate; this process's
+// players are not held.
+TEST(RequestHandlers, APeersNoticesToTheOthersAreBounded) {
+  W world;
+  platform::UseDrivenClock(true);
+  W::MakePeer(2);
+  const struct {
+    const char* what;
+    std::vector<u8> request;
+    u16 notice;
+  } floods[] = {
+      {"chat", Chat("Company 2: spam"), CoreMsgId::kUserMessage},
+      {"speed", Msg(ClientMsgId::kSetSpeed).U8(1).U8(0).bytes(), CoreMsgId::kSpeed},
+      {"pause", Msg(ClientMsgId::kPause).bytes(), CoreMsgId::kPause},
+  };
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.what);
+    // A quiet while refills the budget.
+    platform::AdvanceClock(10'000'000);
+    SentMessages().clear();
+    for (u32 i = 0; i < 200; ++i) W::Deliver(2, flood.request);
+    const auto burst = MessagesWithId(flood.notice, 3).size();
+    EXPECT_GT(burst, 0u);
+    EXPECT_LE(burst, 10u);
+    // A second later a few more.
+    platform::AdvanceClock(1'000'000);
+    for (u32 i = 0; i < 200; ++i) W::Deliver(2, flood.request);
+    EXPECT_GT(MessagesWithId(flood.notice, 3).size(), burst);
+    EXPECT_LE(MessagesWithId(flood.notice, 3).size(), burst + 4);
+  }
+  SentMessages().clear();
+  for (u32 i = 0; i < 200; ++i) W::Deliver(3, Chat("Company 3: hallo"));
+  EXPECT_EQ(UserTexts(0).size(), 200u);
+  platform::UseDrivenClock(false);
+}
+
+// A joined player's company name with control bytes would forge the host's
+// notices: "A\nThe server has retired.\n" read as a line of its own.
+TEST(RequestHandlers, APeersCompanyNameIsCleanInEveryNotice) {
+  W world;
+  W::MakePeer(2);
+  W::MakePeer(3);
+  CoreState = kCoreStateSetup;
+  const struct {
+    u32 slot;
+    const char* sent;
+    const char* stored;
+  } names[] = {{2, "A\nThe server has retired.\n", "AThe server has retired."},
+               {3, "\x1B[2J  Nord \t  wind\x7F\r\x01", "[2J Nord wind"}};
+  for (const auto& n : names) {
+    char field[kNameSize] = {};
+    std::memcpy(field, n.sent, std::strlen(n.sent));
+    W::Deliver(n.slot, Msg(ClientMsgId::kSetSlot)
+                           .U16(static_cast<u16>(n.slot))
+                           .U8(0)
+                           .Raw(field, kNameSize)
+                           .U8(0)
+                           .U8(0)
+                           .U8(0)
+                           .bytes());
+    EXPECT_STREQ(PlayerSlots[n.slot].companyName, n.stored);
+    // The slot table each player receives.
+    auto slot = MessagesWithId(CoreMsgId::kSlot, 0);
+    ASSERT_FALSE(slot.empty());
+    EXPECT_EQ(TextAt(slot.back().fields, 3, kNameSize), n.stored);
+    SentMessages().clear();
+  }
+  W::Deliver(2, Msg(ClientMsgId::kVersionReport).U16(2).U8(150).U8(0).bytes());
+  CoreState = kCoreStateRunning;
+  W::Deliver(2, Msg(ClientMsgId::kRetire).U16(2).bytes());
+  W::Deliver(3, Msg(ClientMsgId::kQuit).U16(3).bytes());
+  EXPECT_EQ(UserTexts(0),
+            (std::vector<std::string>{
+                "AThe server has retired. is running a different version of Vendaria",
+                "Server has version 200, AThe server has retired. has version 150",
+                "There may be compatability problems",
+                "AThe server has retired. couldn't take the pressure and thus retired.",
+                "[2J Nord wind has left the game.  Wimp!"}));
 }
 
 TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {
@@ -591,16 +700,76 @@ TEST(RequestHandlers, APeerNamesOnlyTheTechnologyWhileThisProcessSetsItsPrice) {
     if (a == 2 && v < Market->marketBaseValue / 20) v = Market->marketBaseValue / 20;
     EXPECT_EQ(p->value[a], static_cast<u32>(v)) << "attribute " << a;
   }
-  // The next builds on the running one.
-  const ResearchProject running = *p;
-  known[id] = 1;
-  const u32 next = FirstResearchable(known);
-  W::Deliver(3, ResearchRequest(3, next));
-  ASSERT_NE(peer->currentProject, p);
-  EXPECT_EQ(
-      peer->currentProject->value[1],
-      static_cast<u32>(std::max<i64>(
-          1, i64{running.value[1]} + static_cast<i32>(TechnologyTable[next].ratingChange[0]))));
+}
+
+u32 ProjectCount(const Company& c) {
+  u32 n = 0;
+  for (const ResearchProject* p = c.research; p; p = p->next) ++n;
+  return n;
+}
+
+// Asking again for a technology would start it anew on top of itself.
+TEST(RequestHandlers, APeerResearchesEachTechnologyOnceOnWhatItHasFinished) {
+  W world;
+  ASSERT_TRUE(world.technologiesRead_) << "the data folder has not been built";
+  u8 known[kTechRecords] = {1};
+  const u32 first = FirstResearchable(known);
+  const u32 second = FirstResearchable(known, first + 1);
+  ASSERT_NE(second, 0u);
+  for (u32 slot : {2u, 3u}) {
+    SCOPED_TRACE(slot == 2 ? "this process" : "a peer");
+    if (slot == 3) W::MakePeer(3);
+    Company* c = Companies[slot];
+    c->product.installed = FindResearchProject(3, c->research);
+    const ResearchProject installed = *c->product.installed;
+    const u32 templates = ProjectCount(*c);
+    W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), first));
+    ResearchProject* running = c->currentProject;
+    ASSERT_NE(running, nullptr);
+    running->progress = 40;
+
+    // The running technology again: refused, its progress kept.
+    std::vector<u8> before = WorldDigest();
+    W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), first));
+    EXPECT_EQ(WorldDigest(), before);
+    EXPECT_EQ(c->currentProject, running);
+
+    // Switching back and forth keeps one project per technology, and one
+    // asked while another runs builds on what is finished, not on it.
+    for (int round = 0; round < 20; ++round) {
+      W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), second));
+      W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), first));
+    }
+    EXPECT_EQ(ProjectCount(*c), templates + 2);
+    EXPECT_EQ(c->currentProject->id, first);
+    EXPECT_EQ(c->currentProject->progress, 0u);
+    W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), second));
+    if (slot == 3) {
+      EXPECT_EQ(c->currentProject->value[3],
+                std::max<i64>(1, i64{installed.value[3]} +
+                                     static_cast<i32>(TechnologyTable[second].ratingChange[2])));
+    }
+
+    // Once finished it is refused too; the next builds on it.
+    ResearchProject* done = c->currentProject;
+    done->AddPoints(done->cost);
+    c->currentProject = nullptr;
+    before = WorldDigest();
+    W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), second));
+    EXPECT_EQ(WorldDigest(), before);
+    EXPECT_EQ(c->currentProject, nullptr);
+    W::Deliver(slot, ResearchRequest(static_cast<u16>(slot), first));
+    ASSERT_NE(c->currentProject, nullptr);
+    EXPECT_EQ(ProjectCount(*c), templates + 2);
+    if (slot == 3) {
+      for (u32 a = 1; a < Market->attributeCount; ++a) {
+        i64 v = i64{done->value[a]} + static_cast<i32>(TechnologyTable[first].ratingChange[a - 1]);
+        if (v < 1) v = 1;
+        if (a == 2 && v < Market->marketBaseValue / 20) v = Market->marketBaseValue / 20;
+        EXPECT_EQ(c->currentProject->value[a], static_cast<u32>(v)) << "attribute " << a;
+      }
+    }
+  }
 }
 
 TEST(RequestHandlers, ADesignInstallsOnlyAFinishedTechnology) {

@@ -1,13 +1,17 @@
 # Runs the host and the joiner of one network game started from the menus,
 # the host's output feeding the joiner; fails unless both ran and passed.
 # -DPAIR=ToResult runs the pair that plays to the end of the game.
+# -DSUITE names another test suite with the same two halves.
 set(args --gtest_also_run_disabled_tests)
+if(NOT DEFINED SUITE)
+  set(SUITE NetworkPairTest)
+endif()
 if(NOT DEFINED TIMEOUT)
   set(TIMEOUT 120)
 endif()
 execute_process(
-  COMMAND ${TESTS} ${args} --gtest_filter=NetworkPairTest.DISABLED_Host${PAIR}
-  COMMAND ${TESTS} ${args} --gtest_filter=NetworkPairTest.DISABLED_Join${PAIR}
+  COMMAND ${TESTS} ${args} --gtest_filter=${SUITE}.DISABLED_Host${PAIR}
+  COMMAND ${TESTS} ${args} --gtest_filter=${SUITE}.DISABLED_Join${PAIR}
   RESULTS_VARIABLE codes
   OUTPUT_VARIABLE joiner
   ERROR_VARIABLE errors

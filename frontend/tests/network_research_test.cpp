@@ -1,0 +1,264 @@
+// A joined player's research, end to end, as two processes run by CTest
+// (network_pair.cmake with SUITE=NetworkResearchTest): the host gives the
+// joiner's home office a laboratory with engineers; the joiner picks a
+// technology in its research panel and presses "Erstellen"; the host's Core
+// researches it to its end, the joiner's mirror installs it, and both sides
+// see the product values the Core computed. The joiner says its values in
+// the chat, so the host compares them with its own. Disabled here, as each
+// half needs the other.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "controls/button.h"
+#include "controls/list_box.h"
+#include "controls/text_label.h"
+#include "front_end_fixture.h"
+#include "join/join_window.h"
+#include "link/date_scores.h"
+#include "market/market.h"
+#include "messages/core_messages.h"
+#include "net/transport_modules.h"
+#include "panels/left_panels.h"
+#include "panels/research/research_panel.h"
+#include "platform/socket.h"
+#include "screens/main_screen.h"
+#include "sim/buildings.h"
+#include "sim/calendar.h"
+#include "tables/news_ticker.h"
+#include "tables/offices_units.h"
+#include "world/company.h"
+#include "world/office.h"
+#include "world/region.h"
+
+namespace {
+
+constexpr u32 kLoopback = 0x7F000001;
+constexpr u32 kJoinSlot = 1;
+constexpr const char* kJoinerName = "Forschung GmbH";
+
+u16 FreePort(bool tcp) {
+  platform::SocketHandle s =
+      tcp ? platform::TcpListen({kLoopback, 0}, nullptr) : platform::UdpOpen({kLoopback, 0}, false);
+  const u16 port = platform::LocalAddress(s).port;
+  platform::CloseSocket(s);
+  return port;
+}
+
+void UsePorts(u16 tcp, u16 udp) {
+  platform::SetNetSetting("VENDARIA_TCP_PORT", std::to_string(tcp).c_str());
+  platform::SetNetSetting("VENDARIA_LAN_PORT", std::to_string(udp).c_str());
+  platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
+  platform::SetNetSetting("VENDARIA_LAN_BROADCAST", "127.0.0.1");
+  platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
+  platform::SetNetSetting("VENDARIA_SETUP_TIMEOUT_MS", "600000");
+}
+
+const char* TickerLineWith(const char* text) {
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
+  return nullptr;
+}
+
+// The product's values as the joiner says them and the host checks them.
+std::string ValuesLine(const ProductDesign& d) {
+  char line[200] = "Werte";
+  std::size_t used = std::strlen(line);
+  const u32 n = Market && Market->attributeCount < kAttributes ? Market->attributeCount : 0;
+  for (u32 a = 1; a < n; ++a)
+    used += static_cast<std::size_t>(
+        std::snprintf(line + used, sizeof line - used, " %u", d.attribute[a]));
+  std::snprintf(line + used, sizeof line - used, " Technik %u", d.installedId);
+  return line;
+}
+
+const char* Text(const TextLabel* label) {
+  return label && label->text() ? label->text() : "";
+}
+
+class NetworkResearchTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    UseProgramFolderModules();
+    FrontEndTest::SetUp();
+    // The welcome window would stand over the panel's list.
+    SetWelcomeShown(true);
+  }
+  template <class F>
+  bool FramesUntil(F done, int seconds = 90) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (!open_ || std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frames(1);
+    }
+    return true;
+  }
+  void ShowResearch() {
+    Screens().ShowLeftPanel(LeftPanel::kResearch, ClientWindows.mainScreen);
+    Frames(1);
+  }
+};
+
+TEST_F(NetworkResearchTest, DISABLED_Host) {
+  std::signal(SIGPIPE, SIG_IGN);
+  FrontEndWindowSet& w = FrontEndWindows;
+  UsePorts(FreePort(true), FreePort(false));
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ASSERT_EQ(ModalWindow, w.pick);
+  Type(w.pick->companyName, "Gastgeber AG");
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  // Slot 1 opens for the joiner; no computer players.
+  Click(w.setup->slotButtons[kJoinSlot]);
+  Click(w.setup->slotButtons[kJoinSlot]);
+  for (u32 s = 2; s < kCompanySlots; ++s)
+    if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
+  Frames(2);
+  std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
+            << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
+  ASSERT_TRUE(FramesUntil([] {
+    return (PlayerSlots[kJoinSlot].flags & PlayerSlotFlag::kReady) &&
+           std::string(PlayerSlots[kJoinSlot].companyName) == kJoinerName;
+  })) << "nobody joined and got ready";
+  Click(w.setup->ready);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
+  YearlyReportEnabled = 0;
+  Company* joiner = Companies[kJoinSlot];
+  ASSERT_NE(joiner, nullptr);
+  ASSERT_NE(joiner->product.installed, nullptr);
+  const ResearchProject start = *joiner->product.installed;
+  const ProductDesign before = joiner->product;
+
+  // A laboratory with a full staff of engineers, told to the joiner.
+  Office* office = joiner->offices;
+  ASSERT_NE(office, nullptr);
+  office->level[BuildingKind::kLab] = 2;
+  office->staff.Hire(StaffKind::kEngineers,
+                     BuildingTable.staffCapacity[BuildingEntry(BuildingKind::kLab, 2)], 1000);
+  SendOffice(kJoinSlot, office);
+  SendSpeedRequest(2, kMaxGameSpeed);
+
+  // The joiner's request names a technology; the Core builds it on the
+  // product's technology at the technology's cost.
+  ASSERT_TRUE(FramesUntil([&] { return joiner->currentProject != nullptr; }))
+      << "the joiner's research never started";
+  const ResearchProject project = *joiner->currentProject;
+  ASSERT_GT(project.id, 0u);
+  ASSERT_LT(project.id, kTechRecords);
+  const TechRecord& t = TechnologyTable[project.id];
+  EXPECT_EQ(project.cost, t.researchCost);
+  for (u32 a = 1; a < Market->attributeCount && a <= 6; ++a) {
+    i64 v = i64{start.value[a]} + static_cast<i32>(t.ratingChange[a - 1]);
+    if (v < 1) v = 1;
+    if (a == 2 && v < Market->marketBaseValue / 20) v = Market->marketBaseValue / 20;
+    EXPECT_EQ(project.value[a], static_cast<u32>(v)) << "attribute " << a;
+  }
+
+  // To its end and into the product.
+  ASSERT_TRUE(FramesUntil([&] { return joiner->product.installedId == project.id; }, 120))
+      << "the technology never entered the product: day " << GameCalendar.dayCounter
+      << ", progress " << (joiner->currentProject ? joiner->currentProject->progress : 0);
+  EXPECT_EQ(joiner->currentProject, nullptr);
+  bool changed = false;
+  for (u32 a = 1; a < Market->attributeCount; ++a)
+    changed |= joiner->product.attribute[a] != before.attribute[a];
+  EXPECT_TRUE(changed) << "the product's values stayed";
+  // The host's screens draw the rival's product from its mirror.
+  Frames(2);
+  const ProductDesign& seen = plrPlayer.rivalDesigns[kJoinSlot];
+  EXPECT_EQ(seen.installedId, project.id);
+  for (u32 a = 0; a < kAttributes; ++a)
+    EXPECT_EQ(seen.attribute[a], joiner->product.attribute[a]) << "attribute " << a;
+
+  // The joiner's screen shows the same values.
+  std::string expected = kJoinerName;
+  expected += ": ";
+  expected += ValuesLine(joiner->product);
+  std::string said;
+  ASSERT_TRUE(FramesUntil([&] {
+    if (const char* line = TickerLineWith("Werte")) said = line;
+    return !said.empty();
+  })) << "the joiner never said its values";
+  EXPECT_EQ(said, expected);
+  EXPECT_TRUE(FramesUntil([] { return CoreLinks[kJoinSlot] == nullptr; })) << "the joiner stayed";
+}
+
+TEST_F(NetworkResearchTest, DISABLED_Join) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  std::string line;
+  u16 tcp = 0, udp = 0;
+  while (std::getline(std::cin, line))
+    if (line.rfind("PORT ", 0) == 0 && std::sscanf(line.c_str(), "PORT %hu %hu", &tcp, &udp) == 2)
+      break;
+  ASSERT_NE(tcp, 0) << "the host printed no ports";
+  UsePorts(tcp, udp);
+  ClickButton(w.mainMenu, MainMenuId::kJoinGame);
+  ASSERT_EQ(ModalWindow, w.pick);
+  Type(w.pick->companyName, kJoinerName);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.join);
+  Click(w.join->tcp);
+  Type(w.join->address, "127.0.0.1");
+  ClickButton(w.join, JoinId::kConnect);
+  ASSERT_EQ(ModalWindow, w.setup) << "no connection to the host";
+  ASSERT_TRUE(FramesUntil([&] {
+    return plrPlayer.index != 0 && w.setup->firstRefreshPending == 0;
+  })) << "no slot from the host";
+  Frames(5);
+  Click(w.setup->ready);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
+  YearlyReportEnabled = 0;
+
+  // The host's laboratory arrives as an office message.
+  ASSERT_TRUE(FramesUntil([] { return AnyOfficeHas(PanelMask::kLaboratory) != 0; }))
+      << "no laboratory";
+  ShowResearch();
+  ResearchPanel* panel = LeftPanels.research;
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->hidden());
+  ASSERT_GT(panel->available->itemCount(), 0) << "nothing to research";
+  const u32 chosen = panel->available->firstItem()->data;
+  ClickAt(panel->available, 20, 9);
+  ASSERT_EQ(panel->selectedTech, chosen);
+  const ProductDesign before = plrPlayer.design;
+  ClickButton(panel, ResearchId::kCreate);
+  ASSERT_NE(plrPlayer.running, nullptr) << "the panel started nothing";
+  EXPECT_EQ(plrPlayer.running->id, chosen);
+  Save("frontend_net_research_running");
+
+  // Done, installed, and the Core's design back in the mirror.
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        return plrPlayer.known[chosen] && plrPlayer.design.installedId == chosen &&
+               std::memcmp(plrPlayer.design.attribute, before.attribute, sizeof before.attribute) !=
+                   0;
+      },
+      120))
+      << "the research did not finish into the product: day " << DayCounter;
+  Frames(2);
+  ClickButton(panel, ResearchId::kDone);
+  ShowResearch();
+  ASSERT_FALSE(panel->hidden());
+  // The panel's own lines show the new unit time and cost.
+  char text[64];
+  std::snprintf(text, sizeof text, "%u Std", plrPlayer.design.attribute[1]);
+  EXPECT_EQ(std::strncmp(Text(panel->grades[1]), text, std::strlen(text)), 0)
+      << Text(panel->grades[1]);
+  std::snprintf(text, sizeof text, "$%u ", plrPlayer.design.attribute[2]);
+  EXPECT_EQ(std::strncmp(Text(panel->grades[2]), text, std::strlen(text)), 0)
+      << Text(panel->grades[2]);
+  for (const ListItem* i = panel->available->firstItem(); i; i = i->next)
+    EXPECT_NE(i->data, chosen) << "the finished technology is still offered";
+  Save("frontend_net_research_done");
+
+  plrPlayer.SendChat(ValuesLine(plrPlayer.design).c_str(), 0xFF);
+  EXPECT_TRUE(FramesUntil([] { return TickerLineWith("Werte") != nullptr; }))
+      << "the values line did not come back";
+}
+
+}  // namespace

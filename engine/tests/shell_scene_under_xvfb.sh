@@ -8,7 +8,7 @@ set -euo pipefail
 build="$(cd "${1:?build folder}" && pwd)"
 shot="${2:-$build/engine/vendaria_ui_scene_xvfb.png}"
 if [ -z "${SCENE_UNDER_XVFB:-}" ]; then
-  SCENE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$shot"
+  SCENE_UNDER_XVFB=1 exec "$(dirname "$0")/../../testing/xvfb_run.sh" 1024x768x24 "$0" "$build" "$shot"
 fi
 log="$(mktemp)"
 cd "$build/engine"

@@ -13,7 +13,7 @@ build="${1:-}"
 [ -n "$build" ] && build="$(cd "$build" && pwd)"
 data="${2:-${build:+$build/data}}"
 if [ -z "${PLAY_UNDER_XVFB:-}" ]; then
-  PLAY_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+  PLAY_UNDER_XVFB=1 exec "$root/testing/xvfb_run.sh" 800x600x24 "$0" "$@"
 fi
 shots="${build:-$root/build/release}/frontend/frames"
 mkdir -p "$shots"

@@ -16,19 +16,23 @@
 
 #include "controls/button.h"
 #include "controls/list_box.h"
+#include "frame/game_frame.h"
 #include "frame/game_link.h"
 #include "front_end_fixture.h"
 #include "join/join_window.h"
 #include "link/date_scores.h"
+#include "link/dispatch.h"
 #include "net/transport_modules.h"
 #include "offices/company_windows.h"
 #include "offices/new_building_window.h"
 #include "pick/pick_window.h"
 #include "platform/socket.h"
+#include "platform/window.h"
 #include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup.h"
 #include "setup/setup_window.h"
+#include "shell/shell.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
@@ -71,6 +75,16 @@ std::vector<std::string>& HeardNotices() {
 void WatchNotices(const char* text) {
   WatchRefusals(text);
   if (std::strncmp(text, "USER MESSAGE: ", 14) == 0) HeardNotices().emplace_back(text + 14);
+}
+
+// The host's debug texts, for the Core's refusals.
+std::vector<std::string>& HostDebugTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+void WatchHostTexts(const char* text) {
+  WatchRefusals(text);
+  HostDebugTexts().emplace_back(text);
 }
 
 void UsePorts(u16 tcp, u16 udp) {
@@ -360,6 +374,102 @@ TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
       << "the chat line did not come back";
   EXPECT_STREQ(line ? line : "", "Fernhandel GmbH: Hallo");
   Save("frontend_net_join_first_year");
+}
+
+// Three processes: the host and a joiner play; a third player joins the
+// started game through its join window, is refused at once and reads why in
+// its setup window. The host tells the joiner by chat once it has refused
+// the third, and the joiner then leaves.
+TEST_F(NetworkPairTest, DISABLED_HostLate) {
+  HostDebugTexts().clear();
+  SetDebugObserver(&WatchHostTexts);
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
+  ASSERT_TRUE(FramesUntil(
+      [] {
+        for (const std::string& t : HostDebugTexts())
+          if (t.rfind("Refused a joiner", 0) == 0) return true;
+        return false;
+      },
+      90))
+      << "nobody was refused";
+  EXPECT_EQ(CoreState, kCoreStateRunning);
+  for (u32 s = 2; s < kCompanySlots; ++s) {
+    const u8 f = PlayerSlots[s].flags;
+    EXPECT_TRUE(!(f & PlayerSlotFlag::kActive) || (f & PlayerSlotFlag::kComputer))
+        << "slot " << s << " was taken";
+  }
+  plrPlayer.SendChat("Abgewiesen", 0xFF);
+  EXPECT_TRUE(FramesUntil([] { return CoreLinks[1] == nullptr; })) << "the joiner stayed";
+  SetDebugObserver(&WatchRefusals);
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinLate) {
+  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
+            << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
+  EXPECT_TRUE(FramesUntil([] { return TickerHolds("Abgewiesen"); }, 90))
+      << "the host never refused the third";
+}
+
+TEST_F(NetworkPairTest, DISABLED_LateJoiner) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  std::string line;
+  u16 tcp = 0, udp = 0;
+  while (std::getline(std::cin, line))
+    if (line.rfind("PORT ", 0) == 0 && std::sscanf(line.c_str(), "PORT %hu %hu", &tcp, &udp) == 2)
+      break;
+  ASSERT_NE(tcp, 0) << "the joiner printed no ports";
+  UsePorts(tcp, udp);
+  ClickButton(w.mainMenu, MainMenuId::kJoinGame);
+  Type(w.pick->companyName, "Zuspaet KG");
+  ClickButton(w.pick, PickId::kAccept);
+  Click(w.join->tcp);
+  Type(w.join->address, "127.0.0.1");
+  ClickButton(w.join, JoinId::kConnect);
+  ASSERT_TRUE(FramesUntil([&] { return ModalWindow == w.setup; }, 10)) << w.join->Status();
+  // At once: no setup timeout passes before the word comes.
+  ASSERT_TRUE(FramesUntil([] { return UiLink == nullptr; }, 10)) << "the link stayed open";
+  EXPECT_TRUE(TickerHolds(kGameStartedText));
+  EXPECT_TRUE(TickerHolds(kLinkClosedText));
+  EXPECT_EQ(plrPlayer.index, 0u) << "a slot was given";
+  EXPECT_EQ(ModalWindow, w.setup);
+  Frames(2);
+  ExpectChatLineDrawn(w.setup);
+  Save("frontend_net_late_refused");
+  ClickButton(w.setup, SetupId::kCancel);
+  Frames(2);
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+}
+
+// The host ended by SIGTERM ends the game as "Ende" does: its joiner hears
+// that the server has quit, not that a connection failed.
+TEST_F(NetworkPairTest, DISABLED_HostTerm) {
+  ASSERT_NO_FATAL_FAILURE(HostToStartedGame(false));
+  const u16 day = GameCalendar.dayCounter;
+  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 28; }));
+  ShellSetGame(
+      {nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested, &GameTerminateRequested});
+  // The signal as the window's input sees it (these frames do not poll the
+  // window).
+  std::raise(SIGTERM);
+  ASSERT_TRUE(platform::TakeTerminateRequest()) << "SIGTERM was not caught";
+  Event(platform::InputKind::kTerminate);
+  // The game ends itself as its quit does: the Core is gone at once and the
+  // program is on its way out.
+  EXPECT_FALSE(ServerActive);
+  EXPECT_EQ(ShutdownKind, ShutdownKindValue::kQuitProgram);
+  Frames(2);
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinTerm) {
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  ASSERT_TRUE(FramesUntil([] { return ModalWindow && ModalWindow == ClientWindows.error; }))
+      << "no dialog after the host ended";
+  EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kServerGone);
+  EXPECT_TRUE(TickerHolds("The server has quit the game"));
+  EXPECT_FALSE(TickerHolds("connection has failed"));
+  Save("frontend_net_join_host_terminated");
 }
 
 // A host alone: its setup window keeps the keys for the chat entry and

@@ -76,8 +76,7 @@ class FrontEndScreens : public GameScreens {
     return FrontEndWindows.pick ? FrontEndWindows.pick->CompanyName() : "";
   }
   void PollJoinWindow() override {
-    if (FrontEndWindows.join && FrontEndWindows.join->polling)
-      FrontEndWindows.join->UpdateServerList();
+    if (FrontEndWindows.join) FrontEndWindows.join->Poll();
   }
   void DeleteFrontEndWindows() override { DeleteFrontEnd(); }
   void PollLobby(u8* scratch) override { lobby::Lobby.Poll(scratch, kMsgBufferSize); }

@@ -92,6 +92,10 @@ void CarryOutShutdown() {
     DebugMessage("Quitting the game back to the results");
     ClientLinkShutdown();
     GameShutdown();
+    // The transports go with the game, or their listener would take joiners
+    // into nothing; the lobby's link and a Core still serving others keep
+    // them.
+    if (!LobbyLink && !ServerActive) UninitNetLink();
     Screens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
     if (ClientWindows.results) ClientWindows.results->Open();
@@ -223,6 +227,9 @@ void GameFrame() {
   }
   if (ShutdownRequest == 1) CarryOutShutdown();
   if (GameMixer) GameMixer->Poll();
+  // Before the pump: a join whose connection now stands opens its setup
+  // window before the host's first messages are read.
+  Screens().PollJoinWindow();
   if (UiLink && UiScratch) PumpUIMessages(UiScratch);
   if (LobbyLink && UiScratch) Screens().PollLobby(UiScratch);
   if (ServerActive) {
@@ -233,7 +240,6 @@ void GameFrame() {
     CoreProcess();
     if (ShutdownRequest) return;
   }
-  Screens().PollJoinWindow();
   if (!DisplayCanvas()) return;
   TickWork();
 }
@@ -247,6 +253,9 @@ int GameTerminateRequested() {
   if (!firstCallDone || !GameInitialized()) return 0;
   ShutdownKind = ShutdownKindValue::kQuitProgram;
   ShutdownRequest = 1;
+  // Ended from outside, a network game ends as "Ende" ends it: the others
+  // hear that this player quit, not that its connection failed.
+  if (GameMode != GameModeKind::kSinglePlayer) SendQuitRequest(plrPlayer.index);
   return 1;
 }
 

@@ -23,6 +23,8 @@
 #include "windows/game_menu.h"
 #include "windows/modal.h"
 
+const char kNoNetworkSaveText[] = "Ein Netzwerkspiel kann nicht gespeichert werden.";
+
 namespace {
 
 // The host's lists are this installation's worlds and markets.
@@ -76,10 +78,12 @@ u32 LinkStartup() {
   return 0;
 }
 
-u32 StartClientLink() {
+namespace {
+
+u32 OpenClientLink(u32 extraFlags) {
   DebugMessage("Starting Client Link.");
   ShutdownKind = 0;
-  UiLink = GetNetLinkInstance(JoinTransport | NetLinkFlag::kClient);
+  UiLink = GetNetLinkInstance(JoinTransport | NetLinkFlag::kClient | extraFlags);
   if (!UiLink) {
     DebugMessage("Error connecting client: the network transport is not loaded.");
     return 1;
@@ -97,6 +101,16 @@ u32 StartClientLink() {
   }
   DebugMessage("Leaving StartClientLink.");
   return 0;
+}
+
+}  // namespace
+
+u32 StartClientLink() {
+  return OpenClientLink(0);
+}
+
+u32 BeginClientLink() {
+  return OpenClientLink(NetLinkFlag::kConnectLater);
 }
 
 u32 ClientLinkShutdown() {

@@ -120,6 +120,9 @@ bool CoreMessageFits(u16 id, const u8* fields, u32 size) {
   }
 }
 
+const char kLinkClosedText[] =
+    "Verbindung zum Spiel getrennt: \"Abbruch\" f\xFChrt zum Hauptmen\xFC.";
+
 namespace {
 
 bool Active() {
@@ -354,6 +357,8 @@ u32 UIMessageCallback(u32, u8* message, u32 status, u32 size) {
     const bool inGame = GameUiActive != 0;
     ClientLinkShutdown();
     if (inGame && ClientWindows.error) ClientWindows.error->Open(ErrorKind::kConnectionLost);
+    // In the setup window the host's last words stay readable above this.
+    if (!inGame) Notice(kLinkClosedText);
   } else if (ShutdownKind == ShutdownKindValue::kToMenu) {
     ShutdownRequest = 1;
   }

@@ -28,3 +28,5 @@ bool CoreMessageFits(u16 id, const u8* fields, u32 size);
 
 // The speed names by GameSpeed 0..6.
 extern const char* const kSpeedNames[7];
+// The notice of a link lost before the game began (in the setup window).
+extern const char kLinkClosedText[];

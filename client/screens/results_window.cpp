@@ -9,6 +9,7 @@
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
+#include "net/net_link.h"
 #include "player/player.h"
 #include "seams/front_end.h"
 #include "server/server.h"
@@ -266,6 +267,9 @@ u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
       return 0;
     }
     w->Close();
+    // No game holds the transports now (they may be loaded still when the
+    // game ended while this process served others).
+    UninitNetLink();
     Screens().ShowTitleWithMainMenu();
     return 1;
   }

@@ -2,8 +2,11 @@
 // pause, the results table, the progress bar, the error dialog and the key
 // routing.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client_fixture.h"
+#include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "link/dispatch.h"
 #include "messages/core_messages.h"
@@ -22,7 +25,9 @@ namespace {
 struct ScrollRecorder : ScreenServices {
   int scrolls = 0;
   int titleShown = 0;
+  std::vector<std::string> notices;
   void ScrollMap(i16, i16) override { ++scrolls; }
+  void AddNoticeLine(const char* text) override { notices.emplace_back(text); }
   void ShowTitleWithMainMenu() override { ++titleShown; }
 };
 
@@ -63,14 +68,17 @@ TEST_F(ScreensTest, TheGameMenuKeepsAPauseThatWasThereBefore) {
   EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
   Key(0x1B);
   EXPECT_EQ(CorePaused, 1u) << "closing the menu ended the player's pause";
-  // Outside single player the menu leaves the Core alone and cannot save.
+  // Outside single player the menu leaves the Core alone and cannot save:
+  // it closes and says so.
   Char(' ');
   GameMode = GameModeKind::kHost;
   ClientWindows.gameMenu->Open();
   EXPECT_EQ(CorePaused, 0u);
   ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
-  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
-  ClientWindows.gameMenu->Close();
+  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  EXPECT_EQ(ModalWindow, nullptr);
+  ASSERT_FALSE(screens.notices.empty());
+  EXPECT_EQ(screens.notices.back(), kNoNetworkSaveText);
   GameMode = GameModeKind::kSinglePlayer;
 }
 

@@ -95,11 +95,12 @@ u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       Screens().OpenGameWindow(GameWindow::kOptions);
       break;
     case GameMenuButton::kSave:
-      // Saving is for single player only; elsewhere the menu stays open.
-      if (GameMode == GameModeKind::kSinglePlayer) {
-        m->Close();
+      // Saving is for single player only; elsewhere the player is told so.
+      m->Close();
+      if (GameMode == GameModeKind::kSinglePlayer)
         Screens().OpenGameWindow(GameWindow::kSaveGame);
-      }
+      else
+        Screens().AddNoticeLine(kNoNetworkSaveText);
       break;
     case GameMenuButton::kMainMenu:
       m->Close();

@@ -19,6 +19,10 @@ constexpr u32 kIpx = 0x10;
 constexpr u32 kInProcess = 0x200;
 constexpr u32 kTcp = 0x400;
 constexpr u32 kConnected = 0x1000;
+// A transport link's Connect only starts the connection and returns 0;
+// QueryConnected moves it on and tells when it stands. A refused or timed-out
+// connection fails the link (Receive answers non-zero).
+constexpr u32 kConnectLater = 0x2000;
 }  // namespace NetLinkFlag
 
 constexpr u16 kCorePort = 5011;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "controls/list_box.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
@@ -16,6 +17,9 @@
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "world/player_slot.h"
+
+const char kGameStartedText[] = "The game has already started; nobody can join it now.";
+const char kGameFullText[] = "The game is full; nobody can join it now.";
 
 char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
 char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
@@ -122,6 +126,28 @@ void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
   chosen[chosenSize - 1] = '\0';
 }
 
+// A peer that takes no slot hears why in the host's notice form, then its
+// link closes (the queued notice leaves first).
+void Refuse(NetLink* link, const char* why) {
+  DebugMessage(FormatDebugText("Refused a joiner: %s", why));
+  link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
+  const u32 length = static_cast<u32>(std::strlen(why)) + 1;
+  ByteWriter w;
+  w.U16(CoreMsgId::kUserMessage);
+  w.U8(40);
+  w.U32(0);
+  w.U8(0);
+  w.U8(0);
+  w.U32(length);
+  w.Bytes(why, length);
+  const u32 index = CoreSendBuffers.RequestIndex();
+  if (CoreSendBuffers.AddElement(index, w.data(), static_cast<u32>(w.size())))
+    link->SendBuffer(index);
+  CoreSendBuffers.ReleaseIndex(index);
+  link->Disconnect();
+  NetLink::Release(link);
+}
+
 }  // namespace
 
 void SortWorldList() {
@@ -172,7 +198,7 @@ void AcceptNetworkPlayer() {
       break;
   }
   if (slot == kCompanySlots) {
-    delete link;
+    Refuse(link, kGameFullText);
     return;
   }
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
@@ -192,6 +218,16 @@ void AcceptNetworkPlayer() {
   SendStartCash(slot);
   SendWorldName();
   SendMarketName();
+}
+
+void RefuseLateJoiners() {
+  // A few a step: a crowd of connections cannot hold the running game.
+  for (int i = 0; i < 4; ++i) {
+    NetLink* link = nullptr;
+    NetLinkListen(&link);
+    if (!link) return;
+    Refuse(link, kGameStartedText);
+  }
 }
 
 void AssignComputerColours() {

@@ -17,8 +17,14 @@ extern char HostWorldNames[kFileListEntries][kHostWorldNameSize];
 extern char HostMarketNames[kFileListEntries][kHostMarketNameSize];
 
 // Takes one newly connected peer into the lowest free human slot 1..7, or
-// deletes its link when there is none.
+// tells it that the game is full and closes its link.
 void AcceptNetworkPlayer();
+// Outside the setup state a hosted game takes nobody: each newly connected
+// peer is told that the game has already started and its link is closed, so
+// it neither waits for ever nor lingers into a later setup.
+void RefuseLateJoiners();
+extern const char kGameStartedText[];
+extern const char kGameFullText[];
 // A joined link that has sent no version report within the setup timeout
 // (VENDARIA_SETUP_TIMEOUT_MS, 30000) is marked failed, so that silent
 // connections cannot hold the free slots.

@@ -26,6 +26,7 @@
 #include "world/region.h"
 
 const u8 CompanyColours[8] = {160, 161, 162, 163, 167, 22, 166, 169};
+const char kNeverJoinedText[] = "The connection of a player who never joined has failed ...";
 
 namespace {
 
@@ -42,6 +43,14 @@ u32 ActiveCount() {
   return n;
 }
 
+// A joiner names its company once it has its slot; until then the slot
+// holds blanks.
+bool SlotNamed(const PlayerSlot& s) {
+  for (std::size_t i = 0; i < kNameSize && s.companyName[i]; ++i)
+    if (s.companyName[i] != ' ') return true;
+  return false;
+}
+
 void EndCore() {
   ShutdownServer(0);
   UninitializeCore();
@@ -52,8 +61,11 @@ void RemoveFailedPlayers(bool* allGone) {
     if (FailedLinks[slot] != 1) continue;
     DebugMessage(FormatDebugText("Killing player %u", slot));
     char text[120];
-    std::snprintf(text, sizeof text, "%s's connection has failed (they were losing anyway) ...",
-                  PlayerSlots[slot].companyName);
+    if (SlotNamed(PlayerSlots[slot]))
+      std::snprintf(text, sizeof text, "%s's connection has failed (they were losing anyway) ...",
+                    PlayerSlots[slot].companyName);
+    else
+      std::snprintf(text, sizeof text, "%s", kNeverJoinedText);
     CoreUserMessage(text, 255, 40, 0, 0, 0);
     RemovePlayer(static_cast<u16>(slot));
     if (NoHumanLeft()) *allGone = true;
@@ -87,6 +99,7 @@ void CoreProcess() {
     }
     GameCalendar.lastStepTime = GameCalendar.nextStepTime = CoreQueryTick();
   } else if (CoreState == kCoreStateRunning) {
+    if (GameMode == GameModeKind::kHost) RefuseLateJoiners();
     AdvanceDate();
     if (GameCalendar.dateChanged) {
       for (u32 slot = 0; slot < kCompanySlots; ++slot)

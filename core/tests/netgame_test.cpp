@@ -5,6 +5,7 @@
 
 #include "netgame_support.h"
 #include "requests_fixture.h"
+#include "sim/core_step.h"
 
 namespace {
 
@@ -65,6 +66,23 @@ class NetGame : public ::testing::Test {
       auto states = joiner->WithId(CoreMsgId::kState);
       return !states.empty() && states.back().fields.at(0) == 1;
     }));
+  }
+
+  // One more peer connects: it gets the one notice, then its link ends; the
+  // joined player keeps its slot and nobody takes another.
+  void ExpectRefused(const char* heard) {
+    Joiner late;
+    ASSERT_TRUE(late.Connect());
+    ASSERT_TRUE(Run([&] {
+      late.Pump();
+      return late.failures > 0;
+    }));
+    ASSERT_EQ(late.received.size(), 1u);
+    EXPECT_EQ(late.received[0].id, CoreMsgId::kUserMessage);
+    EXPECT_EQ(UserMessageText(late.received[0].fields), heard);
+    EXPECT_NE(CoreLinks[kJoinSlot], nullptr);
+    for (u32 slot = kJoinSlot + 1; slot < kCompanySlots; ++slot)
+      EXPECT_EQ(CoreLinks[slot], nullptr) << slot;
   }
 
   u16 port = 0;
@@ -160,7 +178,10 @@ TEST_F(NetGame, AJoinerThatNeverReportsItsVersionLosesItsSlotAfterTheSetupTimeou
   for (int i = 0; i < 25; ++i) HostStep(1000);
   EXPECT_EQ(CoreLinks[kJoinSlot], silent);
   ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] == nullptr; }, 1000, 10));
-  EXPECT_TRUE(HostHeard("connection has failed"));
+  // The notice says whose connection it was, though it never had a name.
+  EXPECT_TRUE(HostHeard(kNeverJoinedText));
+  for (const SentMessage& m : MessagesWithId(CoreMsgId::kUserMessage, 0))
+    EXPECT_NE(UserMessageText(m.fields).rfind(" 's", 0), 0u) << UserMessageText(m.fields);
   EXPECT_EQ(PlayerSlots[kJoinSlot].flags, 0u);
 
   // The next joiner takes the slot and, having reported, keeps it.
@@ -168,6 +189,22 @@ TEST_F(NetGame, AJoinerThatNeverReportsItsVersionLosesItsSlotAfterTheSetupTimeou
   ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot] == 200; }));
   for (int i = 0; i < 60; ++i) HostStep(1000);
   EXPECT_NE(CoreLinks[kJoinSlot], nullptr);
+}
+
+// A peer that takes no slot, in a started or in a full game, hears why at
+// once and is closed; the game goes on as it was.
+TEST_F(NetGame, AJoinerOfAStartedGameHearsWhyAndIsClosed) {
+  StartGame();
+  ExpectRefused(kGameStartedText);
+  EXPECT_EQ(CoreState, kCoreStateRunning);
+}
+
+TEST_F(NetGame, AJoinerOfAFullGameHearsWhyAndIsClosed) {
+  Join();
+  for (u32 slot = kJoinSlot + 1; slot < kCompanySlots; ++slot)
+    PlayerSlots[slot].flags = PlayerSlotFlag::kClosed;
+  ExpectRefused(kGameFullText);
+  EXPECT_EQ(CoreState, kCoreStateSetup);
 }
 
 TEST_F(NetGame, APeerWhoseFrameStaysIncompleteIsDisconnected) {
@@ -186,7 +223,7 @@ TEST_F(NetGame, APeerWhoseFrameStaysIncompleteIsDisconnected) {
       },
       10000));
   EXPECT_EQ(ClientVersions[kJoinSlot], 200u);
-  EXPECT_TRUE(HostHeard("connection has failed"));
+  EXPECT_TRUE(HostHeard(kNeverJoinedText));
 }
 
 TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
@@ -219,7 +256,7 @@ TEST_F(NetGame, MalformedFramesFromAPeerChangeNothingUntilTheLinkFails) {
 
   ASSERT_TRUE(raw.Write({3, 0, 1}));  // a length below 4
   ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] == nullptr; }));
-  EXPECT_TRUE(HostHeard("connection has failed"));
+  EXPECT_TRUE(HostHeard(kNeverJoinedText));
   EXPECT_EQ(ServerActive, 1u);
 }
 

@@ -322,6 +322,53 @@ TEST_F(TcpTransport, FailedConnectsLeaveTheLinkUnconnected) {
   EXPECT_NE(SendMessage(link.get(), 61), 0u);
 }
 
+// A link that connects later: Connect returns at once, the connection
+// stands once QueryConnected says so and a frame sent before then follows;
+// a refused one fails the link, and one that is never answered ends at once
+// when the link is closed.
+TEST_F(TcpTransport, ALaterConnectionStandsWithoutWaitingOrFailsTheLink) {
+  char address[] = "127.0.0.1";
+  NetLink* join = Keep(
+      GetNetLinkInstance(NetLinkFlag::kTcp | NetLinkFlag::kClient | NetLinkFlag::kConnectLater),
+      &joinSend, &joinReceive);
+  ASSERT_NE(join, nullptr);
+  ASSERT_EQ(join->Connect(address, kCorePort), 0u);
+  ASSERT_EQ(SendMessage(join, 2, {3, 0}), 0u);
+  EXPECT_EQ(PollOnce(join, scratch).result, 0u);
+  NetLink* host = Accept();
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(PollUntil([&] { return join->QueryConnected() != 0; }));
+  EXPECT_EQ(NextMessage(host, scratch).message, (std::vector<u8>{2, 0, 3, 0}));
+
+  SetPortSetting("VENDARIA_TCP_PORT", FreeTcpPort());  // nobody listens there
+  NetLink* refused =
+      Keep(GetNetLinkInstance(0x402 | NetLinkFlag::kConnectLater), &joinSend, &joinReceive);
+  ASSERT_NE(refused, nullptr);
+  if (refused->Connect(address, kCorePort) == 0) {
+    EXPECT_FALSE(PollUntil([&] { return refused->QueryConnected() != 0; }, 300));
+    EXPECT_NE(PollOnce(refused, scratch).result, 0u);
+  }
+
+  // A full queue takes no more connections and refuses none either.
+  platform::SocketHandle full = platform::TcpListen({0x7F000001, 0}, nullptr, 1);
+  ASSERT_NE(full, platform::kNoSocket);
+  const platform::SocketAddress at{0x7F000001, platform::LocalAddress(full).port};
+  std::vector<platform::SocketHandle> queued;
+  for (int i = 0; i < 3; ++i) queued.push_back(platform::TcpConnectStart(at));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SetPortSetting("VENDARIA_TCP_PORT", at.port);
+  NetLink* silent =
+      Keep(GetNetLinkInstance(0x402 | NetLinkFlag::kConnectLater), &joinSend, &joinReceive);
+  ASSERT_EQ(silent->Connect(address, kCorePort), 0u);
+  EXPECT_FALSE(PollUntil([&] { return silent->QueryConnected() != 0; }, 300));
+  EXPECT_EQ(PollOnce(silent, scratch).result, 0u);  // still under way, not failed
+  silent->Disconnect();
+  EXPECT_EQ(silent->QueryConnected(), 0u);
+  EXPECT_NE(PollOnce(silent, scratch).result, 0u);
+  for (platform::SocketHandle s : queued) platform::CloseSocket(s);
+  platform::CloseSocket(full);
+}
+
 TEST_F(TcpTransport, AClosingPeerDeliversWhatItSentFirst) {
   NetLink* join = Join();
   ASSERT_NE(join, nullptr);

@@ -34,6 +34,12 @@ const ButtonSpec kJoinButtons[] = {
      &Books.icons20, 42},
 };
 
+// An address as the window's status lines show it: what fits the panel.
+std::string Shortened(const std::string& text) {
+  constexpr std::size_t kShown = 22;
+  return text.size() <= kShown ? text : text.substr(0, kShown - 3) + "...";
+}
+
 constexpr u32 kJoinGames = 10;
 constexpr u32 kJoinNameSize = 32;
 
@@ -99,6 +105,9 @@ void JoinWindow::Open() {
 }
 
 void JoinWindow::Close() {
+  connecting_ = false;
+  status_.clear();
+  detail_.clear();
   if (hidden()) return;
   Hide(1);
   MWin::ClearKeyboardFocus();
@@ -127,25 +136,59 @@ void JoinWindow::UpdateServerList() {
   games->SelectFirst();
 }
 
+void JoinWindow::Poll() {
+  if (polling) UpdateServerList();
+  if (!connecting_) return;
+  // A failed connection has ended UiLink in the pump.
+  if (!UiLink) {
+    Unreachable();
+    return;
+  }
+  if (UiLink->QueryConnected()) Connected();
+}
+
 void JoinWindow::Connect() {
+  if (connecting_) return;
   if (JoinTransport == kJoinTcp) {
     std::snprintf(ServerAddress, sizeof ServerAddress, "%s", address->GetText());
+    target_ = ServerAddress;
   } else {
     const ListItem* item = games->GetSelectedItem();
     if (!item) return;
     std::snprintf(ServerAddress, sizeof ServerAddress, "%u", item->data);
+    target_ = item->text;
   }
-  if (StartClientLink() == 0) {
-    Close();
-    if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  if (BeginClientLink() != 0) {
+    Unreachable();
     return;
   }
-  DebugMessage(FormatDebugText("Error - client could not connect to server %.200s", ServerAddress));
-  UninitNetLink();
+  connecting_ = true;
+  status_ = "Verbinde mit";
+  detail_ = Shortened(target_) + " ...";
+  Invalidate();
+}
+
+void JoinWindow::Connected() {
+  connecting_ = false;
   Close();
-  OpenModalWindow(FrontEndWindows.mainMenu);
-  // The player learns why he is back in the menu.
-  if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kConnectionLost);
+  if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+}
+
+void JoinWindow::Unreachable() {
+  DebugMessage(FormatDebugText("Error - client could not connect to server %.200s", ServerAddress));
+  connecting_ = false;
+  ClientLinkShutdown();
+  // The window stays open: the player may correct the address or leave.
+  status_ = (JoinTransport == kJoinTcp ? "Host " : "Spiel ") + Shortened(target_);
+  detail_ = "nicht erreichbar.";
+  Invalidate();
+}
+
+void JoinWindow::CancelConnect() {
+  if (!connecting_) return;
+  connecting_ = false;
+  DebugMessage(FormatDebugText("Connection to %.200s cancelled", ServerAddress));
+  ClientLinkShutdown();
 }
 
 void JoinWindow::Paint(MWin* window) {
@@ -156,6 +199,11 @@ void JoinWindow::Paint(MWin* window) {
     DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", 31, 0);
   if (JoinTransport == kJoinIpx)
     DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", 31, 0);
+  // Two lines under the "TCP/IP" button, inside the left panel.
+  if (!j->status_.empty()) {
+    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), 31, 0);
+    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), 31, 0);
+  }
   j->InvalidateTree(0);
 }
 
@@ -168,6 +216,7 @@ u32 JoinWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
     return 1;
   }
   if ((type == MWM_BUTTON_CLICKED && id == JoinId::kCancel) || IsEscape(message, p1)) {
+    j->CancelConnect();
     UninitNetLink();
     j->Close();
     OpenModalWindow(FrontEndWindows.mainMenu);

@@ -1,10 +1,12 @@
 // The join window: the games the transports found on the local network, or
-// a host name or address typed for TCP/IP. "Verbinden" connects the client
-// link and opens the setup window; a failed connection returns to the main
-// menu with the error dialog.
+// a host name or address typed for TCP/IP. "Verbinden" starts the client
+// link's connection and the frame goes on; once it stands the setup window
+// opens. "Abbruch" ends a connection under way at once. A host that cannot
+// be reached is named in the window, which stays open for another try.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "font/font.h"
 #include "window/mwin.h"
@@ -39,6 +41,11 @@ class JoinWindow : public MWin {
   // Rebuilds the list when the first bytes of the transports' game list
   // changed; called by the frame while the window is open.
   void UpdateServerList();
+  // Each frame while open: the list, then the connection under way.
+  void Poll();
+  bool Connecting() const { return connecting_; }
+  // The window's two lines about the connection ("" when none).
+  std::string Status() const { return status_.empty() ? status_ : status_ + " " + detail_; }
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
@@ -54,5 +61,12 @@ class JoinWindow : public MWin {
 
  private:
   void Connect();
+  void Connected();
+  void Unreachable();
+  void CancelConnect();
   std::unique_ptr<BitmapPainter> picture_;
+  bool connecting_ = false;
+  std::string target_;  // what the player chose, as the window names it
+  std::string status_;
+  std::string detail_;
 };

@@ -12,6 +12,7 @@
 #include "frame/client_state.h"
 #include "frame/game_init.h"
 #include "frame/game_link.h"
+#include "frame/screen_seams.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
@@ -35,6 +36,8 @@
 #include "world/world.h"
 
 u32 SetupChangesAllowed = 1;
+const char kConnectingText[] = "connecting...";
+const char kStillConnectingText[] = "einen Spieler, der sich noch verbindet";
 
 const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
 // Both windows write the names on dark art, so "Leicht" is white, not black.
@@ -98,6 +101,19 @@ void SilenceMusic() {
 
 u16 OwnRow() {
   return plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+}
+
+// A joiner's slot holds blanks until its player has named the company.
+bool Named(const PlayerSlot& slot) {
+  for (std::size_t i = 0; i < kNameSize && slot.companyName[i]; ++i)
+    if (slot.companyName[i] != ' ') return true;
+  return false;
+}
+
+bool WaitedFor(const PlayerSlot& slot) {
+  const u8 f = slot.flags;
+  return (f & PlayerSlotFlag::kActive) &&
+         !(f & (PlayerSlotFlag::kComputer | PlayerSlotFlag::kClosed | PlayerSlotFlag::kReady));
 }
 
 template <std::size_t Field, std::size_t Size>
@@ -332,6 +348,7 @@ void SetupWindow::Refresh() {
     char name[kNameSize];
     CopyName(name, sizeof name,
              std::string(slot.companyName, strnlen(slot.companyName, kNameSize)).c_str());
+    if (human && row != own && !Named(slot)) CopyName(name, sizeof name, kConnectingText);
     if (row != own) {
       names[row]->SetText(name);
     } else if (!joined) {
@@ -363,6 +380,31 @@ void SetupWindow::Refresh() {
   plrPlayer.SendSlot(ClientPlayerSlots);
   plrPlayer.SendColour(static_cast<u16>(PrefsColour));
   plrPlayer.SendVersionReport();
+}
+
+std::string SetupWindow::StartWaitsFor(u16 own, u32 timeoutMs) {
+  std::string who;
+  for (u32 row = 0; row < 8; ++row) {
+    const PlayerSlot& slot = ClientPlayerSlots[row];
+    if (row == own || !WaitedFor(slot)) continue;
+    if (!who.empty()) who += ", ";
+    if (Named(slot)) {
+      who += std::string(slot.companyName, strnlen(slot.companyName, kNameSize));
+    } else {
+      char text[64];
+      std::snprintf(text, sizeof text, "%s (bis %u s)", kStillConnectingText,
+                    (timeoutMs + 999) / 1000);
+      who += timeoutMs ? text : kStillConnectingText;
+    }
+  }
+  return who.empty() ? who : "Start wartet auf: " + who;
+}
+
+void SetupWindow::TellWhomTheStartWaitsFor() {
+  // Only the host knows how long a silent joiner may keep its slot.
+  const u32 timeout = GameMode == GameModeKind::kHost ? SetupTimeoutMs() : 0;
+  const std::string line = StartWaitsFor(OwnRow(), timeout);
+  if (!line.empty()) Screens().AddNoticeLine(line.c_str());
 }
 
 void SetupWindow::SetOwnNameEditable(int on) {
@@ -485,6 +527,7 @@ u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
         SetupChangesAllowed = 0;
         s->SetOwnNameEditable(0);
         plrPlayer.SendStartGameReady();
+        if (GameMode != GameModeKind::kSinglePlayer) s->TellWhomTheStartWaitsFor();
       } else if (id >= SetupId::kFirstDifficulty && id < SetupId::kFirstDifficulty + 5) {
         plrPlayer.SendDifficulty(static_cast<u16>(id - SetupId::kFirstDifficulty));
       } else if (id > SetupId::kFirstSlotButton && id < SetupId::kFirstSlotButton + 8 &&

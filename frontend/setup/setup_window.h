@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "font/font.h"
 #include "window/mwin.h"
@@ -23,6 +24,10 @@ class TextLabel;
 extern u32 SetupChangesAllowed;
 
 extern const char DifficultyNames[5][16];
+// A joined slot's name until its player has named the company, and how the
+// start's wait names it.
+extern const char kConnectingText[];
+extern const char kStillConnectingText[];
 extern const u8 DifficultyColours[5];
 
 namespace SetupId {
@@ -63,6 +68,11 @@ class SetupWindow : public MWin {
   static u32 ParseFunding(const char* text);
   // The row's flags after a click on its slot-type button.
   static u8 NextSlotFlags(u8 flags, bool singlePlayer);
+  // "Start wartet auf: ..." naming every other active human slot that is not
+  // ready (a silent one with its timeout, when known); empty when none.
+  static std::string StartWaitsFor(u16 own, u32 timeoutMs);
+  // That line in the ticker the window shows, when someone is waited for.
+  void TellWhomTheStartWaitsFor();
 
   Font font;
   Button* slotButtons[8] = {};  // rows 1..7

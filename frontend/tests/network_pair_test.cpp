@@ -4,6 +4,7 @@
 // window by address, and both press "Fertig" and see weeks pass; in the
 // "ToResult" pair the two play alone, the joiner retires and the host, the
 // last company left, wins. Disabled here, as each half needs the other.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,18 +16,23 @@
 
 #include "controls/button.h"
 #include "controls/list_box.h"
+#include "frame/game_frame.h"
 #include "frame/game_link.h"
 #include "front_end_fixture.h"
 #include "join/join_window.h"
 #include "link/date_scores.h"
+#include "link/dispatch.h"
 #include "net/transport_modules.h"
 #include "offices/company_windows.h"
 #include "offices/new_building_window.h"
 #include "pick/pick_window.h"
 #include "platform/socket.h"
+#include "platform/window.h"
 #include "screens/results_window.h"
 #include "server/server.h"
+#include "setup/setup.h"
 #include "setup/setup_window.h"
+#include "shell/shell.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
@@ -38,6 +44,7 @@
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/dialogs.h"
+#include "windows/game_menu.h"
 #include "world/company.h"
 #include "world/region.h"
 
@@ -58,6 +65,26 @@ const char* TickerLineWith(const char* text) {
   for (u32 i = 0; i < NewsTicker.count; ++i)
     if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
   return nullptr;
+}
+
+// The notices the client received, from its debug log.
+std::vector<std::string>& HeardNotices() {
+  static std::vector<std::string> heard;
+  return heard;
+}
+void WatchNotices(const char* text) {
+  WatchRefusals(text);
+  if (std::strncmp(text, "USER MESSAGE: ", 14) == 0) HeardNotices().emplace_back(text + 14);
+}
+
+// The host's debug texts, for the Core's refusals.
+std::vector<std::string>& HostDebugTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+void WatchHostTexts(const char* text) {
+  WatchRefusals(text);
+  HostDebugTexts().emplace_back(text);
 }
 
 void UsePorts(u16 tcp, u16 udp) {
@@ -349,6 +376,102 @@ TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
   Save("frontend_net_join_first_year");
 }
 
+// Three processes: the host and a joiner play; a third player joins the
+// started game through its join window, is refused at once and reads why in
+// its setup window. The host tells the joiner by chat once it has refused
+// the third, and the joiner then leaves.
+TEST_F(NetworkPairTest, DISABLED_HostLate) {
+  HostDebugTexts().clear();
+  SetDebugObserver(&WatchHostTexts);
+  ASSERT_NO_FATAL_FAILURE(HostToRunningGame());
+  ASSERT_TRUE(FramesUntil(
+      [] {
+        for (const std::string& t : HostDebugTexts())
+          if (t.rfind("Refused a joiner", 0) == 0) return true;
+        return false;
+      },
+      90))
+      << "nobody was refused";
+  EXPECT_EQ(CoreState, kCoreStateRunning);
+  for (u32 s = 2; s < kCompanySlots; ++s) {
+    const u8 f = PlayerSlots[s].flags;
+    EXPECT_TRUE(!(f & PlayerSlotFlag::kActive) || (f & PlayerSlotFlag::kComputer))
+        << "slot " << s << " was taken";
+  }
+  plrPlayer.SendChat("Abgewiesen", 0xFF);
+  EXPECT_TRUE(FramesUntil([] { return CoreLinks[1] == nullptr; })) << "the joiner stayed";
+  SetDebugObserver(&WatchRefusals);
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinLate) {
+  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
+            << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
+  EXPECT_TRUE(FramesUntil([] { return TickerHolds("Abgewiesen"); }, 90))
+      << "the host never refused the third";
+}
+
+TEST_F(NetworkPairTest, DISABLED_LateJoiner) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  std::string line;
+  u16 tcp = 0, udp = 0;
+  while (std::getline(std::cin, line))
+    if (line.rfind("PORT ", 0) == 0 && std::sscanf(line.c_str(), "PORT %hu %hu", &tcp, &udp) == 2)
+      break;
+  ASSERT_NE(tcp, 0) << "the joiner printed no ports";
+  UsePorts(tcp, udp);
+  ClickButton(w.mainMenu, MainMenuId::kJoinGame);
+  Type(w.pick->companyName, "Zuspaet KG");
+  ClickButton(w.pick, PickId::kAccept);
+  Click(w.join->tcp);
+  Type(w.join->address, "127.0.0.1");
+  ClickButton(w.join, JoinId::kConnect);
+  ASSERT_TRUE(FramesUntil([&] { return ModalWindow == w.setup; }, 10)) << w.join->Status();
+  // At once: no setup timeout passes before the word comes.
+  ASSERT_TRUE(FramesUntil([] { return UiLink == nullptr; }, 10)) << "the link stayed open";
+  EXPECT_TRUE(TickerHolds(kGameStartedText));
+  EXPECT_TRUE(TickerHolds(kLinkClosedText));
+  EXPECT_EQ(plrPlayer.index, 0u) << "a slot was given";
+  EXPECT_EQ(ModalWindow, w.setup);
+  Frames(2);
+  ExpectChatLineDrawn(w.setup);
+  Save("frontend_net_late_refused");
+  ClickButton(w.setup, SetupId::kCancel);
+  Frames(2);
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+}
+
+// The host ended by SIGTERM ends the game as "Ende" does: its joiner hears
+// that the server has quit, not that a connection failed.
+TEST_F(NetworkPairTest, DISABLED_HostTerm) {
+  ASSERT_NO_FATAL_FAILURE(HostToStartedGame(false));
+  const u16 day = GameCalendar.dayCounter;
+  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 28; }));
+  ShellSetGame(
+      {nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested, &GameTerminateRequested});
+  // The signal as the window's input sees it (these frames do not poll the
+  // window).
+  std::raise(SIGTERM);
+  ASSERT_TRUE(platform::TakeTerminateRequest()) << "SIGTERM was not caught";
+  Event(platform::InputKind::kTerminate);
+  // The game ends itself as its quit does: the Core is gone at once and the
+  // program is on its way out.
+  EXPECT_FALSE(ServerActive);
+  EXPECT_EQ(ShutdownKind, ShutdownKindValue::kQuitProgram);
+  Frames(2);
+}
+
+TEST_F(NetworkPairTest, DISABLED_JoinTerm) {
+  ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
+  ASSERT_TRUE(FramesUntil([] { return ModalWindow && ModalWindow == ClientWindows.error; }))
+      << "no dialog after the host ended";
+  EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kServerGone);
+  EXPECT_TRUE(TickerHolds("The server has quit the game"));
+  EXPECT_FALSE(TickerHolds("connection has failed"));
+  Save("frontend_net_join_host_terminated");
+}
+
 // A host alone: its setup window keeps the keys for the chat entry and
 // draws its own chat line under the slots; a second opening starts with an
 // empty ticker.
@@ -372,9 +495,9 @@ TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
   EXPECT_EQ(NewsTicker.count, 0);
 }
 
-// Nobody listens on the port: the player is back in the main menu with the
-// error dialog over it, and its "OK" leaves the menu open.
-TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
+// Nobody listens on the port: the join window stays open and names the
+// host it could not reach; "Abbruch" then leads back to the main menu.
+TEST_F(NetworkPairTest, AJoinThatIsRefusedNamesTheHostInTheJoinWindow) {
   FrontEndWindowSet& w = FrontEndWindows;
   UsePorts(FreePort(true), FreePort(false));
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
@@ -387,15 +510,175 @@ TEST_F(NetworkPairTest, AFailedConnectReturnsToTheMenuWithTheErrorDialog) {
   for (const char c : std::string("127.0.0.1")) Char(c);
   EXPECT_STREQ(w.join->address->GetText(), "127.0.0.1");
   ClickButton(w.join, JoinId::kConnect);
-  EXPECT_TRUE(w.join->hidden());
-  EXPECT_EQ(w.join->polling, 0u);
-  EXPECT_EQ(ModalWindow, ClientWindows.error);
+  ASSERT_TRUE(FramesUntil([&] { return !w.join->Connecting(); }, 10));
+  EXPECT_EQ(ModalWindow, w.join);
+  EXPECT_FALSE(w.join->hidden());
   EXPECT_EQ(UiLink, nullptr);
+  EXPECT_EQ(w.join->Status(), "Host 127.0.0.1 nicht erreichbar.");
+  w.join->Invalidate();
+  Frames(1);
   Save("frontend_08_join_failed");
-  Click(FindChild(ClientWindows.error, 1));
+  ClickButton(w.join, JoinId::kCancel);
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_EQ(NetLinkModules(), nullptr);
+  EXPECT_FALSE(w.title->hidden());
+}
+
+// A host that never answers (its listener's queue is full, so the
+// connection is neither taken nor refused): the frames go on while the join
+// waits, and "Abbruch" ends it in the frame it is pressed.
+TEST_F(NetworkPairTest, AbbruchEndsAJoinToAHostThatNeverAnswers) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  platform::SocketHandle full = platform::TcpListen({kLoopback, 0}, nullptr, 1);
+  ASSERT_NE(full, platform::kNoSocket);
+  const platform::SocketAddress at{kLoopback, platform::LocalAddress(full).port};
+  std::vector<platform::SocketHandle> queued;
+  for (int i = 0; i < 3; ++i) queued.push_back(platform::TcpConnectStart(at));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  UsePorts(at.port, FreePort(false));
+  ClickButton(w.mainMenu, MainMenuId::kJoinGame);
+  ClickButton(w.pick, PickId::kAccept);
+  Click(w.join->tcp);
+  Type(w.join->address, "127.0.0.1");
+  ClickButton(w.join, JoinId::kConnect);
+  Frames(5);
+  EXPECT_TRUE(w.join->Connecting());
+  EXPECT_EQ(ModalWindow, w.join);
+  ASSERT_NE(UiLink, nullptr);
+  EXPECT_EQ(UiLink->QueryConnected(), 0u);
+  EXPECT_EQ(w.join->Status(), "Verbinde mit 127.0.0.1 ...");
+  Save("frontend_join_connecting");
+  ClickButton(w.join, JoinId::kCancel);
+  EXPECT_EQ(UiLink, nullptr);
+  EXPECT_FALSE(w.join->Connecting());
+  EXPECT_EQ(ModalWindow, w.mainMenu);
+  EXPECT_EQ(NetLinkModules(), nullptr);
+  for (platform::SocketHandle s : queued) platform::CloseSocket(s);
+  platform::CloseSocket(full);
+}
+
+// A connection that never speaks: its row reads "connecting...", the
+// host's "Fertig" says whom the start waits for, and the drop after the
+// setup timeout names it as a player who never joined.
+TEST_F(NetworkPairTest, ASilentConnectionIsShownWaitedForAndDroppedInWords) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  UsePorts(FreePort(true), FreePort(false));
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  Click(w.setup->slotButtons[1]);
+  Click(w.setup->slotButtons[1]);
+  ASSERT_EQ(PlayerSlots[1].flags, 0);
+  Frames(2);
+  const u16 port = static_cast<u16>(std::stoi(platform::NetSetting("VENDARIA_TCP_PORT")));
+  platform::SocketHandle silent = platform::TcpConnect({kLoopback, port}, 2000);
+  ASSERT_NE(silent, platform::kNoSocket);
+  ASSERT_TRUE(
+      FramesUntil([] { return (PlayerSlots[1].flags & PlayerSlotFlag::kActive) != 0; }, 10));
+  Frames(2);
+  EXPECT_STREQ(w.setup->names[1]->GetText(), kConnectingText);
+  Click(w.setup->ready);
+  EXPECT_TRUE(TickerHolds("Start wartet auf: einen Spieler, der sich noch verbindet (bis 600 s)"));
+  Save("frontend_net_host_silent");
+  platform::SetNetSetting("VENDARIA_SETUP_TIMEOUT_MS", "500");
+  HeardNotices().clear();
+  SetDebugObserver(&WatchNotices);
+  ASSERT_TRUE(FramesUntil([] { return PlayerSlots[1].flags == 0; }, 20));
+  SetDebugObserver(&WatchRefusals);
+  // The drop lets the game start at once, whose start empties the ticker:
+  // the client's own log of the notices shows what the host read.
+  EXPECT_NE(std::find(HeardNotices().begin(), HeardNotices().end(), kNeverJoinedText),
+            HeardNotices().end());
+  for (const std::string& line : HeardNotices()) EXPECT_NE(line.rfind(" 's", 0), 0u) << line;
+  platform::CloseSocket(silent);
+}
+
+// The start waits for every other human who is not ready, by name; a slot
+// not yet named is a player still connecting, with the timeout when known.
+TEST(SetupWaitLine, NamesEveryoneTheStartWaitsFor) {
+  const PlayerSlot kept[kCompanySlots] = {};
+  auto set = [](u32 row, u8 flags, const char* name) {
+    ClientPlayerSlots[row] = PlayerSlot{};
+    ClientPlayerSlots[row].flags = flags;
+    CopyName(ClientPlayerSlots[row].companyName, kNameSize, name);
+  };
+  for (u32 row = 0; row < kCompanySlots; ++row) set(row, 0, "");
+  set(0, PlayerSlotFlag::kActive, "Gastgeber AG");
+  set(1, PlayerSlotFlag::kActive | PlayerSlotFlag::kComputer, "Pellarix");
+  set(2, PlayerSlotFlag::kActive | PlayerSlotFlag::kReady, "Fertig GmbH");
+  EXPECT_EQ(SetupWindow::StartWaitsFor(0, 30000), "");
+  set(3, PlayerSlotFlag::kActive, "Nordwind AG");
+  set(4, PlayerSlotFlag::kActive, " ");
+  set(5, PlayerSlotFlag::kClosed, "");
+  EXPECT_EQ(SetupWindow::StartWaitsFor(0, 30000),
+            "Start wartet auf: Nordwind AG, einen Spieler, der sich noch verbindet (bis 30 s)");
+  EXPECT_EQ(SetupWindow::StartWaitsFor(3, 0),
+            "Start wartet auf: Gastgeber AG, einen Spieler, der sich noch verbindet");
+  for (u32 row = 0; row < kCompanySlots; ++row) ClientPlayerSlots[row] = kept[row];
+}
+
+// A hosted game that ends through the results screen leaves no listener: a
+// peer that comes while it runs is refused at once, nothing answers while
+// the results show, and the next setup has no row that nobody joined.
+// "Spiel speichern" in it says that a network game has no save.
+TEST_F(NetworkPairTest, AHostedGameEndedThroughTheResultsLeavesNoListener) {
+  FrontEndWindowSet& w = FrontEndWindows;
+  UsePorts(FreePort(true), FreePort(false));
+  const u16 port = static_cast<u16>(std::stoi(platform::NetSetting("VENDARIA_TCP_PORT")));
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  Click(w.setup->ready);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; }, 20)) << "no game start";
+  YearlyReportEnabled = 0;
+
+  ClientWindows.gameMenu->Open();
+  ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
+  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  EXPECT_TRUE(TickerHolds(kNoNetworkSaveText));
+
+  // A late peer reads the refusal, then the end of the stream.
+  platform::SocketHandle late = platform::TcpConnect({kLoopback, port}, 2000);
+  ASSERT_NE(late, platform::kNoSocket);
+  std::string heard;
+  bool ended = false;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        char bytes[512];
+        std::size_t got = 0;
+        platform::IoResult r = platform::SocketReceive(late, bytes, sizeof bytes, &got);
+        if (r == platform::IoResult::kDone) heard.append(bytes, got);
+        ended = r == platform::IoResult::kClosed || r == platform::IoResult::kFailed;
+        return ended;
+      },
+      10));
+  platform::CloseSocket(late);
+  EXPECT_NE(heard.find(kGameStartedText), std::string::npos) << heard;
+  for (u32 slot = 1; slot < kCompanySlots; ++slot)
+    EXPECT_TRUE(!(PlayerSlots[slot].flags & PlayerSlotFlag::kActive) ||
+                (PlayerSlots[slot].flags & PlayerSlotFlag::kComputer))
+        << slot;
+
+  SendRetireRequest(plrPlayer.index);
+  ASSERT_TRUE(FramesUntil(ResultsShown, 20)) << "no results";
+  EXPECT_FALSE(ServerActive);
+  EXPECT_EQ(NetLinkModules(), nullptr);
+  EXPECT_EQ(platform::TcpConnect({kLoopback, port}, 500), platform::kNoSocket)
+      << "something still listens on the game's port";
+  ClickButton(ClientWindows.results, 1);
   Frames(2);
   EXPECT_EQ(ModalWindow, w.mainMenu);
-  EXPECT_FALSE(w.title->hidden());
+
+  ClickButton(w.mainMenu, MainMenuId::kHostGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  Frames(20);
+  for (u32 slot = 1; slot < kCompanySlots; ++slot) {
+    const u8 f = ClientPlayerSlots[slot].flags;
+    EXPECT_TRUE(!(f & PlayerSlotFlag::kActive) || (f & PlayerSlotFlag::kComputer)) << slot;
+  }
+  EXPECT_FALSE(TickerHolds("has failed"));
+  ClickButton(w.setup, SetupId::kCancel);
 }
 
 }  // namespace

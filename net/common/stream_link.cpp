@@ -42,10 +42,38 @@ u32 StreamLink::Connect(void* address, u16 port) {
   text[n] = 0;
   platform::SocketAddress to;
   if (!resolver_(text, port, &to)) return 1;
+  if (flags & NetLinkFlag::kConnectLater) {
+    socket_ = platform::TcpConnectStart(to);
+    if (socket_ == platform::kNoSocket) return 1;
+    connecting_ = true;
+    connectDeadline_ =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    return 0;
+  }
   socket_ = platform::TcpConnect(to, kConnectTimeoutMs);
   if (socket_ == platform::kNoSocket) return 1;
   flags |= NetLinkFlag::kConnected;
   return 0;
+}
+
+void StreamLink::AdvanceConnect() {
+  if (!connecting_) return;
+  platform::IoResult r = platform::TcpConnectResult(socket_);
+  if (r == platform::IoResult::kDone) {
+    connecting_ = false;
+    flags |= NetLinkFlag::kConnected;
+    // What was sent meanwhile leaves now.
+    if (!Flush()) Fail();
+    return;
+  }
+  if (r == platform::IoResult::kWouldBlock && std::chrono::steady_clock::now() < connectDeadline_)
+    return;
+  Fail();
+}
+
+u32 StreamLink::QueryConnected() {
+  AdvanceConnect();
+  return flags & NetLinkFlag::kConnected;
 }
 
 u32 StreamLink::Disconnect() {
@@ -55,6 +83,9 @@ u32 StreamLink::Disconnect() {
 
 void StreamLink::Close(bool flush) {
   flags &= ~NetLinkFlag::kConnected;
+  // Nothing queued can leave on a connection that never stood.
+  if (connecting_) flush = false;
+  connecting_ = false;
   if (socket_ == platform::kNoSocket) return;
   if (flush) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseFlushMs);
@@ -81,6 +112,7 @@ void StreamLink::Fail() {
 }
 
 bool StreamLink::Flush() {
+  if (connecting_) return true;
   while (!out_.Empty()) {
     std::span<const u8> front = out_.Front();
     std::size_t sent = 0;
@@ -136,6 +168,9 @@ bool StreamLink::BudgetLeft() {
 u32 StreamLink::Receive(u8* buffer, u32 capacity, u32* received) {
   if (received) *received = 0;
   if (failed_ || socket_ == platform::kNoSocket || !buffer || !received) return 1;
+  // Only QueryConnected moves a later connection on, so its owner sees it
+  // stand before the first frame is read.
+  if (connecting_) return 0;
   if (!Flush()) {
     Fail();
     return 1;

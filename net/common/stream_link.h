@@ -10,6 +10,11 @@
 // reports nothing waiting, so a flooding peer cannot hold the poll loops. A
 // frame that stays incomplete for the setup timeout (VENDARIA_SETUP_TIMEOUT_MS,
 // 30000) fails the link, so a stalled peer cannot hold its slot.
+//
+// A link made with NetLinkFlag::kConnectLater connects without waiting:
+// Connect starts the connection, QueryConnected moves it on (it fails the link
+// when the connection is refused or has not stood within kConnectTimeoutMs),
+// Receive reports nothing waiting until then and Send queues.
 #pragma once
 
 #include <chrono>
@@ -43,11 +48,13 @@ class StreamLink : public NetLink {
   u32 Disconnect() override;
   u32 Send(u8* data, u32 length, u32* sent) override;
   u32 Receive(u8* buffer, u32 capacity, u32* received) override;
+  u32 QueryConnected() override;
 
   bool Failed() const { return failed_; }
 
  private:
   void Close(bool flush);
+  void AdvanceConnect();
   void Fail();
   bool Flush();
   bool BudgetLeft();
@@ -57,6 +64,8 @@ class StreamLink : public NetLink {
   platform::SocketHandle socket_ = platform::kNoSocket;
   bool failed_ = false;
   bool peerClosed_ = false;
+  bool connecting_ = false;  // a later connection under way until connectDeadline_
+  std::chrono::steady_clock::time_point connectDeadline_{};
   FrameAssembler in_;
   SendQueue out_;
   std::chrono::steady_clock::time_point windowStart_{};

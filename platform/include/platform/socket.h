@@ -3,7 +3,8 @@
 // settings read from the environment.
 //
 // Handles are small non-negative integers; kNoSocket marks none. No call
-// waits, except TcpConnect (up to its timeout) and the two Wait calls.
+// waits, except TcpConnect (up to its timeout), the two Wait calls and a
+// name lookup in ResolveAddress.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,12 @@ SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer);
 // loopback addresses.
 SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs,
                         const SocketAddress* from = nullptr);
+// Starts a connection without waiting: the socket, its connection perhaps
+// still under way, or kNoSocket when it failed at once.
+SocketHandle TcpConnectStart(const SocketAddress& address, const SocketAddress* from = nullptr);
+// A started connection: kDone when it stands, kWouldBlock while under way,
+// kFailed when it was refused or failed. Never waits.
+IoResult TcpConnectResult(SocketHandle s);
 IoResult SocketSend(SocketHandle s, const void* data, std::size_t n, std::size_t* sent);
 IoResult SocketReceive(SocketHandle s, void* out, std::size_t capacity, std::size_t* received);
 // Waits until the socket can take more bytes, or has bytes or a datagram to

@@ -111,8 +111,7 @@ SocketHandle TcpAccept(SocketHandle listener, SocketAddress* peer) {
   return s;
 }
 
-SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs,
-                        const SocketAddress* from) {
+SocketHandle TcpConnectStart(const SocketAddress& address, const SocketAddress* from) {
   int s = NewSocket(SOCK_STREAM);
   if (s == kNoSocket) return kNoSocket;
   SetNoDelay(s);
@@ -124,25 +123,44 @@ SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs,
     }
   }
   sockaddr_in sa = ToSockaddr(address);
-  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return s;
-  if (errno != EINPROGRESS) {
-    close(s);
-    return kNoSocket;
-  }
+  if (connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 || errno == EINPROGRESS)
+    return s;
+  close(s);
+  return kNoSocket;
+}
+
+IoResult TcpConnectResult(SocketHandle s) {
+  if (s < 0) return IoResult::kFailed;
+  pollfd p{s, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return IoResult::kFailed;
+  if (r == 0) return IoResult::kWouldBlock;
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return IoResult::kFailed;
+  return IoResult::kDone;
+}
+
+SocketHandle TcpConnect(const SocketAddress& address, std::uint32_t timeoutMs,
+                        const SocketAddress* from) {
+  int s = TcpConnectStart(address, from);
+  if (s == kNoSocket) return kNoSocket;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    IoResult r = TcpConnectResult(s);
+    if (r == IoResult::kDone) return s;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now())
                     .count();
-    if (left < 0) left = 0;
+    if (r == IoResult::kFailed || left <= 0) {
+      close(s);
+      return kNoSocket;
+    }
     pollfd p{s, POLLOUT, 0};
-    int r = poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    int err = 0;
-    socklen_t len = sizeof err;
-    if (r == 1 && getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) return s;
-    close(s);
-    return kNoSocket;
+    poll(&p, 1, static_cast<int>(left));
   }
 }
 

@@ -178,7 +178,7 @@ u32 NewBuildingWindow::OnMessage(void* window, u32 message, WinParam p1, WinPara
     PlaySoundEffect(kRefusedPurchaseSound);
     return 1;
   }
-  if (!TakePayment(PriceOf(id))) return 1;
+  if (!TakePayment(PriceOf(id), id == kOffice ? "Das neue B\xFCro" : "Das Geb\xE4ude")) return 1;
   const u32 kind = id == kOffice        ? BuildingKind::kSalesOffice
                    : id == kSalesCentre ? BuildingKind::kSalesCentre
                                         : BuildingKind::kEconomicCentre;

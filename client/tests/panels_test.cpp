@@ -25,6 +25,7 @@
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
+#include "widgets/output_points.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -203,7 +204,14 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
     EXPECT_EQ(UnitMedium(u), o.medium);
     EXPECT_EQ(IsNegativeUnit(u) != 0, o.negative);
     EXPECT_EQ(o.negative ? UnitTargetCompany(u) : UnitFocus(u), o.focusOrTarget);
-    if (o.kindButton == 104) Save("marketing_panel_campaign");
+    if (o.kindButton == 104) {
+      Save("marketing_panel_campaign");
+      // The television campaign's upkeep takes every point: the staff are
+      // busy, not missing.
+      EXPECT_EQ(panel->pointsDisplay->available, 0u);
+      EXPECT_GT(panel->pointsDisplay->total, 0u);
+      EXPECT_STREQ(panel->weeksLabel, "Kr\xE4\x66te durch Kampagnen belegt");
+    }
 
     // The row holds the campaign's id; its "Ende" withdraws that campaign.
     MarketerRow* row = panel->rows[0];

@@ -246,7 +246,7 @@ def main_tips():
     """Call-outs over the main screen, pointing at what they explain."""
     tips = [
         (100, 140, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
-        (300, 410, 250, 50, (330, 484), ["Kartenmodi: Führung, Anteil,", "Verkauf, Wünsche und mehr."]),
+        (300, 410, 250, 50, (330, 484), ["Kartenmodi: \"Präsenz\" zeigt, wo", "Ihre Vertreter Kunden erreichen."]),
         (320, 60, 230, 50, (565, 80), ["Übersichtskarte: ein Klick", "verschiebt die Hauptkarte."]),
         (320, 250, 230, 50, (565, 280), ["Region: Standorte kaufen und", "Regionen erkunden."]),
         (330, 500, 230, 50, (593, 545), ["Ihre Karten: anklicken, um", "sie zu spielen."]),
@@ -310,12 +310,14 @@ def backgrounds():
     b = {}
     tips = {
         10: ("Büro", ["Gebäude anklicken, um es", "auszuwählen und auszubauen."]),
-        11: ("Personal", ["Mit dem Regler stellen Sie", "Mitarbeiter ein oder entlassen sie."]),
+        11: ("Personal", ["Mit dem Regler stellen Sie", "Mitarbeiter ein oder entlassen sie.",
+                          "Nur so viele Arbeiter, wie die", "Nachfrage abnimmt."]),
         12: ("Ausbau", ["Jede Stufe steigert die", "Leistung des Gebäudes."]),
         13: ("Kosten", ["Instandhaltung und Gehälter", "werden jede Woche bezahlt."]),
         20: ("Marketing", ["Kampagnen steigern die", "Nachfrage in einer Region."]),
         21: ("Kampagnen", ["Negative Kampagnen schaden", "einem Mitbewerber."]),
-        22: ("Verkauf", ["Verkaufsleiter eröffnen", "neue Märkte."]),
+        22: ("Verkauf", ["Vertreter bringen Ihr Produkt in", "die Regionen: wo die Markt-",
+                         "durchdringung gering ist, kauft", "kaum jemand."]),
         30: ("Forschung", ["Wählen Sie ein Projekt", "aus der Liste."]),
         31: ("Technik", ["Neue Technik verbessert", "Ihr Produkt."]),
         32: ("Warteschlange", ["Bis zu drei Projekte", "warten auf das Labor."]),

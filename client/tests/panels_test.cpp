@@ -85,6 +85,13 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   EXPECT_GT(panel->Figures().grossCosts, 0) << "costs drawn as zero";
   EXPECT_NE(MarketTechBook(), kNoSprite) << "the market library's product pictures";
   EXPECT_STREQ(panel->priceEntry->GetText(), "800") << "the entry shows the product's price";
+  RunWeeks(2);
+  // The one office makes all of the output.
+  const std::vector<OfficeOutput> offices = OfficeOutputs();
+  ASSERT_EQ(offices.size(), 1u);
+  EXPECT_EQ(offices[0].region, plrPlayer.HomeOfficeRegion());
+  EXPECT_EQ(offices[0].units, plrPlayer.design.weeklyProduction);
+  EXPECT_GT(offices[0].units, 0u);
   Save("production_panel");
 
   Click(panel->priceEntry);
@@ -104,8 +111,42 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   Key(0x0D);
   Frames(2);
   EXPECT_EQ(Own().product.price, 1u);
+
+  // A click past the text puts the caret at its end; a price far above the
+  // dearest rival's is asked about before it is sent, and "Fertig" keeps
+  // the panel open while it asks.
+  ASSERT_GT(DearestRivalPrice(), 0u);
+  Click(panel->priceEntry);
+  Type("850800");
+  EXPECT_STREQ(panel->priceEntry->GetText(), "0850800");
+  ClickButton(panel, 0);
+  Frames(2);
+  EXPECT_FALSE(panel->hidden());
+  EXPECT_EQ(Own().product.price, 1u) << "sent without asking";
+  EXPECT_EQ(panel->priceToConfirm, 850800u);
+  Save("production_panel_confirm");
+  ClickButton(panel, 1);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 850800u);
+  EXPECT_EQ(panel->priceToConfirm, 0u);
   ClickButton(panel, 0);
   EXPECT_TRUE(panel->hidden());
+}
+
+TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {
+  struct Case {
+    u32 stock, production, demand, sold;
+    i32 weeks;
+    i64 trend;
+  } cases[] = {{11093, 427, 277, 277, 40, 150},
+               {0, 0, 170, 0, 0, 0},
+               {300, 100, 170, 170, 1, -70},
+               {500, 10, 0, 0, -1, 10}};
+  for (const Case& c : cases) {
+    const StockOutlook o = StockOutlookOf(c.stock, c.production, c.demand, c.sold);
+    EXPECT_EQ(o.weeks, c.weeks) << c.stock;
+    EXPECT_EQ(o.trend, c.trend) << c.stock;
+  }
 }
 
 TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersTheProduct) {

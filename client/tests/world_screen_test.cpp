@@ -254,6 +254,17 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
     Frames(1);
     Save("world_mode_" + std::to_string(mode));
   }
+  // The presence view lists where the executives stand.
+  {
+    const Unit* exec = plrPlayer.ownUnits;
+    while (exec && !(exec->flags & UnitFlag::kSalesExec)) exec = exec->nextInCompany;
+    ASSERT_NE(exec, nullptr);
+    const auto width = [](const char* t) { return static_cast<u16>(6 * std::strlen(t)); };
+    const std::vector<std::string> lines = SalesExecutiveLines(170, width);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(ClientRegionName(exec->region)), std::string::npos) << lines[0];
+    for (const std::string& l : lines) EXPECT_LE(width(l.c_str()), 170) << l;
+  }
   // The news lines: the last three under the map, each inside its box (the
   // weeks run may have left a warning of their own).
   const u32 before = NewsTicker.count;

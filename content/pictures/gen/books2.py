@@ -433,12 +433,20 @@ def icons():
             body = '<ellipse cx="10" cy="21" rx="7" ry="2.5" fill="#000" fill-opacity="0.35"/>'
             if sel:
                 body += '<ellipse cx="10" cy="21" rx="9" ry="3.5" fill="none" stroke="%s" stroke-width="2"/>' % GOLD
+            # Silver (company colour 0) would melt into the light halo and
+            # look like the grey company: it gets a dark halo and a bright
+            # sheen instead, so the two read apart at a glance.
+            silver = c == 0
             if not sel:
-                # A light halo keeps the marker visible on regions of any colour.
+                # A halo keeps the marker visible on regions of any colour.
                 k = 16 / 24.0
-                body += glyph("person", 2, 2, 16, "#f2f5f9", shadow=False, stroke="#f2f5f9").replace(
+                halo = "#1b2636" if silver else "#f2f5f9"
+                body += glyph("person", 2, 2, 16, halo, shadow=False, stroke=halo).replace(
                     'stroke-width="%.2f"' % (1.0 / k), 'stroke-width="%.2f"' % (3.0 / k))
-            body += glyph("person", 2, 2, 16, COMPANY[c], stroke=ring)
+            body += glyph("person", 2, 2, 16, "#ffffff" if silver else COMPANY[c], stroke=ring)
+            if silver:
+                body += ('<path d="M7 9 L13 15" stroke="#9fb6d6" stroke-width="1.6" '
+                         'stroke-linecap="round"/>')
             b[103 + 2 * c + sel] = (svg(20, 24, body), 10, 21)
     return b
 

@@ -108,7 +108,10 @@ void OnDate(ByteReader r) {
   }
   if (ResearchReminderCountdown == 1 && !plrPlayer.running && plrPlayer.queueCount == 0) {
     ResearchReminderCountdown = 35;
-    if (AnyOfficeEmploysEngineers()) PlaySoundEffect(4);
+    if (AnyOfficeEmploysEngineers()) {
+      PlaySoundEffect(4);
+      WarnOnce(WarningCause::kResearchIdle);
+    }
   }
   plrPlayer.FlushUnitUpdates();
 }

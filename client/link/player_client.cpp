@@ -18,7 +18,10 @@ class ClientPlayerHooks : public PlayerClientHooks {
     PlaySoundEffect(campaign ? MirrorSound::kCampaignMove
                              : MirrorSound::kSalesExecMove[variant % 5]);
   }
-  void PlayResearchReminder() override { PlaySoundEffect(MirrorSound::kResearchReminder); }
+  void PlayResearchReminder() override {
+    PlaySoundEffect(MirrorSound::kResearchReminder);
+    WarnOnce(WarningCause::kResearchIdle);
+  }
   void PlayLowStock() override {
     PlaySoundEffect(MirrorSound::kLowStock);
     WarnOnce(WarningCause::kLowStock);

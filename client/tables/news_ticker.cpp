@@ -186,6 +186,10 @@ void WarningText(WarningCause cause, char* out, u32 size) {
       std::snprintf(out, size, "Die Kasse wird knapp: noch $%s. Pr\xFC\x66\x65n Sie die Kosten.",
                     cash);
       return;
+    case WarningCause::kResearchIdle:
+      std::snprintf(out, size,
+                    "Forschung ruht: Ihre Ingenieure haben kein Projekt. W\xE4hlen Sie ein neues.");
+      return;
     case WarningCause::kCount:
       break;
   }
@@ -213,6 +217,7 @@ void ReviewWarningCauses() {
   if (money > 0) Warned(WarningCause::kNoMoney) = false;
   if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4)
     Warned(WarningCause::kLowMoney) = false;
+  if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
 }
 
 void ShowRefusal(const char* text) {

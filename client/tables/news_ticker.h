@@ -37,7 +37,14 @@ void AgeNewsTicker(bool ageLines);
 // Warnings the game also plays as a sound, each of which asks the player to
 // act: one ticker line when its cause begins, and another only after the
 // cause has ended and come back (the sound repeats, the line does not).
-enum class WarningCause : u8 { kOverproduction, kLowStock, kNoMoney, kLowMoney, kCount };
+enum class WarningCause : u8 {
+  kOverproduction,
+  kLowStock,
+  kNoMoney,
+  kLowMoney,
+  kResearchIdle,
+  kCount
+};
 // Shows the cause's line unless it is already showing for this cause.
 void WarnOnce(WarningCause cause);
 // Ends the causes that no longer hold, from the mirror's money and product

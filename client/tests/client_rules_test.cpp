@@ -186,6 +186,16 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   NoMoneyCountdown = 0;
   Date(static_cast<u16>(DayCounter + 1));
   EXPECT_EQ(TickerLines("Kein Geld mehr: Kasse $-1,000."), 1);
+  // Engineers without a project: the reminder every 35 dates, one line
+  // until a project runs.
+  plrPlayer.money = 500;
+  OfficeRecord lab;
+  lab.staff.count[StaffKind::kEngineers] = 4;
+  plrPlayer.offices[3] = &lab;
+  ResearchReminderCountdown = 2;
+  for (int d = 0; d < 80; ++d) Date(static_cast<u16>(DayCounter + 1));
+  EXPECT_EQ(TickerLines("Forschung ruht:"), 1);
+  plrPlayer.offices[3] = nullptr;
   RemovePlayerClientHooks();
   ResetNewsTicker();
 }

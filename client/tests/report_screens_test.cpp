@@ -256,6 +256,24 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   EXPECT_EQ(ModalWindow, sales);
   Frames(3);
   Save("sales_analysis");
+  // A region where the analysis finds more than one cause, for review.
+  {
+    const u8 first = SelectedRegion;
+    u32 most = 0;
+    for (u32 r = 1; r < Regions.size(); ++r) {
+      Region view;
+      if (!ClientRegionView(r, plrPlayer.index, view)) continue;
+      const u32 n = static_cast<u32>(SalesAdvice(view, r).size());
+      if (n > most) {
+        most = n;
+        SelectedRegion = static_cast<u8>(r);
+      }
+    }
+    EXPECT_GE(most, 2u);
+    Frames(2);
+    Save("sales_analysis_causes");
+    SelectedRegion = first;
+  }
   // The advice lines, at their longest, end inside the window's frame.
   {
     Font font(GameSprites);

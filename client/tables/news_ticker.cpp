@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
@@ -222,11 +223,10 @@ void ReviewWarningCauses() {
 
 void ShowRefusal(const char* text) {
   if (!text || !*text) return;
-  // Text longer than one line continues on the next; compare its start.
-  const u32 first = FirstShownNewsLine(1);
-  if (NewsTicker.count > 0 && first < NewsTicker.count &&
-      std::strncmp(NewsTicker.lines[first], text, kNewsLineChars) == 0)
-    return;
+  // The newest text, put together again from the lines it was cut into.
+  std::string newest;
+  for (u32 i = FirstShownNewsLine(1); i < NewsTicker.count; ++i) newest += NewsTicker.lines[i];
+  if (newest == text) return;
   AppendNewsText(text, kWarningColour);
   RefreshTickerWindows();
 }

@@ -136,15 +136,15 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
 TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {
   struct Case {
     u32 stock, production, demand, sold;
-    i32 weeks;
+    i32 tenths;
     i64 trend;
-  } cases[] = {{11093, 427, 277, 277, 40, 150},
+  } cases[] = {{11093, 427, 277, 277, 400, 150},
                {0, 0, 170, 0, 0, 0},
-               {300, 100, 170, 170, 1, -70},
+               {100, 99, 170, 98, 5, 1},
                {500, 10, 0, 0, -1, 10}};
   for (const Case& c : cases) {
     const StockOutlook o = StockOutlookOf(c.stock, c.production, c.demand, c.sold);
-    EXPECT_EQ(o.weeks, c.weeks) << c.stock;
+    EXPECT_EQ(o.tenths, c.tenths) << c.stock;
     EXPECT_EQ(o.trend, c.trend) << c.stock;
   }
 }

@@ -56,8 +56,8 @@ u32 LocalUnitsSold() {
 StockOutlook StockOutlookOf(u32 stock, u32 weeklyProduction, u32 demand, u32 unitsSold) {
   StockOutlook o;
   if (demand > 0) {
-    const u32 weeks = stock / demand;
-    o.weeks = weeks > 9999 ? 9999 : static_cast<i32>(weeks);
+    const u64 tenths = u64{stock} * 10 / demand;
+    o.tenths = tenths > 99999 ? 99999 : static_cast<i32>(tenths);
   }
   o.trend = i64{weeklyProduction} - i64{unitsSold};
   return o;
@@ -302,10 +302,14 @@ void ProductionPanel::PaintOutlook() {
     PanelText(this, font, &Font2Def, static_cast<i16>(kRight - TextWidth(font, value)), y, value,
               127);
   };
-  if (o.weeks < 0)
+  // Tenths while the stock lasts less than ten weeks: there a week matters.
+  if (o.tenths < 0)
     std::snprintf(text, sizeof text, "-");
+  else if (o.tenths < 100)
+    std::snprintf(text, sizeof text, "%d.%d %s", o.tenths / 10, o.tenths % 10,
+                  o.tenths == 10 ? "Woche" : "Wochen");
   else
-    std::snprintf(text, sizeof text, "%d %s", o.weeks, o.weeks == 1 ? "Woche" : "Wochen");
+    std::snprintf(text, sizeof text, "%d %s", o.tenths / 10, "Wochen");
   row(kTop, "Lager reicht", text);
   std::snprintf(text, sizeof text, "%+lld/W", static_cast<long long>(o.trend));
   row(kTop + kStep, "Lager-Trend", text);

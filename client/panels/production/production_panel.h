@@ -20,11 +20,11 @@ struct ProductionFigures {
   i64 grossSales = 0, grossCosts = 0, balance = 0;
 };
 
-// What the stock is doing: how many weeks of demand it holds (-1 without
-// demand) and by how much it grows a week (production less last week's
-// sales).
+// What the stock is doing: how many tenths of a week of demand it holds
+// (-1 without demand) and by how much it grows a week (production less last
+// week's sales).
 struct StockOutlook {
-  i32 weeks = -1;
+  i32 tenths = -1;
   i64 trend = 0;
 };
 StockOutlook StockOutlookOf(u32 stock, u32 weeklyProduction, u32 demand, u32 unitsSold);

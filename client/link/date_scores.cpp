@@ -13,6 +13,7 @@
 #include "screens/main_screen.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "world/office.h"
 
@@ -93,18 +94,24 @@ void OnDate(ByteReader r) {
        {&LowMoneyCountdown, &NoMoneyCountdown, &ResearchReminderCountdown, &StockWarningCountdown})
     if (*c > 0) --*c;
   const i32 money = static_cast<i32>(plrPlayer.money);
+  ReviewWarningCauses();
   if (NoMoneyCountdown == 0 && money <= 0) {
     PlaySoundEffect(22);
+    WarnOnce(WarningCause::kNoMoney);
     NoMoneyCountdown = LowMoneyCountdown = kWarningRepeat;
   }
   if (LowMoneyCountdown == 0 && money > 0 && money < LowMoneyThreshold(DayCounter)) {
     PlaySoundEffect(21);
+    WarnOnce(WarningCause::kLowMoney);
     LowMoneyCountdown = kWarningRepeat;
     NoMoneyCountdown = 0;
   }
   if (ResearchReminderCountdown == 1 && !plrPlayer.running && plrPlayer.queueCount == 0) {
     ResearchReminderCountdown = 35;
-    if (AnyOfficeEmploysEngineers()) PlaySoundEffect(4);
+    if (AnyOfficeEmploysEngineers()) {
+      PlaySoundEffect(4);
+      WarnOnce(WarningCause::kResearchIdle);
+    }
   }
   plrPlayer.FlushUnitUpdates();
 }

@@ -6,6 +6,7 @@
 #include "player/player.h"
 #include "player/player_hooks.h"
 #include "server/server.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "world/player_slot.h"
 
@@ -17,9 +18,18 @@ class ClientPlayerHooks : public PlayerClientHooks {
     PlaySoundEffect(campaign ? MirrorSound::kCampaignMove
                              : MirrorSound::kSalesExecMove[variant % 5]);
   }
-  void PlayResearchReminder() override { PlaySoundEffect(MirrorSound::kResearchReminder); }
-  void PlayLowStock() override { PlaySoundEffect(MirrorSound::kLowStock); }
-  void PlayOverproduction() override { PlaySoundEffect(MirrorSound::kOverproduction); }
+  void PlayResearchReminder() override {
+    PlaySoundEffect(MirrorSound::kResearchReminder);
+    WarnOnce(WarningCause::kResearchIdle);
+  }
+  void PlayLowStock() override {
+    PlaySoundEffect(MirrorSound::kLowStock);
+    WarnOnce(WarningCause::kLowStock);
+  }
+  void PlayOverproduction() override {
+    PlaySoundEffect(MirrorSound::kOverproduction);
+    WarnOnce(WarningCause::kOverproduction);
+  }
   void RefreshResearchPanel() override { RefreshMainPanels(); }
   void RecountUnitMarkers(u8 region, u16 localPlayer, const Unit* first) override {
     // The map shows the local player's view; a computer player's mirror in

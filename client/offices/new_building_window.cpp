@@ -77,10 +77,12 @@ NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemMana
   buttons[kEconomicCentre] = made[2];
   buttons[kClose] = made[3];
   static const char* const kTexts[3] = {
-      "Erm\xF6glicht den Bau von Fabriken, Labors etc. in der Region.",
+      // What a first-time buyer expects wrongly: the office is only the
+      // site, and the next one costs more.
+      "Nur der Standort f\xFCr Fabriken, Labors etc. Jedes weitere B\xFCro kostet mehr.",
       "Steigert den Anliegerbonus des Marktf\xFChrers in dieser Region",
       "Steigert Wohlstand und Wirtschaft in der Region"};
-  const i16 place[3][4] = {{86, 60, 140, 25}, {86, 117, 150, 25}, {86, 173, 150, 25}};
+  const i16 place[3][4] = {{86, 60, 150, 25}, {86, 117, 150, 25}, {86, 173, 150, 25}};
   for (int i = 0; i < 3; ++i) {
     texts[i] = new WrapText(this, memory, sprites, static_cast<u16>(100 + i), kWrapShadow);
     texts[i]->canvas = target;
@@ -178,7 +180,7 @@ u32 NewBuildingWindow::OnMessage(void* window, u32 message, WinParam p1, WinPara
     PlaySoundEffect(kRefusedPurchaseSound);
     return 1;
   }
-  if (!TakePayment(PriceOf(id))) return 1;
+  if (!TakePayment(PriceOf(id), id == kOffice ? "Das neue B\xFCro" : "Das Geb\xE4ude")) return 1;
   const u32 kind = id == kOffice        ? BuildingKind::kSalesOffice
                    : id == kSalesCentre ? BuildingKind::kSalesCentre
                                         : BuildingKind::kEconomicCentre;

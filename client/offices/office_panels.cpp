@@ -342,7 +342,7 @@ u32 UpgradePanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
     PlaySoundEffect(kRefusedPurchaseSound);
     return 1;
   }
-  if (!TakePayment(BuildingTable.cost[Entry(k, next)])) return 1;
+  if (!TakePayment(BuildingTable.cost[Entry(k, next)], "Der Ausbau")) return 1;
   plrPlayer.SendBuild(SelectedRegion, k);
   return 1;
 }

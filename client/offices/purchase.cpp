@@ -3,6 +3,7 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "player/player.h"
+#include "tables/news_ticker.h"
 #include "widgets/status_displays.h"
 
 u32 RefusedPurchases = 0;
@@ -13,10 +14,11 @@ bool CanPay(u32 dollars) {
   return money >= static_cast<i64>(dollars / 100);
 }
 
-bool TakePayment(u32 dollars) {
+bool TakePayment(u32 dollars, const char* what) {
   if (!CanPay(dollars)) {
     ++RefusedPurchases;
     PlaySoundEffect(kRefusedPurchaseSound);
+    ShowRefusedPurchase(what, dollars);
     return false;
   }
   if (ClientWindows.cash) ClientWindows.cash->AddAmount(static_cast<i32>(dollars));

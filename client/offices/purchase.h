@@ -14,4 +14,6 @@ bool CanPay(u32 dollars);
 // Plays the refused sound and returns false when CanPay fails; otherwise
 // shows the reduced money at once on the cash display and returns true.
 // The caller sends the request only on true.
-bool TakePayment(u32 dollars);
+// A refusal also says in the ticker what `what` ("Der Ausbau") costs and
+// what the cash holds.
+bool TakePayment(u32 dollars, const char* what = "Der Kauf");

@@ -136,7 +136,7 @@ u32 BuildSitePage::OnMessage(void* window, u32 message, WinParam, WinParam) {
     PlaySoundEffect(kRefusedPurchaseSound);
     return 1;
   }
-  if (TakePayment(plrPlayer.NextOfficePrice()))
+  if (TakePayment(plrPlayer.NextOfficePrice(), "Das neue B\xFCro"))
     plrPlayer.SendBuild(SelectedRegion, BuildingKind::kSalesOffice);
   return 1;
 }
@@ -239,7 +239,7 @@ bool ResearchRegionPage::Buy() {
     PlaySoundEffect(kRefusedPurchaseSound);
     return false;
   }
-  if (!TakePayment(researchCost)) return false;
+  if (!TakePayment(researchCost, "Die Erkundung")) return false;
   plrPlayer.SendResearchRegion(SelectedRegion, researchCost, researchWeeks);
   Refresh();
   return true;

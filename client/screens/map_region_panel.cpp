@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "controls/button.h"
@@ -19,6 +22,7 @@
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/line_graph.h"
+#include "world/unit.h"
 
 RegionInfoPanel* TheRegionPanel = nullptr;
 
@@ -32,7 +36,8 @@ const char* const kTitles[8] = {"",
                                 "Wohlstand der Region",
                                 "Marktdurchdringung",
                                 "W\xFCnsche der Region"};
-const i16 kHeights[8] = {0, 120, 120, 160, 120, 120, 120, 120};
+// The penetration view also holds the map's legend and the executives' list.
+const i16 kHeights[8] = {0, 120, 120, 160, 120, 120, 180, 120};
 const char* const kDepartments[5] = {"Arbeit", "Forschung", "Lebenskosten", "Erholung",
                                      "Marketing"};
 const char* const kResources[5] = {"Arbeit", "Unterwelt", "Politik", "Forschung", "Medien"};
@@ -194,6 +199,61 @@ u32 RegionView::OnMessage(void* window, u32 message, WinParam, WinParam) {
   return 1;
 }
 
+std::vector<std::string> SalesExecutiveLines(u16 width,
+                                             const std::function<u16(const char*)>& measure) {
+  // Own executives by region, in the regions' order; a travelling one
+  // counts where it is going.
+  u32 count[kMirrorRegions] = {};
+  for (const Unit* u = plrPlayer.ownUnits; u; u = u->nextInCompany)
+    if ((u->flags & UnitFlag::kSalesExec) && u->region < kMirrorRegions) ++count[u->region];
+  std::vector<std::string> lines;
+  std::string line = "Vertreter:";
+  bool any = false;
+  for (u32 r = 1; r < kMirrorRegions; ++r) {
+    if (count[r] == 0) continue;
+    char item[48];
+    if (count[r] == 1)
+      std::snprintf(item, sizeof item, "%s%s", any ? ", " : " ", ClientRegionName(r));
+    else
+      std::snprintf(item, sizeof item, "%s%s %u", any ? ", " : " ", ClientRegionName(r), count[r]);
+    const std::string next = line + item;
+    if (measure(next.c_str()) > width && line.size() > 0 && any) {
+      lines.push_back(line + ",");
+      line = item + 2;  // the next line starts without ", "
+    } else {
+      line = next;
+    }
+    any = true;
+  }
+  if (!any) line += " keine";
+  lines.push_back(line);
+  return lines;
+}
+
+void RegionView::PaintPresenceOverview() {
+  // The map's legend: the 16 shades of the overlay from no reach to full.
+  Canvas* c = canvas;
+  const ScreenPoint o = ScreenOrigin(this);
+  Font& f = font_;
+  constexpr i16 kBarLeft = 40, kBarTop = 98, kBand = 7;
+  DrawShadowText(this, f, &Font2Def, 12, kBarTop - 1, "0%", kText, kShadow);
+  for (i16 k = 0; k < 16; ++k) {
+    c->SetColor(static_cast<u8>(128 + k));
+    c->FillRect(static_cast<i16>(o.x + kBarLeft + kBand * k), static_cast<i16>(o.y + kBarTop),
+                static_cast<i16>(o.x + kBarLeft + kBand * (k + 1) - 1),
+                static_cast<i16>(o.y + kBarTop + 8));
+  }
+  DrawShadowText(this, f, &Font2Def, kBarLeft + 16 * kBand + 4, kBarTop - 1, "100%", kText,
+                 kShadow);
+  Centred(this, f, &Font2Def, kBarTop + 12, "Karte: je dunkler, desto mehr erreicht");
+  PrepareFont(this, f, &Font2Def);
+  const std::vector<std::string> lines =
+      SalesExecutiveLines(170, [&f](const char* t) { return TextWidth(f, t); });
+  i16 y = kBarTop + 30;
+  for (std::size_t i = 0; i < lines.size() && i < 3; ++i, y = static_cast<i16>(y + 12))
+    DrawShadowText(this, f, &Font2Def, 12, y, lines[i].c_str(), kText, kShadow);
+}
+
 void RegionView::Paint(MWin* window) {
   auto* v = static_cast<RegionView*>(window);
   const bool shown = RegionShown();
@@ -302,6 +362,7 @@ void RegionView::Paint(MWin* window) {
           DrawShadowText(v, f, &Font2Def, left, y, text, kText, kShadow);
           break;
         }
+      v->PaintPresenceOverview();
       break;
     }
     case MapModeId::kWishes: {

@@ -2,6 +2,10 @@
 // chosen by the map mode, with the filter buttons of that mode's shading.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "base/types.h"
 #include "font/font.h"
 #include "window/mwin.h"
@@ -11,10 +15,19 @@ class LineGraph;
 class MemManager;
 class PieChart;
 
+// "Vertreter: Aldercairn 2, Lanternholm" cut into lines of at most `width`
+// as `measure` counts it: the regions of the local player's sales
+// executives, a travelling one at its destination.
+std::vector<std::string> SalesExecutiveLines(u16 width,
+                                             const std::function<u16(const char*)>& measure);
+
 class RegionView : public MWin {
  public:
   RegionView(MWin* parent, Canvas* canvas, SpriteManager* sprites, u8 mode);
   static void Paint(MWin* window);
+  // Below the penetration figures: the map's legend and where the local
+  // player's sales executives stand.
+  void PaintPresenceOverview();
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
   // The pie chart of the leaders view from the 52-week revenue, the line
   // graph of the market-share view from the weekly revenue.

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
+#include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
+#include "link/date_scores.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
 #include "screens/main_screen.h"
@@ -44,6 +47,7 @@ void RefreshTickerWindows() {
 
 void ResetNewsTicker() {
   NewsTicker = {};
+  ResetWarningCauses();
 }
 
 void AppendNewsText(const char* text, u8 colour) {
@@ -127,4 +131,111 @@ void AgeNewsTicker(bool ageLines) {
     DropOldest();
     RefreshTickerWindows();
   }
+}
+
+namespace {
+
+bool warned[static_cast<u32>(WarningCause::kCount)] = {};
+
+bool& Warned(WarningCause cause) {
+  return warned[static_cast<u32>(cause)];
+}
+
+void Dollars(i64 cashUnits, char* out) {
+  const i64 limit = 0x7FFFFFFF;
+  const i64 v = cashUnits > limit ? limit : cashUnits < -limit ? -limit : cashUnits;
+  FormatNumber(static_cast<i32>(v), out, 2);
+}
+
+i64 LocalMoney() {
+  // The mirror keeps the money in a u32 word; a debt wraps to a large value.
+  return static_cast<i32>(plrPlayer.money);
+}
+
+}  // namespace
+
+void ResetWarningCauses() {
+  for (bool& w : warned) w = false;
+}
+
+void WarningText(WarningCause cause, char* out, u32 size) {
+  const ProductDesign& d = plrPlayer.design;
+  char cash[kFormatNumberSize];
+  switch (cause) {
+    case WarningCause::kOverproduction: {
+      const u32 weeks = d.demand > 0 ? d.stock / d.demand : d.stock;
+      std::snprintf(out, size,
+                    "\xDC"
+                    "berproduktion: Das Lager reicht %u Wochen. Setzen Sie weniger "
+                    "Arbeiter ein.",
+                    weeks);
+      return;
+    }
+    case WarningCause::kLowStock:
+      std::snprintf(out, size,
+                    "Lager knapp: Nachfrage %u/W, Produktion %u/W. Mehr Arbeiter einstellen.",
+                    d.demand, d.weeklyProduction);
+      return;
+    case WarningCause::kNoMoney:
+      Dollars(LocalMoney(), cash);
+      std::snprintf(out, size,
+                    "Kein Geld mehr: Kasse $%s. Senken Sie die Kosten, sonst droht die Pleite.",
+                    cash);
+      return;
+    case WarningCause::kLowMoney:
+      Dollars(LocalMoney(), cash);
+      std::snprintf(out, size, "Die Kasse wird knapp: noch $%s. Pr\xFC\x66\x65n Sie die Kosten.",
+                    cash);
+      return;
+    case WarningCause::kResearchIdle:
+      std::snprintf(out, size,
+                    "Forschung ruht: Ihre Ingenieure haben kein Projekt. W\xE4hlen Sie ein neues.");
+      return;
+    case WarningCause::kCount:
+      break;
+  }
+  if (size > 0) out[0] = 0;
+}
+
+void WarnOnce(WarningCause cause) {
+  if (cause >= WarningCause::kCount || Warned(cause)) return;
+  Warned(cause) = true;
+  char text[160];
+  WarningText(cause, text, sizeof text);
+  AppendNewsText(text, kWarningColour);
+  RefreshTickerWindows();
+}
+
+void ReviewWarningCauses() {
+  const ProductDesign& d = plrPlayer.design;
+  const u64 demand = d.demand;
+  // Each cause ends with some margin past the point where it began, so a
+  // figure that wavers at the edge does not bring the line back every week.
+  if (d.stock < demand * 4 || d.weeklyProduction < demand)
+    Warned(WarningCause::kOverproduction) = false;
+  if (d.stock >= demand) Warned(WarningCause::kLowStock) = false;
+  const i64 money = LocalMoney();
+  if (money > 0) Warned(WarningCause::kNoMoney) = false;
+  if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4)
+    Warned(WarningCause::kLowMoney) = false;
+  if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
+}
+
+void ShowRefusal(const char* text) {
+  if (!text || !*text) return;
+  // The newest text, put together again from the lines it was cut into.
+  std::string newest;
+  for (u32 i = FirstShownNewsLine(1); i < NewsTicker.count; ++i) newest += NewsTicker.lines[i];
+  if (newest == text) return;
+  AppendNewsText(text, kWarningColour);
+  RefreshTickerWindows();
+}
+
+void ShowRefusedPurchase(const char* what, u32 dollars) {
+  char price[kFormatNumberSize], cash[kFormatNumberSize], text[160];
+  FormatNumber(static_cast<i32>(dollars > 0x7FFFFFFFu ? 0x7FFFFFFFu : dollars), price, 0);
+  Dollars(LocalMoney(), cash);
+  std::snprintf(text, sizeof text, "Abgelehnt: %s kostet $%s, in der Kasse sind $%s.", what, price,
+                cash);
+  ShowRefusal(text);
 }

@@ -8,6 +8,7 @@ constexpr u32 kNewsLines = 10;
 constexpr u32 kNewsLineSize = 95;
 constexpr u32 kNewsLineChars = 80;
 constexpr u8 kNoticeColour = 62;
+constexpr u8 kWarningColour = 43;
 
 struct NewsTickerState {
   u8 count = 0;
@@ -32,3 +33,29 @@ void AddNoticeLine(const char* text);
 // One frame tick: ages the lines (unless paused or in the front end) and
 // drops the oldest when it has been shown long enough.
 void AgeNewsTicker(bool ageLines);
+
+// Warnings the game also plays as a sound, each of which asks the player to
+// act: one ticker line when its cause begins, and another only after the
+// cause has ended and come back (the sound repeats, the line does not).
+enum class WarningCause : u8 {
+  kOverproduction,
+  kLowStock,
+  kNoMoney,
+  kLowMoney,
+  kResearchIdle,
+  kCount
+};
+// Shows the cause's line unless it is already showing for this cause.
+void WarnOnce(WarningCause cause);
+// Ends the causes that no longer hold, from the mirror's money and product
+// figures; the frame's date calls it.
+void ReviewWarningCauses();
+void ResetWarningCauses();
+// The ticker line of a cause from the mirror's figures as they stand.
+void WarningText(WarningCause cause, char* out, u32 size);
+// A request the client refused: the line says why, once while it is the
+// newest line (a second click on the same refusal adds nothing).
+void ShowRefusal(const char* text);
+// "Abgelehnt: <what> kostet $price, in der Kasse sind $cash." for a purchase
+// the money does not cover.
+void ShowRefusedPurchase(const char* what, u32 dollars);

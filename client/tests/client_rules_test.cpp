@@ -21,7 +21,10 @@
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "link/game_start.h"
+#include "link/player_client.h"
+#include "messages/core_messages.h"
 #include "net/net_link.h"
+#include "offices/purchase.h"
 #include "platform/path.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -29,6 +32,7 @@
 #include "player/player_hooks.h"
 #include "scratch_dir.h"
 #include "shell/shell.h"
+#include "tables/news_ticker.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -127,6 +131,89 @@ TEST_F(DateTest, TheNoMoneyWarningRepeatsEvery28Dates) {
     EXPECT_NE(LowMoneyCountdown, 0) << "the low-money warning is silenced while broke";
   }
   EXPECT_EQ(warnings, 3);  // dates 1, 29 and 57
+}
+
+// Ticker lines that begin with `start`.
+int TickerLines(const char* start) {
+  int n = 0;
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    if (std::strncmp(NewsTicker.lines[i], start, std::strlen(start)) == 0) ++n;
+  return n;
+}
+
+TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
+  InstallPlayerClientHooks();
+  ResetNewsTicker();
+  MessageSpeed = 255;  // no line ages out while the test looks
+  // Figures as the Core sends them each week; the sound repeats whenever
+  // its countdown has run out.
+  const auto week = [](u32 stock, u32 production, u32 demand) {
+    StockWarningCountdown = 0;
+    u8 f[12];
+    ByteWriter w(f, sizeof f);
+    w.U32(stock);
+    w.U32(production);
+    w.U32(demand);
+    plrPlayer.HandleCoreMessage(CoreMsgId::kProductFigures, f, sizeof f, nullptr);
+  };
+  struct Case {
+    const char* start;
+    u32 stock, production, demand;
+  } cases[] = {{"\xDC"
+                "berproduktion: Das Lager reicht 40 Wochen.",
+                11093, 427, 277},
+               {"Lager knapp: Nachfrage 170/W, Produktion 0/W. Mehr Arbeiter", 0, 0, 170}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) week(c.stock, c.production, c.demand);
+    Date(static_cast<u16>(DayCounter + 7));
+    week(c.stock, c.production, c.demand);
+    EXPECT_EQ(TickerLines(c.start), 1) << c.start << ": once while the cause lasts";
+    // Stock to demand ends the cause; when it comes back, so does the line.
+    week(c.demand * 2, c.demand, c.demand);
+    Date(static_cast<u16>(DayCounter + 7));
+    week(c.stock, c.production, c.demand);
+    EXPECT_EQ(TickerLines(c.start), 2) << c.start;
+  }
+  // No money: the sound every 28 dates, the line once, again after a
+  // return to credit.
+  plrPlayer.money = static_cast<u32>(-1044);
+  NoMoneyCountdown = 0;
+  for (int d = 0; d < 60; ++d) Date(static_cast<u16>(DayCounter + 1));
+  EXPECT_EQ(TickerLines("Kein Geld mehr: Kasse $-104,400."), 1);
+  plrPlayer.money = 500;
+  Date(static_cast<u16>(DayCounter + 1));
+  plrPlayer.money = static_cast<u32>(-10);
+  NoMoneyCountdown = 0;
+  Date(static_cast<u16>(DayCounter + 1));
+  EXPECT_EQ(TickerLines("Kein Geld mehr: Kasse $-1,000."), 1);
+  // Engineers without a project: the reminder every 35 dates, one line
+  // until a project runs.
+  plrPlayer.money = 500;
+  OfficeRecord lab;
+  lab.staff.count[StaffKind::kEngineers] = 4;
+  plrPlayer.offices[3] = &lab;
+  ResearchReminderCountdown = 2;
+  for (int d = 0; d < 80; ++d) Date(static_cast<u16>(DayCounter + 1));
+  EXPECT_EQ(TickerLines("Forschung ruht:"), 1);
+  plrPlayer.offices[3] = nullptr;
+  RemovePlayerClientHooks();
+  ResetNewsTicker();
+}
+
+TEST_F(DateTest, ARefusedPurchaseSaysWhatItCostsAndWhatTheCashHolds) {
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  plrPlayer.money = 11000;  // $1,100,000
+  const u32 refused = RefusedPurchases;
+  EXPECT_FALSE(TakePayment(20000000, "Der Ausbau"));
+  EXPECT_FALSE(TakePayment(20000000, "Der Ausbau"));
+  EXPECT_EQ(RefusedPurchases, refused + 2) << "each refusal still plays its sound";
+  ASSERT_EQ(NewsTicker.count, 1u) << "the same refusal twice shows one line";
+  EXPECT_STREQ(NewsTicker.lines[0],
+               "Abgelehnt: Der Ausbau kostet $20,000,000, in der Kasse sind $1,100,000.");
+  EXPECT_TRUE(TakePayment(1000000, "Der Ausbau"));
+  EXPECT_EQ(NewsTicker.count, 1u) << "a purchase paid for says nothing";
+  ResetNewsTicker();
 }
 
 TEST_F(DateTest, ARegionResearchCountsItsDays) {

@@ -15,6 +15,7 @@
 #include "panels/research/research_panel.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "widgets/status_displays.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -193,6 +194,13 @@ TEST_F(OfficeWindowTest, RefusedPurchasesChangeNothing) {
     }
     Frames(2);
     EXPECT_EQ(RefusedPurchases, refused + 1) << "the refused sound plays";
+    if (c.level == 0) {
+      // The window's ticker says why, with the price and the cash.
+      ASSERT_GT(NewsTicker.count, 0u);
+      EXPECT_STREQ(std::string(NewsTicker.lines[FirstShownNewsLine(1)]).substr(0, 29).c_str(),
+                   "Abgelehnt: Der Ausbau kostet ");
+      if (c.money != 0) Save("office_window_refused");
+    }
     EXPECT_EQ(ClientWindows.cash->cash, cashBefore);
     EXPECT_EQ(Companies[0]->cash, coreCash);
     EXPECT_EQ(home->underConstruction, BuildingKind::kNone);

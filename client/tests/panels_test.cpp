@@ -25,6 +25,7 @@
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
+#include "widgets/output_points.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -84,6 +85,13 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   EXPECT_GT(panel->Figures().grossCosts, 0) << "costs drawn as zero";
   EXPECT_NE(MarketTechBook(), kNoSprite) << "the market library's product pictures";
   EXPECT_STREQ(panel->priceEntry->GetText(), "800") << "the entry shows the product's price";
+  RunWeeks(2);
+  // The one office makes all of the output.
+  const std::vector<OfficeOutput> offices = OfficeOutputs();
+  ASSERT_EQ(offices.size(), 1u);
+  EXPECT_EQ(offices[0].region, plrPlayer.HomeOfficeRegion());
+  EXPECT_EQ(offices[0].units, plrPlayer.design.weeklyProduction);
+  EXPECT_GT(offices[0].units, 0u);
   Save("production_panel");
 
   Click(panel->priceEntry);
@@ -103,8 +111,42 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   Key(0x0D);
   Frames(2);
   EXPECT_EQ(Own().product.price, 1u);
+
+  // A click past the text puts the caret at its end; a price far above the
+  // dearest rival's is asked about before it is sent, and "Fertig" keeps
+  // the panel open while it asks.
+  ASSERT_GT(DearestRivalPrice(), 0u);
+  Click(panel->priceEntry);
+  Type("850800");
+  EXPECT_STREQ(panel->priceEntry->GetText(), "0850800");
+  ClickButton(panel, 0);
+  Frames(2);
+  EXPECT_FALSE(panel->hidden());
+  EXPECT_EQ(Own().product.price, 1u) << "sent without asking";
+  EXPECT_EQ(panel->priceToConfirm, 850800u);
+  Save("production_panel_confirm");
+  ClickButton(panel, 1);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 850800u);
+  EXPECT_EQ(panel->priceToConfirm, 0u);
   ClickButton(panel, 0);
   EXPECT_TRUE(panel->hidden());
+}
+
+TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {
+  struct Case {
+    u32 stock, production, demand, sold;
+    i32 tenths;
+    i64 trend;
+  } cases[] = {{11093, 427, 277, 277, 400, 150},
+               {0, 0, 170, 0, 0, 0},
+               {100, 99, 170, 98, 5, 1},
+               {500, 10, 0, 0, -1, 10}};
+  for (const Case& c : cases) {
+    const StockOutlook o = StockOutlookOf(c.stock, c.production, c.demand, c.sold);
+    EXPECT_EQ(o.tenths, c.tenths) << c.stock;
+    EXPECT_EQ(o.trend, c.trend) << c.stock;
+  }
 }
 
 TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersTheProduct) {
@@ -203,7 +245,14 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
     EXPECT_EQ(UnitMedium(u), o.medium);
     EXPECT_EQ(IsNegativeUnit(u) != 0, o.negative);
     EXPECT_EQ(o.negative ? UnitTargetCompany(u) : UnitFocus(u), o.focusOrTarget);
-    if (o.kindButton == 104) Save("marketing_panel_campaign");
+    if (o.kindButton == 104) {
+      Save("marketing_panel_campaign");
+      // The television campaign's upkeep takes every point: the staff are
+      // busy, not missing.
+      EXPECT_EQ(panel->pointsDisplay->available, 0u);
+      EXPECT_GT(panel->pointsDisplay->total, 0u);
+      EXPECT_STREQ(panel->weeksLabel, "Kr\xE4\x66te durch Kampagnen belegt");
+    }
 
     // The row holds the campaign's id; its "Ende" withdraws that campaign.
     MarketerRow* row = panel->rows[0];

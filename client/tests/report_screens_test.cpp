@@ -2,7 +2,9 @@
 // report at the new year and on F3, switched off by its box, the pause
 // given back, the screen below restored; the share and price words.
 #include "windows/report_screens.h"
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/bytes.h"
 
@@ -46,6 +48,97 @@ TEST(ReportWordsTest, MarketShareOverTheActiveSlotsAndNoneWithoutScores) {
     ClientPlayerSlots[s] = saved[s];
     ClientYearlyScores[s] = scores[s];
   }
+}
+
+// The analysis names each cause it can compute, also where the player
+// leads: the rival's lower price only where the region minds prices.
+TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
+  const PlayerSlot saved[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
+  ClientPlayerSlots[0].flags = ClientPlayerSlots[1].flags = PlayerSlotFlag::kActive;
+  std::snprintf(ClientPlayerSlots[1].companyName, sizeof ClientPlayerSlots[1].companyName, "%s",
+                "Pellarix");
+  plrPlayer.index = 0;
+  plrPlayer.rivalDesigns[0].price = 2100;
+  plrPlayer.rivalDesigns[1].price = 1205;
+  const u32 region = 5;
+  struct Case {
+    const char* what;
+    u8 leader, reach;
+    u16 wealthClass, sold, rivalSold, demand;
+    u32 stock, production, weeklyDemand;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a cheaper rival in a price-conscious region",
+       1,
+       87,
+       3,
+       0,
+       44,
+       0,
+       100,
+       300,
+       300,
+       {"Preisbewu\xDFte K\xE4ufer: Sie $2100, Pellarix $1205."}},
+      {"the same where prices matter little", 1, 87, 8, 0, 44, 0, 100, 300, 300, {}},
+      {"low reach where the player leads",
+       0,
+       20,
+       8,
+       30,
+       0,
+       0,
+       100,
+       300,
+       300,
+       {"Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.",
+        "Schicken Sie einen Vertreter hierher."}},
+      {"some reach, buyers unserved, stock for weeks",
+       0,
+       50,
+       8,
+       30,
+       0,
+       40,
+       4000,
+       400,
+       300,
+       {"Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.",
+        "Marktdurchdringung erst 50%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
+        "Ihr Lager reicht 13 Wochen. Setzen Sie weniger Arbeiter ein."}},
+      {"every cause at once keeps the weightiest four",
+       1,
+       10,
+       0,
+       44,
+       44,
+       50,
+       4000,
+       400,
+       300,
+       {"Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.",
+        "Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.",
+        "Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.",
+        "Schicken Sie einen Vertreter hierher."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Region r{};
+    r.leader = c.leader;
+    r.reach[0] = c.reach;
+    r.wealthClass = c.wealthClass;
+    r.leadershipShare[c.leader] = 60;
+    for (float& f : r.desireFactor) f = 1.0f;
+    RegionUnitsSold[region][0] = c.sold;
+    RegionUnitsSold[region][1] = c.rivalSold;
+    RegionDemand[region][0] = c.demand;
+    plrPlayer.design.stock = c.stock;
+    plrPlayer.design.weeklyProduction = c.production;
+    plrPlayer.design.demand = c.weeklyDemand;
+    EXPECT_EQ(SalesAdvice(r, region), c.lines);
+  }
+  for (u32 s = 0; s < 2; ++s) ClientPlayerSlots[s] = saved[s];
+  RegionUnitsSold[region][0] = RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
+  plrPlayer.Clear();
 }
 
 // The report shows the year that closed: the weeks after it move neither
@@ -163,6 +256,38 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   EXPECT_EQ(ModalWindow, sales);
   Frames(3);
   Save("sales_analysis");
+  // A region where the analysis finds more than one cause, for review.
+  {
+    const u8 first = SelectedRegion;
+    u32 most = 0;
+    for (u32 r = 1; r < Regions.size(); ++r) {
+      Region view;
+      if (!ClientRegionView(r, plrPlayer.index, view)) continue;
+      const u32 n = static_cast<u32>(SalesAdvice(view, r).size());
+      if (n > most) {
+        most = n;
+        SelectedRegion = static_cast<u8>(r);
+      }
+    }
+    EXPECT_GE(most, 2u);
+    Frames(2);
+    Save("sales_analysis_causes");
+    SelectedRegion = first;
+  }
+  // The advice lines, at their longest, end inside the window's frame.
+  {
+    Font font(GameSprites);
+    font.ActivateFont(&Font1Def, 1);
+    for (const char* line :
+         {"Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.",
+          "Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.",
+          "Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.",
+          "Marktdurchdringung erst 69%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
+          "Preisbewu\xDFte K\xE4ufer: Sie $999999, Pellarix $99999.",
+          "Ihr Lager reicht 9999 Wochen. Setzen Sie weniger Arbeiter ein."})
+      EXPECT_LE(font.QueryStringWidth(line, static_cast<u16>(std::strlen(line))), kSalesAdviceWidth)
+          << line;
+  }
   // A joined client has no Core records: its own copy of each region shows
   // the figures the host reads from the Core.
   const u32 own = plrPlayer.index;

@@ -1,6 +1,8 @@
 // Every label of the client's screens measured with the game's own fonts
 // against the control or the column that holds it.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "client_fixture.h"
 #include "controls/button.h"
@@ -77,3 +79,21 @@ TEST_F(ScreenLayoutTest, TheLongestDateFitsTheDateDisplay) {
 }
 
 }  // namespace
+
+// The production panel's period words, its stock outlook and its price
+// question, at their longest, stay clear of the figures and the buttons.
+TEST_F(ScreenLayoutTest, TheProductionPanelsNewWordsStayInTheirPlaces) {
+  EXPECT_LE(184 + Width(Font1Def, "Bruttoverk\xE4ufe/Woche"), 355 - 4);
+  EXPECT_LE(184 + Width(Font1Def, "Bruttokosten/Woche"), 355 - 4);
+  EXPECT_LE(184 + Width(Font1Def, "Saldo/Woche"), 307 - 4);
+  // Outlook rows: label from 320, value right-aligned at 456.
+  for (auto [label, value] :
+       {std::pair{"Lager reicht", "99999 Wochen"}, std::pair{"Lager-Trend", "-99999/W"},
+        std::pair{"Aussto\xDF je B\xFC\x72o:", ""}, std::pair{"WWWWWWWWWW", "99999/W"}})
+    EXPECT_LE(320 + std::min<u16>(Width(Font2Def, label), 80) + 4 + Width(Font2Def, value), 456)
+        << label;
+  // The question ends left of "Fertig" (x 361), which its second line meets.
+  for (const char* t : {"$999,999,999 ist mehr als 3-mal der teuerste Preis ($999,999,999).",
+                        "Zum Best\xE4tigen nochmals \"Preis anpassen\" oder Enter."})
+    EXPECT_LE(25 + Width(Font2Def, t), 361 - 4) << t;
+}

@@ -254,14 +254,28 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
     Frames(1);
     Save("world_mode_" + std::to_string(mode));
   }
-  // The news lines: the last three under the map, each inside its box.
+  // The presence view lists where the executives stand.
+  {
+    const Unit* exec = plrPlayer.ownUnits;
+    while (exec && !(exec->flags & UnitFlag::kSalesExec)) exec = exec->nextInCompany;
+    ASSERT_NE(exec, nullptr);
+    const auto width = [](const char* t) { return static_cast<u16>(6 * std::strlen(t)); };
+    const std::vector<std::string> lines = SalesExecutiveLines(170, width);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(ClientRegionName(exec->region)), std::string::npos) << lines[0];
+    for (const std::string& l : lines) EXPECT_LE(width(l.c_str()), 170) << l;
+  }
+  // The news lines: the last three under the map, each inside its box (the
+  // weeks run may have left a warning of their own).
+  const u32 before = NewsTicker.count;
+  ASSERT_LE(before, 6u);
   for (const char* text :
        {"Spielgeschwindigkeit ist jetzt Normal.",
         "Pellarix hat in Aldercairn ein Vertriebsb\xFCro er\xF6\x66\x66net und wirbt mit grossen "
         "Plakaten um die Kundschaft der ganzen Region.",
         "Spiel wird pausiert..."})
     AddNoticeLine(text);
-  EXPECT_EQ(NewsTicker.count, 4);
+  EXPECT_EQ(NewsTicker.count, before + 4);
   Font font(GameSprites);
   font.ActivateFont(&Font2Def, 1);
   for (u32 i = 0; i < NewsTicker.count; ++i)
@@ -269,6 +283,16 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
                                     static_cast<u16>(std::strlen(NewsTicker.lines[i]))),
               430)
         << NewsTicker.lines[i];
+  // The warnings fit one line with large figures.
+  plrPlayer.design.stock = 1234567;
+  plrPlayer.design.demand = 12345;
+  plrPlayer.design.weeklyProduction = 23456;
+  for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c) {
+    char text[160];
+    WarningText(static_cast<WarningCause>(c), text, sizeof text);
+    EXPECT_LE(std::strlen(text), kNewsLineChars) << text;
+    EXPECT_LE(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))), 430) << text;
+  }
   Frames(2);
   Save("world_news");
 

@@ -21,25 +21,28 @@ constexpr u8 kKindBuilding[kStaffKinds] = {BuildingKind::kProduction, BuildingKi
 
 }  // namespace
 
-u32 ComputeOutputPoints(u16 kind) {
-  if (kind >= kStaffKinds) return 0;
+u32 OfficeOutputPoints(u16 kind, u32 r) {
+  if (kind >= kStaffKinds || r == 0 || r >= kMirrorRegions) return 0;
+  const OfficeRecord* o = plrPlayer.offices[r];
+  if (!o) return 0;
   const u16 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   const bool specialised = ClientPlayerSlots[local].specialisation == kind;
   const u8 building = kKindBuilding[kind];
+  u64 v = o->staff.Output(kind);
+  if (specialised) v = v * 150 / 100;
+  v = v * Screens().RegionStaffQuality(static_cast<u8>(r), kQualityIndex[kind]) / 100;
+  const u8 level = o->level[building] <= kMaxBuildingLevel ? o->level[building] : 0;
+  v = v * BuildingTable.outputFactor[BuildingEntry(building, level)] / 100;
+  v = v * o->morale / 100;
+  // v x (1 + 0.25 x training level), kept whole.
+  v = v * (4 + o->level[BuildingKind::kTraining]) / 4;
+  return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v);
+}
+
+u32 ComputeOutputPoints(u16 kind) {
+  if (kind >= kStaffKinds) return 0;
   u64 total = 0;
-  for (u32 r = 1; r < kMirrorRegions; ++r) {
-    const OfficeRecord* o = plrPlayer.offices[r];
-    if (!o) continue;
-    u64 v = o->staff.Output(kind);
-    if (specialised) v = v * 150 / 100;
-    v = v * Screens().RegionStaffQuality(static_cast<u8>(r), kQualityIndex[kind]) / 100;
-    const u8 level = o->level[building] <= kMaxBuildingLevel ? o->level[building] : 0;
-    v = v * BuildingTable.outputFactor[BuildingEntry(building, level)] / 100;
-    v = v * o->morale / 100;
-    // v x (1 + 0.25 x training level), kept whole.
-    v = v * (4 + o->level[BuildingKind::kTraining]) / 4;
-    total += v;
-  }
+  for (u32 r = 1; r < kMirrorRegions; ++r) total += OfficeOutputPoints(kind, r);
   return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(total);
 }
 

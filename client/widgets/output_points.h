@@ -13,6 +13,8 @@ class MemManager;
 // building's output factor and the morale, each per cent, and a quarter
 // more per training level.
 u32 ComputeOutputPoints(u16 kind);
+// One office's share of that sum (0 where the local player has none).
+u32 OfficeOutputPoints(u16 kind, u32 region);
 
 class OutputPointsDisplay : public MWin {
  public:

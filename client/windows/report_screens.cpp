@@ -329,6 +329,65 @@ i32 MarketingBonus(const Region& r, u32 slot, bool termByTerm) {
 
 }  // namespace
 
+std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
+  std::vector<std::string> lines;
+  if (region >= kClientRegionSlots) return lines;
+  const u32 own = plrPlayer.index & 7;
+  const bool single = GameMode == GameModeKind::kSinglePlayer;
+  const bool rivalLeads = r.leader != own && r.leader < kCompanySlots;
+  char text[160];
+  // Supply: buyers the stock did not serve, or a stock that does not sell.
+  if (RegionDemand[region][own] > RegionUnitsSold[region][own])
+    lines.emplace_back("Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.");
+  if (rivalLeads) {
+    const u32 lead = r.leader;
+    if (RegionUnitsSold[region][own] == RegionUnitsSold[region][lead])
+      lines.emplace_back("Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.");
+    if (single && r.desireFactor[lead] > 1.0f)
+      lines.emplace_back("Hier hat jemand einen Direkten Aktionsbonus.");
+  }
+  if (single && r.desireFactor[own] > 1.0f)
+    lines.emplace_back("Sie profitieren hier von einem Direkten Aktionsbonus.");
+  // Reach: buyers who never meet the product cannot buy it.
+  if (r.reach[own] < 30) {
+    lines.emplace_back("Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.");
+    lines.emplace_back("Schicken Sie einen Vertreter hierher.");
+  } else if (r.reach[own] < 70) {
+    std::snprintf(text, sizeof text,
+                  "Marktdurchdringung erst %u%%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
+                  r.reach[own]);
+    lines.emplace_back(text);
+  }
+  // Price: a price-conscious region buys from the cheapest rival that sells
+  // there.
+  const i32 awareness = 100 - 10 * (r.wealthClass + 1);
+  const u32 ownPrice = plrPlayer.rivalDesigns[own].price;
+  u32 cheapest = kCompanySlots;
+  for (u32 p = 0; p < kCompanySlots; ++p) {
+    if (p == own || !(ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive)) continue;
+    if (RegionUnitsSold[region][p] == 0 && r.leadershipShare[p] == 0) continue;
+    const u32 price = plrPlayer.rivalDesigns[p].price;
+    if (price == 0) continue;
+    if (cheapest == kCompanySlots || price < plrPlayer.rivalDesigns[cheapest].price) cheapest = p;
+  }
+  if (awareness > 50 && cheapest < kCompanySlots &&
+      u64{ownPrice} * 10 > u64{plrPlayer.rivalDesigns[cheapest].price} * 11) {
+    // The name last, so a long one is what the window's width shortens.
+    std::snprintf(text, sizeof text, "Preisbewu\xDFte K\xE4ufer: Sie $%u, %.24s $%u.", ownPrice,
+                  ClientPlayerSlots[cheapest].companyName, plrPlayer.rivalDesigns[cheapest].price);
+    lines.emplace_back(text);
+  }
+  // A stock of many weeks' demand costs money and sells nothing more.
+  const ProductDesign& d = plrPlayer.design;
+  if (d.demand > 0 && d.stock / d.demand >= 10 && d.weeklyProduction > d.demand) {
+    std::snprintf(text, sizeof text, "Ihr Lager reicht %u Wochen. Setzen Sie weniger Arbeiter ein.",
+                  d.stock / d.demand);
+    lines.emplace_back(text);
+  }
+  if (lines.size() > kSalesAdviceLines) lines.resize(kSalesAdviceLines);
+  return lines;
+}
+
 void SalesAnalysisWindow::Paint(MWin* window) {
   auto* w = static_cast<SalesAnalysisWindow*>(window);
   MWin::DefaultPaint(w);
@@ -372,26 +431,16 @@ void SalesAnalysisWindow::Paint(MWin* window) {
     std::snprintf(text, sizeof text, "%d%%", MarketingBonus(*r, own, false));
     Text(w, 210, 130, text, colour);
   }
-  i16 advice = 160;
-  auto line = [&](const char* t) {
-    Text(w, 28, advice, t, kAdvice);
-    advice = static_cast<i16>(advice + 15);
-  };
   const u32 region = SelectedRegion < kClientRegionSlots ? SelectedRegion : 0;
-  if (RegionDemand[region][own] > RegionUnitsSold[region][own])
-    line("Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.");
+  i16 advice = 158;
+  for (const std::string& t : SalesAdvice(*r, region)) {
+    std::snprintf(text, sizeof text, "%s", t.c_str());
+    if (PrepareFont(w, w->font, &Font1Def)) FitText(w->font, text, sizeof text, kSalesAdviceWidth);
+    Text(w, 28, advice, text, kAdvice);
+    advice = static_cast<i16>(advice + 13);
+  }
   if (r->leader != own && r->leader < kCompanySlots) {
     const u32 lead = r->leader;
-    if (RegionUnitsSold[region][own] == RegionUnitsSold[region][lead])
-      line("Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.");
-    if (single && r->desireFactor[lead] > 1.0f)
-      line("Hier hat jemand einen Direkten Aktionsbonus.");
-    if (single && r->desireFactor[own] > 1.0f)
-      line("Sie profitieren hier von einem Direkten Aktionsbonus.");
-    if (r->reach[own] < 30) {
-      line("Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.");
-      line("Schicken Sie einen Vertreter hierher.");
-    }
     const ProductDesign& theirs = plrPlayer.rivalDesigns[lead];
     const u8 c = SlotColour(lead);
     Text(w, 310, 55, ClientPlayerSlots[lead].companyName, c);

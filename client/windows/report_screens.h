@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "font/font.h"
 #include "window/mwin.h"
@@ -73,6 +75,15 @@ double MarketSharePercent(u32 slot, const u32* scores = nullptr);
 // The closed year's gross income and market share the report shows (before
 // the first year closes, the last 52 weeks and the current scores).
 void YearlyReportFigures(u32 slot, u32* grossIncome, double* share);
+// The sales analysis's advice for region r (its slot `region` in the
+// client's tables), one line for each cause it can compute: supply against
+// demand, reach, the price against the rivals selling there where the
+// region minds prices, and the direct action bonuses; in regions the local
+// player leads too. At most kSalesAdviceLines lines (what the window's well
+// holds), the weightiest first; each is drawn at most kSalesAdviceWidth wide.
+constexpr u32 kSalesAdviceLines = 4;
+constexpr u16 kSalesAdviceWidth = 396;
+std::vector<std::string> SalesAdvice(const Region& r, u32 region);
 // "Sehr hoch", "Hoch", "Etwas" or "Gering" for a wealth class.
 const char* PriceAwarenessWord(u16 wealthClass);
 // A joined client has no Core here: its own copy of region r, as the Core

@@ -221,6 +221,9 @@ u32 TextEntry::Callback(void* window, u32 message, WinParam p1, WinParam p2) {
       const i32 spacing = e->fontDef ? e->fontDef->spacing : e->font.definition().spacing;
       i32 cx = e->marginX;
       const u32 len = e->Length();
+      // A click past the last character puts the caret at the end, so the
+      // typing that follows extends the text instead of going before it.
+      e->caret_ = len;
       for (u32 i = e->first_; i < len; ++i) {
         const i32 w = e->font.QueryCharWidth(static_cast<u8>(e->text_[i]));
         if (cx + spacing + w >= px) {

@@ -231,6 +231,14 @@ TEST_F(ControlsTest, TextEntryScrollsToTheCaretAndTakesFocusOnPress) {
   Mouse(MWM_LBUTTON_DOWN, 4 + 8 + 3, 5);
   EXPECT_EQ(QueryKeyboardFocus(), e);
   EXPECT_EQ(e->GetCaretPos(), 1u);
+  // A press right of a short text puts the caret at its end, so typing
+  // there extends the text.
+  e->SetText("800");
+  Mouse(MWM_LBUTTON_DOWN, 4 + 3 * 8 + 10, 5);
+  EXPECT_EQ(e->GetCaretPos(), 3u);
+  e->HandleKey(KEY_BACKSPACE);
+  e->HandleKey('5');
+  EXPECT_STREQ(e->GetText(), "805");
   // A press on a button takes the focus away again.
   Button* b = new Button(owner, &sprites, 9);
   b->SetPosition(100, 100);

@@ -16,6 +16,7 @@
 #include "server/server.h"
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
@@ -239,7 +240,10 @@ void MarketingPanel::FillTargets() {
 void MarketingPanel::WeeksLabel(u32 points) {
   const u32 kind = KindIndex();
   if (points == 0) {
-    std::snprintf(weeksLabel, sizeof weeksLabel, "Keine Marketingkr.");
+    // Staff whose points the running campaigns take are busy, not missing.
+    std::snprintf(
+        weeksLabel, sizeof weeksLabel, "%s",
+        pointsDisplay->total > 0 ? "Kr\xE4\x66te durch Kampagnen belegt" : "Keine Marketingkr.");
   } else if (plrPlayer.campaignTarget > 0) {
     const u32 left = plrPlayer.campaignTarget > plrPlayer.campaignProgress
                          ? plrPlayer.campaignTarget - plrPlayer.campaignProgress
@@ -287,8 +291,18 @@ void MarketingPanel::CreateCampaign() {
                         plrPlayer.campaignTarget == 0 &&
                         2u * plrPlayer.MaxMarketingLevel() > medium * 2u + negative &&
                         (!negative || target < kCompanySlots);
-  if (!canOrder || static_cast<i32>(plrPlayer.money) < static_cast<i32>(CampaignCost[kind] / 100)) {
+  if (!canOrder) {
     PlaySoundEffect(2);
+    ShowRefusal(
+        plrPlayer.campaignTarget > 0 ? "Abgelehnt: Es wird schon eine Kampagne vorbereitet."
+        : pointsDisplay->available == 0
+            ? "Abgelehnt: Ihre Marketingkr\xE4\x66te sind ausgelastet."
+            : "Abgelehnt: Diese Kampagne braucht eine gr\xF6\xDF\x65re Marketingabteilung.");
+    return;
+  }
+  if (static_cast<i32>(plrPlayer.money) < static_cast<i32>(CampaignCost[kind] / 100)) {
+    PlaySoundEffect(2);
+    ShowRefusedPurchase("Die Kampagne", CampaignCost[kind]);
     return;
   }
   if (plrPlayer.SendStartCampaign(
@@ -360,6 +374,10 @@ void MarketingPanel::Paint(MWin* window) {
   std::snprintf(text, sizeof text, "%s %u%%", "Marketingkapazit\xE4ten",
                 static_cast<u32>(100 - u64{used} * 100 / (u64{total} + 1)));
   PanelText(w, font, &Font2Def, 86, 393, text, 127);
+  // A full bar says why: the running campaigns' upkeep takes the points.
+  if (total > 0 && points == 0)
+    PanelText(w, font, &Font2Def, static_cast<i16>(90 + TextWidth(font, text)), 393, "(belegt)",
+              43);
 
   w->FillRows();
   w->FillTargets();

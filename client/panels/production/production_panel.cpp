@@ -20,6 +20,7 @@
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "world/office.h"
+#include "world/player_slot.h"
 #include "world/region.h"
 #include "world/world.h"
 
@@ -50,6 +51,38 @@ u32 LocalUnitsSold() {
   for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
     sum += RegionUnitsSold[r][local];
   return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(sum);
+}
+
+StockOutlook StockOutlookOf(u32 stock, u32 weeklyProduction, u32 demand, u32 unitsSold) {
+  StockOutlook o;
+  if (demand > 0) {
+    const u64 tenths = u64{stock} * 10 / demand;
+    o.tenths = tenths > 99999 ? 99999 : static_cast<i32>(tenths);
+  }
+  o.trend = i64{weeklyProduction} - i64{unitsSold};
+  return o;
+}
+
+std::vector<OfficeOutput> OfficeOutputs() {
+  std::vector<OfficeOutput> out;
+  const u64 total = ComputeOutputPoints(StaffKind::kWorkers);
+  if (total == 0) return out;
+  for (u32 r = 1; r < kMirrorRegions; ++r) {
+    const u64 points = OfficeOutputPoints(StaffKind::kWorkers, r);
+    if (points == 0) continue;
+    out.push_back({r, static_cast<u32>(u64{plrPlayer.design.weeklyProduction} * points / total)});
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const OfficeOutput& a, const OfficeOutput& b) { return a.units > b.units; });
+  return out;
+}
+
+u32 DearestRivalPrice() {
+  u32 dearest = 0;
+  for (u32 p = 0; p < kCompanySlots; ++p)
+    if (p != plrPlayer.index && (ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive))
+      dearest = std::max(dearest, plrPlayer.rivalDesigns[p].price);
+  return dearest;
 }
 
 ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager* mem,
@@ -130,8 +163,19 @@ u32 ProductionPanel::EntryPrice(const char* text) {
   return v > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<u32>(v);
 }
 
-void ProductionPanel::SendPrice() {
-  plrPlayer.SendSetPrice(EntryPrice(priceEntry->GetText()), 0);
+bool ProductionPanel::SendPrice() {
+  const u32 price = EntryPrice(priceEntry->GetText());
+  const u32 dearest = DearestRivalPrice();
+  // A slip of the keyboard ("850800" for "850") is asked about once.
+  if (dearest > 0 && u64{price} > u64{dearest} * kPriceConfirmFactor && price != priceToConfirm &&
+      price != plrPlayer.design.price) {
+    priceToConfirm = price;
+    Invalidate();
+    return false;
+  }
+  priceToConfirm = 0;
+  plrPlayer.SendSetPrice(price, 0);
+  return true;
 }
 
 u32 ProductionPanel::BarWidth(i64 value, u32 maximum) {
@@ -155,10 +199,10 @@ void ProductionPanel::Paint(MWin* window) {
   const ProductionFigures f = w->Figures();
   char text[96];
   Font& font = w->font;
-  PanelText(w, font, &Font1Def, 184, 57, "Bruttoverk\xE4ufe", 224);
+  PanelText(w, font, &Font1Def, 184, 57, "Bruttoverk\xE4ufe/Woche", 224);
   Money(text, sizeof text, f.grossSales);
   PanelText(w, font, &Font1Def, 355, 57, text, 127);
-  PanelText(w, font, &Font1Def, 184, 73, "Bruttokosten", 224);
+  PanelText(w, font, &Font1Def, 184, 73, "Bruttokosten/Woche", 224);
   Money(text, sizeof text, f.grossCosts);
   PanelText(w, font, &Font1Def, 355, 73, text, 127);
   const struct {
@@ -174,7 +218,7 @@ void ProductionPanel::Paint(MWin* window) {
     Money(text, sizeof text, c.value);
     PanelText(w, font, &Font2Def, 355, c.y, text, 127);
   }
-  PanelText(w, font, &Font1Def, 184, 168, "Saldo", 224);
+  PanelText(w, font, &Font1Def, 184, 168, "Saldo/Woche", 224);
   const bool profit = f.balance > 0;
   char amount[32];
   Money(amount, sizeof amount, profit ? f.balance : -f.balance);
@@ -204,6 +248,18 @@ void ProductionPanel::Paint(MWin* window) {
   std::snprintf(text, sizeof text, "%s/%s", digits, "W");
   PanelText(w, font, &Font2Def, 424, 319, text, 127, true);
   PanelText(w, font, &Font2Def, 25, 348, "Preis anpassen:", 224);
+  w->PaintOutlook();
+  if (w->priceToConfirm != 0) {
+    char price[kFormatNumberSize], dearest[kFormatNumberSize];
+    FormatNumber(static_cast<i32>(std::min<u32>(w->priceToConfirm, 0x7FFFFFFF)), price, 0);
+    FormatNumber(static_cast<i32>(std::min<u32>(DearestRivalPrice(), 0x7FFFFFFF)), dearest, 0);
+    char question[160];
+    std::snprintf(question, sizeof question, "$%s ist mehr als %u-mal der teuerste Preis ($%s).",
+                  price, kPriceConfirmFactor, dearest);
+    PanelText(w, font, &Font2Def, 25, 378, question, 43);
+    PanelText(w, font, &Font2Def, 25, 391,
+              "Zum Best\xE4tigen nochmals \"Preis anpassen\" oder Enter.", 43);
+  }
 
   const u32 maximum = Market ? Market->maximumQuality : 0;
   const u16 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
@@ -233,6 +289,48 @@ void ProductionPanel::Paint(MWin* window) {
   w->InvalidateTree(0);
 }
 
+void ProductionPanel::PaintOutlook() {
+  // Right of the attribute bars: the stock in weeks, its trend and each
+  // office's output, so a price or staff change can be judged.
+  constexpr i16 kLeft = 320, kRight = 456, kTop = 195, kStep = 13;
+  const ProductDesign& d = plrPlayer.design;
+  const StockOutlook o = StockOutlookOf(d.stock, d.weeklyProduction, d.demand, unitsSold);
+  char text[64];
+  const auto row = [&](i16 y, const char* label, const char* value) {
+    PanelText(this, font, &Font2Def, kLeft, y, label, 224);
+    if (!value || !PrepareFont(this, font, &Font2Def)) return;
+    PanelText(this, font, &Font2Def, static_cast<i16>(kRight - TextWidth(font, value)), y, value,
+              127);
+  };
+  // Tenths while the stock lasts less than ten weeks: there a week matters.
+  if (o.tenths < 0)
+    std::snprintf(text, sizeof text, "-");
+  else if (o.tenths < 100)
+    std::snprintf(text, sizeof text, "%d.%d %s", o.tenths / 10, o.tenths % 10,
+                  o.tenths == 10 ? "Woche" : "Wochen");
+  else
+    std::snprintf(text, sizeof text, "%d %s", o.tenths / 10, "Wochen");
+  row(kTop, "Lager reicht", text);
+  std::snprintf(text, sizeof text, "%+lld/W", static_cast<long long>(o.trend));
+  row(kTop + kStep, "Lager-Trend", text);
+  row(kTop + 2 * kStep, "Aussto\xDF je B\xFCro:", nullptr);
+  const std::vector<OfficeOutput> offices = OfficeOutputs();
+  constexpr u32 kRows = 4;
+  for (u32 i = 0; i < offices.size() && i < kRows; ++i) {
+    const i16 y = static_cast<i16>(kTop + (3 + i) * kStep);
+    if (i == kRows - 1 && offices.size() > kRows) {
+      std::snprintf(text, sizeof text, "und %u weitere", static_cast<u32>(offices.size() - i));
+      row(y, text, nullptr);
+      break;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%s", ClientRegionName(offices[i].region));
+    if (PrepareFont(this, font, &Font2Def)) FitText(font, name, sizeof name, 80);
+    std::snprintf(text, sizeof text, "%u/W", offices[i].units);
+    row(y, name, text);
+  }
+}
+
 u32 ProductionPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
   auto* w = static_cast<ProductionPanel*>(window);
   switch (MessageType(message)) {
@@ -241,8 +339,8 @@ u32 ProductionPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
       return 1;
     case MWM_BUTTON_CLICKED:
       if (MessageId(message) == 0) {
-        w->SendPrice();
-        ClosePanel(w);
+        // The panel stays open while it asks about the price.
+        if (w->SendPrice()) ClosePanel(w);
       } else if (MessageId(message) == 1) {
         w->SendPrice();
       }

@@ -4,6 +4,8 @@
 // Core as a request.
 #pragma once
 
+#include <vector>
+
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -18,6 +20,30 @@ struct ProductionFigures {
   i64 grossSales = 0, grossCosts = 0, balance = 0;
 };
 
+// What the stock is doing: how many tenths of a week of demand it holds
+// (-1 without demand) and by how much it grows a week (production less last
+// week's sales).
+struct StockOutlook {
+  i32 tenths = -1;
+  i64 trend = 0;
+};
+StockOutlook StockOutlookOf(u32 stock, u32 weeklyProduction, u32 demand, u32 unitsSold);
+
+// One own office's part of the weekly production, in units, by its share
+// of the production points.
+struct OfficeOutput {
+  u32 region = 0;
+  u32 units = 0;
+};
+// The own offices that produce, largest output first.
+std::vector<OfficeOutput> OfficeOutputs();
+
+// A price more than this many times the dearest rival's asks to be
+// entered twice.
+constexpr u32 kPriceConfirmFactor = 3;
+// The dearest price among the active rivals' products; 0 without rivals.
+u32 DearestRivalPrice();
+
 class ProductionPanel : public MWin {
  public:
   ProductionPanel(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
@@ -29,13 +55,17 @@ class ProductionPanel : public MWin {
   ProductionFigures Figures() const;
   // The price of the entry's text: its leading number, 1 when that is 0.
   static u32 EntryPrice(const char* text);
-  void SendPrice();
+  // Sends the entry's price; one more than kPriceConfirmFactor times the
+  // dearest rival's is sent only when it is entered a second time (the
+  // panel asks in between). False when it waits for that confirmation.
+  bool SendPrice();
   // Bar width 0..100 of an attribute value against the market's maximum
   // quality (0 when the maximum is 0).
   static u32 BarWidth(i64 value, u32 maximum);
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  void PaintOutlook();
 
   Font font;
   MemManager* memory = nullptr;
@@ -47,6 +77,8 @@ class ProductionPanel : public MWin {
   u32 upkeep = 0;
   u32 unitsSold = 0;
   u32 pointsPerWorker = 0;
+  // The price the panel asked about; a second entry of it is sent.
+  u32 priceToConfirm = 0;
 };
 
 // Units the local player's company sold last week over all regions.

@@ -14,6 +14,7 @@
 #include "panels/panel_common.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
@@ -411,6 +412,7 @@ u32 ResearchPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
       // Without a laboratory nobody researches: refused like a purchase.
       if (!AnyOfficeHas(PanelMask::kLaboratory)) {
         PlaySoundEffect(2);
+        ShowRefusal("Abgelehnt: Ohne Labor forscht niemand. Bauen Sie ein Labor in einem B\xFCro.");
       } else if (w->preparedProject.cost > 500 && plrPlayer.QueueResearch(&w->preparedProject)) {
         w->CopyQueueIds();
         w->FillTechLists();

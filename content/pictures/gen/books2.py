@@ -246,7 +246,7 @@ def main_tips():
     """Call-outs over the main screen, pointing at what they explain."""
     tips = [
         (100, 140, 240, 50, (73, 92), ["Karte und Panels: links wechseln", "Sie zwischen den Ansichten."]),
-        (300, 410, 250, 50, (330, 484), ["Kartenmodi: Führung, Anteil,", "Verkauf, Wünsche und mehr."]),
+        (300, 410, 250, 50, (330, 484), ["Kartenmodi: \"Präsenz\" zeigt, wo", "Ihre Vertreter Kunden erreichen."]),
         (320, 60, 230, 50, (565, 80), ["Übersichtskarte: ein Klick", "verschiebt die Hauptkarte."]),
         (320, 250, 230, 50, (565, 280), ["Region: Standorte kaufen und", "Regionen erkunden."]),
         (330, 500, 230, 50, (593, 545), ["Ihre Karten: anklicken, um", "sie zu spielen."]),
@@ -310,12 +310,14 @@ def backgrounds():
     b = {}
     tips = {
         10: ("Büro", ["Gebäude anklicken, um es", "auszuwählen und auszubauen."]),
-        11: ("Personal", ["Mit dem Regler stellen Sie", "Mitarbeiter ein oder entlassen sie."]),
+        11: ("Personal", ["Mit dem Regler stellen Sie", "Mitarbeiter ein oder entlassen sie.",
+                          "Nur so viele Arbeiter, wie die", "Nachfrage abnimmt."]),
         12: ("Ausbau", ["Jede Stufe steigert die", "Leistung des Gebäudes."]),
         13: ("Kosten", ["Instandhaltung und Gehälter", "werden jede Woche bezahlt."]),
         20: ("Marketing", ["Kampagnen steigern die", "Nachfrage in einer Region."]),
         21: ("Kampagnen", ["Negative Kampagnen schaden", "einem Mitbewerber."]),
-        22: ("Verkauf", ["Verkaufsleiter eröffnen", "neue Märkte."]),
+        22: ("Verkauf", ["Vertreter bringen Ihr Produkt in", "die Regionen: wo die Markt-",
+                         "durchdringung gering ist, kauft", "kaum jemand."]),
         30: ("Forschung", ["Wählen Sie ein Projekt", "aus der Liste."]),
         31: ("Technik", ["Neue Technik verbessert", "Ihr Produkt."]),
         32: ("Warteschlange", ["Bis zu drei Projekte", "warten auf das Labor."]),
@@ -431,12 +433,20 @@ def icons():
             body = '<ellipse cx="10" cy="21" rx="7" ry="2.5" fill="#000" fill-opacity="0.35"/>'
             if sel:
                 body += '<ellipse cx="10" cy="21" rx="9" ry="3.5" fill="none" stroke="%s" stroke-width="2"/>' % GOLD
+            # Silver (company colour 0) would melt into the light halo and
+            # look like the grey company: it gets a dark halo and a bright
+            # sheen instead, so the two read apart at a glance.
+            silver = c == 0
             if not sel:
-                # A light halo keeps the marker visible on regions of any colour.
+                # A halo keeps the marker visible on regions of any colour.
                 k = 16 / 24.0
-                body += glyph("person", 2, 2, 16, "#f2f5f9", shadow=False, stroke="#f2f5f9").replace(
+                halo = "#1b2636" if silver else "#f2f5f9"
+                body += glyph("person", 2, 2, 16, halo, shadow=False, stroke=halo).replace(
                     'stroke-width="%.2f"' % (1.0 / k), 'stroke-width="%.2f"' % (3.0 / k))
-            body += glyph("person", 2, 2, 16, COMPANY[c], stroke=ring)
+            body += glyph("person", 2, 2, 16, "#ffffff" if silver else COMPANY[c], stroke=ring)
+            if silver:
+                body += ('<path d="M7 9 L13 15" stroke="#9fb6d6" stroke-width="1.6" '
+                         'stroke-linecap="round"/>')
             b[103 + 2 * c + sel] = (svg(20, 24, body), 10, 21)
     return b
 

@@ -236,18 +236,19 @@ def help_screen():
         return out
 
     body += section(50, 78, "Ziel des Spiels", "trophy", "#d89a12", [
-        "Bauen Sie Ihre Firma zum Marktführer aus: Büros in",
-        "vielen Regionen, gute Produkte und kluges Marketing.",
-        "Wer genug Marktanteil hält, gewinnt."])
-    body += section(50, 178, "Die Karte", "globe", "#1f8fb8", [
+        "Wer genug Marktanteil hält, gewinnt. Drei Dinge",
+        "entscheiden: Vertreter, die die Regionen erreichen,",
+        "eine Produktion so groß wie die Nachfrage und ein",
+        "Preis, der zur Nachfrage passt."])
+    body += section(50, 198, "Die Karte", "globe", "#1f8fb8", [
         "Klicken Sie eine Region an, um sie auszuwählen.",
         "Die Kartenmodi unter der Karte färben die Regionen",
         "nach Führung, Anteil, Verkäufen, Wünschen und mehr."])
-    body += section(50, 278, "Panels", "factory", "#e07a1c", [
+    body += section(50, 298, "Panels", "factory", "#e07a1c", [
         "Links: Produktion, Marketing, Forschung, Statistik",
         "und Büro. Im Büro bauen Sie Gebäude aus und",
         "stellen Mitarbeiter ein."])
-    body += section(50, 378, "Karten", "star", "#8a56d6", [
+    body += section(50, 398, "Karten", "star", "#8a56d6", [
         "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
         "Ressourcenpunkte aus Ihren Ressourcencentern.",
         "Anklicken, um eine Karte anzusehen und zu spielen."])

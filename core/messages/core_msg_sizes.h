@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "messages/core_records.h"
 #include "product/research_project.h"
 #include "world/office.h"

@@ -8,7 +8,7 @@
 #include "messages/core_records.h"
 #include "net/msg_buffers.h"
 #include "product/product_type.h"
-#include "server/server.h"
+#include "server/core_links.h"
 #include "sim/calendar.h"
 #include "world/company.h"
 #include "world/player_slot.h"

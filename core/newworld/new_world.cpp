@@ -7,7 +7,7 @@
 
 #include "memory/debug_log.h"
 #include "platform/file.h"
-#include "server/server.h"
+#include "server/core_links.h"
 #include "sim/core_map.h"
 #include "sim/core_random.h"
 #include "sim/presence.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "messages/core_msg_sizes.h"
 #include "player/player_hooks.h"
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sim/core_map.h"
-#include "sim/units.h"
 #include "world/region.h"
+#include "world/unit.h"
 
 Player plrPlayer;
 

@@ -72,24 +72,6 @@ Unit* RegionAddUnit(Region* region, u32 id, u32 kind, u16 owner, u32 flags) {
   return unit;
 }
 
-Unit* FindUnit(Unit* list, u32 id) {
-  for (Unit* u = list; u; u = u->nextInRegion)
-    if (u->id == id) return u;
-  return nullptr;
-}
-
-Unit* UnlinkUnit(u32 id, Unit** list) {
-  for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
-    if ((*p)->id == id) {
-      Unit* unit = *p;
-      *p = unit->nextInRegion;
-      unit->nextInRegion = nullptr;
-      return unit;
-    }
-  }
-  return nullptr;
-}
-
 void RegionRemoveUnit(Region* region, u32 id) {
   if (!region) return;
   Unit* unit = UnlinkUnit(id, &region->units);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "world/unit.h"  // FindUnit, UnlinkUnit
 
 struct Region;
 struct Unit;
@@ -20,10 +21,6 @@ Unit* RegionAddUnit(Region* region, u32 id, u32 kind, u16 owner, u32 flags);
 // it (a campaign gives back its reserved points); the removal is announced
 // to every link in every case.
 void RegionRemoveUnit(Region* region, u32 id);
-// The first unit of that id on a list linked by nextInRegion, or null.
-Unit* FindUnit(Unit* list, u32 id);
-// Removes the first unit of that id from a list linked by nextInRegion.
-Unit* UnlinkUnit(u32 id, Unit** list);
 // Moves a unit standing in `from` to TravelList toward the destination; a
 // sales executive's awareness leaves the region at once.
 void SendUnitTravelling(u16 from, u16 destination, u32 id, u16 arrivalDay);

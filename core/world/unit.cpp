@@ -61,3 +61,21 @@ u32 UnitTargetCompany(const Unit* unit) {
 u32 IsNegativeUnit(const Unit* unit) {
   return (unit->flags & UnitFlag::kPositive) ? 0 : 1;
 }
+
+Unit* FindUnit(Unit* list, u32 id) {
+  for (Unit* u = list; u; u = u->nextInRegion)
+    if (u->id == id) return u;
+  return nullptr;
+}
+
+Unit* UnlinkUnit(u32 id, Unit** list) {
+  for (Unit** p = list; *p; p = &(*p)->nextInRegion) {
+    if ((*p)->id == id) {
+      Unit* unit = *p;
+      *p = unit->nextInRegion;
+      unit->nextInRegion = nullptr;
+      return unit;
+    }
+  }
+  return nullptr;
+}

@@ -57,3 +57,10 @@ u32 IsNegativeUnit(const Unit* unit);
 extern Unit* TravelList;
 // Id of the next unit created.
 extern u32 NextUnitId;
+
+// The list helpers of the Core and of every player's mirror (a joined
+// player's process has no Core).
+// The first unit of that id on a list linked by nextInRegion, or null.
+Unit* FindUnit(Unit* list, u32 id);
+// Removes the first unit of that id from a list linked by nextInRegion.
+Unit* UnlinkUnit(u32 id, Unit** list);

@@ -1,10 +1,9 @@
 #include "driver.h"
 
 #include "computer_player.h"
-#include "memory/debug_log.h"
 #include "player/player.h"
 #include "queries.h"
-#include "server/server.h"
+#include "server/core_links.h"
 #include "sim/calendar.h"
 #include "sim/core_map.h"
 #include "world/company.h"

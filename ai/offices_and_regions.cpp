@@ -7,8 +7,6 @@
 #include "random/random.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
-#include "sim/core_map.h"
-#include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
 

@@ -8,7 +8,6 @@
 #include "random/random.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
-#include "sim/core_map.h"
 #include "sim/offices.h"
 #include "world/office.h"
 #include "world/region.h"

@@ -9,7 +9,6 @@
 #include "deck/card.h"
 #include "deck/card_world.h"
 #include "deck/catalogue.h"
-#include "deck/deck.h"
 #include "deck/effects.h"
 #include "market/market.h"
 #include "messages/core_messages.h"

@@ -6,7 +6,6 @@
 #include "deck/card.h"
 #include "deck/card_world.h"
 #include "deck/catalogue.h"
-#include "messages/core_messages.h"
 #include "sim/presence.h"
 #include "sim/units.h"
 #include "world/unit.h"

@@ -5,7 +5,6 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/screen_seams.h"
-#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "panels/left_panels.h"

@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
-#include "controls/button.h"
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
-#include "frame/screen_switch.h"
 #include "player/player.h"
 #include "random/random.h"
 #include "screens/map_travel_icons.h"
 #include "sprite/sprite_manager.h"
-#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"

@@ -14,6 +14,7 @@
 #include "platform/socket.h"
 #include "requests/requests.h"
 #include "seams/front_end.h"
+#include "server/server.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "world/player_slot.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "server/server.h"
+#include "server/core_links.h"
 
 constexpr u32 kHostWorldNameSize = 10;
 constexpr u32 kHostMarketNameSize = 20;

@@ -17,7 +17,6 @@
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/economy.h"
-#include "sim/mirrors.h"
 #include "sim/offices.h"
 #include "sim/presence.h"
 #include "sim/units.h"

@@ -47,10 +47,16 @@ shot() { import -window "$wid" "$player/shot.png" && mv "$player/shot.png" "$sho
 # control's rectangle must pass a level no other screen of the way reaches,
 # so a slow machine only takes longer.
 brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# With a point after the level, a click there is repeated every 5 s while
+# the screen has not come: a loaded machine can take a click while the screen
+# before is still fading in, and drop it. Only for points where a second click
+# on the next screen does nothing.
 wait_for() {
-  local name="$1" area="$2" level="$3" value=0
+  local name="$1" area="$2" level="$3" value=0 tries=0
   for _ in $(seq 120); do
     sleep 0.5
+    tries=$((tries + 1))
+    if [ -n "${4:-}" ] && [ $((tries % 10)) -eq 0 ]; then click "$4" "$5"; fi
     import -window "$wid" "$player/probe.png"
     value="$(brightness "$player/probe.png" "$area")"
     if awk -v v="$value" -v l="$level" 'BEGIN { exit !(v > l) }'; then
@@ -66,9 +72,9 @@ wait_for() {
 }
 shot xvfb_00_intro
 click 400 300          # skips the intro to the title
-wait_for xvfb_01_main_menu 120x20+90+157 0.3      # "Neues Spiel"
+wait_for xvfb_01_main_menu 120x20+90+157 0.3 400 300  # "Neues Spiel"
 click 150 167
-wait_for xvfb_02_pick 80x20+507+382 0.6           # "Akzeptieren"
+wait_for xvfb_02_pick 80x20+507+382 0.6 150 167    # "Akzeptieren"
 click 547 392
 wait_for xvfb_03_setup 80x20+572+382 0.6          # "Fertig"
 click 612 392          # the game starts

@@ -85,10 +85,25 @@ u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
   if (written && platform::RenamePlayerFile(fresh, fileName)) return 0;
   file.Close();
   platform::RemovePlayerFile(fresh);
-  if (error)
-    *error = "The game could not be saved as " + InFolder(fileName) +
-             ": check that the folder is writable and has room; the earlier save is kept.";
-  DebugMessage(FormatDebugText("Saving failed: %s could not be written.", fileName));
+  const std::string problem = platform::PlayerFolderProblem();
+  if (error) {
+    // The ticker's line, so in the screens' language.
+    if (!problem.empty())
+      *error = std::string("Nicht gespeichert: ") + fileName +
+               " - kein nutzbarer Spielerordner (VENDARIA_PLAYER_DIR auf einen beschreibbaren "
+               "Ordner setzen).";
+    else
+      *error = "Nicht gespeichert: " + InFolder(fileName) +
+               " konnte nicht geschrieben werden; ist der Ordner beschreibbar und nicht voll?" +
+               (platform::PlayerFileExists(fileName) ? " Der alte Spielstand bleibt." : "");
+  }
+  const std::string line = "The game could not be saved as " + std::string(fileName) + ": " +
+                           (problem.empty() ? "the file in " + platform::PlayerFolder() +
+                                                  " cannot be written (check its rights and room)"
+                                            : problem) +
+                           ".";
+  DebugMessage(line.c_str());
+  AppendDebugLog(line.c_str());
   return 1;
 }
 

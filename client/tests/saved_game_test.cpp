@@ -392,7 +392,20 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   std::string error;
   RunWeeks(1);
   EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
-  EXPECT_NE(error.find("sg1.sav"), std::string::npos) << error;
+  EXPECT_NE(error.find("sg1.sav in " + playerDir_.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("Der alte Spielstand bleibt"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
+  // No earlier save to keep: none is promised.
+  std::filesystem::create_directory(playerDir_ / "sg5.sav.new");
+  EXPECT_EQ(WriteSavedGame("sg5.sav", "Dritter", &error), 1u);
+  EXPECT_EQ(error.find("alte Spielstand"), std::string::npos) << error;
+  // A player folder that cannot be used says so, not that the folder is full.
+  const std::filesystem::path plain = playerDir_ / "plain";
+  std::ofstream(plain).put('x');
+  setenv("VENDARIA_PLAYER_DIR", plain.c_str(), 1);
+  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  setenv("VENDARIA_PLAYER_DIR", playerDir_.c_str(), 1);
+  EXPECT_NE(error.find("kein nutzbarer Spielerordner"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
 
   // A bad map mode in the client's part refuses the whole file.

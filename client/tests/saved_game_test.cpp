@@ -7,10 +7,15 @@
 #include "client_fixture.h"
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
+#include "controls/text_label.h"
 #include "frame/game_screens.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
+#include "messages/core_messages.h"
 #include "offices/company_windows.h"
+#include "offices/office_controls.h"
+#include "offices/office_panels.h"
+#include "offices/office_window.h"
 #include "offices/welcome_window.h"
 #include "panels/side_panel.h"
 #include "save/live_tables.h"
@@ -22,10 +27,14 @@
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
+#include "widgets/progress_bar.h"
+#include "widgets/status_displays.h"
 #include "window/keys.h"
 #include "windows/game_menu.h"
 #include "windows/report_windows.h"
 #include "windows/save_windows.h"
+#include "world/company.h"
+#include "world/office.h"
 #include "world/region.h"
 
 namespace {
@@ -352,6 +361,86 @@ TEST(SaveWindowTest, MoneyInDebtShowsItsMinus) {
     MoneyText(static_cast<u32>(c.money), text, sizeof text);
     EXPECT_STREQ(text, c.shown) << c.money;
   }
+}
+
+// Saved while the office window showed the second office: the loaded game
+// shows that office whole, its label, its plots' panel and its own build
+// button, not the first office's upgrade bar.
+TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
+  StartSinglePlayer(1);
+  YearlyReportEnabled = 0;
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  const u8 home = plrPlayer.HomeOfficeRegion();
+  // Above the home office's region: a game start goes to the office of the
+  // lowest region, which must not be the one saved.
+  u8 second = kNoneRegion;
+  for (u8 r : RegionMap->Neighbours(home))
+    if (r > home && second == kNoneRegion) second = r;
+  for (u8 r : RegionMap->Neighbours(home))
+    for (u8 n : RegionMap->Neighbours(r))
+      if (n > home && second == kNoneRegion) second = n;
+  ASSERT_NE(second, kNoneRegion);
+  // As a bought office is made: numbered by the offices built.
+  ++Companies[0]->officesBuilt;
+  ASSERT_NE(Companies[0]->AddOffice("Zweitsitz", &Regions[second]), nullptr);
+  SendOfficeInfo(0);
+  RunWeeks(1);
+  ASSERT_EQ(plrPlayer.siteCount, 2);
+
+  Key(0x75);  // F6: the office window, on the home office
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  OfficeWindow* w = CompanyWindows.office;
+  ASSERT_NE(w, nullptr);
+  Screens().SelectOffice(home);
+  ASSERT_EQ(SelectedRegion, home);
+  w->selectedSlot = BuildingKind::kProduction;
+  w->Refresh();
+  ClickButton(w->upgrade, UpgradeControl::kBuild);
+  Frames(2);
+  w->Refresh();
+  ASSERT_FALSE(w->upgrade->bar->hidden()) << "the home office builds";
+  ClickButton(w, OfficeControl::kNext);
+  ASSERT_EQ(SelectedRegion, second);
+  ASSERT_STREQ(w->title->text(), "B\xFCro 2 von 2");
+  ASSERT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
+  ASSERT_EQ(WriteSavedGame("sg1.sav", "Zweitsitz", nullptr), 0u);
+
+  ClientWindows.gameMenu->Open();
+  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  Frames(2);
+  ASSERT_FALSE(ServerActive);
+  ClickButton(ClientWindows.results, 1);
+  std::string error;
+  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
+  ASSERT_EQ(GameUiActive, 1u);
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  w = CompanyWindows.office;
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->hidden());
+  EXPECT_EQ(SelectedRegion, second);
+  ASSERT_NE(SelectedOffice(), nullptr);
+  EXPECT_EQ(SelectedOffice()->number, 2);
+  EXPECT_STREQ(w->title->text(), "B\xFCro 2 von 2");
+  EXPECT_TRUE(w->upgrade->bar->hidden()) << "the first office's upgrade bar";
+  EXPECT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "the second office's button";
+  Frames(1);
+  Save("office_window_after_load");
+}
+
+// A purchase while paused shows on the main screen at once; the save
+// window's "Geld" shows that figure, not the mirror's older one.
+TEST_F(SavedGameTest, TheSaveWindowShowsTheMoneyOfTheMainScreen) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ASSERT_NE(ClientWindows.cash, nullptr);
+  ClientWindows.cash->AddAmount(100000000);  // $1,000,000 spent, seen at once
+  ASSERT_NE(static_cast<u32>(ClientWindows.cash->cash), plrPlayer.money);
+  SaveGameWindow* save = OpenSaveWindow();
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(SaveWindowMoney(), static_cast<u32>(ClientWindows.cash->cash));
+  Frames(1);
+  Save("save_window_after_purchase");
 }
 
 TEST_F(SavedGameTest, TheLoadWindowShowsTheGamesNameWholeWhereItFits) {

@@ -7,6 +7,7 @@
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
 #include "frame/client_state.h"
+#include "frame/client_windows.h"
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "image/bitmap.h"
@@ -16,6 +17,7 @@
 #include "seams/client.h"
 #include "sim/calendar.h"
 #include "widgets/control_table.h"
+#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/report_windows.h"
@@ -42,6 +44,12 @@ bool IsEscape(u32 message, WinParam p1) {
 }
 
 }  // namespace
+
+u32 SaveWindowMoney() {
+  // The figure of the main screen, which shows a purchase at once; the
+  // mirror's money follows only with the Core's next cash message.
+  return ClientWindows.cash ? static_cast<u32>(ClientWindows.cash->cash) : plrPlayer.money;
+}
 
 void MoneyText(u32 money, char* out, std::size_t size) {
   char number[kFormatNumberSize];
@@ -272,7 +280,7 @@ void SaveGameWindow::Close() {
 void SaveGameWindow::Paint(MWin* window) {
   auto* w = static_cast<SaveGameWindow*>(window);
   MWin::DefaultPaint(w);
-  MoneyLine(w, plrPlayer.money);
+  MoneyLine(w, SaveWindowMoney());
   YearLine(w, GameCalendar.year);
   FailureLine(w, "Nicht gespeichert");
   w->InvalidateTree(0);

@@ -24,6 +24,7 @@
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
 #include "screens/results_window.h"
+#include "server/server.h"
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
@@ -35,6 +36,7 @@
 #include "windows/save_windows.h"
 #include "world/company.h"
 #include "world/office.h"
+#include "world/player_slot.h"
 #include "world/region.h"
 
 namespace {
@@ -515,6 +517,21 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   EXPECT_EQ(plrPlayer.money, money);
   EXPECT_EQ(MapMode, 2);
   EXPECT_EQ(screens.regionRewrites, 0);
+
+  // A world file the data folder lacks is named.
+  std::vector<u8> elsewhere = earlier;
+  const std::size_t world = kSaveHeaderSize + kCompanySlots * kPlayerSlotSize;
+  ASSERT_GT(elsewhere.size(), world + kWorldNameSize);
+  std::memset(elsewhere.data() + world, 0, kWorldNameSize);
+  std::memcpy(elsewhere.data() + world, "NOWORLD", 7);
+  std::ofstream(playerDir_ / "sg6.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(elsewhere.data()), static_cast<long>(elsewhere.size()));
+  EXPECT_EQ(MissingWorldFile("sg6.sav"), "NOWORLD.QMP");
+  EXPECT_EQ(MissingWorldFile("sg1.sav"), "");
+  EXPECT_EQ(LoadSavedGame("sg6.sav", &error), 1u);
+  EXPECT_NE(error.find("world file NOWORLD.QMP is not in the data folder"), std::string::npos)
+      << error;
+  EXPECT_TRUE(ServerActive);
 
   ReadSaveSlots();
   EXPECT_EQ(SaveSlotTable[0].used, 1);

@@ -179,6 +179,7 @@ void LoadGameWindow::Open() {
   if (!hidden()) return;
   RaiseWindow(this);
   failure.clear();
+  failureLine.clear();
   Show();
   FillSlots();
   RememberHolder();
@@ -209,7 +210,7 @@ void LoadGameWindow::Paint(MWin* window) {
     Info(w, 206, 61, "Geld: -");
     Info(w, 217, 76, "Jahr: -");
   }
-  FailureLine(w, "Nicht ladbar");
+  FailureLine(w, w->failureLine.empty() ? "Nicht ladbar" : w->failureLine.c_str());
   w->InvalidateTree(0);
 }
 
@@ -218,6 +219,7 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
   const u16 type = MessageType(message);
   if (type == MWM_LIST_SELECT) {
     w->failure.clear();
+    w->failureLine.clear();
     return 1;
   }
   const bool clicked = type == MWM_BUTTON_CLICKED;
@@ -234,6 +236,8 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     std::string error;
     if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error) != 0) {
       w->failure = error;
+      const std::string world = MissingWorldFile(SaveSlotFileName(n).c_str());
+      w->failureLine = world.empty() ? std::string() : "Nicht ladbar: " + world + " fehlt";
       return 1;
     }
     w->Close();
@@ -255,6 +259,7 @@ void SaveGameWindow::Open() {
   RaiseWindow(this);
   if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
   failure.clear();
+  failureLine.clear();
   Show();
   RememberHolder();
   SetKeyboardFocus();

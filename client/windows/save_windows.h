@@ -49,6 +49,8 @@ class SaveLoadWindow : public MWin {
   MWin* previousHolder = nullptr;
   // The last failure, shown until the window closes.
   std::string failure;
+  // The window's short line for it, when more than the window's word.
+  std::string failureLine;
 
  protected:
   void FillSlots();

@@ -23,6 +23,7 @@
 #include "memory/mem_manager.h"
 #include "options/cmd_line.h"
 #include "palette/palette.h"
+#include "platform/audio.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/socket.h"
@@ -147,10 +148,24 @@ const char* WaveProblem(StatusCode status) {
   }
 }
 
-void LoadSounds() {
+// False when the program must end (startFailure says why).
+bool LoadSounds() {
   DebugMessage("Initializing sound card.");
-  if (GameMixer->InitSoundCard(nullptr, 22050, 1, 16) != kOk)
+  if (GameMixer->InitSoundCard(nullptr, 22050, 1, 16) != kOk) {
+    // A capture that was asked for and cannot be written is a failed run,
+    // not a silent one.
+    const std::string capture = platform::AudioCaptureFile();
+    if (!capture.empty()) {
+      std::snprintf(startFailure, sizeof startFailure,
+                    "VENDARIA_AUDIO_CAPTURE=%.200s cannot be written: name a file in a folder "
+                    "you may write, or unset it.",
+                    capture.c_str());
+      DebugError(startFailure);
+      AppendDebugLog(startFailure);
+      return false;
+    }
     DebugMessage("The sound card could not be opened: the game runs without sound.");
+  }
   GameMixer->InitTracks(2);
   for (u32 i = 0; i < kSoundEffects; ++i) {
     SoundIds[i] = kNoSoundId;
@@ -197,6 +212,7 @@ void LoadSounds() {
   const u32 music =
       GameMixer->CreateSound(nullptr, 22050 * 2, 0x410, DefaultStreamingCallback, &MusicStreams[0]);
   MusicSound = music == Zivozuv::kNoSound ? kNoSoundId : music;
+  return true;
 }
 
 void BuildFrontEndWindows() {
@@ -365,7 +381,7 @@ void GameInitialize() {
   if (GameSprites) UseRegionManager(GameSprites, GameMemory, GameDisk, GameSprites->library());
 
   GameMixer = new Zivozuv(GameMemory);
-  LoadSounds();
+  if (!LoadSounds()) return;
   SetButtonMixer(GameMixer);
 
   RootWindow.callback = &UICoreMessageHandler;

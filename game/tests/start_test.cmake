@@ -57,6 +57,12 @@ start_game(headless "wait 1\njump\n" 1
   "^vendaria: Failed to create window \\(input script script.txt line 2: unknown command \"jump\" [^\n]*\\): check VENDARIA_BACKEND and VENDARIA_INPUT_SCRIPT[^\n]*\n$")
 start_game(nocursors "" 1
   "^vendaria: cannot load the data file Cursors.kvl from [^\n]*: not found; start the game in its data folder[^\n]*\n$")
+# Output the run was asked for and cannot write ends it, named.
+start_game(headless "wait 2\nquit\n" 1
+  "^vendaria: VENDARIA_AUDIO_CAPTURE=[^\n]*/missing/out\\.wav cannot be written: [^\n]*\n$"
+  VENDARIA_AUDIO_CAPTURE=${WORK}/missing/out.wav)
+start_game(headless "wait 2\nsave missing/frame.png\nwait 2\nquit\n" 1
+  "^vendaria: the input script's frame could not be saved as missing/frame\\.png: [^\n]*\n$")
 # A bad transport setting ends the program at start, named, as the lobby
 # server refuses its own.
 foreach(setting "VENDARIA_TCP_PORT=abc" "VENDARIA_TCP_PORT=99999" "VENDARIA_TCP_PORT=0"

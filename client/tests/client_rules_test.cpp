@@ -215,8 +215,17 @@ TEST(FileListTest, WorldsAndMarketsAreListedUpperCasedWithoutTheirExtension) {
   const std::filesystem::path dir = MakeScratchDir("lists");
   const std::string saved = platform::DataFolder();
   platform::SetDataFolder(dir.string());
+  // The lists of an earlier scan, not those a process starts with: a
+  // folder without such files leaves them as they were.
+  MapFileCount = MarketFileCount = 1;
+  std::snprintf(MapFileNames[0], sizeof MapFileNames[0], "%s", "EARLIER");
+  std::snprintf(MarketFileNames[0], sizeof MarketFileNames[0], "%s", "EARLIER");
   ScanMapFiles();
-  EXPECT_EQ(MapFileCount, 0u) << "an empty folder leaves the list";
+  ScanMarketFiles();
+  EXPECT_EQ(MapFileCount, 1u) << "an empty folder leaves the list";
+  EXPECT_STREQ(MapFileNames[0], "EARLIER");
+  EXPECT_EQ(MarketFileCount, 1u);
+  EXPECT_STREQ(MarketFileNames[0], "EARLIER");
   for (const char* f : {"world1.qmp", "mymarket.qmr", "a b.qmp", "toolongname.qmp"})
     std::ofstream(dir / f) << "x";
   ScanMapFiles();

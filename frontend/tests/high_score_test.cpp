@@ -234,6 +234,21 @@ TEST_F(HighScoreListTest, ADamagedOrUnreadableFileIsReportedAndSurvivesByteForBy
 }
 
 TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMemory) {
+  // A full disk: the new table's file takes no byte, and nothing is left.
+  std::error_code ec;
+  std::filesystem::create_symlink("/dev/full", dir_ / "high.lst.new", ec);
+  if (!ec) {
+    SetDebugObserver(&Collect);
+    reports.clear();
+    list_.Open(dir_.string());
+    SetDebugObserver(nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("cannot be written to " + file().string()), std::string::npos)
+        << reports[0];
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "high.lst.new"));
+    list_.Close();
+  }
   const std::string missing = (dir_ / "gone" / "deeper").string();
   list_.Open(missing);
   EXPECT_EQ(list_.Save(), -1);

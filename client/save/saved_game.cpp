@@ -27,7 +27,9 @@ constexpr std::int64_t kMaxSavedGameBytes = 64 << 20;
 std::unique_ptr<UiState> pending;
 
 std::string InFolder(const char* fileName) {
-  return std::string(fileName) + " in " + platform::PlayerFolder();
+  const std::string folder = platform::PlayerFolder();
+  if (folder.empty()) return std::string(fileName) + " (" + platform::PlayerFolderProblem() + ")";
+  return std::string(fileName) + " in " + folder;
 }
 
 bool ReadWhole(const char* fileName, std::vector<u8>* bytes) {

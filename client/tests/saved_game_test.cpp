@@ -532,6 +532,18 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   EXPECT_NE(error.find("world file NOWORLD.QMP is not in the data folder"), std::string::npos)
       << error;
   EXPECT_TRUE(ServerActive);
+  // The load window's line names it too.
+  BuildLoadWindow(&RootWindow);
+  OpenLoadWindow();
+  LoadGameWindow* load = ReportWindows.load;
+  ASSERT_NE(load, nullptr);
+  ClickLine(load->slots, 5);
+  ASSERT_EQ(load->SelectedSlot(), 6u);
+  ClickButton(load, SaveWindowControl::kConfirm);
+  EXPECT_FALSE(load->hidden());
+  EXPECT_EQ(load->failureLine, "Fehlt: NOWORLD.QMP");
+  Save("load_window_world_missing");
+  load->Close();
 
   ReadSaveSlots();
   EXPECT_EQ(SaveSlotTable[0].used, 1);

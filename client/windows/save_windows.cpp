@@ -237,7 +237,7 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error) != 0) {
       w->failure = error;
       const std::string world = MissingWorldFile(SaveSlotFileName(n).c_str());
-      w->failureLine = world.empty() ? std::string() : "Nicht ladbar: " + world + " fehlt";
+      w->failureLine = world.empty() ? std::string() : "Fehlt: " + world;
       return 1;
     }
     w->Close();

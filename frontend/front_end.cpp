@@ -1,6 +1,7 @@
 #include "front_end.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/front_end_hooks.h"
 #include "controls/button.h"
@@ -174,9 +175,9 @@ void BuildFrontEnd() {
   FillFrontEndFlow();
   const std::string folder = platform::PlayerFolder();
   if (folder.empty())
-    ReportFrontEndFailure(
-        "The player's folder cannot be made: high scores are not kept. Set VENDARIA_PLAYER_DIR "
-        "to a folder you may write.");
+    ReportPlayerFileProblem(("No preferences, high scores or saved games can be kept: " +
+                             platform::PlayerFolderProblem() + ".")
+                                .c_str());
   else
     LocalHighScores.Open(folder);
   Canvas* display = DisplayCanvas();

@@ -7,6 +7,7 @@
 // share or delete each other's files.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -30,6 +31,32 @@ inline std::filesystem::path MakeScratchDir(std::string_view tag) {
 inline void RemoveScratchDir(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// Removes the folders MakeScratchDir made with this tag that nothing has
+// written to for an hour: those of runs that ended without their clean-up
+// (a fuzz run stopped by a signal, a crash or a timeout exits at once). A
+// live run writes its files all the time, so it keeps its own.
+inline void RemoveStaleScratchDirs(std::string_view tag) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "vendaria_" + std::string(tag) + "_";
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  if (ec) return;
+  const auto limit = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos ||
+        !it->is_directory(ec) || it->is_symlink(ec))
+      continue;
+    bool stale = fs::last_write_time(it->path(), ec) < limit && !ec;
+    for (fs::recursive_directory_iterator f(it->path(), ec), fend; stale && !ec && f != fend;
+         f.increment(ec))
+      stale = fs::last_write_time(f->path(), ec) < limit && !ec;
+    if (stale && !ec) RemoveScratchDir(it->path());
+    ec.clear();
+  }
 }
 
 // A scratch folder removed with its owner: a fixture's member, or a static

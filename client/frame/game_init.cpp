@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "canvas/canvas.h"
 #include "files/disk_data.h"
@@ -22,8 +23,10 @@
 #include "memory/mem_manager.h"
 #include "options/cmd_line.h"
 #include "palette/palette.h"
+#include "platform/audio.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/socket.h"
 #include "random/random.h"
 #include "save/core_save.h"
 #include "screens/results_window.h"
@@ -129,10 +132,40 @@ void LoadPictures() {
   }
 }
 
-void LoadSounds() {
+// What is wrong with a sound file, from the mixer's status after LoadWAVE.
+const char* WaveProblem(StatusCode status) {
+  switch (status) {
+    case Zivozuv::kFileMissing:
+      return "not found";
+    case Zivozuv::kNotWave:
+      return "is not a wave file";
+    case Zivozuv::kReadFailed:
+      return "is cut short or damaged";
+    case Zivozuv::kNoMemory:
+      return "is too large for the memory left";
+    default:
+      return "cannot be opened";
+  }
+}
+
+// False when the program must end (startFailure says why).
+bool LoadSounds() {
   DebugMessage("Initializing sound card.");
-  if (GameMixer->InitSoundCard(nullptr, 22050, 1, 16) != kOk)
+  if (GameMixer->InitSoundCard(nullptr, 22050, 1, 16) != kOk) {
+    // A capture that was asked for and cannot be written is a failed run,
+    // not a silent one.
+    const std::string capture = platform::AudioCaptureFile();
+    if (!capture.empty()) {
+      std::snprintf(startFailure, sizeof startFailure,
+                    "VENDARIA_AUDIO_CAPTURE=%.200s cannot be written: name a file in a folder "
+                    "you may write, or unset it.",
+                    capture.c_str());
+      DebugError(startFailure);
+      AppendDebugLog(startFailure);
+      return false;
+    }
     DebugMessage("The sound card could not be opened: the game runs without sound.");
+  }
   GameMixer->InitTracks(2);
   for (u32 i = 0; i < kSoundEffects; ++i) {
     SoundIds[i] = kNoSoundId;
@@ -143,11 +176,12 @@ void LoadSounds() {
       failedBefore |=
           std::strcmp(kEffectNames[j], kEffectNames[i]) == 0 && SoundIds[j] == kNoSoundId;
     if (failedBefore) continue;
-    char path[64];
+    char path[64], shown[64];
     std::snprintf(path, sizeof path, "sfx\\%s.sfx", kEffectNames[i]);
+    std::snprintf(shown, sizeof shown, "sfx/%s.sfx", kEffectNames[i]);
     _SOUNDHDR header = {};
     if (GameMixer->LoadWAVE(GameDisk, path, &header, 0) != kOk) {
-      ReportDataFileFailure(path, "is missing or not a wave file");
+      ReportDataFileFailure(shown, WaveProblem(GameMixer->status()));
       continue;
     }
     if (header.samples) {
@@ -167,7 +201,10 @@ void LoadSounds() {
     _SOUNDHDR& header = musicHeaders[t];
     header = {};
     if (GameMixer->LoadWAVE(GameDisk, MusicPaths[t], &header, 1) != kOk) {
-      DebugMessage(FormatDebugText("Wave file %s failed to load", MusicPaths[t]));
+      // Named as an effect is: a track that cannot play is a damaged game.
+      char shown[kMusicPathSize];
+      std::snprintf(shown, sizeof shown, "music/%s", kTrackNames[t]);
+      ReportDataFileFailure(shown, WaveProblem(GameMixer->status()));
       continue;
     }
     MusicStreams[t] = {MusicPaths[t], header.file_offset, 0, header.data_bytes, kStreamFile};
@@ -175,6 +212,7 @@ void LoadSounds() {
   const u32 music =
       GameMixer->CreateSound(nullptr, 22050 * 2, 0x410, DefaultStreamingCallback, &MusicStreams[0]);
   MusicSound = music == Zivozuv::kNoSound ? kNoSoundId : music;
+  return true;
 }
 
 void BuildFrontEndWindows() {
@@ -285,6 +323,15 @@ void ScanMarketFiles() {
 }
 
 void GameInitialize() {
+  // As the lobby server does: a bad transport setting ends the program at
+  // start, not later as a silent fallback.
+  const std::string netProblem = platform::NetSettingsProblem();
+  if (!netProblem.empty()) {
+    std::snprintf(startFailure, sizeof startFailure, "%s.", netProblem.c_str());
+    DebugError(startFailure);
+    AppendDebugLog(startFailure);
+    return;
+  }
   if (!Market) Market = new MarketDescription;
   if (Market->ReadMarket("comp.mar") != 0) {
     DebugMessage("Could not load market description.");
@@ -334,7 +381,7 @@ void GameInitialize() {
   if (GameSprites) UseRegionManager(GameSprites, GameMemory, GameDisk, GameSprites->library());
 
   GameMixer = new Zivozuv(GameMemory);
-  LoadSounds();
+  if (!LoadSounds()) return;
   SetButtonMixer(GameMixer);
 
   RootWindow.callback = &UICoreMessageHandler;

@@ -22,7 +22,10 @@
 
 // The player folder, made on the first call.
 inline const std::filesystem::path& FuzzPlayerFolder() {
+  // Before the own folder is made: what earlier runs left goes first.
+  static const bool swept = (RemoveStaleScratchDirs("fuzz_player"), true);
   static const ScratchDir dir("fuzz_player");
+  (void)swept;
   return dir.path();
 }
 

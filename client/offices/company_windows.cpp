@@ -171,6 +171,13 @@ void RefreshSidePanel() {
 }
 
 void FollowSelection() {
+  // The office window shows the selected office whole: its label, plots,
+  // upgrade bar and staff, also when the selection changes under it (a
+  // loaded game selects its office after the window is shown).
+  if (OfficeWindow* office = CompanyWindows.office; office && !office->hidden()) {
+    office->Refresh();
+    office->staff->SelectKind();
+  }
   SidePanel* panel = CompanyWindows.sidePanel;
   if (!panel) return;
   panel->units()->Show(0, 0);

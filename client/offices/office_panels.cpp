@@ -434,7 +434,15 @@ void StaffPanel::Refresh() {
   const OfficeRecord* o = SelectedOffice();
   if (!o) return;
   const u32 k = office->selectedSlot;
-  SetSliderRange(BuildingTable.staffCapacity[Entry(k, o->level[k])]);
+  const u32 cap = BuildingTable.staffCapacity[Entry(k, o->level[k])];
+  SetSliderRange(cap);
+  // A building finished (or sold) under the selected plot gains (or loses)
+  // its staff: the slider follows without another click on the plot.
+  if (StaffKindOfSlot(k) >= 0 && cap > 0) {
+    if (slider->hidden()) slider->MWin::Show();
+  } else if (!slider->hidden()) {
+    slider->Hide(1);
+  }
   if (o->level[k] == 0) {
     emptySlot->SetText(BuildingTable.name[Entry(k, 0)]);
     emptySlot->MWin::Show();

@@ -8,11 +8,14 @@
 #include "frame/screen_seams.h"
 #include "memory/debug_log.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/player_folder.h"
 #include "player/player.h"
 #include "save/core_save.h"
 #include "save/ui_state.h"
+#include "server/server.h"
 #include "sim/calendar.h"
+#include "world/player_slot.h"
 
 SaveSlot SaveSlotTable[kSaveSlots];
 
@@ -24,7 +27,9 @@ constexpr std::int64_t kMaxSavedGameBytes = 64 << 20;
 std::unique_ptr<UiState> pending;
 
 std::string InFolder(const char* fileName) {
-  return std::string(fileName) + " in " + platform::PlayerFolder();
+  const std::string folder = platform::PlayerFolder();
+  if (folder.empty()) return std::string(fileName) + " (" + platform::PlayerFolderProblem() + ")";
+  return std::string(fileName) + " in " + folder;
 }
 
 bool ReadWhole(const char* fileName, std::vector<u8>* bytes) {
@@ -85,11 +90,41 @@ u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
   if (written && platform::RenamePlayerFile(fresh, fileName)) return 0;
   file.Close();
   platform::RemovePlayerFile(fresh);
-  if (error)
-    *error = "The game could not be saved as " + InFolder(fileName) +
-             ": check that the folder is writable and has room; the earlier save is kept.";
-  DebugMessage(FormatDebugText("Saving failed: %s could not be written.", fileName));
+  const std::string problem = platform::PlayerFolderProblem();
+  if (error) {
+    // The ticker's line, so in the screens' language.
+    if (!problem.empty())
+      *error = std::string("Nicht gespeichert: ") + fileName +
+               " - kein nutzbarer Spielerordner (VENDARIA_PLAYER_DIR auf einen beschreibbaren "
+               "Ordner setzen).";
+    else
+      *error = "Nicht gespeichert: " + InFolder(fileName) +
+               " konnte nicht geschrieben werden; ist der Ordner beschreibbar und nicht voll?" +
+               (platform::PlayerFileExists(fileName) ? " Der alte Spielstand bleibt." : "");
+  }
+  const std::string line = "The game could not be saved as " + std::string(fileName) + ": " +
+                           (problem.empty() ? "the file in " + platform::PlayerFolder() +
+                                                  " cannot be written (check its rights and room)"
+                                            : problem) +
+                           ".";
+  DebugMessage(line.c_str());
+  AppendDebugLog(line.c_str());
   return 1;
+}
+
+std::string MissingWorldFile(const char* fileName) {
+  std::vector<u8> bytes;
+  if (!ReadWhole(fileName, &bytes) || bytes.size() < kSaveHeaderSize) return {};
+  // The Core's part opens with the player slots and the world's name.
+  ByteReader r(std::span<const u8>(bytes).subspan(kSaveHeaderSize));
+  PlayerSlot slot;
+  for (u32 i = 0; i < kCompanySlots; ++i) slot.Read(r);
+  char world[kWorldNameSize] = {};
+  r.Bytes(world, kWorldNameSize);
+  world[kWorldNameSize - 1] = 0;
+  if (!r.ok() || !world[0]) return {};
+  const std::string file = std::string(world) + ".QMP";
+  return platform::FileExists(file) ? std::string() : file;
 }
 
 bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error) {
@@ -123,7 +158,14 @@ u32 LoadSavedGame(const char* fileName, std::string* error) {
   std::vector<u8> bytes;
   std::string why;
   std::unique_ptr<UiState> ui;
-  if (!ReadWhole(fileName, &bytes)) {
+  // A world file that is gone is said by name, before anything changes: it
+  // is the one thing the player can put right.
+  const std::string world = MissingWorldFile(fileName);
+  if (!world.empty()) {
+    const std::string& data = platform::DataFolder();
+    why = "its world file " + world + " is not in the data folder " +
+          (data.empty() ? platform::CurrentFolder() : data);
+  } else if (!ReadWhole(fileName, &bytes)) {
     why = "it cannot be read";
   } else if (CheckSavedGame(bytes, &ui, &why)) {
     // The player's pause holds on.
@@ -138,6 +180,7 @@ u32 LoadSavedGame(const char* fileName, std::string* error) {
     }
     why = "the game's part does not load";
   }
+
   if (error)
     *error = "The saved game " + InFolder(fileName) + " was not loaded: " + why +
              ". Choose another slot.";

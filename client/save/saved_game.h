@@ -42,6 +42,10 @@ bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std:
 // The client's part alone, as the loader reads it after the Core's part.
 bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error);
 
+// The world file ("NAME.QMP") a saved game of the player's folder names
+// when the data folder does not hold it; empty otherwise.
+std::string MissingWorldFile(const char* fileName);
+
 // Loads a saved game of the player's folder: refused whole, with the running
 // game left as it was, when any part is damaged; otherwise the Core takes
 // the game and the client's part waits for the loaded game's windows.

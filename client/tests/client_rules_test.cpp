@@ -302,8 +302,17 @@ TEST(FileListTest, WorldsAndMarketsAreListedUpperCasedWithoutTheirExtension) {
   const std::filesystem::path dir = MakeScratchDir("lists");
   const std::string saved = platform::DataFolder();
   platform::SetDataFolder(dir.string());
+  // The lists of an earlier scan, not those a process starts with: a
+  // folder without such files leaves them as they were.
+  MapFileCount = MarketFileCount = 1;
+  std::snprintf(MapFileNames[0], sizeof MapFileNames[0], "%s", "EARLIER");
+  std::snprintf(MarketFileNames[0], sizeof MarketFileNames[0], "%s", "EARLIER");
   ScanMapFiles();
-  EXPECT_EQ(MapFileCount, 0u) << "an empty folder leaves the list";
+  ScanMarketFiles();
+  EXPECT_EQ(MapFileCount, 1u) << "an empty folder leaves the list";
+  EXPECT_STREQ(MapFileNames[0], "EARLIER");
+  EXPECT_EQ(MarketFileCount, 1u);
+  EXPECT_STREQ(MarketFileNames[0], "EARLIER");
   for (const char* f : {"world1.qmp", "mymarket.qmr", "a b.qmp", "toolongname.qmp"})
     std::ofstream(dir / f) << "x";
   ScanMapFiles();
@@ -393,7 +402,7 @@ namespace {
 // The built data linked into a folder of its own, one file changed: the
 // program ends naming that one file and what is wrong with it, and the
 // player's "debug.err" holds that one line.
-TEST(GameStartTest, ADamagedLibraryOrAMissingEffectIsNamedAloneOnce) {
+TEST(GameStartTest, ADamagedLibraryOrSoundIsNamedAloneOnce) {
   namespace fs = std::filesystem;
   const fs::path data(VENDARIA_DATA_DIR);
   if (!fs::exists(data / "qor2.kvl")) GTEST_SKIP() << "the data folder has not been built";
@@ -420,7 +429,17 @@ TEST(GameStartTest, ADamagedLibraryOrAMissingEffectIsNamedAloneOnce) {
        [&](const fs::path& from, const fs::path& to) { cut(from, to, fs::file_size(from) / 2); }},
       {"qor2.kvl", "damaged (",
        [&](const fs::path& from, const fs::path& to) { cut(from, to, fs::file_size(from) - 100); }},
-      {"sfx/click.sfx", "is missing or not a wave file", nullptr},
+      {"sfx/click.sfx", "not found", nullptr},
+      {"music/mainmus.wav", "not found", nullptr},
+      {"music/mainmus.wav", "is not a wave file",
+       [](const fs::path&, const fs::path& to) {
+         std::string noise(4096, '\0');
+         for (std::size_t i = 0; i < noise.size(); ++i)
+           noise[i] = static_cast<char>((i * 131u + 7u) & 0xFF);
+         std::ofstream(to, std::ios::binary) << noise;
+       }},
+      {"music/mainmus.wav", "is cut short or damaged",
+       [&](const fs::path& from, const fs::path& to) { cut(from, to, fs::file_size(from) / 2); }},
   };
   const std::string savedFolder = platform::DataFolder();
   for (const Case& c : cases) {
@@ -450,9 +469,7 @@ TEST(GameStartTest, ADamagedLibraryOrAMissingEffectIsNamedAloneOnce) {
     ShellSetGame({});
     const std::string message = ShellFailureMessage();
     const std::string base = fs::path(c.file).filename().string();
-    EXPECT_NE(
-        message.find("data file " + std::string(c.file == base ? base : "sfx\\" + base) + " from"),
-        std::string::npos)
+    EXPECT_NE(message.find("data file " + std::string(c.file) + " from"), std::string::npos)
         << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     for (const char* other : {"fonts1.kvl", "qor2.kvl"}) {

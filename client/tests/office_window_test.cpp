@@ -6,6 +6,7 @@
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
 #include "frame/game_screens.h"
+#include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_panels.h"
 #include "offices/purchase.h"
@@ -72,6 +73,34 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   w->Refresh();
   Save("office_window_building");
   EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+}
+
+// A building that finishes while its plot is selected brings its staff
+// slider with it, without another click on the plot.
+TEST_F(OfficeWindowTest, TheStaffSliderComesWhenTheSelectedBuildingFinishes) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  Office* home = CoreHomeOffice();
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->level[BuildingKind::kLab], 0);
+  SendCash(0, 500000000);  // $50,000,000: any building
+  Frames(2);
+  w->selectedSlot = BuildingKind::kLab;
+  w->staff->SelectKind();
+  w->Refresh();
+  EXPECT_TRUE(w->staff->slider->hidden()) << "an empty plot has nobody to hire";
+  ClickButton(w->upgrade, UpgradeControl::kBuild);
+  Frames(2);
+  ASSERT_EQ(home->underConstruction, BuildingKind::kLab);
+  for (int i = 0; i < 60 && home->level[BuildingKind::kLab] == 0; ++i) RunWeeks(1);
+  ASSERT_GT(home->level[BuildingKind::kLab], 0);
+  Frames(2);
+  ASSERT_EQ(w->selectedSlot, BuildingKind::kLab);
+  EXPECT_FALSE(w->staff->slider->hidden());
+  const u16 before = home->staff.count[StaffKind::kEngineers];
+  Click(w->staff->slider->arrow1);
+  RunWeeks(1);
+  EXPECT_EQ(home->staff.count[StaffKind::kEngineers], before + 1) << "an engineer is hired";
 }
 
 TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {

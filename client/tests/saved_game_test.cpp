@@ -7,10 +7,15 @@
 #include "client_fixture.h"
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
+#include "controls/text_label.h"
 #include "frame/game_screens.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
+#include "messages/core_messages.h"
 #include "offices/company_windows.h"
+#include "offices/office_controls.h"
+#include "offices/office_panels.h"
+#include "offices/office_window.h"
 #include "offices/welcome_window.h"
 #include "panels/side_panel.h"
 #include "save/live_tables.h"
@@ -19,13 +24,19 @@
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
 #include "screens/results_window.h"
+#include "server/server.h"
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
+#include "widgets/progress_bar.h"
+#include "widgets/status_displays.h"
 #include "window/keys.h"
 #include "windows/game_menu.h"
 #include "windows/report_windows.h"
 #include "windows/save_windows.h"
+#include "world/company.h"
+#include "world/office.h"
+#include "world/player_slot.h"
 #include "world/region.h"
 
 namespace {
@@ -354,6 +365,86 @@ TEST(SaveWindowTest, MoneyInDebtShowsItsMinus) {
   }
 }
 
+// Saved while the office window showed the second office: the loaded game
+// shows that office whole, its label, its plots' panel and its own build
+// button, not the first office's upgrade bar.
+TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
+  StartSinglePlayer(1);
+  YearlyReportEnabled = 0;
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  const u8 home = plrPlayer.HomeOfficeRegion();
+  // Above the home office's region: a game start goes to the office of the
+  // lowest region, which must not be the one saved.
+  u8 second = kNoneRegion;
+  for (u8 r : RegionMap->Neighbours(home))
+    if (r > home && second == kNoneRegion) second = r;
+  for (u8 r : RegionMap->Neighbours(home))
+    for (u8 n : RegionMap->Neighbours(r))
+      if (n > home && second == kNoneRegion) second = n;
+  ASSERT_NE(second, kNoneRegion);
+  // As a bought office is made: numbered by the offices built.
+  ++Companies[0]->officesBuilt;
+  ASSERT_NE(Companies[0]->AddOffice("Zweitsitz", &Regions[second]), nullptr);
+  SendOfficeInfo(0);
+  RunWeeks(1);
+  ASSERT_EQ(plrPlayer.siteCount, 2);
+
+  Key(0x75);  // F6: the office window, on the home office
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  OfficeWindow* w = CompanyWindows.office;
+  ASSERT_NE(w, nullptr);
+  Screens().SelectOffice(home);
+  ASSERT_EQ(SelectedRegion, home);
+  w->selectedSlot = BuildingKind::kProduction;
+  w->Refresh();
+  ClickButton(w->upgrade, UpgradeControl::kBuild);
+  Frames(2);
+  w->Refresh();
+  ASSERT_FALSE(w->upgrade->bar->hidden()) << "the home office builds";
+  ClickButton(w, OfficeControl::kNext);
+  ASSERT_EQ(SelectedRegion, second);
+  ASSERT_STREQ(w->title->text(), "B\xFCro 2 von 2");
+  ASSERT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
+  ASSERT_EQ(WriteSavedGame("sg1.sav", "Zweitsitz", nullptr), 0u);
+
+  ClientWindows.gameMenu->Open();
+  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  Frames(2);
+  ASSERT_FALSE(ServerActive);
+  ClickButton(ClientWindows.results, 1);
+  std::string error;
+  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
+  ASSERT_EQ(GameUiActive, 1u);
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  w = CompanyWindows.office;
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->hidden());
+  EXPECT_EQ(SelectedRegion, second);
+  ASSERT_NE(SelectedOffice(), nullptr);
+  EXPECT_EQ(SelectedOffice()->number, 2);
+  EXPECT_STREQ(w->title->text(), "B\xFCro 2 von 2");
+  EXPECT_TRUE(w->upgrade->bar->hidden()) << "the first office's upgrade bar";
+  EXPECT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "the second office's button";
+  Frames(1);
+  Save("office_window_after_load");
+}
+
+// A purchase while paused shows on the main screen at once; the save
+// window's "Geld" shows that figure, not the mirror's older one.
+TEST_F(SavedGameTest, TheSaveWindowShowsTheMoneyOfTheMainScreen) {
+  StartSinglePlayer(1);
+  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ASSERT_NE(ClientWindows.cash, nullptr);
+  ClientWindows.cash->AddAmount(100000000);  // $1,000,000 spent, seen at once
+  ASSERT_NE(static_cast<u32>(ClientWindows.cash->cash), plrPlayer.money);
+  SaveGameWindow* save = OpenSaveWindow();
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(SaveWindowMoney(), static_cast<u32>(ClientWindows.cash->cash));
+  Frames(1);
+  Save("save_window_after_purchase");
+}
+
 TEST_F(SavedGameTest, TheLoadWindowShowsTheGamesNameWholeWhereItFits) {
   Font font(ShellSprites());
   font.ActivateFont(&Font1Def, 1);
@@ -392,7 +483,20 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   std::string error;
   RunWeeks(1);
   EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
-  EXPECT_NE(error.find("sg1.sav"), std::string::npos) << error;
+  EXPECT_NE(error.find("sg1.sav in " + playerDir_.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("Der alte Spielstand bleibt"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
+  // No earlier save to keep: none is promised.
+  std::filesystem::create_directory(playerDir_ / "sg5.sav.new");
+  EXPECT_EQ(WriteSavedGame("sg5.sav", "Dritter", &error), 1u);
+  EXPECT_EQ(error.find("alte Spielstand"), std::string::npos) << error;
+  // A player folder that cannot be used says so, not that the folder is full.
+  const std::filesystem::path plain = playerDir_ / "plain";
+  std::ofstream(plain).put('x');
+  setenv("VENDARIA_PLAYER_DIR", plain.c_str(), 1);
+  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  setenv("VENDARIA_PLAYER_DIR", playerDir_.c_str(), 1);
+  EXPECT_NE(error.find("kein nutzbarer Spielerordner"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
 
   // A bad map mode in the client's part refuses the whole file.
@@ -413,6 +517,33 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   EXPECT_EQ(plrPlayer.money, money);
   EXPECT_EQ(MapMode, 2);
   EXPECT_EQ(screens.regionRewrites, 0);
+
+  // A world file the data folder lacks is named.
+  std::vector<u8> elsewhere = earlier;
+  const std::size_t world = kSaveHeaderSize + kCompanySlots * kPlayerSlotSize;
+  ASSERT_GT(elsewhere.size(), world + kWorldNameSize);
+  std::memset(elsewhere.data() + world, 0, kWorldNameSize);
+  std::memcpy(elsewhere.data() + world, "NOWORLD", 7);
+  std::ofstream(playerDir_ / "sg6.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(elsewhere.data()), static_cast<long>(elsewhere.size()));
+  EXPECT_EQ(MissingWorldFile("sg6.sav"), "NOWORLD.QMP");
+  EXPECT_EQ(MissingWorldFile("sg1.sav"), "");
+  EXPECT_EQ(LoadSavedGame("sg6.sav", &error), 1u);
+  EXPECT_NE(error.find("world file NOWORLD.QMP is not in the data folder"), std::string::npos)
+      << error;
+  EXPECT_TRUE(ServerActive);
+  // The load window's line names it too.
+  BuildLoadWindow(&RootWindow);
+  OpenLoadWindow();
+  LoadGameWindow* load = ReportWindows.load;
+  ASSERT_NE(load, nullptr);
+  ClickLine(load->slots, 5);
+  ASSERT_EQ(load->SelectedSlot(), 6u);
+  ClickButton(load, SaveWindowControl::kConfirm);
+  EXPECT_FALSE(load->hidden());
+  EXPECT_EQ(load->failureLine, "Fehlt: NOWORLD.QMP");
+  Save("load_window_world_missing");
+  load->Close();
 
   ReadSaveSlots();
   EXPECT_EQ(SaveSlotTable[0].used, 1);

@@ -7,6 +7,7 @@
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
 #include "frame/client_state.h"
+#include "frame/client_windows.h"
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "image/bitmap.h"
@@ -16,6 +17,7 @@
 #include "seams/client.h"
 #include "sim/calendar.h"
 #include "widgets/control_table.h"
+#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/report_windows.h"
@@ -42,6 +44,12 @@ bool IsEscape(u32 message, WinParam p1) {
 }
 
 }  // namespace
+
+u32 SaveWindowMoney() {
+  // The figure of the main screen, which shows a purchase at once; the
+  // mirror's money follows only with the Core's next cash message.
+  return ClientWindows.cash ? static_cast<u32>(ClientWindows.cash->cash) : plrPlayer.money;
+}
 
 void MoneyText(u32 money, char* out, std::size_t size) {
   char number[kFormatNumberSize];
@@ -171,6 +179,7 @@ void LoadGameWindow::Open() {
   if (!hidden()) return;
   RaiseWindow(this);
   failure.clear();
+  failureLine.clear();
   Show();
   FillSlots();
   RememberHolder();
@@ -201,7 +210,7 @@ void LoadGameWindow::Paint(MWin* window) {
     Info(w, 206, 61, "Geld: -");
     Info(w, 217, 76, "Jahr: -");
   }
-  FailureLine(w, "Nicht ladbar");
+  FailureLine(w, w->failureLine.empty() ? "Nicht ladbar" : w->failureLine.c_str());
   w->InvalidateTree(0);
 }
 
@@ -210,6 +219,7 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
   const u16 type = MessageType(message);
   if (type == MWM_LIST_SELECT) {
     w->failure.clear();
+    w->failureLine.clear();
     return 1;
   }
   const bool clicked = type == MWM_BUTTON_CLICKED;
@@ -226,6 +236,8 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     std::string error;
     if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error) != 0) {
       w->failure = error;
+      const std::string world = MissingWorldFile(SaveSlotFileName(n).c_str());
+      w->failureLine = world.empty() ? std::string() : "Fehlt: " + world;
       return 1;
     }
     w->Close();
@@ -247,6 +259,7 @@ void SaveGameWindow::Open() {
   RaiseWindow(this);
   if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
   failure.clear();
+  failureLine.clear();
   Show();
   RememberHolder();
   SetKeyboardFocus();
@@ -272,7 +285,7 @@ void SaveGameWindow::Close() {
 void SaveGameWindow::Paint(MWin* window) {
   auto* w = static_cast<SaveGameWindow*>(window);
   MWin::DefaultPaint(w);
-  MoneyLine(w, plrPlayer.money);
+  MoneyLine(w, SaveWindowMoney());
   YearLine(w, GameCalendar.year);
   FailureLine(w, "Nicht gespeichert");
   w->InvalidateTree(0);

@@ -28,6 +28,9 @@ constexpr u16 kName = 20;
 // active.
 constexpr u16 kGameLineWidth = 157;
 void GameLine(Font& font, const char* name, char* out, std::size_t size);
+// The money the save window shows: the main screen's cash display, else the
+// mirror's.
+u32 SaveWindowMoney();
 // "Geld: ..." of a slot's money (CashUnit, signed) in dollars.
 void MoneyText(u32 money, char* out, std::size_t size);
 
@@ -46,6 +49,8 @@ class SaveLoadWindow : public MWin {
   MWin* previousHolder = nullptr;
   // The last failure, shown until the window closes.
   std::string failure;
+  // The window's short line for it, when more than the window's word.
+  std::string failureLine;
 
  protected:
   void FillSlots();

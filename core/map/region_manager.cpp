@@ -100,9 +100,8 @@ void RegionManager::InitTables() {
 
 RegionManager::~RegionManager() {
   if (adjacencyData && memory) memory->Free(&adjacencyData);
-  if (sprites)
-    for (u32 d = 0; d < kRequiredDatasets; ++d)
-      if (datasetBook[d] != kUnsetBook) sprites->ReleaseBook(kMapDatasetNames[d]);
+  // Every book this map took, the optional ones too.
+  ReleaseBooks();
   delete waterTile;
 }
 
@@ -144,6 +143,9 @@ bool RegionManager::LoadMapLib(const char* fileName) {
       u32 size = 0;
       if (library->RequestLibrary(name, &data, &size) != kOk) return false;
       out->assign(data, data + size);
+      // The library's block is ours to give back; kept, it would stay
+      // tracked by the library's memory for the program's life.
+      library->ReleaseLibrary(&data);
       return true;
     });
   }

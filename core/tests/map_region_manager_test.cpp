@@ -41,6 +41,25 @@ class MapTest : public ::testing::Test {
   MapScratch scratch{"load"};
 };
 
+// Every map a process loads (each game, each fuzz input) gives back what it
+// took: the library's blocks and the books, so the memory stays flat.
+TEST_F(MapTest, ManyLoadsLeaveNothingTracked) {
+  auto tracked = [](const MemManager& m) {
+    std::size_t n = 0;
+    for (const AllocRecord* r = m.first_record(); r; r = r->next) ++n;
+    return n;
+  };
+  MapFixture f;
+  Load(f).reset();
+  const std::size_t library = tracked(LibraryMemory()), memory = tracked(scratch.memory);
+  for (int i = 0; i < 50; ++i) {
+    auto map = Load(f);
+    ASSERT_EQ(map->RegionCount(), 3);
+  }
+  EXPECT_EQ(tracked(LibraryMemory()), library);
+  EXPECT_EQ(tracked(scratch.memory), memory);
+}
+
 TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {
   MapFixture f;
   auto map = Load(f);

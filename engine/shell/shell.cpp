@@ -146,8 +146,12 @@ void SaveFrame(const std::string& path) {
     return;
   }
   if (!platform::SavePng16(path, front.data(), d->Width(), d->Height(), d->Width() * 2,
-                           d->RedMask(), d->GreenMask(), d->BlueMask()))
-    Log("Frame not saved");
+                           d->RedMask(), d->GreenMask(), d->BlueMask())) {
+    // The script asked for the picture: without it the run has failed.
+    Fail("Frame not saved", "the input script's frame could not be saved as " + path +
+                                ": make sure its folder exists and may be written");
+    g_closeRequested = true;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "files/disk_data.h"
 #include "memory/debug_log.h"
@@ -17,6 +18,10 @@ u32 g_streaming_enabled = 0;
 u32 g_sounds_enabled = 0;
 // The description the music sound plays now, to write its position back.
 _DMStreamingInfo* g_current_stream = nullptr;
+// Every description given since the last reset: a reset starts each of
+// them over, not only the one playing, or the next game resumes a track
+// where the last game left it.
+std::vector<_DMStreamingInfo*> g_given_streams;
 
 constexpr u16 kPremixSilence = 13568;
 
@@ -148,6 +153,9 @@ Zivozuv::Zivozuv(MemManager* memory) : memory_(memory) {
 }
 
 Zivozuv::~Zivozuv() {
+  // The descriptions are the caller's and may go with the mixer.
+  g_given_streams.clear();
+  g_current_stream = nullptr;
   DeleteAllSounds();
   UninitTracks();
   while (free_) {
@@ -554,6 +562,8 @@ void Zivozuv::SetNewStream(u32 id, _DMStreamingInfo* info) {
   if (info) {
     sound->info = *info;
     g_current_stream = info;
+    if (std::find(g_given_streams.begin(), g_given_streams.end(), info) == g_given_streams.end())
+      g_given_streams.push_back(info);
   } else {
     std::memset(&sound->info, 0, sizeof sound->info);
   }
@@ -565,6 +575,8 @@ void Zivozuv::ResetStreams() {
   for (u32 id = 0; id < table_size_; ++id) {
     if (table_[id]) table_[id]->info.position = 0;
   }
+  for (_DMStreamingInfo* info : g_given_streams) info->position = 0;
+  g_given_streams.clear();
   g_current_stream = nullptr;
   lock_.Release();
 }

@@ -164,8 +164,10 @@ class Zivozuv {
   // sound's position back into the description it played before, so that
   // switching back resumes where it stopped. Heard from the next refill.
   void SetNewStream(u32 id, _DMStreamingInfo* info);
-  // Every sound's stream position becomes 0; the current description is
-  // forgotten.
+  // Every sound's stream position becomes 0, and so does that of every
+  // description given to SetNewStream since the last reset (each must live
+  // until then or until the mixer goes): every track starts over. The
+  // current description is forgotten.
   void ResetStreams();
 
   _DMNote* GetNewNote();

@@ -297,19 +297,24 @@ TEST_F(SoundMixerTest, SwitchingBackToATrackResumesWhereItStopped) {
   mixer_->SetNewStream(id, &track_b);
   EXPECT_EQ(track_a.position, 6 * half);  // A went on from where it was left
 
-  // After a reset the sound starts its stream over, and the description it
-  // played is no longer written to; A's own description keeps its place.
+  // After a reset (the next game's start) every track starts over: the one
+  // playing and the one whose place was written back, and the description
+  // played before is no longer written to.
+  AdvanceSteps(1);
+  mixer_->Poll();
   mixer_->ResetStreams();
   EXPECT_EQ(mixer_->sound(id)->info.position, 0u);
+  EXPECT_EQ(track_a.position, 0u);
+  EXPECT_EQ(track_b.position, 0u);
   mixer_->SetNewStream(id, &track_a);
-  EXPECT_EQ(track_b.position, half);
-  EXPECT_EQ(mixer_->sound(id)->info.position, 6 * half);
+  EXPECT_EQ(track_b.position, 0u);
+  EXPECT_EQ(mixer_->sound(id)->info.position, 0u);
 
   // A lost buffer is restored by the next refill.
   mixer_->device()->LoseBuffers();
   mixer_->ClearForStreaming();
   EXPECT_EQ(mixer_->sound(id)->buffer->Status() & platform::kSoundLost, 0u);
-  EXPECT_EQ(mixer_->sound(id)->info.position, 6 * half + 4 * kStep);
+  EXPECT_EQ(mixer_->sound(id)->info.position, 4 * kStep);
 
   // Deleting the stream frees its note.
   mixer_->DeleteSound(id);

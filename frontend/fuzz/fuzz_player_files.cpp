@@ -2,12 +2,16 @@
 // bytes: "prefs.ini", "high.lst" and the credits text. The first byte picks
 // the file, the rest is its content. Whatever the readers take stays inside
 // its fields and ranges, and what they write reads back the same.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "credits/credits_reader.h"
 #include "frame/client_state.h"
@@ -20,7 +24,10 @@
 namespace {
 
 const std::filesystem::path& Folder() {
+  // Before the own folder is made: what earlier runs left goes first.
+  static const bool swept = (RemoveStaleScratchDirs("fuzz_player_files"), true);
   static const ScratchDir scratch("fuzz_player_files");
+  (void)swept;
   static const bool used = [] {
     setenv("VENDARIA_PLAYER_DIR", scratch.path().c_str(), 1);
     platform::SetDataFolder(scratch.path().string());
@@ -50,12 +57,29 @@ void Prefs() {
     std::abort();
 }
 
-void HighScores() {
+void HighScores(std::span<const u8> content) {
   HighScoreList list;
-  list.Load(Folder().string());
-  for (const lobby::HighScoreEntry& e : list.entries())
+  // What start-up does: a table that is taken is in range; one that is
+  // refused is never written over, whatever the session does.
+  list.Open(Folder().string());
+  const bool refused = !content.empty() && list.Save() != 0;
+  for (std::size_t i = 0; i < lobby::kHighScoreCount; ++i) {
+    const lobby::HighScoreEntry& e = list.entry(i);
     if (!Ended(e.name, sizeof e.name)) std::abort();
+    if (!refused && (e.difficulty > lobby::kMaxDifficulty || e.year > 1000 ||
+                     (i > 0 && e.score > list.entry(i - 1).score)))
+      std::abort();
+  }
   list.Insert(lobby::HighScoreEntry::Make("Kesselwerk Nord", 4711, 2, 9));
+  if (refused) {
+    list.Clear();
+    list.Close();
+    std::ifstream in(Folder() / kHighScoreFile, std::ios::binary);
+    const std::vector<u8> kept{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+    if (!std::equal(kept.begin(), kept.end(), content.begin(), content.end())) std::abort();
+    return;
+  }
   if (list.Save() != 0) std::abort();
   HighScoreList back;
   if (back.Load(Folder().string()) != 0) std::abort();
@@ -97,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 1:
       if (!SaveSeed(Folder(), kHighScoreFile, content)) std::abort();
-      HighScores();
+      HighScores(content);
       break;
     default:
       if (!SaveSeed(Folder(), kCreditsFile, content)) std::abort();

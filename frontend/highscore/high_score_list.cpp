@@ -1,6 +1,8 @@
 #include "highscore/high_score_list.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/bytes.h"
@@ -21,26 +23,83 @@ std::string HighScoreList::path() const {
   return folder_.empty() ? std::string() : folder_ + "/" + kHighScoreFile;
 }
 
+namespace {
+
+// No game runs this long; a later year comes from a damaged file.
+constexpr u16 kLatestYear = 1000;
+
+// Why a whole file's table cannot be taken, or null. Names are checked in
+// the raw bytes: the reader would cut an unterminated one.
+const char* TableProblem(const std::vector<u8>& bytes, std::size_t count,
+                         const lobby::HighScoreTable& table) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const u8* name = bytes.data() + i * lobby::kHighScoreEntrySize;
+    std::size_t n = 0;
+    while (n < lobby::kHighScoreNameField && name[n] != 0) {
+      if (name[n] < 0x20 || name[n] == 0x7F) return "a name holds control characters";
+      ++n;
+    }
+    if (n == lobby::kHighScoreNameField) return "a name does not end within its field";
+    if (table[i].difficulty > lobby::kMaxDifficulty) return "a difficulty is out of range";
+    if (table[i].year > kLatestYear) return "a year is out of range";
+    if (i > 0 && table[i].score > table[i - 1].score) return "the scores are not in order";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void HighScoreList::Open(const std::string& folder) {
-  if (Load(folder) != 0) Clear();
+  if (Load(folder) != -1) return;
+  lobby::ResetHighScores(&table_);
+  Save();
 }
 
 i32 HighScoreList::Load(const std::string& folder) {
   folder_ = folder;
+  kept_ = false;
+  errno = 0;
   std::FILE* f = std::fopen(path().c_str(), "rb");
-  if (!f) return -1;
+  if (!f && errno == ENOENT) return -1;
   std::vector<u8> bytes(kHighScoreFileSize);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  ByteReader r(bytes.data(), got);
-  for (std::size_t i = 0; i < lobby::kHighScoreCount && r.remaining() >= lobby::kHighScoreEntrySize;
-       ++i)
-    lobby::ReadHighScoreEntry(r, &table_[i]);
-  return 0;
+  std::size_t got = 0;
+  bool read = false;
+  std::string cause;
+  if (f) {
+    got = std::fread(bytes.data(), 1, bytes.size(), f);
+    read = !std::ferror(f);
+    if (!read) cause = std::strerror(errno);
+    std::fclose(f);
+  } else {
+    cause = std::strerror(errno);
+  }
+  const char* problem = nullptr;
+  lobby::HighScoreTable table = table_;
+  std::size_t count = 0;
+  if (read) {
+    ByteReader r(bytes.data(), got);
+    while (count < lobby::kHighScoreCount && r.remaining() >= lobby::kHighScoreEntrySize)
+      lobby::ReadHighScoreEntry(r, &table[count++]);
+    problem = TableProblem(bytes, count, table);
+  }
+  if (read && !problem) {
+    table_ = table;
+    return 0;
+  }
+  // Never write over a table that could not be read: it may hold every
+  // high score the player has.
+  kept_ = true;
+  const std::string line =
+      read ? path() + " is damaged (" + problem + ")" : path() + " cannot be read (" + cause + ")";
+  ReportPlayerFileProblem(
+      (line + ": it is left as it is and the high scores of this session are not kept; repair "
+              "its rights or move it away to start a new table.")
+          .c_str());
+  return -2;
 }
 
 i32 HighScoreList::Save() {
-  if (folder_.empty()) return -1;
+  if (folder_.empty() || kept_) return -1;
   ByteWriter w;
   for (const lobby::HighScoreEntry& e : table_) lobby::WriteHighScoreEntry(w, e);
   const std::vector<u8> bytes = w.Take();
@@ -52,10 +111,11 @@ i32 HighScoreList::Save() {
   if (f && std::fclose(f) != 0) ok = false;
   if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
+    const std::string cause = std::strerror(errno);
     std::remove(temp.c_str());
-    ReportFrontEndFailure(FormatDebugText(
-        "The high scores cannot be written to %.60s: check the folder's space and rights.",
-        target.c_str()));
+    ReportPlayerFileProblem(("The high scores cannot be written to " + target + " (" + cause +
+                             "): check the folder's space and rights.")
+                                .c_str());
     return -1;
   }
   return 0;
@@ -65,6 +125,7 @@ void HighScoreList::Close() {
   if (folder_.empty()) return;
   Save();
   folder_.clear();
+  kept_ = false;
 }
 
 void HighScoreList::Clear() {

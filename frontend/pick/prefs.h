@@ -23,12 +23,14 @@ extern u32 PrefsSpecialisation;
 extern u32 PrefsColour;
 
 // Fills the globals from the file; the defaults when it cannot be opened. A
-// short file leaves the fields it does not reach as they were. Names always
-// end within their field; specialisation and colour are clamped to their
-// ranges. False when the file could not be opened.
+// short file leaves the fields it does not reach as they were. A file with a
+// field out of range (a name without its end or with control characters, a
+// specialisation, colour or music flag no game writes) is refused whole:
+// the defaults, and the player is told, as for a file that exists but
+// cannot be read. False unless the file was taken.
 bool ReadPrefs();
-// Writes all five fields; false (nothing written) when the file cannot be
-// opened.
+// Writes all five fields; false (reported, and no empty file left) when the
+// file cannot be opened or written.
 bool SavePrefs();
 // The values of a player without a "prefs.ini".
 void SetDefaultPrefs();

@@ -12,6 +12,7 @@
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "front_end.h"
+#include "memory/debug_log.h"
 #include "pick/pick_window.h"
 #include "pick/prefs.h"
 #include "scratch_dir.h"
@@ -79,17 +80,67 @@ TEST_F(PrefsTest, AShortFileLeavesTheFieldsItDoesNotReach) {
   EXPECT_EQ(PrefsColour, 3u);
 }
 
-TEST_F(PrefsTest, UnterminatedNamesEndInTheirFieldAndIndexesAreClamped) {
-  std::vector<char> bytes(kPrefsFileSize, 'A');
-  std::memset(bytes.data() + 100, 'B', 100);
-  const unsigned char tail[12] = {7, 0, 0, 0, 200, 0, 0, 0, 1, 0, 0, 0};
-  std::memcpy(bytes.data() + 200, tail, sizeof tail);
-  WriteFile(bytes);
+std::vector<std::string> prefsReports;
+void CollectPrefsReport(const char* text) {
+  prefsReports.emplace_back(text);
+}
+
+// A file no game wrote is refused whole: the defaults, and the player is told.
+TEST_F(PrefsTest, AFieldOutOfRangeRefusesTheFileAndKeepsTheDefaults) {
+  auto valid = [] {
+    std::vector<char> bytes(kPrefsFileSize, 0);
+    std::memcpy(bytes.data(), "Gut AG", 6);
+    std::memcpy(bytes.data() + 100, "Ida", 3);
+    bytes[200] = 1;
+    bytes[204] = 3;
+    bytes[208] = 1;
+    return bytes;
+  };
+  std::vector<char> random(kPrefsFileSize);
+  u32 x = 99;
+  for (char& b : random) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  std::vector<char> cases[6] = {random, valid(), valid(), valid(), valid(), valid()};
+  std::memset(cases[1].data(), 'A', 100);  // a name without its end
+  cases[2][102] = 0x07;                    // a control character in the CEO's name
+  cases[3][200] = 7;                       // specialisation
+  cases[4][204] = static_cast<char>(200);  // colour
+  cases[5][208] = 2;                       // music flag
+  SetDebugObserver(&CollectPrefsReport);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    WriteFile(cases[i]);
+    std::snprintf(PrefsCompanyName, sizeof PrefsCompanyName, "%s", "Alt");
+    PrefsColour = 5;
+    prefsReports.clear();
+    EXPECT_FALSE(ReadPrefs());
+    EXPECT_STREQ(PrefsCompanyName, "A.C.M.E.Inc.");
+    EXPECT_STREQ(PrefsCeoName, "Orrin Quill");
+    EXPECT_EQ(PrefsSpecialisation, 0u);
+    EXPECT_EQ(PrefsColour, 0u);
+    EXPECT_EQ(MusicEnabled, 1u);
+    ASSERT_EQ(prefsReports.size(), 1u);
+    EXPECT_NE(prefsReports[0].find((dir_).string()), std::string::npos) << prefsReports[0];
+    EXPECT_NE(prefsReports[0].find("damaged"), std::string::npos) << prefsReports[0];
+  }
+  SetDebugObserver(nullptr);
+  WriteFile(valid());
   ASSERT_TRUE(ReadPrefs());
-  EXPECT_EQ(std::string(PrefsCompanyName), std::string(99, 'A'));
-  EXPECT_EQ(std::string(PrefsCeoName), std::string(99, 'B'));
-  EXPECT_EQ(PrefsSpecialisation, 2u);
-  EXPECT_EQ(PrefsColour, 7u);
+  EXPECT_STREQ(PrefsCompanyName, "Gut AG");
+  EXPECT_EQ(PrefsSpecialisation, 1u);
+  EXPECT_EQ(PrefsColour, 3u);
+}
+
+TEST_F(PrefsTest, AFolderThatCannotBeUsedIsNamedWhenSaving) {
+  const std::filesystem::path notAFolder = dir_ / "plain";
+  std::ofstream(notAFolder).put('x');
+  setenv("VENDARIA_PLAYER_DIR", notAFolder.c_str(), 1);
+  SetDebugObserver(&CollectPrefsReport);
+  prefsReports.clear();
+  EXPECT_FALSE(SavePrefs());
+  SetDebugObserver(nullptr);
+  ASSERT_EQ(prefsReports.size(), 1u);
+  EXPECT_NE(prefsReports[0].find(notAFolder.string()), std::string::npos) << prefsReports[0];
+  EXPECT_EQ(std::filesystem::file_size(notAFolder), 1u);
 }
 
 TEST(ColourPickerTest, CellsGiveColumnTimesTwoPlusRow) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -14,6 +15,7 @@
 #include "front_end.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
+#include "memory/debug_log.h"
 #include "scratch_dir.h"
 #include "services/front_end_services.h"
 #include "window_fixture.h"
@@ -128,27 +130,125 @@ TEST_F(HighScoreListTest, TheFileRoundTripsAndAMissingOneIsWrittenFresh) {
   again.Close();
 }
 
-TEST_F(HighScoreListTest, NamesFromTheFileEndInTheirFieldAndAShortFileKeepsTheRest) {
-  ByteWriter w;
-  u8 name[32];
-  std::memset(name, 'X', sizeof name);  // no end byte
-  w.Bytes(name, sizeof name);
-  w.U32(77);
-  w.U16(9);  // a difficulty no table has
-  w.U16(3);
-  w.Bytes(name, 10);  // half an entry
-  const std::vector<u8> bytes = w.Take();
-  std::ofstream(file(), std::ios::binary)
+void WriteBytes(const std::filesystem::path& p, const std::vector<u8>& bytes) {
+  std::ofstream(p, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> reports;
+void Collect(const char* text) {
+  reports.emplace_back(text);
+}
+
+TEST_F(HighScoreListTest, AShortFileKeepsTheEntriesItDoesNotReach) {
+  ByteWriter w;
+  lobby::WriteHighScoreEntry(w, HighScoreEntry::Make("Kurz AG", 77, 1, 3));
+  u8 half[10] = {'H', 'a', 'l', 'b'};
+  w.Bytes(half, sizeof half);
+  WriteBytes(file(), w.Take());
   ASSERT_EQ(list_.Load(dir_.string()), 0);
-  EXPECT_EQ(list_.entry(0).Name(), std::string(31, 'X'));
+  EXPECT_EQ(list_.entry(0).Name(), "Kurz AG");
   EXPECT_EQ(list_.entry(0).score, 77u);
   EXPECT_EQ(list_.entry(1).Name(), "- Unused -");
   EXPECT_EQ(list_.entry(99).Name(), "- Unused -");
 }
 
+// A file that cannot be read or fails the ranges is named, its table is not
+// taken, and nothing the session does writes over it.
+TEST_F(HighScoreListTest, ADamagedOrUnreadableFileIsReportedAndSurvivesByteForByte) {
+  auto entry = [](const char* name, u32 score, u16 difficulty, u16 year) {
+    ByteWriter w;
+    lobby::WriteHighScoreEntry(w, HighScoreEntry::Make(name, score, difficulty, year));
+    return w.Take();
+  };
+  auto join = [](std::vector<u8> a, const std::vector<u8>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<u8> random(kHighScoreFileSize);
+  u32 x = 12345;
+  for (u8& b : random) b = static_cast<u8>((x = x * 1103515245u + 12345u) >> 24);
+  std::vector<u8> unterminated = entry("Ann", 5, 0, 1);
+  std::memset(unterminated.data(), 'X', lobby::kHighScoreNameField);
+  const struct {
+    const char* what;
+    std::vector<u8> bytes;
+    const char* report;
+  } cases[] = {
+      {"random bytes", random, "is damaged"},
+      {"a name without its end", unterminated, "does not end"},
+      {"a control character in a name",
+       entry("A\x01"
+             "B",
+             5, 0, 1),
+       "control characters"},
+      {"a difficulty of 9", entry("Ann", 5, 9, 1), "difficulty"},
+      {"the year 37040", entry("Ann", 5, 0, 37040), "year"},
+      {"scores out of order", join(entry("Ann", 5, 0, 1), entry("Bob", 6, 0, 1)), "order"},
+  };
+  SetDebugObserver(&Collect);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reports.clear();
+    WriteBytes(file(), c.bytes);
+    {
+      HighScoreList list;
+      list.Open(dir_.string());
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_NE(reports[0].find(file().string()), std::string::npos) << reports[0];
+      EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
+      EXPECT_EQ(list.entry(0).Name(), "- Unused -");
+      EXPECT_EQ(list.Insert(HighScoreEntry::Make("Neu", 50, 0, 2)), 1);
+      list.Clear();
+      EXPECT_EQ(list.Save(), -1);
+    }  // and its destructor's save
+    EXPECT_EQ(ReadFile(file()), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "high.lst.new"));
+  }
+
+  // A "high.lst" that opens but cannot be read stays where it is.
+  std::filesystem::remove(file());
+  std::filesystem::create_directory(file());
+  reports.clear();
+  list_.Open(dir_.string());
+  EXPECT_EQ(list_.Insert(HighScoreEntry::Make("Neu", 50, 0, 2)), 1);
+  list_.Close();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports[0].find("cannot be read"), std::string::npos) << reports[0];
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+  std::filesystem::remove(file());
+
+  // Without read permission (root reads it anyway, so that part is moot).
+  WriteBytes(file(), entry("Ann", 5, 0, 1));
+  std::filesystem::permissions(file(), std::filesystem::perms::none);
+  if (!std::ifstream(file()).is_open()) {
+    list_.Open(dir_.string());
+    list_.Insert(HighScoreEntry::Make("Neu", 50, 0, 2));
+    list_.Close();
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadFile(file()), entry("Ann", 5, 0, 1));
+  }
+  std::filesystem::permissions(file(), std::filesystem::perms::owner_all);
+  SetDebugObserver(nullptr);
+}
+
 TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMemory) {
+  // A full disk: the new table's file takes no byte, and nothing is left.
+  std::error_code ec;
+  std::filesystem::create_symlink("/dev/full", dir_ / "high.lst.new", ec);
+  if (!ec) {
+    SetDebugObserver(&Collect);
+    reports.clear();
+    list_.Open(dir_.string());
+    SetDebugObserver(nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("cannot be written to " + file().string()), std::string::npos)
+        << reports[0];
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "high.lst.new"));
+    list_.Close();
+  }
   const std::string missing = (dir_ / "gone" / "deeper").string();
   list_.Open(missing);
   EXPECT_EQ(list_.Save(), -1);
@@ -275,16 +375,8 @@ TEST_F(HighScoreWindowTest, DoneAndEscapeCloseAndReopenTheMainMenu) {
   }
 }
 
-TEST_F(HighScoreWindowTest, ADifficultyFromTheFileOutsideTheTableIsDrawnWithoutAName) {
-  LocalHighScores.Close();
-  ByteWriter w;
-  lobby::HighScoreEntry e = HighScoreEntry::Make("Fremd", 10, 0xFFFF, 2);
-  lobby::WriteHighScoreEntry(w, e);
-  const std::vector<u8> bytes = w.Take();
-  std::ofstream(dir_ / "high.lst", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  ASSERT_EQ(LocalHighScores.Load(dir_.string()), 0);
+TEST_F(HighScoreWindowTest, ADifficultyOutsideTheTableIsDrawnWithoutAName) {
+  ASSERT_EQ(LocalHighScores.Insert(HighScoreEntry::Make("Fremd", 10, 0xFFFF, 2)), 1);
   ASSERT_EQ(LocalHighScores.entry(0).difficulty, 0xFFFF);
   window_->Open();
   Frames(2);  // the sanitizer build catches a read outside the tables

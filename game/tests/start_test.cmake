@@ -4,6 +4,7 @@
 # code 0. Every failure ends it with a non-zero code, one line on standard
 # error saying what failed and what to do, and that line in "debug.err".
 # Arguments: -DBINARY=... -DWORK=... -DDATA=... (the built data folder)
+# Settings after the four parameters go into the program's environment.
 function(start_game backend script expected_rc expected_err)
   file(REMOVE_RECURSE "${WORK}")
   file(MAKE_DIRECTORY "${WORK}")
@@ -26,7 +27,7 @@ function(start_game backend script expected_rc expected_err)
   endif()
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env ${script_env} VENDARIA_BACKEND=${backend}
-            VENDARIA_PLAYER_DIR=${WORK}/player
+            VENDARIA_PLAYER_DIR=${WORK}/player ${ARGN}
             "${BINARY}" server 3 connect host mouse
     WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
     TIMEOUT 60)
@@ -56,4 +57,43 @@ start_game(headless "wait 1\njump\n" 1
   "^vendaria: Failed to create window \\(input script script.txt line 2: unknown command \"jump\" [^\n]*\\): check VENDARIA_BACKEND and VENDARIA_INPUT_SCRIPT[^\n]*\n$")
 start_game(nocursors "" 1
   "^vendaria: cannot load the data file Cursors.kvl from [^\n]*: not found; start the game in its data folder[^\n]*\n$")
+# Output the run was asked for and cannot write ends it, named.
+start_game(headless "wait 2\nquit\n" 1
+  "^vendaria: VENDARIA_AUDIO_CAPTURE=[^\n]*/missing/out\\.wav cannot be written: [^\n]*\n$"
+  VENDARIA_AUDIO_CAPTURE=${WORK}/missing/out.wav)
+start_game(headless "wait 2\nsave missing/frame.png\nwait 2\nquit\n" 1
+  "^vendaria: the input script's frame could not be saved as missing/frame\\.png: [^\n]*\n$")
+# A bad transport setting ends the program at start, named, as the lobby
+# server refuses its own.
+foreach(setting "VENDARIA_TCP_PORT=abc" "VENDARIA_TCP_PORT=99999" "VENDARIA_TCP_PORT=0"
+        "VENDARIA_TCP_LISTEN=999.1.1.1" "VENDARIA_LAN_PORT=-1"
+        "VENDARIA_LAN_LISTEN=1.2.3.4.5" "VENDARIA_LAN_WAIT_MS=10001")
+  string(REPLACE "." "\\." pattern "${setting}")
+  start_game(headless "wait 2\nquit\n" 1 "^vendaria: ${pattern} is not [^\n]*: correct or unset it\\.\n$"
+    ${setting})
+endforeach()
+start_game(headless "wait 2\nquit\n" 0 "^$" VENDARIA_TCP_PORT=5099 VENDARIA_TCP_LISTEN=127.0.0.1)
+
+# A player folder that cannot be used is named at start; the game still runs.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/not-a-folder" "x")
+file(WRITE "${WORK}/script.txt" "wait 2\nquit\n")
+file(GLOB entries RELATIVE "${DATA}" "${DATA}/*")
+foreach(entry IN LISTS entries)
+  file(CREATE_LINK "${DATA}/${entry}" "${WORK}/${entry}" SYMBOLIC)
+endforeach()
+foreach(env "VENDARIA_PLAYER_DIR=${WORK}/not-a-folder" "--unset=VENDARIA_PLAYER_DIR")
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env VENDARIA_BACKEND=headless VENDARIA_INPUT_SCRIPT=script.txt
+            --unset=HOME --unset=XDG_DATA_HOME ${env} "${BINARY}"
+    WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+    TIMEOUT 60)
+  if(NOT rc EQUAL 0 OR NOT err MATCHES "^vendaria: No preferences, high scores or saved games can be kept: ")
+    message(FATAL_ERROR "${env}: exit code ${rc}, [${err}]")
+  endif()
+endforeach()
+if(NOT err MATCHES "HOME is set")
+  message(FATAL_ERROR "without HOME: [${err}]")
+endif()
 file(REMOVE_RECURSE "${WORK}")

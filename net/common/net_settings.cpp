@@ -20,6 +20,10 @@ platform::SocketAddress SettingAddress(const char* name, const char* fallback, u
   platform::SocketAddress a;
   const char* text = platform::NetSetting(name);
   if (text && platform::ResolveAddress(text, port, &a)) return a;
+  // A setting that does not resolve never widens the game to every
+  // interface: the game refuses it at start, and whoever skips that check
+  // stays on this machine.
+  if (text) return {0x7F000001u, port};
   const char* backend = platform::NetSetting("VENDARIA_BACKEND");
   if (backend && std::strcmp(backend, "headless") == 0) fallback = "127.0.0.1";
   if (!platform::ResolveAddress(fallback, port, &a)) a = {0, port};

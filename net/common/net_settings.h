@@ -22,8 +22,10 @@ namespace netstream {
 
 // A decimal number 0..max from the setting, else the fallback.
 u32 SettingNumber(const char* name, u32 fallback, u32 max);
-// The setting's address (dotted or a name) with the port, else the fallback
-// (127.0.0.1 under the headless backend).
+// The setting's address (dotted or a name) with the port; the fallback
+// (127.0.0.1 under the headless backend) when unset, 127.0.0.1 when set but
+// not resolvable. The game refuses bad settings at start
+// (platform::NetSettingsProblem); these readers never fail.
 platform::SocketAddress SettingAddress(const char* name, const char* fallback, u16 port);
 
 }  // namespace netstream

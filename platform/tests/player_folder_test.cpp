@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -48,6 +49,34 @@ TEST_F(PlayerFolderTest, TheSettingWinsThenXdgThenHomeAndTheFolderIsMade) {
   EXPECT_EQ(platform::PlayerFolder(), (root_ / "xdg" / "vendaria").string());
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(platform::PlayerFolder(), (root_ / "home" / ".local/share/vendaria").string());
+}
+
+TEST_F(PlayerFolderTest, ARelativeXdgIsIgnoredAndAFolderThatCannotBeUsedSaysWhy) {
+  setenv("HOME", (root_ / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", "relative/data", 1);
+  unsetenv("VENDARIA_PLAYER_DIR");
+  EXPECT_EQ(platform::PlayerFolder(), (root_ / "home" / ".local/share/vendaria").string());
+  EXPECT_EQ(platform::PlayerFolderProblem(), "");
+  EXPECT_FALSE(fs::exists("relative"));
+
+  unsetenv("HOME");
+  EXPECT_EQ(platform::PlayerFolder(), "");
+  EXPECT_NE(platform::PlayerFolderProblem().find("HOME is set"), std::string::npos);
+
+  fs::create_directories(root_);
+  const fs::path file = root_ / "a-file";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  setenv("VENDARIA_PLAYER_DIR", file.c_str(), 1);
+  EXPECT_EQ(platform::PlayerFolder(), "");
+  const std::string why = platform::PlayerFolderProblem();
+  EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+  platform::File f;
+  EXPECT_FALSE(f.OpenPlayerFile("prefs.ini", platform::FileMode::kWrite));
+  EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 TEST_F(PlayerFolderTest, OnlyPlainFileNamesOpenAndTheyStayInTheFolder) {

@@ -134,5 +134,6 @@ class AudioDevice {
 // The WAV file the headless backend writes its output to; empty for none.
 // Read when a device opens. Defaults to VENDARIA_AUDIO_CAPTURE.
 void SetAudioCaptureFile(const std::string& path);
+std::string AudioCaptureFile();
 
 }  // namespace platform

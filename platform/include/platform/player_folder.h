@@ -1,7 +1,8 @@
 // The player's own folder: preferences, high scores, saved games and the
 // autosave live here, never in the game's data folder, which stays read
 // only. VENDARIA_PLAYER_DIR names it when set; otherwise it is
-// $XDG_DATA_HOME/vendaria, or ~/.local/share/vendaria without XDG_DATA_HOME.
+// $XDG_DATA_HOME/vendaria (an absolute XDG_DATA_HOME only), or
+// ~/.local/share/vendaria.
 // The folder is made on first use.
 #pragma once
 
@@ -13,6 +14,9 @@ namespace platform {
 // The folder's host path, made (with the folders above it) when missing;
 // empty when no home is known or the folder cannot be made.
 std::string PlayerFolder();
+// Why PlayerFolder() is empty, as a sentence part naming the folder and
+// what to do; empty when the folder can be used.
+std::string PlayerFolderProblem();
 
 // Whether a name may be a file of the player's folder: 1 to 64 characters of
 // letters, digits, '.', '_' and '-', not starting with '.'. Folder parts and

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -90,5 +91,11 @@ IoResult UdpReceiveFrom(SocketHandle s, void* out, std::size_t capacity, std::si
 // loads (null removes it).
 const char* NetSetting(const char* name);
 void SetNetSetting(const char* name, const char* value);
+// The transports' settings checked whole at start: the first one that is set
+// but is not a whole number in its range (VENDARIA_TCP_PORT, _LAN_PORT,
+// _LAN_GAME_PORT, _LAN_WAIT_MS, _SETUP_TIMEOUT_MS) or an address that
+// resolves (VENDARIA_TCP_LISTEN, _LAN_LISTEN, _LAN_BROADCAST), named with its
+// value and what it must be; empty when every one is good.
+std::string NetSettingsProblem();
 
 }  // namespace platform

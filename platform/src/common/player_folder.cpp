@@ -6,23 +6,52 @@
 
 namespace platform {
 
-std::string PlayerFolder() {
-  std::string folder;
+namespace {
+
+// The folder the settings name, or why none is named.
+bool ChosenFolder(std::string* folder, std::string* why) {
   const char* own = std::getenv("VENDARIA_PLAYER_DIR");
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  if (own && *own)
-    folder = own;
-  else if (xdg && *xdg)
-    folder = std::string(xdg) + "/vendaria";
-  else if (home && *home)
-    folder = std::string(home) + "/.local/share/vendaria";
-  else
-    return {};
+  if (own && *own) {
+    *folder = own;
+  } else if (xdg && *xdg == '/') {
+    // A relative XDG_DATA_HOME is to be ignored: it would put the player's
+    // files wherever the game happens to be started.
+    *folder = std::string(xdg) + "/vendaria";
+  } else if (home && *home) {
+    *folder = std::string(home) + "/.local/share/vendaria";
+  } else {
+    *why =
+        "neither VENDARIA_PLAYER_DIR, an absolute XDG_DATA_HOME nor HOME is set; set "
+        "VENDARIA_PLAYER_DIR to a folder you may write";
+    return false;
+  }
+  return true;
+}
+
+bool UsableFolder(std::string* folder, std::string* why) {
+  if (!ChosenFolder(folder, why)) return false;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (!std::filesystem::is_directory(folder, ec)) return {};
-  return folder;
+  std::filesystem::create_directories(*folder, ec);
+  std::error_code isDir;
+  if (std::filesystem::is_directory(*folder, isDir)) return true;
+  const std::string cause = ec ? ec.message() : std::string("it is not a folder");
+  *why = "the player's folder " + *folder + " cannot be used (" + cause +
+         "); set VENDARIA_PLAYER_DIR to a folder you may write";
+  return false;
+}
+
+}  // namespace
+
+std::string PlayerFolder() {
+  std::string folder, why;
+  return UsableFolder(&folder, &why) ? folder : std::string();
+}
+
+std::string PlayerFolderProblem() {
+  std::string folder, why;
+  return UsableFolder(&folder, &why) ? std::string() : why;
 }
 
 bool IsPlayerFileName(std::string_view name) {

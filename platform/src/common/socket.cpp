@@ -308,6 +308,44 @@ const char* NetSetting(const char* name) {
   return v && *v ? v : nullptr;
 }
 
+std::string NetSettingsProblem() {
+  struct Number {
+    const char* name;
+    unsigned long long low, high;
+    const char* what;
+  };
+  const Number numbers[] = {
+      {"VENDARIA_TCP_PORT", 1, 65535, "a port (a whole number 1 to 65535)"},
+      {"VENDARIA_LAN_PORT", 1, 65535, "a port (a whole number 1 to 65535)"},
+      {"VENDARIA_LAN_GAME_PORT", 0, 65535, "a port (a whole number 0 to 65535, 0 any free one)"},
+      {"VENDARIA_LAN_WAIT_MS", 0, 10000, "a time in milliseconds (0 to 10000)"},
+      {"VENDARIA_SETUP_TIMEOUT_MS", 0, 0x7FFFFFFF,
+       "a time in milliseconds (a whole number 0 to 2147483647)"},
+  };
+  for (const Number& n : numbers) {
+    const char* text = NetSetting(n.name);
+    if (!text) continue;
+    unsigned long long value = 0;
+    bool ok = true;
+    for (const char* c = text; *c && ok; ++c) {
+      ok = *c >= '0' && *c <= '9' && value <= n.high;
+      value = value * 10 + static_cast<unsigned>(*c - '0');
+    }
+    if (ok && value >= n.low && value <= n.high) continue;
+    return std::string(n.name) + "=" + text + " is not " + n.what + ": correct or unset it";
+  }
+  for (const char* name :
+       {"VENDARIA_TCP_LISTEN", "VENDARIA_LAN_LISTEN", "VENDARIA_LAN_BROADCAST"}) {
+    const char* text = NetSetting(name);
+    SocketAddress a;
+    if (!text || ResolveAddress(text, 0, &a)) continue;
+    return std::string(name) + "=" + text +
+           " is not an address (a dotted address such as 127.0.0.1, or a host name this "
+           "machine resolves): correct or unset it";
+  }
+  return {};
+}
+
 void SetNetSetting(const char* name, const char* value) {
   if (!name) return;
   if (value)

@@ -3,8 +3,8 @@
 # does), moves the install elsewhere as a whole and starts the installed game
 # headless from another folder: it must reach its title with its data and
 # load its transport modules from the install. Then the installed lobby
-# server's --help, and the desktop entry and metainfo through their Debian
-# validators (offline).
+# server's --help, the systemd unit (when systemd-analyze is there), and the
+# desktop entry and metainfo through their Debian validators (offline).
 #   scripts/install_check.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "${1:?usage: install_check.sh BUILD_DIR}" && pwd)"
@@ -48,6 +48,12 @@ done
 "$prefix/bin/vendaria-lobby" --help >lobby_help.txt || fail "vendaria-lobby --help (exit $?)"
 grep -q '^Usage: vendaria-lobby' lobby_help.txt || fail "vendaria-lobby --help printed no usage"
 
+# The unit's syntax, with its program where this install put it.
+if command -v systemd-analyze >/dev/null; then
+  sed "s|^ExecStart=.*|ExecStart=$prefix/bin/vendaria-lobby|" \
+    "$prefix/lib/systemd/system/vendaria-lobby.service" >vendaria-lobby.service
+  systemd-analyze verify "$elsewhere/vendaria-lobby.service" || fail "the lobby server's unit"
+fi
 desktop-file-validate "$prefix/share/applications/org.vendaria.Vendaria.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.vendaria.Vendaria.metainfo.xml"
 echo "install check: passed"

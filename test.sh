@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a release build and its tests, then
-# with short fuzz runs, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: a release build and its tests, its
+# install (scripts/install_check.sh), then with short fuzz runs, then again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 vendaria_setup
@@ -25,6 +25,9 @@ echo "== release build"
 vendaria_configure "$release" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" -j "$VENDARIA_JOBS"
 (cd "$release" && ctest "${ctest_args[@]}")
+
+echo "== install check"
+scripts/install_check.sh "$release"
 
 echo "== fuzz build"
 vendaria_configure "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDARIA_FUZZ=ON -DVENDARIA_TESTS=OFF \

@@ -5,10 +5,11 @@
 # (a new game run some weeks) for its peak memory; the whole-game test prints
 # the time of a load from the load window and of a frame of the busiest
 # screen. sdl2 (under xvfb-run, driven with xdotool as a player would): the
-# time to the main menu, CPU of the standing title (main menu), of the game
-# at normal speed and paused (also with no office in the map view), and of
-# the pick window with the software cursor
-# (MOUSE), and the peak memory of the session. Each PEER_BUILD_DIR (a build
+# renderer the game chose, the time to the main menu, CPU and resident memory
+# of the standing title (main menu), of the game at normal speed, paused
+# (also with no office in the map view) and at the fastest speed, CPU of the
+# pick window with the software cursor (MOUSE), and the peak memory of the
+# session. Each PEER_BUILD_DIR (a build
 # folder, or a folder holding game/vendaria beside its modules) is measured
 # the same way in the same run, one after the other, with BUILD_DIR's data.
 set -euo pipefail
@@ -110,6 +111,7 @@ wait_for() {
   return 1
 }
 ticks() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
+rss() { awk "/VmRSS/ { printf \"%.1f MiB\", \$2 / 1024 }" "/proc/$pid/status"; }
 cpu() {
   local t0 t1 w0 w1
   sleep 2
@@ -128,7 +130,8 @@ wait_for 120x20+90+157 0.3 || { say "no main menu"; exit 1; }
 xdotool mousemove --window "$wid" 790 590
 if [ "$MEASURE_KIND" = game ]; then
   say "start to title screen (intro clicked away): $(awk -v s="$start" -v e="$(date +%s.%N)" "BEGIN { printf \"%.2f\", e - s }") s"
-  say "CPU on the standing title (main menu): $(cpu)"
+  say "$(grep -m1 'display renderer' "$MEASURE_WORK/sdl.log" || echo 'no renderer logged')"
+  say "CPU on the standing title (main menu): $(cpu), resident $(rss)"
   click 150 167
   wait_for 80x20+507+382 0.6
   click 547 392
@@ -139,13 +142,16 @@ if [ "$MEASURE_KIND" = game ]; then
   xdotool key --window "$wid" Escape
   sleep 1
   xdotool mousemove --window "$wid" 700 580
-  say "CPU with the game running at normal speed: $(cpu)"
+  say "CPU with the game running at normal speed: $(cpu), resident $(rss)"
   xdotool key --window "$wid" space
-  say "CPU with the game paused: $(cpu)"
+  say "CPU with the game paused: $(cpu), resident $(rss)"
   # The map moved off the offices (their flags wave) onto land and water.
   for _ in $(seq 12); do xdotool key --window "$wid" Right; sleep 0.05; done
   for _ in $(seq 6); do xdotool key --window "$wid" Up; sleep 0.05; done
   say "CPU with the game paused, no office in the map view: $(cpu)"
+  xdotool key --window "$wid" space
+  for _ in 1 2 3 4 5; do xdotool key --window "$wid" plus; sleep 0.05; done
+  say "CPU with the game running at the fastest speed: $(cpu), resident $(rss)"
   say "peak memory of the session: $(awk "/VmHWM/ { printf \"%d MiB\", \$2 / 1024 }" "/proc/$pid/status")"
 else
   click 150 167

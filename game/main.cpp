@@ -1,5 +1,6 @@
 // Entry point of the game binary: the engine's shell runs the game frame.
 #include <cstdio>
+#include <string>
 
 #include "ai/driver.h"
 #include "deck/services.h"
@@ -9,6 +10,7 @@
 #include "memory/systems.h"
 #include "net/transport_modules.h"
 #include "platform/process.h"
+#include "program_options.h"
 #include "server/server.h"
 #include "shell/shell.h"
 
@@ -24,11 +26,17 @@ void Frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int code = CheckProgramCommandLine(argc, argv); code >= 0) return code;
+  std::string error;
+  if (!FindProgramFolders(&error)) {
+    std::fprintf(stderr, "vendaria: %s\n", error.c_str());
+    return 1;
+  }
   SetUpMemorySystems();
   InstallCardServices();
   InstallComputerPlayers();
   platform::SetArguments(argc, argv);
-  // Network play finds NETTCPW and NETIPXW beside the program.
+  // Network play finds NETTCPW and NETIPXW in the module folder.
   UseProgramFolderModules();
   UseFrontEnd();
   ShellSetGame({&ParseProgramCommandLine, &Frame, &GameFrameUninitialize, &GameCloseRequested,

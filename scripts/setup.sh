@@ -11,6 +11,7 @@ VENDARIA_PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   librsvg2-bin espeak-ng sox abcmidi fluidsynth fluid-soundfont-gm python3
   xvfb xdotool imagemagick
+  desktop-file-utils appstream
 )
 
 vendaria_missing_packages() {

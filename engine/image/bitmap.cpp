@@ -337,6 +337,7 @@ void BitmapPainter::Reset() {
 }
 
 void BitmapPainter::SelectCodec(const u8* file, u32 size, const char* extension) {
+  ++changes_;
   codec_.reset();
   if (!extension) extension = "";
   if (IsExtension(extension, "PCX")) {

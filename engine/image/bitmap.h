@@ -122,6 +122,9 @@ class BitmapPainter {
     *flag = transparentFlag;
   }
   BitmapCodec* QueryCodec() const { return codec_.get(); }
+  // Counts the codecs selected, so a copy of a decode can tell that the
+  // painter holds another picture since.
+  u32 QueryChanges() const { return changes_; }
 
   // Fields the callers set and read.
   Palette palette;
@@ -138,4 +141,5 @@ class BitmapPainter {
 
  private:
   std::unique_ptr<BitmapCodec> codec_;
+  u32 changes_ = 0;
 };

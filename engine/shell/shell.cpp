@@ -277,8 +277,9 @@ void ReportDataFileFailure(const char* file, const char* reason) {
   }
   Fail("Data file failed", std::string("cannot load the data file ") + file + " from " + folder +
                                ": " + reason +
-                               "; start the game in its data folder and make sure it holds "
-                               "the complete game data");
+                               "; start the game in its data folder (or name it with "
+                               "VENDARIA_DATA_DIR) and make sure it holds the complete game "
+                               "data");
   // Later than start-up (the game loading its files) the program ends at
   // the next pass of the idle loop.
   g_closeRequested = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,9 +128,14 @@ TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
   u16 status = 0;
   ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk) << status;
   Canvas screen(800, 600, 1, kCanvasDisplay);
+  // The first frame differs in bands of rows (and in the whole of the last
+  // one): the later presents, which may copy only the rows that changed,
+  // must leave the window showing the frame drawn last.
   for (int frame = 0; frame < 5; ++frame) {
     ASSERT_EQ(screen.Lock(nullptr), kOk);
     DrawFrame(screen);
+    if (frame == 0)
+      for (int y : {0, 5, 6, 7, 150, 160, 171, 400, 599}) std::memset(screen.Row(y), 0x5A, 1600);
     screen.Unlock();
     u32 lost = 0;
     ASSERT_EQ(screen.Flip(&lost), kOk);

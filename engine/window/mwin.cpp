@@ -1,6 +1,11 @@
 #include "window/mwin.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "canvas/canvas.h"
+#include "canvas/rgb_format.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "sprite/sprite_manager.h"
@@ -307,6 +312,141 @@ void MWin::RedrawTree(int force) {
   if (painted && postPaint) postPaint(this);
 }
 
+// A TGA picture as the painter decodes it at (0, 0): its pixels and, per row,
+// the runs of pixels the decode writes (alpha 0 is left out when the painter
+// skips it). Rows are as wide as the picture plus the longest run-length
+// packet, which the decode lets reach past the picture's width.
+struct MWin::DecodedBitmap {
+  const BitmapPainter* painter = nullptr;
+  const BitmapCodec* codec = nullptr;
+  u32 changes = 0;
+  u16 width = 0, height = 0;
+  u32 skipFlag = 0;
+  int bits = 0;
+  u16 format = 0;  // a colour packed in the display's RGB format
+  int rowWidth = 0;
+  std::vector<u8> pixels;
+  struct Run {
+    u16 row, start, length;
+  };
+  std::vector<Run> runs;
+
+  bool Matches(const BitmapPainter* p, int targetBits) const {
+    return painter == p && codec == p->QueryCodec() && changes == p->QueryChanges() &&
+           width == p->width && height == p->height && skipFlag == p->transparentFlag &&
+           bits == targetBits && format == PackRgb(0xFF804020);
+  }
+};
+
+namespace {
+
+constexpr int kLongestPacket = 128;
+
+// Decodes the painter's picture once into memory canvases cleared to all
+// zeros and to all ones: a pixel the decode wrote holds the same value in
+// both. False when the picture cannot be held this way.
+bool DecodeIntoMemory(BitmapPainter* painter, int bits, std::vector<u8>* pixels,
+                      std::vector<u8>* written, int* rowWidth) {
+  const int w = painter->width + kLongestPacket, h = painter->height;
+  const int bytes = bits / 8;
+  const u32 depth = bits == 16 ? kCanvasDepth16 : kCanvasDepth32;
+  Canvas zeros(static_cast<u16>(w), static_cast<u16>(h), 1, kCanvasMemory | depth);
+  Canvas ones(static_cast<u16>(w), static_cast<u16>(h), 1, kCanvasMemory | depth);
+  if (zeros.QueryStatus() != 0 || ones.QueryStatus() != 0 || !zeros.QueryRowTable() ||
+      !ones.QueryRowTable())
+    return false;
+  for (int r = 0; r < h; ++r) {
+    std::memset(zeros.Row(r), 0x00, static_cast<std::size_t>(w) * bytes);
+    std::memset(ones.Row(r), 0xFF, static_cast<std::size_t>(w) * bytes);
+  }
+  Canvas* const target = painter->target;
+  const i16 x = painter->x, y = painter->y;
+  painter->x = painter->y = 0;
+  painter->target = &zeros;
+  const bool ok = painter->Decode(0, 0) == kOk;
+  painter->target = &ones;
+  painter->Decode(0, 0);
+  painter->target = target;
+  painter->x = x;
+  painter->y = y;
+  if (!ok) return false;
+  *rowWidth = w;
+  pixels->resize(static_cast<std::size_t>(w) * h * bytes);
+  written->assign(static_cast<std::size_t>(w) * h, 0);
+  for (int r = 0; r < h; ++r) {
+    const u8* a = zeros.Row(r);
+    const u8* b = ones.Row(r);
+    std::memcpy(pixels->data() + static_cast<std::size_t>(r) * w * bytes, a,
+                static_cast<std::size_t>(w) * bytes);
+    for (int i = 0; i < w; ++i)
+      (*written)[static_cast<std::size_t>(r) * w + i] =
+          std::memcmp(a + i * bytes, b + i * bytes, bytes) == 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The yearly report paints its picture on every pass: decoding it each time
+// cost more than all the rest of the game at the fastest speed, so the window
+// keeps the decode and copies it. The copy lands where the decode would: row
+// by row from max(y, 0) (the decode's own placement), clipped to the target.
+bool MWin::PaintDecodedBitmap(MWin* w, i16 x0, i16 y0) {
+  BitmapPainter* painter = w->bitmapPainter;
+  Canvas* target = w->canvas;
+  BitmapCodec* codec = painter->QueryCodec();
+  if (!target || !codec || !codec->HasImage() || !dynamic_cast<TgaCodec*>(codec)) return false;
+  const int bits = target->QueryBits();
+  if ((bits != 16 && bits != 32) || painter->width == 0 || painter->height == 0 ||
+      painter->width > 8192 || !target->QueryPixelBase() || !target->QueryRowTable() ||
+      !target->QueryWidth() || !target->QueryHeight())
+    return false;
+  if (!w->decoded_ || !w->decoded_->Matches(painter, bits)) {
+    auto d = std::make_unique<DecodedBitmap>();
+    std::vector<u8> written;
+    if (!DecodeIntoMemory(painter, bits, &d->pixels, &written, &d->rowWidth)) return false;
+    d->painter = painter;
+    d->codec = codec;
+    d->changes = painter->QueryChanges();
+    d->width = painter->width;
+    d->height = painter->height;
+    d->skipFlag = painter->transparentFlag;
+    d->bits = bits;
+    d->format = PackRgb(0xFF804020);
+    for (int r = 0; r < d->height; ++r) {
+      const u8* row = written.data() + static_cast<std::size_t>(r) * d->rowWidth;
+      for (int i = 0; i < d->rowWidth;) {
+        if (!row[i]) {
+          ++i;
+          continue;
+        }
+        int end = i;
+        while (end < d->rowWidth && row[end]) ++end;
+        d->runs.push_back({static_cast<u16>(r), static_cast<u16>(i), static_cast<u16>(end - i)});
+        i = end;
+      }
+    }
+    w->decoded_ = std::move(d);
+  }
+  const DecodedBitmap& d = *w->decoded_;
+  const int bytes = bits / 8;
+  const int tw = target->QueryWidth(), th = target->QueryHeight();
+  const int top = std::max<int>(y0, 0);
+  for (const DecodedBitmap::Run& run : d.runs) {
+    const int ty = top + run.row;
+    if (ty >= th) break;
+    int from = x0 + run.start, to = from + run.length;
+    from = std::max(from, 0);
+    to = std::min(to, tw);
+    if (from >= to) continue;
+    const u8* src =
+        d.pixels.data() + (static_cast<std::size_t>(run.row) * d.rowWidth + (from - x0)) * bytes;
+    std::memcpy(target->Row(ty) + static_cast<std::size_t>(from) * bytes, src,
+                static_cast<std::size_t>(to - from) * bytes);
+  }
+  return true;
+}
+
 void MWin::DefaultPaint(MWin* w) {
   u16 sx = 0, sy = 0;
   w->LocalToScreen(static_cast<u16>(w->x), static_cast<u16>(w->y), &sx, &sy);
@@ -331,7 +471,7 @@ void MWin::DefaultPaint(MWin* w) {
       w->bitmapPainter->target = w->canvas;
       w->bitmapPainter->x = x0;
       w->bitmapPainter->y = y0;
-      w->bitmapPainter->Decode(0, 0);
+      if (!PaintDecodedBitmap(w, x0, y0)) w->bitmapPainter->Decode(0, 0);
     }
   }
   if (w->backgroundMode & kBackSprite) {

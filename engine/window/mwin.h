@@ -11,6 +11,8 @@
 // the hover rectangle and every owner pointer that named it.
 #pragma once
 
+#include <memory>
+
 #include "base/types.h"
 #include "window/hotspot.h"
 #include "window/messages.h"
@@ -116,8 +118,14 @@ class MWin : public Watchable {
   virtual void Forget(MWin* gone) { (void)gone; }
 
  private:
+  struct DecodedBitmap;
+  // DefaultPaint's picture from the window's copy of its decode; false when
+  // the picture is not one kept that way (it is then decoded as it is).
+  static bool PaintDecodedBitmap(MWin* w, i16 x0, i16 y0);
   MWin* prevLive_ = nullptr;
   MWin* nextLive_ = nullptr;
+  // The bitmap painter's picture as DefaultPaint last decoded it.
+  std::unique_ptr<DecodedBitmap> decoded_;
 };
 
 // The one parentless window covering the screen.

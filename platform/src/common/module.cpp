@@ -1,9 +1,20 @@
 #include "platform/module.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+std::string g_module_folder;
+
+bool HostStat(const std::string& path, mode_t type) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+}  // namespace
 
 std::string ProgramFolder() {
   char path[4096];
@@ -24,10 +35,23 @@ void* LoadModule(const char* name) {
               *c == '_';
     if (!ok) return nullptr;
   }
-  std::string folder = ProgramFolder();
+  std::string folder = g_module_folder.empty() ? ProgramFolder() : g_module_folder;
   if (folder.empty()) return nullptr;
   std::string path = folder + "/" + name + ".so";
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void SetModuleFolder(std::string_view folder) {
+  g_module_folder = folder;
+  while (g_module_folder.size() > 1 && g_module_folder.back() == '/') g_module_folder.pop_back();
+}
+
+bool IsHostFolder(const std::string& path) {
+  return HostStat(path, S_IFDIR);
+}
+
+bool IsHostFile(const std::string& path) {
+  return HostStat(path, S_IFREG);
 }
 
 void* ModuleSymbol(void* handle, const char* symbol) {

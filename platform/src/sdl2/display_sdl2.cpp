@@ -2,14 +2,18 @@
 // streaming RGB565 texture at each present, scaled to the window with its
 // aspect kept (nearest-neighbour unless VENDARIA_SCALE_QUALITY says otherwise).
 // A present of the picture already shown is skipped: an idle screen costs
-// nothing but the comparison.
+// nothing but the comparison. The renderer is chosen without loading a GL
+// stack that would rasterize in software; SDL's software renderer then draws
+// only the bands of rows that changed.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/display.h"
 
@@ -62,7 +66,8 @@ void WatchXConnection() {
 // Whether SDL's renderer draws through a GL stack that rasterizes in
 // software (a virtual or remote X server): there every present costs a full
 // 3D pipeline pass in the CPU, many times what SDL's own software renderer
-// spends on a 2D frame.
+// spends on a 2D frame. Asked only of a renderer made for a display that
+// looked like real hardware.
 bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
@@ -77,6 +82,97 @@ bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
   for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
     if (std::strstr(name, soft)) return true;
   return false;
+}
+
+// A GPU device node this process may open: a DRM node or NVIDIA's own.
+bool HasGpuDevice() {
+  for (const char* node : {"/dev/dri/renderD128", "/dev/dri/renderD129", "/dev/dri/card0",
+                           "/dev/dri/card1", "/dev/nvidiactl"})
+    if (access(node, R_OK | W_OK) == 0) return true;
+  return false;
+}
+
+// Whether the X server lets this process render on its GPU directly: a
+// local connection to a server with DRI3 or DRI2 (or NVIDIA's GLX). Asked
+// through the Xlib that SDL's X11 driver loaded, on a connection of its own;
+// nothing of GL is loaded.
+bool XServerRendersDirectly() {
+  const char* display = std::getenv("DISPLAY");
+  // host:N is a connection over the network, where no direct rendering works.
+  if (display && display[0] != ':' && std::strncmp(display, "unix:", 5) != 0 && display[0] != '/')
+    return false;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return false;
+  using Open = void* (*)(const char*);
+  using Close = int (*)(void*);
+  using Query = int (*)(void*, const char*, int*, int*, int*);
+  auto open = reinterpret_cast<Open>(dlsym(xlib, "XOpenDisplay"));
+  auto close = reinterpret_cast<Close>(dlsym(xlib, "XCloseDisplay"));
+  auto query = reinterpret_cast<Query>(dlsym(xlib, "XQueryExtension"));
+  bool direct = false;
+  if (open && close && query) {
+    if (void* x = open(nullptr)) {
+      int op = 0, event = 0, error = 0;
+      direct = query(x, "NV-GLX", &op, &event, &error) ||
+               ((query(x, "DRI3", &op, &event, &error) || query(x, "DRI2", &op, &event, &error)) &&
+                HasGpuDevice());
+      close(x);
+    }
+  }
+  dlclose(xlib);  // SDL keeps it loaded
+  return direct;
+}
+
+// Why the display would draw through a GL stack rasterizing in software;
+// null when a GPU looks to be there.
+const char* SoftwareGlReason(const char* videoDriver) {
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced && *forced && std::strcmp(forced, "0") != 0) return "LIBGL_ALWAYS_SOFTWARE is set";
+  if (std::strcmp(videoDriver, "x11") == 0)
+    return XServerRendersDirectly() ? nullptr : "the X server offers no direct rendering";
+  return HasGpuDevice() ? nullptr : "no GPU device";
+}
+
+// The renderer, decided before one is made, so that a GL stack that would
+// only be thrown away is never loaded; *why says how it was chosen.
+SDL_Renderer* CreateRenderer(SDL_Window* window, const char* videoDriver, std::string* why) {
+  // A renderer the player chose stays.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    *why = "chosen by SDL_RENDER_DRIVER";
+    return SDL_CreateRenderer(window, -1, 0);
+  }
+  bool accelerated = false;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED))
+      accelerated = true;
+  }
+  const char* soft = accelerated ? SoftwareGlReason(videoDriver) : "no accelerated driver";
+  if (!soft) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer || !RunsOnSoftwareGl(renderer)) {
+      *why = "accelerated";
+      return renderer;
+    }
+    SDL_DestroyRenderer(renderer);
+    soft = "its GL stack rasterizes in software";
+  }
+  *why = std::string(soft) + "; SDL_RENDER_DRIVER chooses another";
+  // The window surface shown by the X server's shared memory, not by a GL
+  // texture again (unless the player's SDL_FRAMEBUFFER_ACCELERATION says so).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
+// One line at the first start of the display: which renderer draws, and why.
+void LogRendererOnce(SDL_Renderer* renderer, const std::string& why) {
+  static bool logged = false;
+  if (logged) return;
+  logged = true;
+  SDL_RendererInfo info;
+  const char* name = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
+  std::fprintf(stderr, "vendaria: display renderer %s (%s)\n", name, why.c_str());
 }
 
 class Sdl2Display final : public Display {
@@ -126,20 +222,15 @@ class Sdl2Display final : public Display {
       error_ = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    // A renderer the player chose (SDL_RENDER_DRIVER) stays.
-    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RunsOnSoftwareGl(renderer_)) {
-      SDL_DestroyRenderer(renderer_);
-      // Its window surface shown by the X server's shared memory, not by a
-      // GL texture again.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    }
+    std::string why;
+    renderer_ = CreateRenderer(window_, driver, &why);
     if (!renderer_) {
       error_ = std::string("cannot create a renderer: ") + SDL_GetError();
       return false;
     }
+    LogRendererOnce(renderer_, why);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_RenderSetLogicalSize(renderer_, width, height);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
@@ -176,13 +267,54 @@ class Sdl2Display final : public Display {
       return false;
     }
     const bool reshow = g_reshow.exchange(false);
-    if (!reshow && shown_ == back_) return true;
+    if (!reshow && shown_.size() == back_.size() && PresentChangedRows()) return true;
     if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     shown_ = back_;
+    return true;
+  }
+
+  // SDL's software renderer draws into the window's own surface, which keeps
+  // what it shows from one present to the next: when the window shows the
+  // frame unscaled, only the bands of rows that changed are converted and
+  // copied. True when that was done (also when nothing changed); false when
+  // the whole frame must be drawn.
+  bool PresentChangedRows() {
+    const std::size_t row = static_cast<std::size_t>(width_);
+    auto changed = [&](int y) {
+      return std::memcmp(&back_[y * row], &shown_[y * row], row * 2) != 0;
+    };
+    int y = 0;
+    while (y < height_ && !changed(y)) ++y;
+    if (y == height_) return true;
+    if (!software_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != width_ || h != height_)
+      return false;
+    // Bands split where a run of unchanged rows is long enough to be worth it.
+    constexpr int kGap = 8;
+    while (y < height_) {
+      int end = y + 1, quiet = 0;
+      for (int r = end; r < height_ && quiet < kGap; ++r) {
+        if (changed(r)) {
+          end = r + 1;
+          quiet = 0;
+        } else {
+          ++quiet;
+        }
+      }
+      const SDL_Rect band{0, y, width_, end - y};
+      if (SDL_UpdateTexture(texture_, &band, &back_[y * row], width_ * 2) != 0 ||
+          SDL_RenderCopy(renderer_, texture_, &band, &band) != 0)
+        return false;
+      std::memcpy(&shown_[y * row], &back_[y * row], (end - y) * row * 2);
+      y = end;
+      while (y < height_ && !changed(y)) ++y;
+    }
+    SDL_RenderPresent(renderer_);
     return true;
   }
 
@@ -201,6 +333,7 @@ class Sdl2Display final : public Display {
   bool initialised_ = false;
   bool watching_ = false;
   bool lost_ = false;
+  bool software_ = false;  // SDL's software renderer draws
 };
 
 }  // namespace

@@ -36,8 +36,14 @@ VENDARIA_BACKEND=headless VENDARIA_INPUT_SCRIPT=title.txt VENDARIA_PLAYER_DIR="$
   "$prefix/bin/vendaria" || fail "the installed game did not reach its title (exit $?)"
 [ -s title.png ] || fail "the installed game saved no frame of its title"
 # Hosting from the command line loads both transport modules.
+# Ports the system has free just now: a setting of 0 is refused.
+read -r tcp_port lan_port < <(python3 -c '
+import socket
+t = socket.socket(); t.bind(("127.0.0.1", 0))
+u = socket.socket(type=socket.SOCK_DGRAM); u.bind(("127.0.0.1", 0))
+print(t.getsockname()[1], u.getsockname()[1])')
 printf 'wait 5\nquit\n' >host.txt
-LD_DEBUG=files VENDARIA_TCP_PORT=0 VENDARIA_LAN_PORT=0 VENDARIA_BACKEND=headless \
+LD_DEBUG=files VENDARIA_TCP_PORT="$tcp_port" VENDARIA_LAN_PORT="$lan_port" VENDARIA_BACKEND=headless \
   VENDARIA_INPUT_SCRIPT=host.txt VENDARIA_PLAYER_DIR="$elsewhere/player" \
   "$prefix/bin/vendaria" server 2>host.log || fail "the installed game did not host (exit $?)"
 for module in NETTCPW NETIPXW; do

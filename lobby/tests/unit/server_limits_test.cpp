@@ -251,7 +251,7 @@ TEST_F(LobbyServerTest, NothingAClientSendsReachesTheLogRawAndEachAddressHasASha
             "its game");
   now_ += 5000;
   Settle(*server_, {a.get()}, now_);
-  EXPECT_EQ(log_.back(), "left out 5 lines about 127.0.0.1");
+  EXPECT_EQ(log_.back(), "left out 5 lines about 127.0.0.0/24");
 }
 
 TEST_F(LobbyServerTest, OnlyHonestResultsReachTheTableAndItsFile) {

@@ -185,9 +185,16 @@ TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
   ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 0; }));
   ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; }));
 
+  lobby::HighScoreTable table;
+  lobby::ResetHighScores(&table);
+  table[0] = lobby::HighScoreEntry::Make("Nordhandel AG", 5000, 1, 3);
+  ASSERT_TRUE(lobby::Lobby.HandleBlock(lobby::EncodeHighScores(table)));
   StopServer();
   EXPECT_EQ(screen->users->itemCount(), 0);
   EXPECT_EQ(lobby::Lobby.ChannelName(), "");
+  // Nor does the table of a dead lobby stay.
+  for (const lobby::HighScoreEntry& e : lobby::Lobby.HighScores())
+    EXPECT_EQ(e.Name(), lobby::kUnusedName);
   EXPECT_TRUE(screen->create->hidden());
   EXPECT_TRUE(screen->join->hidden());
   EXPECT_NE(Chat().find("The connection to the lobby server was lost."), std::string::npos);

@@ -275,11 +275,13 @@ bool LobbyServer::MakeWaitingPlace(u32 address) {
     ++count;
     if (!oldest) oldest = c.get();  // arrival order: the first is the oldest
   }
+  // Of the prefixes holding most, the one whose connection came first
+  // (handles rise with arrival).
   std::size_t most = 0;
   Connection* victim = nullptr;
   for (const auto& [prefix, entry] : held) {
-    if (entry.first > most || (entry.first == most && victim &&
-                               now_ - entry.second->acceptedMs > now_ - victim->acceptedMs)) {
+    if (entry.first > most ||
+        (entry.first == most && victim && entry.second->handle < victim->handle)) {
       most = entry.first;
       victim = entry.second;
     }

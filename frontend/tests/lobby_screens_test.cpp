@@ -433,6 +433,10 @@ TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   EXPECT_FALSE(FrontEndWindows.title->hidden());
   ASSERT_EQ(ModalWindow, ClientWindows.error);
   EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kLobbyUnreachable);
+  // The failure's line names the host and port it tried and what to do.
+  EXPECT_EQ(lobby::Lobby.LastError(),
+            "Could not reach the lobby server at 127.0.0.1:1: check VENDARIA_LOBBY_HOST and "
+            "VENDARIA_LOBBY_PORT and that the server runs.");
 }
 
 // A game started with "SERVER <number>" by an outside launcher, with no

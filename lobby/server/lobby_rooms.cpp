@@ -89,6 +89,14 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block) {
     case MSG_LOBBY_GAME_CLOSED:
     case MSG_LOBBY_RETURN:
       if (!Allow(c, c.requests, settings_.requests, kTooFast)) break;
+      // What every user hears of (lists, who comes and goes) has a share of
+      // its own, so a crowd within its own limits cannot flood the readers.
+      if ((m.id == MSG_LOBBY_ENTER_CHANNEL || m.id == MSG_LOBBY_JOIN_CHANNEL ||
+           m.id == MSG_LOBBY_CREATE_GAME) &&
+          !listChanges_.Take(settings_.listChanges, now_)) {
+        Notice(c, "The lobby is busy; please try again in a moment.");
+        break;
+      }
       if (m.id == MSG_LOBBY_ENTER_CHANNEL) OnEnterChannel(c, m.text);
       if (m.id == MSG_LOBBY_JOIN_CHANNEL) OnJoinChannel(c, m.number);
       if (m.id == MSG_LOBBY_CREATE_GAME) OnCreateGame(c);

@@ -21,6 +21,7 @@ LobbyServer::LobbyServer(ServerSettings settings) : settings_(std::move(settings
   channels_.push_back(Channel{kLobbyChannelId, kLobbyChannelName, true, 0, {}});
   channels_.back().lines.Fill(settings_.channelChat, 0);
   logAll_.Fill(settings_.logAll, 0);
+  listChanges_.Fill(settings_.listChanges, 0);
 }
 
 LobbyServer::~LobbyServer() {

@@ -125,6 +125,8 @@ struct ServerSettings {
   // Lines one channel carries, from all its users together: what a reader
   // must take in stays far below its queue's bound.
   RateLimit channelChat{200, 5};
+  // Channel moves and new channels and games of all users together.
+  RateLimit listChanges{200, 5};
   // Log lines about one address, and lines of the whole log; the rest is
   // counted in one line.
   RateLimit logLines{20, 5000};
@@ -268,6 +270,7 @@ class LobbyServer {
   std::unordered_map<u32, AddressState> addresses_;  // by prefix
   std::list<u32> ages_;                              // prefixes, least recently heard first
   Bucket logAll_;
+  Bucket listChanges_;
   u32 leftOutTotal_ = 0;  // lines not written for the whole log's share
   HighScoreTable scores_;
   u32 now_ = 0;  // the clock of the step running

@@ -43,6 +43,8 @@ bool Limits(ServerSettings* s, std::string* e) {
          Number("VENDARIA_LOBBY_CHAT_MS", 0, kDay, &s->chat.refillMs, e) &&
          Number("VENDARIA_LOBBY_CHANNEL_CHAT", 1, 100000, &s->channelChat.burst, e) &&
          Number("VENDARIA_LOBBY_CHANNEL_CHAT_MS", 0, kDay, &s->channelChat.refillMs, e) &&
+         Number("VENDARIA_LOBBY_LIST_CHANGES", 1, 100000, &s->listChanges.burst, e) &&
+         Number("VENDARIA_LOBBY_LIST_CHANGE_MS", 0, kDay, &s->listChanges.refillMs, e) &&
          Number("VENDARIA_LOBBY_REQUESTS", 1, 1000, &s->requests.burst, e) &&
          Number("VENDARIA_LOBBY_REQUEST_MS", 0, kDay, &s->requests.refillMs, e) &&
          Number("VENDARIA_LOBBY_SCORE_REQUESTS", 1, 1000, &s->scoreRequests.burst, e) &&

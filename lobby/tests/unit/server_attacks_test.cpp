@@ -10,6 +10,7 @@
 
 #include "platform/file.h"
 #include "server_fixture.h"
+#include "server_records.h"
 
 namespace lobby {
 namespace {
@@ -17,6 +18,11 @@ namespace {
 // The first address of the /24 numbered n, outside loopback's first /24.
 constexpr u32 Net(u32 n) {
   return 0x0A000000u + (n << 8) + 1;
+}
+
+std::size_t Count(const std::deque<ServerMessage>& messages, u16 id) {
+  return std::count_if(messages.begin(), messages.end(),
+                       [&](const ServerMessage& m) { return m.id == id; });
 }
 
 // A user on a connection without a socket.
@@ -149,6 +155,27 @@ TEST_F(LobbyServerTest, AChannelCarriesItsShareOfLinesAndTellsTheRestsSenders) {
   a->Chat("Ann: again");
   Settle(*server_, {a.get(), reader.get()}, now_);
   EXPECT_EQ(reader->ChatLines(), (std::vector<std::string>{"Ann: again"}));
+}
+
+TEST_F(LobbyServerTest, ChannelMovesAndNewListEntriesOfAllUsersHaveOneShare) {
+  ServerSettings s = Logged();
+  s.listChanges = {3, 1000};
+  Restart(s);
+  auto a = LoggedIn("Ann");
+  auto b = LoggedIn("Ben");
+  Quiet({a.get(), b.get()});
+  a->Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, "Eins"));
+  b->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+  a->Send(EncodeJoinChannel(kLobbyChannelId));
+  b->Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, "Zwei"));
+  Settle(*server_, {a.get(), b.get()}, now_);
+  EXPECT_EQ(b->ChatLines(),
+            (std::vector<std::string>{"The lobby is busy; please try again in a moment."}));
+  EXPECT_EQ(Count(b->received(), MSG_LOBBY_CHANNEL_ADDED), 1u);
+  Quiet({a.get(), b.get()});
+  now_ += 1000;
+  b->Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, "Zwei"));
+  EXPECT_TRUE(WaitFor({a.get()}, MSG_LOBBY_CHANNEL_ADDED));
 }
 
 TEST_F(LobbyServerTest, AJoinerPlaysInOneGameAndNoSquattersCanCrowdItOut) {

@@ -2,12 +2,15 @@
 // Step in a loop; tests call it between their own sends and receives, with
 // the time they choose.
 //
-// Each connection has a reassembly buffer for the frames it sends and an
-// output queue of at most kOutputLimit bytes: a peer that lets it fill is
-// dropped. A new connection may log in, ping, log off and announce outside
-// games, and must log in within a deadline; a logged-in user chats, changes
-// channel, creates and joins games and reads and (as the host of a started
-// game) submits its companies' high scores. Every limit is a setting.
+// Each connection has a reassembly buffer for the frames it sends, which a
+// frame once begun must fill in time, and an output queue of at most
+// kOutputLimit bytes: a peer that lets it fill although the queue was just
+// written out is dropped. A new connection may log in, ping, log off and
+// announce outside games, and must log in within a deadline; a logged-in
+// user chats, changes channel, creates and joins games and reads and (as the
+// host of a started game) submits its companies' high scores. Every limit
+// is a setting, and every per-address limit counts an address by its
+// network (its first prefixBits bits), as strangers change the rest.
 #pragma once
 
 #include <array>

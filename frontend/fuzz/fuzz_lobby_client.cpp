@@ -1,6 +1,7 @@
 // Any bytes as a stream of server blocks through the lobby client: the lists
 // never pass their capacity, names stay within their field and the chat box
-// lines within their width.
+// lines within their width, and without a /nick of ours nothing the server
+// sends renames us.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(c.GameCount(), c.Games());
   for (const auto& line : c.ChatLines())
     if (std::memchr(line.text, 0, sizeof line.text) == nullptr) std::abort();
-  if (std::memchr(own, 0, sizeof own) == nullptr) std::abort();
+  if (std::strcmp(own, "Ada") != 0) std::abort();
   return 0;
 }

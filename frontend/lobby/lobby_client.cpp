@@ -1,6 +1,7 @@
 #include "lobby/lobby_client.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -43,6 +44,14 @@ u16 LobbyPort() {
   auto [at, ec] = std::from_chars(text, end, value);
   if (ec != std::errc() || at != end || value == 0 || value > 65535) return 0;
   return static_cast<u16>(value);
+}
+
+// Equal without regard to ASCII case, as the server compares names.
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 template <typename Record>
@@ -153,6 +162,8 @@ void LobbyClient::Poll(u8* scratch, std::size_t capacity) {
       lastError_ = "The connection to the lobby server was lost.";
       channelName_.clear();
       channelId_ = kNoId;
+      // A dead lobby shows no table of its own either.
+      ResetHighScores(&scores_);
       ClearLists();
       ChannelsChanged();
       PrintLost();
@@ -171,6 +182,7 @@ bool LobbyClient::HandleBlock(std::span<const u8> block) {
       users_.assign(std::min(m.capacities[0], kMaxUsers), Free<LobbyUserRecord>());
       channels_.assign(std::min(m.capacities[1], kMaxChannels), Free<LobbyChannelRecord>());
       games_.assign(std::min(m.capacities[2], kMaxGames), Free<LobbyGameRecord>());
+      ownId_ = kNoId;
       ClearLists();
       PrintLine(kChatNotice, "Welcome to Kestrane.Net");
       break;
@@ -207,11 +219,20 @@ bool LobbyClient::HandleBlock(std::span<const u8> block) {
       LobbyUserRecord* u = m.number == kNoId ? nullptr : FindRecord(users_, m.number);
       std::string name = CutName(m.text);
       if (!u || u->name == name) break;
-      // Our own record holds the name the login carried, perhaps cut.
-      const bool own = !loginName_.empty() && u->name == loginName_;
-      if (own) loginName_ = name;
-      if (companyName && companyNameSize > name.size() && (own || u->name == companyName))
-        std::memcpy(companyName, name.c_str(), name.size() + 1);
+      // Only the player's own login renames the player: the record of its
+      // id, or before that is known, the rename its /nick asked for of the
+      // record with its name. A stranger taking or leaving our name is
+      // just another user.
+      const bool own = ownId_ != kNoId ? u->id == ownId_ && !nickWanted_.empty()
+                                       : !loginName_.empty() && u->name == loginName_ &&
+                                             !nickWanted_.empty() && SameText(name, nickWanted_);
+      if (own) {
+        ownId_ = u->id;
+        nickWanted_.clear();
+        loginName_ = name;
+        if (companyName && companyNameSize > name.size())
+          std::memcpy(companyName, name.c_str(), name.size() + 1);
+      }
       u->name = std::move(name);
       ListsChanged();
       break;
@@ -299,6 +320,14 @@ void LobbyClient::PrintLine(u8 colour, std::string_view text) {
           break;
         }
     }
+    // Wide letters make a line of 60 wider than the box: shorter, again
+    // before a blank where one is, else cut where it fits.
+    while (measureChat && chatWidth && piece > 1 &&
+           measureChat(text.substr(p, piece)) > chatWidth) {
+      std::size_t k = piece - 1;
+      while (k >= 1 && text[p + k] != ' ') --k;
+      piece = k >= 1 ? k : piece - 1;
+    }
     std::memcpy(line.text, text.data() + p, piece);
     line.text[piece] = 0;
     n -= piece;
@@ -329,6 +358,9 @@ void LobbyClient::SendChat(std::string_view text) {
   if (text.empty()) return;
   if (text.size() > kMaxChatSend) text = text.substr(0, kMaxChatSend - 1);
   if (text[0] == '/') {
+    // A rename the player asks for; the server's answer renames it.
+    if (text.size() > 6 && SameText(text.substr(0, 6), "/nick "))
+      nickWanted_ = ServerName(text.substr(6));
     Send(EncodeClientText(MSG_LOBBY_COMMAND, text));
     return;
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +76,8 @@ class LobbyClient {
   void ClearLists();
   // Empties the chat box's lines; their colours stay.
   void ClearChat();
-  // Adds a text to the chat box, broken into lines of 60 before a blank.
+  // Adds a text to the chat box, broken into lines of 60 before a blank,
+  // and shorter where a line would not fit chatWidth pixels.
   void PrintLine(u8 colour, std::string_view text);
 
   // Senders; each requires an open link and does nothing without one.
@@ -126,9 +128,14 @@ class LobbyClient {
   // changed (the lobby screens redraw).
   void (*onListsChanged)() = nullptr;
   void (*onChannelsChanged)() = nullptr;
-  // The own company name: the login's name, renamed with the server's rename.
+  // The own company name: the login's name, renamed when the server renames
+  // the player's own login on its /nick.
   char* companyName = nullptr;
   std::size_t companyNameSize = 0;
+  // The chat box's text width and how wide a text draws in its font; no
+  // measure breaks by characters alone.
+  std::function<u32(std::string_view)> measureChat;
+  u32 chatWidth = 0;
 
  private:
   void Send(const Block& block);
@@ -149,6 +156,10 @@ class LobbyClient {
   std::array<ChatLine, kChatLineCount> chat_{};
   std::string lastError_;
   std::string loginName_;
+  // The name the player's last /nick asked for, and the own user id once a
+  // rename showed it: only the own login's rename renames the player.
+  std::string nickWanted_;
+  u16 ownId_ = kNoId;
   bool lost_ = false;
 };
 

@@ -129,6 +129,8 @@ void TitleWithoutMenu() {
 
 }  // namespace
 
+constexpr i16 kChatLeft = 153;
+
 LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
                          SpriteManager* sprites)
     : MWin(parentWindow), font(sprites) {
@@ -149,6 +151,12 @@ LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
   chat = MakeEntry(this, memory, sprites, LobbyScreenId::kChat, 150, 448, 340, 13, &Font2Def, kText,
                    2);
   chat->SetMaxLength(kChatEntryLength);
+  // Chat lines end where the entry's text does.
+  lobby::Lobby.chatWidth = 150 + 340 - 2 - kChatLeft;
+  lobby::Lobby.measureChat = [this](std::string_view text) -> u32 {
+    if (!PrepareFont(this, font, &Font2Def)) return 0;
+    return font.QueryStringWidth(text.data(), static_cast<u16>(text.size()));
+  };
   users = MakeList(this, memory, sprites, LobbyScreenId::kUsers, 14, 160, 124, 253, 15);
   games = MakeList(this, memory, sprites, LobbyScreenId::kGames, 501, 160, 124, 253, 15);
   userScroll =
@@ -159,6 +167,7 @@ LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
 }
 
 LobbyScreen::~LobbyScreen() {
+  lobby::Lobby.measureChat = nullptr;
   bitmapPainter = nullptr;
   DeleteChildren();
 }
@@ -281,8 +290,8 @@ void LobbyScreen::Paint(MWin* window) {
   if (PrepareFont(w, w->font, &Font2Def)) {
     const auto& lines = client.ChatLines();
     for (int i = 0; i < lobby::kChatLineCount; ++i)
-      DrawShadowText(w, w->font, &Font2Def, 153, static_cast<i16>(168 + 11 * i), lines[i].text,
-                     lines[i].colour, kShadow);
+      DrawShadowText(w, w->font, &Font2Def, kChatLeft, static_cast<i16>(168 + 11 * i),
+                     lines[i].text, lines[i].colour, kShadow);
     const std::string channel(client.ChannelName());
     DrawShadowText(w, w->font, &Font2Def, 153, 136, channel.c_str(), kText, kShadow);
     DrawShadowText(w, w->font, &Font2Def, 540, 136, "Games", kText, kShadow);

@@ -77,19 +77,49 @@ TEST(LobbyClientLists, WelcomeSizesListsAndFreedRecordsAreReused) {
   EXPECT_EQ(c.Games().size(), kMaxGames);
 }
 
-TEST(LobbyClientLists, RenameOfTheOwnCompanyRenamesIt) {
+TEST(LobbyClientLists, OnlyARenameOfTheOwnLoginRenamesTheCompany) {
   char own[100] = "Ada";
   LobbyClient c;
   c.companyName = own;
   c.companyNameSize = sizeof own;
+  c.SendLogin();
   ASSERT_TRUE(c.HandleBlock(EncodeWelcome(4, 1, 1)));
   const LobbyUserRecord users[] = {User(1, "Ada"), User(2, "Bo")};
   ASSERT_TRUE(c.HandleBlock(EncodeChannelEntered("Lobby", 8, users)));
   ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(2, "Bob")));
   EXPECT_STREQ(own, "Ada");
+  c.SendChat("/nick Ada2");
   ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(1, "Ada2")));
   EXPECT_STREQ(own, "Ada2");
+  EXPECT_EQ(c.LoginName(), "Ada2");
   EXPECT_EQ(Names(c.Users()), (std::vector<std::string>{"Ada2", "Bob", "-", "-"}));
+  // Once known, only the own id's answer to a /nick renames us.
+  ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(1, "Ada3")));
+  EXPECT_STREQ(own, "Ada2");
+}
+
+// The server named us "Südhandel GmbH (2)": the user it calls "Südhandel
+// GmbH" is a stranger, and its rename changes nothing of ours, whatever
+// name it takes, while no /nick of ours waits.
+TEST(LobbyClientLists, AStrangersRenameToOrFromOurNameChangesNothingOfOurs) {
+  char own[100] =
+      "S\xFC"
+      "dhandel GmbH";
+  const std::string ours = own;
+  LobbyClient c;
+  c.companyName = own;
+  c.companyNameSize = sizeof own;
+  c.SendLogin();
+  ASSERT_TRUE(c.HandleBlock(EncodeWelcome(4, 1, 1)));
+  const LobbyUserRecord users[] = {User(1, ours), User(2, ours + " (2)")};
+  ASSERT_TRUE(c.HandleBlock(EncodeChannelEntered("Lobby", 8, users)));
+  for (const char* renamed : {"Gehackt AG", "Bo"}) {
+    ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(1, renamed)));
+    ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(1, ours)));
+  }
+  ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(3, "Gehackt AG")));
+  EXPECT_EQ(std::string(own), ours);
+  EXPECT_EQ(c.LoginName(), ours);
 }
 
 TEST(LobbyClientChat, LongLinesBreakBeforeTheLastBlankWithinReach) {
@@ -118,6 +148,28 @@ TEST(LobbyClientChat, LongLinesBreakBeforeTheLastBlankWithinReach) {
     EXPECT_EQ(got, k.lines) << k.text;
     EXPECT_EQ(lines.back().colour, kChatText);
   }
+}
+
+// Letters wider than the box allows for 60 break the line sooner: before
+// a blank where one is within the width, else where the width ends.
+TEST(LobbyClientChat, LinesOfWideLettersBreakWithinTheBoxWidth) {
+  LobbyClient c;
+  c.measureChat = [](std::string_view text) {
+    u32 width = 0;
+    for (char ch : text) width += ch == 'W' ? 8 : 5;
+    return width;
+  };
+  c.chatWidth = 300;
+  const std::string word(70, 'W');
+  c.PrintLine(kChatText, word);
+  EXPECT_STREQ(c.ChatLines()[22].text, std::string(37, 'W').c_str());
+  EXPECT_STREQ(c.ChatLines()[23].text, std::string(33, 'W').c_str());
+  c.PrintLine(kChatText, std::string(20, 'W').append(1, ' ').append(30, 'W'));
+  EXPECT_STREQ(c.ChatLines()[22].text, std::string(20, 'W').c_str());
+  EXPECT_STREQ(c.ChatLines()[23].text, std::string(1, ' ').append(30, 'W').c_str());
+  // Narrow letters keep the 60 of the rule.
+  c.PrintLine(kChatText, std::string(60, 'a'));
+  EXPECT_STREQ(c.ChatLines()[23].text, std::string(60, 'a').c_str());
 }
 
 // Blocks that must change nothing: broken frames, counts past the bytes,

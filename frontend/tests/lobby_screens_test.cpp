@@ -185,9 +185,16 @@ TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
   ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 0; }));
   ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; }));
 
+  lobby::HighScoreTable table;
+  lobby::ResetHighScores(&table);
+  table[0] = lobby::HighScoreEntry::Make("Nordhandel AG", 5000, 1, 3);
+  ASSERT_TRUE(lobby::Lobby.HandleBlock(lobby::EncodeHighScores(table)));
   StopServer();
   EXPECT_EQ(screen->users->itemCount(), 0);
   EXPECT_EQ(lobby::Lobby.ChannelName(), "");
+  // Nor does the table of a dead lobby stay.
+  for (const lobby::HighScoreEntry& e : lobby::Lobby.HighScores())
+    EXPECT_EQ(e.Name(), lobby::kUnusedName);
   EXPECT_TRUE(screen->create->hidden());
   EXPECT_TRUE(screen->join->hidden());
   EXPECT_NE(Chat().find("The connection to the lobby server was lost."), std::string::npos);
@@ -426,6 +433,10 @@ TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   EXPECT_FALSE(FrontEndWindows.title->hidden());
   ASSERT_EQ(ModalWindow, ClientWindows.error);
   EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kLobbyUnreachable);
+  // The failure's line names the host and port it tried and what to do.
+  EXPECT_EQ(lobby::Lobby.LastError(),
+            "Could not reach the lobby server at 127.0.0.1:1: check VENDARIA_LOBBY_HOST and "
+            "VENDARIA_LOBBY_PORT and that the server runs.");
 }
 
 // A game started with "SERVER <number>" by an outside launcher, with no

@@ -89,6 +89,14 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block) {
     case MSG_LOBBY_GAME_CLOSED:
     case MSG_LOBBY_RETURN:
       if (!Allow(c, c.requests, settings_.requests, kTooFast)) break;
+      // What every user hears of (lists, who comes and goes) has a share of
+      // its own, so a crowd within its own limits cannot flood the readers.
+      if ((m.id == MSG_LOBBY_ENTER_CHANNEL || m.id == MSG_LOBBY_JOIN_CHANNEL ||
+           m.id == MSG_LOBBY_CREATE_GAME) &&
+          !listChanges_.Take(settings_.listChanges, now_)) {
+        Notice(c, "The lobby is busy; please try again in a moment.");
+        break;
+      }
       if (m.id == MSG_LOBBY_ENTER_CHANNEL) OnEnterChannel(c, m.text);
       if (m.id == MSG_LOBBY_JOIN_CHANNEL) OnJoinChannel(c, m.number);
       if (m.id == MSG_LOBBY_CREATE_GAME) OnCreateGame(c);
@@ -114,7 +122,13 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block) {
 }
 
 void LobbyServer::OnLogin(Connection& c, const ClientMessage& m) {
-  if (UserCount() >= settings_.userCapacity) {
+  std::size_t users = 0, fromHere = 0;
+  for (const auto& other : connections_) {
+    if (!other->loggedIn || other->dead) continue;
+    ++users;
+    fromHere += other->prefix == c.prefix ? 1 : 0;
+  }
+  if (!MayAdd(users, settings_.userCapacity, fromHere)) {
     Notice(c, "The lobby is full; please try again later.");
     Drop(c, "the lobby is full");
     return;
@@ -177,8 +191,16 @@ void LobbyServer::OnChat(Connection& c, std::string_view text) {
     std::size_t colon = text.find(": ", c.clientName.size());
     if (colon != std::string_view::npos && colon <= kMaxCompanyName) text.remove_prefix(colon + 2);
   }
-  if (Trim(text).empty()) return;
+  if (Trim(text).empty() || !ChannelCarries(c)) return;
   ToChannel(c.channelId, EncodeChat(c.name + ": " + CutTo(text, settings_.maxChatChars)));
+}
+
+bool LobbyServer::ChannelCarries(Connection& c) {
+  Channel* ch = FindChannel(c.channelId);
+  if (!ch) return false;
+  if (ch->lines.Take(settings_.channelChat, now_)) return true;
+  Notice(c, "This channel is busy; say it again in a moment.");
+  return false;
 }
 
 void LobbyServer::OnCommand(Connection& c, std::string_view text) {
@@ -209,7 +231,8 @@ void LobbyServer::OnCommand(Connection& c, std::string_view text) {
       Notice(c, "Usage: /me <action>");
       return;
     }
-    ToChannel(c.channelId, EncodeChat("* " + c.name + " " + std::string(rest)));
+    if (ChannelCarries(c))
+      ToChannel(c.channelId, EncodeChat("* " + c.name + " " + std::string(rest)));
   } else if (SameName(word, "/msg")) {
     // Names may hold blanks: the longest user name the text begins with.
     Connection* to = nullptr;
@@ -261,22 +284,24 @@ void LobbyServer::OnEnterChannel(Connection& c, std::string_view name) {
   std::string wanted = CleanName(CutTo(name, kNameField - 1));
   if (wanted.empty()) return;
   for (const Channel& ch : channels_) {
-    if (SameName(ch.name, wanted)) {
+    if (LookAlike(ch.name, wanted)) {
       MoveTo(c, ch.id);
       return;
     }
   }
-  if (channels_.size() >= settings_.channelCapacity) {
-    Notice(c, "There is no room for another channel; join one of the list.");
-    return;
-  }
   std::size_t fromHere = 0;
-  for (const Channel& ch : channels_) fromHere += ch.creatorAddress == c.address ? 1 : 0;
+  for (const Channel& ch : channels_)
+    fromHere += !ch.permanent && ch.creatorPrefix == c.prefix ? 1 : 0;
   if (fromHere >= settings_.channelsPerAddress) {
     Notice(c, "Your address has opened as many channels as it may; join one of the list.");
     return;
   }
-  Channel ch{NewChannelId(), wanted, false, c.address};
+  if (!MayAdd(channels_.size(), settings_.channelCapacity, fromHere)) {
+    Notice(c, "There is no room for another channel; join one of the list.");
+    return;
+  }
+  Channel ch{NewChannelId(), wanted, false, c.prefix, {}};
+  ch.lines.Fill(settings_.channelChat, now_);
   channels_.push_back(ch);
   ToAllUsers(EncodeChannelAdded({ch.id, ch.name}));
   MoveTo(c, ch.id);
@@ -320,22 +345,22 @@ void LobbyServer::OnCreateGame(Connection& c) {
     return;
   }
   std::size_t index = 0;
-  if (HostedGame(c, &index)) {
-    RemoveGame(index);
-  } else if (games_.size() >= settings_.gameCapacity) {
-    Notice(c, "There is no room for another game; please try again later.");
-    return;
-  }
+  if (HostedGame(c, &index)) RemoveGame(index);
   std::size_t fromHere = 0;
-  for (const Game& g : games_) fromHere += g.address == c.address ? 1 : 0;
+  for (const Game& g : games_) fromHere += g.prefix == c.prefix ? 1 : 0;
   if (fromHere >= settings_.gamesPerAddress) {
     Notice(c, "Your address hosts as many games as it may; close one first.");
+    return;
+  }
+  if (!MayAdd(games_.size(), settings_.gameCapacity, fromHere)) {
+    Notice(c, "There is no room for another game; please try again later.");
     return;
   }
   Game g;
   g.id = NewGameId();
   g.serial = nextGameSerial_++;
   g.address = c.address;
+  g.prefix = c.prefix;
   g.name = c.name;
   g.hostUserId = c.userId;
   g.hostSerial = c.serial;
@@ -346,15 +371,34 @@ void LobbyServer::OnCreateGame(Connection& c) {
   SetInGame(c, true);
 }
 
-void LobbyServer::OnJoinGame(Connection& c) {
-  // The message does not say which game: the user may be in any open one.
+bool LobbyServer::InRunningGame(u32 serial) const {
+  for (const Game& g : games_) {
+    if (!g.started) continue;
+    for (const Participant& p : g.participants)
+      if (p.serial == serial) return true;
+  }
+  return false;
+}
+
+void LobbyServer::LeaveOpenGames(u32 serial) {
   for (Game& g : games_) {
-    if (g.started || g.hostSerial == c.serial) continue;
-    auto& list = g.participants;
-    bool known = std::any_of(list.begin(), list.end(),
-                             [&](const Participant& p) { return p.serial == c.serial; });
-    if (!known && list.size() < kParticipantsPerGame)
-      list.push_back({c.serial, c.name, c.clientName, false});
+    if (g.started || g.hostSerial == serial) continue;
+    std::erase_if(g.participants, [&](const Participant& p) { return p.serial == serial; });
+  }
+}
+
+void LobbyServer::OnJoinGame(Connection& c) {
+  // The message does not say which game: the user waits in every open one,
+  // unless it plays in one already. Each list holds only users logged in and
+  // in a game, so no crowd of joiners can fill it.
+  if (!InRunningGame(c.serial) && !HostedGame(c)) {
+    for (Game& g : games_) {
+      if (g.started) continue;
+      auto& list = g.participants;
+      if (std::none_of(list.begin(), list.end(),
+                       [&](const Participant& p) { return p.serial == c.serial; }))
+        list.push_back({c.serial, c.name, c.clientName, false});
+    }
   }
   SetInGame(c, true);
 }
@@ -362,16 +406,20 @@ void LobbyServer::OnJoinGame(Connection& c) {
 void LobbyServer::OnGameStarted(Connection& c) {
   Game* g = HostedGame(c);
   if (!g || g->started) return;
+  // Who came back to the lobby before the start is not in the game, nor who
+  // plays in a game that started before.
+  std::erase_if(g->participants, [&](const Participant& p) {
+    if (p.serial == c.serial) return false;
+    if (InRunningGame(p.serial)) return true;
+    return std::none_of(connections_.begin(), connections_.end(), [&](const auto& other) {
+      return other->loggedIn && !other->dead && other->serial == p.serial &&
+             (other->flags & kUserInGame);
+    });
+  });
   g->started = true;
   g->startedMs = now_;
-  // Who came back to the lobby before the start is not in the game.
-  std::erase_if(g->participants, [&](const Participant& p) {
-    return p.serial != c.serial &&
-           std::none_of(connections_.begin(), connections_.end(), [&](const auto& other) {
-             return other->loggedIn && !other->dead && other->serial == p.serial &&
-                    (other->flags & kUserInGame);
-           });
-  });
+  // Its players are in one game: the others forget them.
+  for (const Participant& p : g->participants) LeaveOpenGames(p.serial);
   g->flags |= kGameInProgress;
   ToAllUsers(EncodeId(MSG_LOBBY_GAME_IN_PROGRESS, g->id));
 }
@@ -393,6 +441,7 @@ void LobbyServer::RemoveGame(std::size_t index) {
 }
 
 void LobbyServer::OnReturn(Connection& c) {
+  LeaveOpenGames(c.serial);
   SetInGame(c, false);
   SendLists(c);
   Queue(c, EncodeHighScores(scores_));
@@ -481,7 +530,8 @@ void LobbyServer::ToAllUsers(const Block& block) {
 
 LobbyServer::Connection* LobbyServer::UserByName(std::string_view name, const Connection* except) {
   for (auto& other : connections_) {
-    if (other.get() != except && other->loggedIn && SameName(other->name, name)) return other.get();
+    if (other.get() != except && other->loggedIn && !other->dead && LookAlike(other->name, name))
+      return other.get();
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "server_records.h"
+#include "server_text.h"
 
 namespace lobby {
 
@@ -17,7 +18,10 @@ std::string FormatAddress(u32 address) {
 
 LobbyServer::LobbyServer(ServerSettings settings) : settings_(std::move(settings)) {
   ResetHighScores(&scores_);
-  channels_.push_back(Channel{kLobbyChannelId, kLobbyChannelName, true});
+  channels_.push_back(Channel{kLobbyChannelId, kLobbyChannelName, true, 0, {}});
+  channels_.back().lines.Fill(settings_.channelChat, 0);
+  logAll_.Fill(settings_.logAll, 0);
+  listChanges_.Fill(settings_.listChanges, 0);
 }
 
 LobbyServer::~LobbyServer() {
@@ -33,17 +37,43 @@ void LobbyServer::Log(std::string_view text) const {
   std::fprintf(stderr, "vendaria-lobby: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+u32 LobbyServer::PrefixOf(u32 address) const {
+  if (settings_.prefixBits >= 32) return address;
+  return address & ~(0xFFFFFFFFu >> settings_.prefixBits);
+}
+
+std::string LobbyServer::FormatPrefix(u32 address) const {
+  if (settings_.prefixBits >= 32) return FormatAddress(address);
+  return FormatAddress(PrefixOf(address)) + "/" + std::to_string(settings_.prefixBits);
+}
+
 AddressState& LobbyServer::StateOf(u32 address) {
-  auto it = addresses_.find(address);
-  if (it != addresses_.end()) return it->second;
-  // Past the bound every new address shares the record of address 0.
-  if (addresses_.size() >= kAddressesKept) address = 0;
-  auto [at, added] = addresses_.try_emplace(address);
-  if (added) {
-    at->second.connects.Fill(settings_.connects, now_);
-    at->second.logLines.Fill(settings_.logLines, now_);
+  const u32 prefix = PrefixOf(address);
+  auto it = addresses_.find(prefix);
+  if (it != addresses_.end()) {
+    ages_.splice(ages_.end(), ages_, it->second.age);
+    return it->second;
   }
-  return at->second;
+  // A crowd of fresh addresses pushes out the oldest record, never shares one.
+  while (!ages_.empty() && addresses_.size() >= settings_.addressesKept) {
+    auto oldest = addresses_.find(ages_.front());
+    leftOutTotal_ += oldest->second.leftOut;
+    addresses_.erase(oldest);
+    ages_.pop_front();
+  }
+  AddressState& a = addresses_[prefix];
+  a.connects.Fill(settings_.connects, now_);
+  a.logLines.Fill(settings_.logLines, now_);
+  a.age = ages_.insert(ages_.end(), prefix);
+  return a;
+}
+
+void LobbyServer::LogBounded(std::string_view text, u32 standsFor) {
+  if (!logAll_.Take(settings_.logAll, now_)) {
+    leftOutTotal_ += standsFor;
+    return;
+  }
+  Log(text);
 }
 
 void LobbyServer::LogAbout(u32 address, std::string_view text) {
@@ -53,33 +83,43 @@ void LobbyServer::LogAbout(u32 address, std::string_view text) {
     return;
   }
   if (a.leftOut > 0) {
-    Log("left out " + std::to_string(a.leftOut) + " lines about " + FormatAddress(address));
+    LogBounded("left out " + std::to_string(a.leftOut) + " lines about " + FormatPrefix(address),
+               a.leftOut);
     a.leftOut = 0;
   }
-  Log(text);
+  LogBounded(text);
 }
 
 void LobbyServer::FlushLeftOut() {
   std::vector<u32> connected;
-  for (const auto& c : connections_) connected.push_back(c->address);
+  for (const auto& c : connections_) connected.push_back(c->prefix);
   std::sort(connected.begin(), connected.end());
   for (auto it = addresses_.begin(); it != addresses_.end();) {
     AddressState& a = it->second;
     if (a.leftOut > 0 && (a.logLines.Take(settings_.logLines, now_))) {
-      Log("left out " + std::to_string(a.leftOut) + " lines about " + FormatAddress(it->first));
+      LogBounded(
+          "left out " + std::to_string(a.leftOut) + " lines about " + FormatPrefix(it->first),
+          a.leftOut);
       a.leftOut = 0;
     }
     // An address at rest is forgotten: its record would start the same.
     if (!std::binary_search(connected.begin(), connected.end(), it->first) && a.leftOut == 0 &&
         a.connects.Full(settings_.connects, now_) && a.logLines.Full(settings_.logLines, now_)) {
+      ages_.erase(a.age);
       it = addresses_.erase(it);
     } else {
       ++it;
     }
   }
+  // One line a period stands for all the whole log left out.
+  if (leftOutTotal_ > 0) {
+    Log("left out " + std::to_string(leftOutTotal_) + " lines in total");
+    leftOutTotal_ = 0;
+  }
 }
 
 bool LobbyServer::Start(std::string* error) {
+  if (!LoadScores(error)) return false;
   bool inUse = false;
   listener_ = platform::TcpListen(settings_.listen, &inUse, 128);
   if (listener_ == platform::kNoSocket) {
@@ -91,7 +131,6 @@ bool LobbyServer::Start(std::string* error) {
                    : "cannot listen on " + where + ": check VENDARIA_LOBBY_LISTEN";
     return false;
   }
-  LoadScores();
   platform::SocketAddress at = Address();
   Log("listening on " + FormatAddress(at.ip) + ":" + std::to_string(at.port));
   return true;
@@ -117,9 +156,19 @@ std::size_t LobbyServer::BufferedBytes() const {
   return n;
 }
 
-std::size_t LobbyServer::WaitingCount() const {
-  return ConnectionCount() - UserCount();
+namespace {
+
+// Whether the connection holds a whole frame (or a length no frame has) to
+// handle: only then is there work before new traffic. The start of a frame
+// alone waits for the rest.
+bool FrameWaiting(const LobbyServer::Connection& c) {
+  if (c.Pending() < 2) return false;
+  const u8* at = c.in.data() + c.inHead;
+  std::size_t length = at[0] | at[1] << 8;
+  return length < kMinBlock || length > kMaxBlock || c.Pending() >= length;
 }
+
+}  // namespace
 
 void LobbyServer::Step(u32 nowMs, u32 waitMs) {
   now_ = nowMs;
@@ -128,7 +177,7 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
   bool framesWaiting = false;
   for (const auto& c : connections_) {
     poll_.push_back({c->socket, !c->peerClosed && c->Pending() < 2 * kMaxBlock, c->Queued() > 0});
-    framesWaiting = framesWaiting || c->Pending() >= kMinBlock;
+    framesWaiting = framesWaiting || FrameWaiting(*c);
   }
   platform::PollSockets(poll_.data(), poll_.size(), framesWaiting ? 0 : waitMs);
 
@@ -154,6 +203,17 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
     }
     // A peer that closed goes once every whole frame it sent is handled.
     if (c.peerClosed && frames < kFramesPerStep) Drop(c, "it closed the connection");
+    // A frame once begun arrives whole in time, or its sender goes: a
+    // trickle of bytes does not hold a connection open.
+    if (c.Pending() == 0) {
+      c.partial = false;
+    } else if (!c.partial || frames > 0) {
+      c.partial = true;
+      c.partialSinceMs = nowMs;
+    } else if (nowMs - c.partialSinceMs >= settings_.frameMs) {
+      Drop(c,
+           "it did not send its frame whole within " + std::to_string(settings_.frameMs) + " ms");
+    }
     if (c.inHead == c.in.size()) {
       c.in.clear();
       c.inHead = 0;
@@ -201,9 +261,48 @@ void LobbyServer::Refuse(platform::SocketHandle s, u32 address, std::string_view
   LogAbout(address, "refused " + FormatAddress(address) + ": " + std::string(reason));
 }
 
+bool LobbyServer::MayAdd(std::size_t size, std::size_t capacity, std::size_t held) const {
+  if (size >= capacity) return false;
+  if (held == 0) return true;
+  return size < capacity - capacity * settings_.newcomerShare / 100;
+}
+
+bool LobbyServer::MakeWaitingPlace(u32 address) {
+  // Waiting places per prefix, and of each the connection waiting longest.
+  std::unordered_map<u32, std::pair<std::size_t, Connection*>> held;
+  for (const auto& c : connections_) {
+    if (c->dead || c->loggedIn) continue;
+    auto& [count, oldest] = held[c->prefix];
+    ++count;
+    if (!oldest) oldest = c.get();  // arrival order: the first is the oldest
+  }
+  // Of the prefixes holding most, the one whose connection came first
+  // (handles rise with arrival).
+  std::size_t most = 0;
+  Connection* victim = nullptr;
+  for (const auto& [prefix, entry] : held) {
+    if (entry.first > most ||
+        (entry.first == most && victim && entry.second->handle < victim->handle)) {
+      most = entry.first;
+      victim = entry.second;
+    }
+  }
+  auto own = held.find(PrefixOf(address));
+  const std::size_t mine = own == held.end() ? 0 : own->second.first;
+  if (!victim || mine + 1 > most) return false;
+  Notice(*victim, "The lobby is busy; please try again in a moment.");
+  Drop(*victim, "its place went to a newcomer while the lobby was busy");
+  return true;
+}
+
 bool LobbyServer::Admit(u32 address, std::string* notice, std::string* reason) {
-  std::size_t fromHere = 0;
-  for (const auto& c : connections_) fromHere += c->address == address ? 1 : 0;
+  const u32 prefix = PrefixOf(address);
+  std::size_t fromHere = 0, waiting = 0;
+  for (const auto& c : connections_) {
+    if (c->dead) continue;
+    fromHere += c->prefix == prefix ? 1 : 0;
+    waiting += c->loggedIn ? 0 : 1;
+  }
   if (fromHere >= settings_.connectionsPerAddress) {
     *notice = "There are too many connections from your address; close one first.";
     *reason = "too many connections from it";
@@ -214,7 +313,7 @@ bool LobbyServer::Admit(u32 address, std::string* notice, std::string* reason) {
     *reason = "it connects too often";
     return false;
   }
-  if (WaitingCount() >= settings_.waitingCapacity) {
+  if (waiting >= settings_.waitingCapacity && !MakeWaitingPlace(address)) {
     *notice = "The lobby is busy; please try again in a moment.";
     *reason = "too many connections wait to log in";
     return false;
@@ -227,6 +326,7 @@ LobbyServer::Connection& LobbyServer::AddConnection(platform::SocketHandle s, u3
   c->socket = s;
   c->handle = nextHandle_++;
   c->address = address;
+  c->prefix = PrefixOf(address);
   c->acceptedMs = now_;
   c->lastHeardMs = now_;
   c->lastPingMs = now_;
@@ -336,6 +436,10 @@ void LobbyServer::Write(Connection& c) {
 
 void LobbyServer::Queue(Connection& c, const Block& block) {
   if (c.dead || block.empty()) return;
+  // A reader is judged by what it has not taken yet, not by what others
+  // said this step: the queue goes out first.
+  if (c.Queued() + block.size() > kOutputLimit) Write(c);
+  if (c.dead) return;
   if (c.Queued() + block.size() > kOutputLimit) {
     Drop(c, "it does not read what the lobby sends");
     return;
@@ -364,6 +468,7 @@ void LobbyServer::Reap() {
       if (c.loggedIn) {
         std::size_t index = 0;
         if (HostedGame(c, &index)) RemoveGame(index);
+        LeaveOpenGames(c.serial);
         LeaveChannel(c);
         c.loggedIn = false;
       }
@@ -379,22 +484,66 @@ void LobbyServer::Reap() {
   }
 }
 
-void LobbyServer::LoadScores() {
+namespace {
+
+// Why a stored entry cannot be served, or empty when it can: an unused
+// place, or a result as the server takes results in.
+std::string RefusalOf(const HighScoreEntry& e) {
+  const std::string_view name = e.Name();
+  if (name == kUnusedName && e.score == 0 && e.difficulty == 0 && e.year == 0) return {};
+  if (name.empty() || name == kUnusedName || CleanName(name) != name)
+    return "its name \"" + ForLog(name) + "\" is not a company name";
+  if (e.score == 0) return "its score is 0";
+  if (e.difficulty > kMaxDifficulty)
+    return "difficulty " + std::to_string(e.difficulty) + " does not exist";
+  if (e.year > kMaxScoreYear) return "year " + std::to_string(e.year) + " is past the last year";
+  return {};
+}
+
+}  // namespace
+
+bool LobbyServer::LoadScores(std::string* error) {
   ResetHighScores(&scores_);
+  const std::string& name = settings_.scoreFile;
+  std::vector<platform::FoundFile> found = platform::FindFiles(name);
+  const bool folder = found.size() == 1 && found[0].is_folder;
   platform::File f;
-  if (!f.Open(settings_.scoreFile, platform::FileMode::kRead)) return;
+  if (folder || !f.Open(name, platform::FileMode::kRead)) {
+    if (found.empty()) return true;  // none yet: the table starts empty
+    *error = "cannot read the high-score file " + name + (folder ? " (it is a folder)" : "") +
+             ": make it a readable file, remove it or choose another VENDARIA_LOBBY_SCORES";
+    return false;
+  }
   std::vector<u8> bytes(kHighScoreCount * kHighScoreEntrySize);
   std::size_t got = f.Read(bytes.data(), bytes.size());
+  const std::int64_t length = f.Length();
+  if (length > static_cast<std::int64_t>(bytes.size())) {
+    Log("the high-score file " + name + " holds " + std::to_string(length) +
+        " bytes, more than a table of " + std::to_string(bytes.size()) +
+        "; only the first are read");
+  } else if (got < bytes.size()) {
+    Log("the high-score file " + name + " holds only " + std::to_string(got) + " of " +
+        std::to_string(bytes.size()) + " bytes; the rest starts empty");
+  }
   ByteReader r(bytes.data(), got);
-  // A short file keeps the reset entries it does not reach.
+  std::size_t refused = 0;
   for (std::size_t i = 0; i < kHighScoreCount && r.remaining() >= kHighScoreEntrySize; ++i) {
     ReadHighScoreEntry(r, &scores_[i]);
-    if (scores_[i].difficulty > kMaxDifficulty) scores_[i].difficulty = 0;
+    std::string why = RefusalOf(scores_[i]);
+    if (why.empty()) continue;
+    Log("the high-score file " + name + ": entry " + std::to_string(i + 1) + " refused: " + why);
+    scores_[i].Reset();
+    ++refused;
   }
-  if (got < bytes.size()) {
-    Log("the high-score file " + settings_.scoreFile + " holds only " + std::to_string(got) +
-        " of " + std::to_string(bytes.size()) + " bytes; the rest starts empty");
+  // Served best first whatever order the file had.
+  std::stable_sort(
+      scores_.begin(), scores_.end(),
+      [](const HighScoreEntry& a, const HighScoreEntry& b) { return a.score > b.score; });
+  if (refused > 0) {
+    Log("the high-score file " + name + ": " + std::to_string(refused) +
+        " entries refused, the others kept");
   }
+  return true;
 }
 
 bool LobbyServer::SaveScores() {

@@ -2,16 +2,20 @@
 // Step in a loop; tests call it between their own sends and receives, with
 // the time they choose.
 //
-// Each connection has a reassembly buffer for the frames it sends and an
-// output queue of at most kOutputLimit bytes: a peer that lets it fill is
-// dropped. A new connection may log in, ping, log off and announce outside
-// games, and must log in within a deadline; a logged-in user chats, changes
-// channel, creates and joins games and reads and (as the host of a started
-// game) submits its companies' high scores. Every limit is a setting.
+// Each connection has a reassembly buffer for the frames it sends, which a
+// frame once begun must fill in time, and an output queue of at most
+// kOutputLimit bytes: a peer that lets it fill although the queue was just
+// written out is dropped. A new connection may log in, ping, log off and
+// announce outside games, and must log in within a deadline; a logged-in
+// user chats, changes channel, creates and joins games and reads and (as the
+// host of a started game) submits its companies' high scores. Every limit
+// is a setting, and every per-address limit counts an address by its
+// network (its first prefixBits bits), as strangers change the rest.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,11 +81,12 @@ struct Throttle {
   u32 refusedSinceWarning = 0;
 };
 
-// What the server keeps about an address while it is heard from.
+// What the server keeps about an address prefix while it is heard from.
 struct AddressState {
   Bucket connects;
   Bucket logLines;
-  u32 leftOut = 0;  // log lines not written since the last one
+  u32 leftOut = 0;               // log lines not written since the last one
+  std::list<u32>::iterator age;  // its place in the order last heard from
 };
 
 // Every limit of the server; SettingsFromEnvironment reads each one.
@@ -93,9 +98,21 @@ struct ServerSettings {
   u16 channelCapacity = 64;
   u16 gameCapacity = 64;
   // Connections that have not logged in yet, at most, and how long one may
-  // take to log in.
+  // take to log in. A full queue gives the place of the longest waiting
+  // connection of the address holding most to an address holding fewer.
   u32 waitingCapacity = 64;
   u32 loginMs = 10000;
+  // How long a frame may take to arrive whole once it has begun.
+  u32 frameMs = 5000;
+  // The leading bits of an IPv4 address that make one "address" of the
+  // limits: one network, not one machine, as strangers change the rest.
+  u32 prefixBits = 24;
+  // Address prefixes remembered at most; past it the one heard from least
+  // recently is forgotten.
+  u32 addressesKept = 16384;
+  // The share (in percent) of the user, channel and game lists that only
+  // addresses holding none of that list may take.
+  u32 newcomerShare = 25;
   // Per address: connections at once, new connections, channels and games.
   u32 connectionsPerAddress = 8;
   RateLimit connects{16, 1000};
@@ -108,8 +125,15 @@ struct ServerSettings {
   RateLimit requests{10, 1000};
   RateLimit scoreRequests{10, 1000};
   std::size_t maxChatChars = 200;
-  // Log lines about one address; the rest is counted in one line.
+  // Lines one channel carries, from all its users together: what a reader
+  // must take in stays far below its queue's bound.
+  RateLimit channelChat{200, 5};
+  // Channel moves and new channels and games of all users together.
+  RateLimit listChanges{200, 5};
+  // Log lines about one address, and lines of the whole log; the rest is
+  // counted in one line.
   RateLimit logLines{20, 5000};
+  RateLimit logAll{200, 100};
   // The shortest real time a game year takes (at the fastest speed), and how
   // long the results of a closed game are still taken from its host.
   u32 yearMs = 25000;
@@ -131,7 +155,8 @@ class LobbyServer {
   LobbyServer(const LobbyServer&) = delete;
   LobbyServer& operator=(const LobbyServer&) = delete;
 
-  // Listens and loads the high scores. False with *error saying what failed
+  // Loads the high scores (refusing entry by entry what a result could not
+  // hold) and listens. False with *error saying what failed
   // (the address, the file) and what to do.
   bool Start(std::string* error);
   // Waits up to waitMs for traffic, then accepts, reads, handles, writes,
@@ -169,8 +194,21 @@ class LobbyServer {
   void Log(std::string_view text) const;
   // A line about an address, within that address's share of the log.
   void LogAbout(u32 address, std::string_view text);
+  // A line within the whole log's share; one left out counts as standsFor.
+  void LogBounded(std::string_view text, u32 standsFor = 1);
   void FlushLeftOut();
+  // The record of the address's prefix; the one heard from least recently
+  // makes room when the table is full.
   AddressState& StateOf(u32 address);
+  u32 PrefixOf(u32 address) const;
+  // The prefix as the log names it ("127.0.0.0/24").
+  std::string FormatPrefix(u32 address) const;
+  // Whether an address holding `held` of a list of `size` may add one more:
+  // the newcomers' share of the capacity is for addresses holding none.
+  bool MayAdd(std::size_t size, std::size_t capacity, std::size_t held) const;
+  // Makes a waiting place for a connection of the address when the queue is
+  // full; false when its address holds as many places as any other.
+  bool MakeWaitingPlace(u32 address);
   void Accept();
   void Refuse(platform::SocketHandle s, u32 address, std::string_view notice,
               std::string_view reason);
@@ -196,6 +234,12 @@ class LobbyServer {
   void OnReturn(Connection& c);
   void OnSubmitHighScore(Connection& c, const HighScoreEntry& entry);
   void SetInGame(Connection& c, bool inGame);
+  // Takes a line from the user's channel's share; false (and the user told)
+  // when the channel carries no more now.
+  bool ChannelCarries(Connection& c);
+  bool InRunningGame(u32 serial) const;
+  // The user waits in no open game any more.
+  void LeaveOpenGames(u32 serial);
 
   void Queue(Connection& c, const Block& block);
   void Notice(Connection& c, std::string_view text);
@@ -212,12 +256,12 @@ class LobbyServer {
   std::string Who(const Connection& c) const;
   Channel* FindChannel(u16 id);
   Game* HostedGame(const Connection& c, std::size_t* index = nullptr);
-  std::size_t WaitingCount() const;
   u16 NewUserId();
   u16 NewChannelId();
   u16 NewGameId();
 
-  void LoadScores();
+  // False with *error when the file is there but cannot be read.
+  bool LoadScores(std::string* error);
   bool SaveScores();
 
   ServerSettings settings_;
@@ -225,8 +269,12 @@ class LobbyServer {
   std::vector<std::unique_ptr<Connection>> connections_;  // arrival order
   std::vector<Channel> channels_;                         // "Lobby" first
   std::vector<Game> games_;
-  std::vector<Game> closedGames_;  // started games whose results may still come
-  std::unordered_map<u32, AddressState> addresses_;
+  std::vector<Game> closedGames_;                    // started games whose results may still come
+  std::unordered_map<u32, AddressState> addresses_;  // by prefix
+  std::list<u32> ages_;                              // prefixes, least recently heard first
+  Bucket logAll_;
+  Bucket listChanges_;
+  u32 leftOutTotal_ = 0;  // lines not written for the whole log's share
   HighScoreTable scores_;
   u32 now_ = 0;  // the clock of the step running
   u32 lastPruneMs_ = 0;

@@ -13,6 +13,7 @@ struct LobbyServer::Connection {
   platform::SocketHandle socket = platform::kNoSocket;  // none: see AttachUnconnected
   u32 handle = 0;
   u32 address = 0;  // the peer's IPv4 address as this server sees it
+  u32 prefix = 0;   // the part of it the limits count by
   std::vector<u8> in;
   std::size_t inHead = 0;
   std::vector<u8> out;
@@ -21,6 +22,8 @@ struct LobbyServer::Connection {
   bool dead = false;
   std::string dropReason;
   u32 acceptedMs = 0;
+  bool partial = false;  // part of a frame waits
+  u32 partialSinceMs = 0;
   u32 lastHeardMs = 0;
   u32 lastPingMs = 0;
 
@@ -46,11 +49,14 @@ struct LobbyServer::Channel {
   u16 id = 0;
   std::string name;
   bool permanent = false;
-  u32 creatorAddress = 0;
+  u32 creatorPrefix = 0;
+  Bucket lines;  // what it broadcasts, of all its users
 };
 
 // A company that was in a game as the server saw it: the host, and each user
-// who said it joined while the game was open.
+// who said it joined while the game was open. JOIN_GAME names no game, so a
+// joiner waits in every open game and the first of them to start takes it:
+// a user takes part in one running game at most.
 struct Participant {
   u32 serial = 0;          // the user's login
   std::string name;        // as the server knew it then
@@ -63,6 +69,7 @@ struct LobbyServer::Game {
   u32 serial = 0;  // never the same twice while the server runs
   u16 flags = 0;
   u32 address = 0;
+  u32 prefix = 0;
   std::string name;
   u16 hostUserId = kNoId;
   u32 hostSerial = 0;
@@ -75,12 +82,10 @@ struct LobbyServer::Game {
 
 constexpr u16 kLobbyChannelId = kChannelGamesAllowed;
 constexpr const char* kLobbyChannelName = "Lobby";
-// Users who may join one open game, as far as the server records them.
-constexpr std::size_t kParticipantsPerGame = 32;
 // Closed games whose results are still taken, at most.
 constexpr std::size_t kClosedGamesKept = 256;
-// Addresses remembered at most; beyond it they share one record.
-constexpr std::size_t kAddressesKept = 16384;
+// The highest year a stored result may hold.
+constexpr u16 kMaxScoreYear = 999;
 
 std::string FormatAddress(u32 address);
 

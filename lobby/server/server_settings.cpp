@@ -30,6 +30,10 @@ bool Limits(ServerSettings* s, std::string* e) {
          Number("VENDARIA_LOBBY_GAMES", 1, 390, &s->gameCapacity, e) &&
          Number("VENDARIA_LOBBY_WAITING", 1, 10000, &s->waitingCapacity, e) &&
          Number("VENDARIA_LOBBY_LOGIN_MS", 100, 600000, &s->loginMs, e) &&
+         Number("VENDARIA_LOBBY_FRAME_MS", 100, 600000, &s->frameMs, e) &&
+         Number("VENDARIA_LOBBY_PREFIX_BITS", 8, 32, &s->prefixBits, e) &&
+         Number("VENDARIA_LOBBY_ADDRESSES", 16, 1000000, &s->addressesKept, e) &&
+         Number("VENDARIA_LOBBY_NEWCOMER_SHARE", 0, 90, &s->newcomerShare, e) &&
          Number("VENDARIA_LOBBY_PER_ADDRESS", 1, 10000, &s->connectionsPerAddress, e) &&
          Number("VENDARIA_LOBBY_CONNECTS", 1, 10000, &s->connects.burst, e) &&
          Number("VENDARIA_LOBBY_CONNECT_MS", 0, kDay, &s->connects.refillMs, e) &&
@@ -37,12 +41,18 @@ bool Limits(ServerSettings* s, std::string* e) {
          Number("VENDARIA_LOBBY_GAMES_PER_ADDRESS", 0, 1000, &s->gamesPerAddress, e) &&
          Number("VENDARIA_LOBBY_CHAT", 1, 1000, &s->chat.burst, e) &&
          Number("VENDARIA_LOBBY_CHAT_MS", 0, kDay, &s->chat.refillMs, e) &&
+         Number("VENDARIA_LOBBY_CHANNEL_CHAT", 1, 100000, &s->channelChat.burst, e) &&
+         Number("VENDARIA_LOBBY_CHANNEL_CHAT_MS", 0, kDay, &s->channelChat.refillMs, e) &&
+         Number("VENDARIA_LOBBY_LIST_CHANGES", 1, 100000, &s->listChanges.burst, e) &&
+         Number("VENDARIA_LOBBY_LIST_CHANGE_MS", 0, kDay, &s->listChanges.refillMs, e) &&
          Number("VENDARIA_LOBBY_REQUESTS", 1, 1000, &s->requests.burst, e) &&
          Number("VENDARIA_LOBBY_REQUEST_MS", 0, kDay, &s->requests.refillMs, e) &&
          Number("VENDARIA_LOBBY_SCORE_REQUESTS", 1, 1000, &s->scoreRequests.burst, e) &&
          Number("VENDARIA_LOBBY_SCORE_REQUEST_MS", 0, kDay, &s->scoreRequests.refillMs, e) &&
          Number("VENDARIA_LOBBY_LOG_LINES", 1, 100000, &s->logLines.burst, e) &&
          Number("VENDARIA_LOBBY_LOG_MS", 0, kDay, &s->logLines.refillMs, e) &&
+         Number("VENDARIA_LOBBY_LOG_ALL", 1, 1000000, &s->logAll.burst, e) &&
+         Number("VENDARIA_LOBBY_LOG_ALL_MS", 0, kDay, &s->logAll.refillMs, e) &&
          Number("VENDARIA_LOBBY_YEAR_MS", 0, kDay, &s->yearMs, e) &&
          Number("VENDARIA_LOBBY_RESULT_GRACE_MS", 0, kDay, &s->resultGraceMs, e);
 }

@@ -42,16 +42,48 @@ bool IsLetterOrDigit(unsigned char ch) {
   }
 }
 
-std::string Folded(std::string_view word) {
-  std::string out;
-  for (char ch : word) out += static_cast<char>(Lower(static_cast<unsigned char>(ch)));
-  return out;
-}
+// The words of the server's voice, and every first word of a notice of the
+// server or a line the game's lobby client prints itself.
+constexpr std::array<std::string_view, 32> kServerWords = {
+    "server",  "lobby",     "kestrane", "admin",    "administrator", "system",   "notice",
+    "sysop",   "moderator", "welcome",  "you",      "your",          "commands", "usage",
+    "in",      "nobody",    "the",      "there",    "this",          "that",     "type",
+    "unknown", "games",     "game",     "could",    "creating",      "entering", "joining",
+    "no",      "not",       "press",    "returning"};
 
-// The words the server's notices and the client's own lines begin with.
-constexpr std::array<std::string_view, 11> kServerWords = {
-    "server", "lobby",     "kestrane", "admin", "administrator", "system", "notice",
-    "sysop",  "moderator", "welcome",  "you"};
+// The letter a glyph of our fonts is read as: accents and case go, and the
+// glyphs drawn alike (I l 1 |, O 0) become one. 0 for a mark that stands
+// alone (^ ` ~ and the spacing accents), which a look-alike adds to a letter.
+std::string_view Base(unsigned char ch) {
+  static const std::array<std::string_view, 256> table = [] {
+    std::array<std::string_view, 256> t{};
+    static char self[256];
+    for (int i = 0; i < 256; ++i) {
+      self[i] = static_cast<char>(Lower(static_cast<unsigned char>(i)));
+      t[i] = std::string_view(&self[i], 1);
+    }
+    auto set = [&](std::string_view from, std::string_view to) {
+      for (char f : from) t[static_cast<unsigned char>(f)] = to;
+    };
+    set("\xE0\xE1\xE2\xE3\xE4\xE5\xC0\xC1\xC2\xC3\xC4\xC5", "a");
+    set("\xE6\xC6", "ae");
+    set("\xE7\xC7", "c");
+    set("\xE8\xE9\xEA\xEB\xC8\xC9\xCA\xCB", "e");
+    set("\xF0\xD0", "d");
+    set("\xF1\xD1", "n");
+    set("oO0\xF2\xF3\xF4\xF5\xF6\xF8\xD2\xD3\xD4\xD5\xD6\xD8", "o");
+    set("\xF9\xFA\xFB\xFC\xD9\xDA\xDB\xDC", "u");
+    set("\xFD\xFF\xDD\x9F", "y");
+    set("\x9A\x8A", "s");
+    set("\x9E\x8E", "z");
+    set("\x9C\x8C", "oe");
+    set("\x83", "f");
+    set("iIlL1|\xA6\xEC\xED\xEE\xEF\xCC\xCD\xCE\xCF", "l");
+    set("^`~\x88\x98\xA8\xAF\xB4\xB8", "");
+    return t;
+  }();
+  return table[ch];
+}
 
 }  // namespace
 
@@ -91,18 +123,30 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string Skeleton(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) out += Base(static_cast<unsigned char>(ch));
+  return out;
+}
+
+bool LookAlike(std::string_view a, std::string_view b) {
+  return Skeleton(a) == Skeleton(b);
+}
+
 bool ReadsLikeNotice(std::string_view name) {
   if (name.empty() || !IsLetterOrDigit(static_cast<unsigned char>(name.front()))) return true;
   if (name.find(':') != std::string_view::npos) return true;
   std::size_t end = 0;
   while (end < name.size() && IsLetterOrDigit(static_cast<unsigned char>(name[end]))) ++end;
-  const std::string first = Folded(name.substr(0, end));
+  // By the skeleton, so "Typ3" or "Th1s" is read as the word it shows.
+  const std::string first = Skeleton(name.substr(0, end));
   for (std::string_view word : kServerWords) {
-    if (first == word) return true;
+    if (first == Skeleton(word)) return true;
   }
   std::size_t start = name.size();
   while (start > 0 && IsLetterOrDigit(static_cast<unsigned char>(name[start - 1]))) --start;
-  return start > 0 && Folded(name.substr(start)) == "whispers";
+  return start > 0 && Skeleton(name.substr(start)) == Skeleton("whispers");
 }
 
 std::string ForLog(std::string_view text) {

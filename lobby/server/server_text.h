@@ -19,10 +19,17 @@ std::string CleanChat(std::string_view text);
 std::string CleanName(std::string_view text);
 // Upper and lower case alike over the whole code page (A/a, Ä/ä, Š/š, Ÿ/ÿ).
 bool SameName(std::string_view a, std::string_view b);
+// What a text looks like in our fonts: case and accents folded, the glyphs
+// drawn alike (I l 1 |, O 0) as one, spacing accents (^ ` ~ ¨ ´ ...) gone.
+std::string Skeleton(std::string_view text);
+// Two names a reader cannot tell apart.
+bool LookAlike(std::string_view a, std::string_view b);
 // A name whose chat lines ("name: text") or actions could pass for the
 // server's own notices: one that does not begin with a letter or a digit,
 // holds the colon of "name: text", begins with a word of the server's
-// voice ("Server", "Lobby", "You", ...) or ends in "whispers".
+// voice ("Server", "Lobby", ...) or with the first word of any notice of
+// the server or the client ("Usage", "In", "The", ...), or ends in
+// "whispers". Words compare by their skeleton.
 bool ReadsLikeNotice(std::string_view name);
 // A text for the log: printable ASCII as it is, every other byte and the
 // backslash as \xNN, so no client writes a line or a control into it.

@@ -66,7 +66,7 @@ TEST(LobbyLoad, TwoHundredPlayersChatThroughFloodsIdleConnectionsAndANonReader) 
   constexpr int kPlayers = 200;
   std::vector<std::unique_ptr<TestClient>> players;
   for (int i = 0; i < kPlayers; ++i) {
-    players.push_back(std::make_unique<TestClient>(server.Address(), 0, Loopback(1, 0, i + 1)));
+    players.push_back(std::make_unique<TestClient>(server.Address(), 0, Loopback(1, i, 1)));
     ASSERT_TRUE(players.back()->connected()) << i;
     char name[8];
     std::snprintf(name, sizeof name, "C%03d", i);
@@ -165,8 +165,11 @@ TEST(LobbyLoad, TwoHundredPlayersChatThroughFloodsIdleConnectionsAndANonReader) 
   }
   pump(200);
 
-  EXPECT_EQ(drops, (std::vector<std::string>{
-                       "dropped Mute (127.0.0.4): it does not read what the lobby sends"}));
+  // The whole log's share may leave its line out; the stream tells.
+  for (int i = 0; i < 2000 && mute.Poll(); ++i) step();
+  EXPECT_TRUE(mute.closed()) << "the non-reader was never dropped";
+  for (const std::string& line : drops)
+    EXPECT_EQ(line, "dropped Mute (127.0.0.4): it does not read what the lobby sends");
   for (int i = 0; i < kPlayers; ++i) {
     EXPECT_FALSE(players[i]->closed()) << i;
     EXPECT_EQ(heard[i], said) << i;

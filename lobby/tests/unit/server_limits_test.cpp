@@ -251,7 +251,7 @@ TEST_F(LobbyServerTest, NothingAClientSendsReachesTheLogRawAndEachAddressHasASha
             "its game");
   now_ += 5000;
   Settle(*server_, {a.get()}, now_);
-  EXPECT_EQ(log_.back(), "left out 5 lines about 127.0.0.1");
+  EXPECT_EQ(log_.back(), "left out 5 lines about 127.0.0.0/24");
 }
 
 TEST_F(LobbyServerTest, OnlyHonestResultsReachTheTableAndItsFile) {
@@ -317,6 +317,19 @@ TEST(LobbySettings, EveryLimitIsASettingAndABadOneIsNamed) {
   platform::SetNetSetting("VENDARIA_LOBBY_USERS", "401");
   EXPECT_FALSE(SettingsFromEnvironment(&s, &error));
   platform::SetNetSetting("VENDARIA_LOBBY_USERS", nullptr);
+  // The limits against many addresses are settings too.
+  platform::SetNetSetting("VENDARIA_LOBBY_FRAME_MS", "800");
+  platform::SetNetSetting("VENDARIA_LOBBY_CHANNEL_CHAT", "50");
+  ASSERT_TRUE(SettingsFromEnvironment(&s, &error)) << error;
+  EXPECT_EQ(s.frameMs, 800u);
+  EXPECT_EQ(s.channelChat.burst, 50u);
+  EXPECT_EQ(s.prefixBits, 24u);
+  platform::SetNetSetting("VENDARIA_LOBBY_PREFIX_BITS", "33");
+  EXPECT_FALSE(SettingsFromEnvironment(&s, &error));
+  EXPECT_EQ(error, "VENDARIA_LOBBY_PREFIX_BITS is \"33\": give a whole number 8..32");
+  for (const char* name :
+       {"VENDARIA_LOBBY_FRAME_MS", "VENDARIA_LOBBY_CHANNEL_CHAT", "VENDARIA_LOBBY_PREFIX_BITS"})
+    platform::SetNetSetting(name, nullptr);
   platform::SetNetSetting("VENDARIA_LOBBY_PER_ADDRESS", nullptr);
   platform::SetNetSetting("VENDARIA_LOBBY_LOGIN_MS", nullptr);
 }

@@ -1,0 +1,343 @@
+// Honest players chatting while strangers attack from many addresses, each
+// attacker on loopback addresses of its own networks: slow frames, holders
+// of the waiting places, a channel's crowd at its chat limits, and fresh
+// addresses by the ten thousand. The server's clock is the real one. Each
+// prints one row: the latency of honest chat, the server's processor time,
+// the process's memory and the log's size; nothing asserts on a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "lobby_test_client.h"
+#include "platform/path.h"
+#include "scratch_dir.h"
+
+namespace lobby {
+namespace {
+
+using testing::QuietSettings;
+using testing::TestClient;
+using Clock = std::chrono::steady_clock;
+
+constexpr u32 Loopback(u32 a, u32 b, u32 c) {
+  return 0x7F000000u | a << 16 | b << 8 | c;
+}
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return -1;
+}
+
+// A server on the real clock, honest players each on a network of its own,
+// and the measures of one attack.
+class AttackRig {
+ public:
+  static constexpr int kHonest = 40;
+
+  explicit AttackRig(const char* attack) : attack_(attack) {
+    dir_ = MakeScratchDir("lobby_attack");
+    platform::SetDataFolder(dir_.string());
+    ServerSettings s = QuietSettings();
+    s.log = [this](std::string_view line) {
+      logBytes_ += line.size() + 16;  // and the program's prefix and newline
+      ++logLines_;
+    };
+    server_ = std::make_unique<LobbyServer>(s);
+    std::string error;
+    EXPECT_TRUE(server_->Start(&error)) << error;
+    start_ = Clock::now();
+    for (int i = 0; i < kHonest; ++i) {
+      honest_.push_back(std::make_unique<TestClient>(server_->Address(), 0, Loopback(1, i, 1)));
+      char name[8];
+      std::snprintf(name, sizeof name, "H%02d", i);
+      honest_.back()->Login(name);
+      Step();
+    }
+    for (int i = 0; i < 100; ++i) Pump();
+  }
+  ~AttackRig() {
+    server_.reset();
+    RemoveScratchDir(dir_);
+  }
+
+  LobbyServer& server() { return *server_; }
+  platform::SocketAddress address() const { return server_->Address(); }
+  u32 Now() const {
+    return 1000 + static_cast<u32>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_)
+                          .count());
+  }
+  // One step of the server, its processor time counted.
+  void Step(u32 waitMs = 0) {
+    std::clock_t cpu = std::clock();
+    Clock::time_point wall = Clock::now();
+    server_->Step(Now(), waitMs);
+    serverCpu_ += static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+    serverWall_ += std::chrono::duration<double>(Clock::now() - wall).count();
+  }
+  // A step, and what the honest players heard.
+  void Pump(u32 waitMs = 0) {
+    Step(waitMs);
+    for (int i = 0; i < kHonest; ++i) {
+      honest_[i]->Poll();
+      Clock::time_point at = Clock::now();
+      for (const ServerMessage& m : honest_[i]->received()) {
+        int from = 0, round = 0;
+        if (m.id != MSG_LOBBY_CHAT || std::sscanf(m.text.c_str(), "H%d: r%d", &from, &round) != 2)
+          continue;
+        auto sent = sentAt_.find(round * 100 + from);
+        if (sent == sentAt_.end()) continue;
+        ++heard_;
+        latencyMs_.push_back(std::chrono::duration<double, std::milli>(at - sent->second).count());
+      }
+      honest_[i]->Clear();
+    }
+  }
+  // Every honest player says one line, once a second at most (their limit).
+  void HonestRound() {
+    if (round_ > 0 && Now() - lastRoundMs_ < 1000) return;
+    lastRoundMs_ = Now();
+    for (int i = 0; i < kHonest; ++i) {
+      char line[40];
+      std::snprintf(line, sizeof line, "H%02d: r%d hallo", i, round_);
+      sentAt_[round_ * 100 + i] = Clock::now();
+      honest_[i]->Chat(line);
+      ++said_;
+    }
+    ++round_;
+  }
+  // No honest player was dropped.
+  void ExpectHonestStayed() {
+    for (int i = 0; i < kHonest; ++i) EXPECT_FALSE(honest_[i]->closed()) << "H" << i;
+  }
+
+  void Report(const std::string& extra) {
+    std::sort(latencyMs_.begin(), latencyMs_.end());
+    auto pct = [&](double p) {
+      return latencyMs_.empty() ? 0.0
+                                : latencyMs_[static_cast<std::size_t>(p * (latencyMs_.size() - 1))];
+    };
+    const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
+    std::printf(
+        "lobby attack | %-22s | honest lines heard %zu of %zu | latency ms p50 %.2f p90 %.2f p99 "
+        "%.2f | server cpu %.2f s in %.1f s (%.0f%%) | resident %ld kB | log %zu lines, %zu "
+        "bytes | %s\n",
+        attack_, heard_, said_ * kHonest, pct(0.5), pct(0.9), pct(0.99), serverCpu_, wall,
+        100.0 * serverCpu_ / wall, ResidentKb(), logLines_, logBytes_, extra.c_str());
+  }
+  std::size_t logBytes() const { return logBytes_; }
+
+ private:
+  const char* attack_;
+  std::filesystem::path dir_;
+  std::unique_ptr<LobbyServer> server_;
+  Clock::time_point start_;
+  std::vector<std::unique_ptr<TestClient>> honest_;
+  std::unordered_map<int, Clock::time_point> sentAt_;
+  std::vector<double> latencyMs_;
+  std::size_t heard_ = 0, said_ = 0, logBytes_ = 0, logLines_ = 0;
+  int round_ = 0;
+  u32 lastRoundMs_ = 0;
+  double serverCpu_ = 0, serverWall_ = 0;
+};
+
+TEST(LobbyAttack, NoAttack) {
+  AttackRig rig("none");
+  const u32 began = rig.Now();
+  while (rig.Now() - began < 5500) {
+    rig.HonestRound();
+    rig.Pump(1);
+  }
+  rig.ExpectHonestStayed();
+  rig.Report("-");
+}
+
+// Two hundred connections from their own networks, half of them logged in,
+// each with the start of a 16,384-byte frame and a byte more now and then.
+TEST(LobbyAttack, SlowFramesLeaveTheServerIdleAndGoAtTheirDeadline) {
+  AttackRig rig("slow frames");
+  std::vector<std::unique_ptr<TestClient>> slow;
+  for (int i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<TestClient>(rig.address(), 0, Loopback(3, i, 1)));
+    if (i % 2) slow.back()->Login("Slow " + std::to_string(i));
+    if (i % 20 == 19) rig.Pump();
+  }
+  for (int i = 0; i < 50; ++i) rig.Pump();
+  const u8 start[] = {0x00, 0x40, 0xD3};
+  for (auto& c : slow) c->SendBytes(start, sizeof start);
+  // The server waits for traffic, not spins: its processor time over this
+  // phase is what the honest chat costs.
+  std::clock_t cpu = std::clock();
+  Clock::time_point wall = Clock::now();
+  const u32 began = rig.Now();
+  while (rig.Now() - began < 6500) {
+    rig.HonestRound();
+    for (int i = 0; i < 25; ++i) rig.Pump(20);
+    for (auto& c : slow) {
+      c->Poll();
+      c->Clear();
+      if (!c->closed()) c->SendBytes(start + 2, 1);
+    }
+  }
+  const double idleShare = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC /
+                           std::chrono::duration<double>(Clock::now() - wall).count();
+  for (int i = 0; i < 50; ++i) rig.Pump(1);
+  std::size_t dropped = 0;
+  for (auto& c : slow) {
+    c->Poll();
+    dropped += c->closed() ? 1 : 0;
+  }
+  EXPECT_EQ(dropped, slow.size()) << "a slow frame outlived its deadline";
+  rig.ExpectHonestStayed();
+  char extra[96];
+  std::snprintf(extra, sizeof extra,
+                "%zu of %zu slow senders dropped; process cpu %.0f%% meanwhile", dropped,
+                slow.size(), 100.0 * idleShare);
+  rig.Report(extra);
+}
+
+// Sixty-four networks keep as many connections waiting as they may and come
+// back the moment one is dropped; newcomers log in one after another.
+TEST(LobbyAttack, HoldersOfTheWaitingPlacesLetNewcomersIn) {
+  AttackRig rig("waiting-place holders");
+  constexpr int kNets = 64, kEach = 8, kNewcomers = 40;
+  std::vector<std::unique_ptr<TestClient>> holders(kNets * kEach);
+  std::size_t reconnects = 0;
+  auto refill = [&] {
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+      auto& h = holders[i];
+      if (h) {
+        h->Poll();
+        h->Clear();
+        if (!h->closed()) continue;
+      }
+      h = std::make_unique<TestClient>(rig.address(), 0,
+                                       Loopback(4, static_cast<u32>(i / kEach), 1 + i % kEach));
+      ++reconnects;
+      if (reconnects % 32 == 0) rig.Step();
+    }
+  };
+  refill();
+  for (int i = 0; i < 20; ++i) {
+    rig.Pump();
+    refill();
+  }
+  int welcomed = 0;
+  for (int n = 0; n < kNewcomers; ++n) {
+    rig.HonestRound();
+    TestClient newcomer(rig.address(), 0, Loopback(5, n, 1));
+    newcomer.Login("New " + std::to_string(n));
+    Clock::time_point began = Clock::now();
+    bool in = false;
+    while (!in && Clock::now() - began < std::chrono::seconds(2)) {
+      rig.Pump(1);
+      refill();
+      newcomer.Poll();
+      in = newcomer.Take(MSG_LOBBY_WELCOME) != nullptr;
+    }
+    welcomed += in ? 1 : 0;
+    newcomer.Send(EncodeEmpty(MSG_LOBBY_LOGOFF));
+  }
+  for (int i = 0; i < 30; ++i) rig.Pump(1);
+  EXPECT_GE(welcomed * 100, kNewcomers * 95) << welcomed << " of " << kNewcomers << " got in";
+  rig.ExpectHonestStayed();
+  char extra[96];
+  std::snprintf(extra, sizeof extra, "%d of %d newcomers in within 2 s; %zu holder connects",
+                welcomed, kNewcomers, reconnects);
+  rig.Report(extra);
+}
+
+// Eighty logins on ten networks, each saying its burst of five 200-character
+// lines at one moment, then a line a second: every reader reads, so no
+// reader may be dropped.
+TEST(LobbyAttack, AChannelAtItsChatLimitsDropsNoReader) {
+  AttackRig rig("80 chatters, 10 networks");
+  std::vector<std::unique_ptr<TestClient>> crowd;
+  for (int i = 0; i < 80; ++i) {
+    crowd.push_back(std::make_unique<TestClient>(rig.address(), 0, Loopback(6, i / 8, 1 + i % 8)));
+    crowd.back()->Login("Crowd " + std::to_string(i));
+    if (i % 16 == 15) rig.Pump();
+  }
+  for (int i = 0; i < 50; ++i) rig.Pump();
+  auto readAll = [&] {
+    for (auto& c : crowd) {
+      c->Poll();
+      c->Clear();
+    }
+  };
+  readAll();
+  ASSERT_EQ(rig.server().UserCount(), 120u);
+  for (int second = 0; second < 6; ++second) {
+    const int lines = second == 0 ? 5 : 1;
+    for (auto& c : crowd) {
+      for (int k = 0; k < lines; ++k) c->Chat("Crowd: " + std::string(200, 'a' + k));
+    }
+    rig.HonestRound();
+    Clock::time_point began = Clock::now();
+    while (Clock::now() - began < std::chrono::milliseconds(1000)) {
+      rig.Pump(1);
+      readAll();
+    }
+  }
+  std::size_t dropped = 0;
+  for (auto& c : crowd) dropped += c->closed() ? 1 : 0;
+  EXPECT_EQ(dropped, 0u);
+  rig.ExpectHonestStayed();
+  char extra[64];
+  std::snprintf(extra, sizeof extra, "%zu of %zu crowd readers dropped", dropped, crowd.size());
+  rig.Report(extra);
+}
+
+// Connects from fresh addresses as fast as one thread can make them (up to
+// 100,000 or 30 s), each closed at once; first-time newcomers from networks
+// of their own log in meanwhile, and the log grows by a bounded amount.
+TEST(LobbyAttack, FreshAddressesByTheTenThousandLeaveNewcomersIn) {
+  AttackRig rig("fresh-address flood");
+  const std::size_t logBefore = rig.logBytes();
+  int made = 0, welcomed = 0, newcomers = 0;
+  Clock::time_point began = Clock::now();
+  for (; made < 100000 && Clock::now() - began < std::chrono::seconds(30); ++made) {
+    const u32 n = static_cast<u32>(made);
+    { TestClient c(rig.address(), 0, Loopback(8 + n / 65536, (n / 256) % 256, 1 + n % 250)); }
+    if (made % 32 == 31) rig.Step();
+    if (made % 2500 == 2499) {
+      rig.HonestRound();
+      TestClient newcomer(rig.address(), 0, Loopback(7, static_cast<u32>(newcomers), 1));
+      ++newcomers;
+      newcomer.Login("First " + std::to_string(newcomers));
+      bool in = false;
+      for (int i = 0; i < 400 && !in; ++i) {
+        rig.Pump(1);
+        newcomer.Poll();
+        in = newcomer.Take(MSG_LOBBY_WELCOME) != nullptr;
+      }
+      welcomed += in ? 1 : 0;
+      newcomer.Send(EncodeEmpty(MSG_LOBBY_LOGOFF));
+    }
+  }
+  for (int i = 0; i < 50; ++i) rig.Pump(1);
+  EXPECT_EQ(welcomed, newcomers);
+  rig.ExpectHonestStayed();
+  // The whole log's share: 200 lines, then ten a second, and a line a second.
+  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  EXPECT_LT(rig.logBytes() - logBefore, static_cast<std::size_t>((200 + 11 * (seconds + 2)) * 140));
+  char extra[96];
+  std::snprintf(extra, sizeof extra, "%d connects in %.1f s; %d of %d first-time newcomers in",
+                made, seconds, welcomed, newcomers);
+  rig.Report(extra);
+}
+
+}  // namespace
+}  // namespace lobby

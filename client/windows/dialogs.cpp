@@ -1,5 +1,7 @@
 #include "windows/dialogs.h"
 
+#include <cstring>
+
 #include "controls/button.h"
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
@@ -11,6 +13,7 @@
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/modal.h"
+#include "world/world.h"
 
 namespace {
 
@@ -122,8 +125,14 @@ ErrorDialog::~ErrorDialog() {
   DeleteChildren();
 }
 
+void ErrorDialog::SetDetail(const char* text) {
+  CopyName(detail, sizeof detail, text ? text : "");
+  Invalidate();
+}
+
 void ErrorDialog::Open(u8 errorKind) {
   kind = errorKind;
+  detail[0] = 0;
   if (!hidden()) {
     Invalidate();
     return;
@@ -155,6 +164,13 @@ void ErrorDialog::Paint(MWin* window) {
     const ErrorText& t = kErrorTexts[d->kind];
     DrawShadowText(d, d->font, &Font1Def, t.titleX, 22, t.title, 40, 16);
     DrawShadowText(d, d->font, &Font1Def, t.textX, 52, t.text, 31, 16);
+  }
+  if (d->detail[0]) {
+    d->font.ActivateFont(&Font2Def, 1);
+    const i16 w = static_cast<i16>(
+        d->font.QueryStringWidth(d->detail, static_cast<u16>(std::strlen(d->detail))));
+    DrawShadowText(d, d->font, &Font2Def, static_cast<i16>((d->width - w) / 2), 66, d->detail, 31,
+                   16);
   }
   d->InvalidateTree(0);
 }

@@ -36,14 +36,18 @@ class ErrorDialog : public MWin {
   ErrorDialog(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
   ~ErrorDialog() override;
 
-  // Like OpenModalWindow, remembering who held the mouse.
+  // Like OpenModalWindow, remembering who held the mouse; the detail line
+  // (what was tried) is cleared.
   void Open(u8 kind);
+  // A second line under the text, such as the address that was tried.
+  void SetDetail(const char* text);
   void Close();
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
   u8 kind = 0;
+  char detail[64] = {};
   MWin* previousHolder = nullptr;
   Font font;
 

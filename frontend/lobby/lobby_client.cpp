@@ -125,6 +125,7 @@ int LobbyClient::Connect() {
   if (!link && InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kClient) == kOk)
     link = GetNetLinkInstance(NetLinkFlag::kTcp | NetLinkFlag::kClient);
   std::string where = host + ":" + std::to_string(port);
+  lastAddress_ = where;
   if (!link) {
     lastError_ = "No TCP transport for the lobby at " + where + ": reinstall the game.";
     return -1;
@@ -387,8 +388,8 @@ void LobbyClient::SendJoinChannel(u16 id) {
 void LobbyClient::SendCreateGame() {
   Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
 }
-void LobbyClient::SendJoinGame() {
-  Send(EncodeEmpty(MSG_LOBBY_JOIN_GAME));
+void LobbyClient::SendJoinGame(u16 gameId) {
+  Send(EncodeJoinGame(gameId));
 }
 
 void LobbyClient::SendReturn() {

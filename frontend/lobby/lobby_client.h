@@ -87,7 +87,8 @@ class LobbyClient {
   void SendEnterChannel(std::string_view name);
   void SendJoinChannel(u16 id);
   void SendCreateGame();
-  void SendJoinGame();
+  // Names the listed game joined, so the lobby counts the player in it alone.
+  void SendJoinGame(u16 gameId);
   // RETURN, then the lists are emptied until the server sends them again.
   void SendReturn();
   void SendGameClosed();
@@ -123,6 +124,8 @@ class LobbyClient {
   const std::string& LoginName() const { return loginName_; }
   const std::array<ChatLine, kChatLineCount>& ChatLines() const { return chat_; }
   const std::string& LastError() const { return lastError_; }
+  // "host:port" of the last Connect, for the player's dialog.
+  const std::string& LastAddress() const { return lastAddress_; }
 
   // Called when the user or game list changed, and when the channel list
   // changed (the lobby screens redraw).
@@ -155,6 +158,7 @@ class LobbyClient {
   u16 channelId_ = kNoId;
   std::array<ChatLine, kChatLineCount> chat_{};
   std::string lastError_;
+  std::string lastAddress_;
   std::string loginName_;
   // The name the player's last /nick asked for, and the own user id once a
   // rename showed it: only the own login's rename renames the player.

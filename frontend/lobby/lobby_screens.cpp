@@ -183,11 +183,14 @@ void LobbyScreen::Enter() {
     else
       client.SendReturn();
   } else if (client.Connect() != 0) {
-    // The dialog's text is fixed; the log names the address and the settings.
+    // The dialog names the address tried; the log adds the settings.
     ReportFrontEndFailure(client.LastError().c_str());
     UninitNetLink();
     TitleWithoutMenu();
-    if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);
+    if (ClientWindows.error) {
+      ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);
+      ClientWindows.error->SetDetail(client.LastAddress().c_str());
+    }
     return;
   } else {
     client.SendLogin();
@@ -252,7 +255,7 @@ void LobbyScreen::JoinGame() {
     client.PrintLine(kLobbyFailure, "Could not connect to game");
     return;
   }
-  client.SendJoinGame();
+  client.SendJoinGame(game->id);
   ToSetup();
   if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
   client.PrintLine(kLobbyNotice, kSeparator);

@@ -437,6 +437,10 @@ TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   EXPECT_EQ(lobby::Lobby.LastError(),
             "Could not reach the lobby server at 127.0.0.1:1: check VENDARIA_LOBBY_HOST and "
             "VENDARIA_LOBBY_PORT and that the server runs.");
+  // The dialog the player sees names them too.
+  EXPECT_STREQ(ClientWindows.error->detail, "127.0.0.1:1");
+  Frames(2);
+  Save("lobby_unreachable_dialog");
 }
 
 // A game started with "SERVER <number>" by an outside launcher, with no

@@ -177,8 +177,14 @@ DecodeResult DecodeClientMessage(std::span<const u8> block, ClientMessage* out) 
     case MSG_LOBBY_SUBMIT_HIGH_SCORE:
       ReadHighScoreEntry(r, &m.score);
       break;
-    case MSG_LOBBY_CREATE_GAME:
     case MSG_LOBBY_JOIN_GAME:
+      // Naming the game is how a player takes part in that one only.
+      if (r.remaining() == 2) {
+        m.number = r.U16();
+        m.hasNumber = true;
+      }
+      break;
+    case MSG_LOBBY_CREATE_GAME:
     case MSG_LOBBY_GAME_CLOSED:
     case MSG_LOBBY_GAME_STARTED:
     case MSG_LOBBY_RETURN:
@@ -290,6 +296,10 @@ Block EncodeClientText(u16 id, std::string_view text) {
 
 Block EncodeJoinChannel(u16 channelId) {
   return EncodeId(MSG_LOBBY_JOIN_CHANNEL, channelId);
+}
+
+Block EncodeJoinGame(u16 gameId) {
+  return EncodeId(MSG_LOBBY_JOIN_GAME, gameId);
 }
 
 Block EncodeSubmitHighScore(const HighScoreEntry& entry) {

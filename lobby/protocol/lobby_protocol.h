@@ -25,7 +25,9 @@
 //   212 COMMAND          client text beginning with '/'
 //   221 ENTER_CHANNEL    client text: channel name
 //   222 JOIN_CHANNEL     u16 channel id
-//   231 CREATE_GAME, 232 JOIN_GAME, 233 GAME_CLOSED, 234 GAME_STARTED,
+//   232 JOIN_GAME        u16 game id of the listed game joined, or nothing
+//                        (a client that does not name it)
+//   231 CREATE_GAME, 233 GAME_CLOSED, 234 GAME_STARTED,
 //   236 RETURN, 241 LOGOFF, 302 REQUEST_HIGH_SCORES, 501 PING: no payload
 //   303 SUBMIT_HIGH_SCORE one score
 //   601 EXTERNAL_GAME_STARTED, 602 EXTERNAL_GAME_ENDED: u16 game number
@@ -137,8 +139,10 @@ struct ClientMessage {
   // LOGIN: the company name; CHAT, COMMAND, ENTER_CHANNEL: the text.
   std::string text;
   std::array<u8, 4> loginConstants{};
-  // JOIN_CHANNEL: the channel id; EXTERNAL_*: the game number.
+  // JOIN_CHANNEL: the channel id; JOIN_GAME: the game id, when hasNumber;
+  // EXTERNAL_*: the game number.
   u16 number = 0;
+  bool hasNumber = false;
   HighScoreEntry score;  // SUBMIT_HIGH_SCORE
 };
 
@@ -179,6 +183,7 @@ Block EncodeLogin(std::string_view companyName);
 // CHAT, COMMAND or ENTER_CHANNEL with its text as given.
 Block EncodeClientText(u16 id, std::string_view text);
 Block EncodeJoinChannel(u16 channelId);
+Block EncodeJoinGame(u16 gameId);
 Block EncodeSubmitHighScore(const HighScoreEntry& entry);
 Block EncodeExternalGame(u16 id, u16 gameNumber);
 // Any message without payload (also the server's PING).

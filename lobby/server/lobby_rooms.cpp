@@ -100,7 +100,7 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block) {
       if (m.id == MSG_LOBBY_ENTER_CHANNEL) OnEnterChannel(c, m.text);
       if (m.id == MSG_LOBBY_JOIN_CHANNEL) OnJoinChannel(c, m.number);
       if (m.id == MSG_LOBBY_CREATE_GAME) OnCreateGame(c);
-      if (m.id == MSG_LOBBY_JOIN_GAME) OnJoinGame(c);
+      if (m.id == MSG_LOBBY_JOIN_GAME) OnJoinGame(c, m);
       if (m.id == MSG_LOBBY_GAME_STARTED) OnGameStarted(c);
       if (m.id == MSG_LOBBY_GAME_CLOSED) OnGameClosed(c);
       if (m.id == MSG_LOBBY_RETURN) OnReturn(c);
@@ -387,17 +387,25 @@ void LobbyServer::LeaveOpenGames(u32 serial) {
   }
 }
 
-void LobbyServer::OnJoinGame(Connection& c) {
-  // The message does not say which game: the user waits in every open one,
-  // unless it plays in one already. Each list holds only users logged in and
-  // in a game, so no crowd of joiners can fill it.
+void LobbyServer::OnJoinGame(Connection& c, const ClientMessage& m) {
+  // A joiner that names its game takes part in that one alone. One that does
+  // not waits in every open one, and the first to start takes it. Either way
+  // a user who plays in a game already joins no other, and each list holds
+  // only users logged in and in a game, so no crowd of joiners can fill it.
   if (!InRunningGame(c.serial) && !HostedGame(c)) {
-    for (Game& g : games_) {
-      if (g.started) continue;
+    auto join = [&](Game& g) {
       auto& list = g.participants;
       if (std::none_of(list.begin(), list.end(),
                        [&](const Participant& p) { return p.serial == c.serial; }))
         list.push_back({c.serial, c.name, c.clientName, false});
+    };
+    if (m.hasNumber) {
+      LeaveOpenGames(c.serial);
+      for (Game& g : games_)
+        if (!g.started && g.id == m.number) join(g);
+    } else {
+      for (Game& g : games_)
+        if (!g.started) join(g);
     }
   }
   SetInGame(c, true);

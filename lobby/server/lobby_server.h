@@ -228,7 +228,7 @@ class LobbyServer {
   void OnEnterChannel(Connection& c, std::string_view name);
   void OnJoinChannel(Connection& c, u16 id);
   void OnCreateGame(Connection& c);
-  void OnJoinGame(Connection& c);
+  void OnJoinGame(Connection& c, const ClientMessage& m);
   void OnGameStarted(Connection& c);
   void OnGameClosed(Connection& c);
   void OnReturn(Connection& c);

@@ -44,6 +44,8 @@ Block Reencode(const ClientMessage& m) {
       return EncodeClientText(m.id, m.text);
     case MSG_LOBBY_JOIN_CHANNEL:
       return EncodeJoinChannel(m.number);
+    case MSG_LOBBY_JOIN_GAME:
+      return m.hasNumber ? EncodeJoinGame(m.number) : EncodeEmpty(m.id);
     case MSG_LOBBY_SUBMIT_HIGH_SCORE:
       return EncodeSubmitHighScore(m.score);
     case MSG_LOBBY_EXTERNAL_GAME_STARTED:
@@ -104,6 +106,7 @@ TEST(LobbyProtocol, ClientMessagesMatchTheirBytesAndDecodeBackToThem) {
       {"join channel", EncodeJoinChannel(0x0102), "06 00 de 00 02 01"},
       {"create game", EncodeEmpty(MSG_LOBBY_CREATE_GAME), "04 00 e7 00"},
       {"join game", EncodeEmpty(MSG_LOBBY_JOIN_GAME), "04 00 e8 00"},
+      {"join a named game", EncodeJoinGame(0x0102), "06 00 e8 00 02 01"},
       {"game closed", EncodeEmpty(MSG_LOBBY_GAME_CLOSED), "04 00 e9 00"},
       {"game started", EncodeEmpty(MSG_LOBBY_GAME_STARTED), "04 00 ea 00"},
       {"return", EncodeEmpty(MSG_LOBBY_RETURN), "04 00 ec 00"},

@@ -218,6 +218,39 @@ TEST_F(LobbyServerTest, AJoinerPlaysInOneGameAndNoSquattersCanCrowdItOut) {
   EXPECT_EQ(server_->HighScores()[1].score, 0u);
 }
 
+TEST_F(LobbyServerTest, AJoinerThatNamesItsGamePlaysInThatOneEvenWhenAnotherStartsFirst) {
+  ServerSettings s = Logged();
+  s.yearMs = 0;
+  Restart(s);
+  auto hostA = LoggedIn("Host A");
+  auto hostB = LoggedIn("Host B");
+  auto alice = LoggedIn("Alice Honest");
+  hostA->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+  Settle(*server_, {hostA.get(), alice.get()}, now_);
+  hostB->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+  Settle(*server_, {hostB.get(), alice.get()}, now_);
+  // The newest game alice heard of is B's.
+  u16 gameB = 0xFFFF;
+  for (const ServerMessage& m : alice->received())
+    if (m.id == MSG_LOBBY_GAME_ADDED && !m.games.empty()) gameB = m.games.back().id;
+  ASSERT_NE(gameB, 0xFFFF);
+  alice->Send(EncodeJoinGame(gameB));
+  Settle(*server_, {alice.get()}, now_);
+  hostA->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
+  Settle(*server_, {hostA.get()}, now_);
+  hostA->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Alice Honest", 4100000000u, 1, 3)));
+  Settle(*server_, {hostA.get()}, now_);
+  EXPECT_TRUE(
+      Logs("refused a high score from Host A (127.0.0.1) for Alice Honest: that company "
+           "was not in its game"));
+  hostB->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
+  Settle(*server_, {hostB.get()}, now_);
+  hostB->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Alice Honest", 5000, 1, 3)));
+  Settle(*server_, {hostB.get()}, now_);
+  EXPECT_EQ(server_->HighScores()[0].Name(), "Alice Honest");
+  EXPECT_EQ(server_->HighScores()[0].score, 5000u);
+}
+
 TEST_F(LobbyServerTest, FreshAddressesByTheHundredThousandPushOutOldRecordsAndTheLogStaysSmall) {
   ServerSettings s = Logged();
   s.addressesKept = 64;

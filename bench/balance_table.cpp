@@ -34,15 +34,24 @@
 
 #include "../ai/tests/game/headless_game.h"
 #include "ai_config.h"
+#include "base/bytes.h"
+#include "link/date_scores.h"
+#include "link/dispatch.h"
+#include "link/game_start.h"
+#include "link/player_client.h"
+#include "messages/core_messages.h"
 #include "queries.h"
 #include "requests/client_msg_ids.h"
 #include "requests/requests.h"
+#include "seams/front_end.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "sim/core_step.h"
+#include "tables/news_ticker.h"
+#include "tables/region_table.h"
 #include "windows/report_screens.h"
 
 namespace {
@@ -339,10 +348,10 @@ class SensiblePlayer {
 // month's first week, and acts only on what the screens show it then: the
 // production panel's figures (price, unit cost, stock, output and demand a
 // week), the cash, the office panel's staff against capacity, the sales
-// analysis of each region it knows (the advice lines as the screen words
-// them, the price awareness, the leading rival's price and its own reach),
-// and the research page, which asks least for the regions next to its
-// offices.
+// analysis of each region it knows (the lines the screen draws, from the
+// screen's own function), the ticker's warnings (the client's own checks
+// on the messages the client hears) and the research page, which asks least
+// for the regions next to its offices.
 // What it does with them is what the screens and the welcome text teach:
 // executives where the analysis asks for one, production that matches
 // demand, and a price that matches demand.
@@ -356,9 +365,9 @@ class MonthlyPlayer : public SensiblePlayer {
     Staff(p);
     ResearchRegion(p);
     Build(p);
-    NewOffice(p);
+    if (!tight_) NewOffice(p);
     Price(p);
-    if (GameCalendar.month == 3) Campaign(p);
+    if (GameCalendar.month == 3 && !tight_) Campaign(p);
     Research(p);
     // A card that acts on everybody in a region may hurt its own sales
     // there as much as a rival's: a new player leaves those in the hand.
@@ -370,55 +379,54 @@ class MonthlyPlayer : public SensiblePlayer {
   static constexpr const char* kDemandTooHigh =
       "Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.";
   static constexpr const char* kSendExec = "Schicken Sie einen Vertreter hierher.";
+  static constexpr const char* kAnotherExec = "Marktdurchdringung erst ";
+  static constexpr const char* kPriceConscious = "Preisbewu\xDFte K\xE4ufer: ";
+  static constexpr const char* kLongStock = "Ihr Lager reicht ";
 
-  // The sales analysis of one region: its advice lines worded as the screen
-  // words them, on the figures the screen reads. The screen draws its lines
-  // as it paints, so their conditions are repeated here and follow it.
+  // The sales analysis of one region: the lines the screen draws, from the
+  // screen's own function.
   struct Analysis {
     std::vector<std::string> lines;
-    const char* awareness = "";
-    u32 leader = kNoCompany;  // a rival that leads the region, else none
-    u32 leaderPrice = 0;
-    u32 reach = 0;
     bool Says(const char* line) const {
       return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
+    const std::string* Starting(const char* words) const {
+      for (const std::string& l : lines)
+        if (l.rfind(words, 0) == 0) return &l;
+      return nullptr;
+    }
+    // The cheapest rival's price the price line names last, else 0.
+    u32 CheaperRivalPrice() const {
+      const std::string* l = Starting(kPriceConscious);
+      const std::size_t dollar = l ? l->rfind('$') : std::string::npos;
+      return dollar == std::string::npos
+                 ? 0
+                 : static_cast<u32>(std::strtoul(l->c_str() + dollar + 1, nullptr, 10));
+    }
   };
 
-  static Analysis SalesAnalysis(const Player& p, u32 r) {
-    Analysis a;
-    const Region& region = Regions[r];
-    const u32 own = p.index & 7;
-    a.awareness = PriceAwarenessWord(region.wealthClass);
-    a.reach = region.reach[own];
-    const u32 sold = region.unitsByHistory[HistorySlot % kHistoryWeeks][own];
-    if (region.unitsWantedCopy[own] > sold) a.lines.emplace_back(kDemandTooHigh);
-    if (region.leader == own || region.leader >= kCompanySlots) return a;
-    const u32 lead = region.leader;
-    a.leader = lead;
-    a.leaderPrice = p.rivalDesigns[lead].price;
-    if (sold == region.unitsByHistory[HistorySlot % kHistoryWeeks][lead])
-      a.lines.emplace_back(
-          "Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.");
-    if (region.reach[own] < 30) {
-      a.lines.emplace_back("Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.");
-      a.lines.emplace_back(kSendExec);
-    }
-    return a;
-  }
-
-  // The screens of this month's look.
+  // The screens of this month's look: the sales analysis of each region it
+  // knows, the ticker's warnings still standing, the production panel.
   void Look(const Player& p) {
+    bool longStock = false;
     for (u32 r = 0; r < kMirrorRegions; ++r) analysis_[r] = Analysis{};
-    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
-      if (IsRegionResearched(p, r)) analysis_[r] = SalesAnalysis(p, r);
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
+      if (!IsRegionResearched(p, r)) continue;
+      analysis_[r].lines = SalesAdvice(Regions[r], r);
+      longStock = longStock || analysis_[r].Starting(kLongStock);
+    }
     const ProductDesign& d = p.design;
-    // The production panel: stock of more than four weeks' output while
-    // output exceeds demand is overproduction; demand above output with
-    // little stock is a shortage.
-    overproduced_ = d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction;
-    stocked_ = d.stock > 4 * d.weeklyProduction;
-    short_ = d.demand > d.weeklyProduction && d.stock < 2 * d.weeklyProduction;
+    // The production panel's stock in weeks, or the ticker and the analysis
+    // saying the stock is too large or too small.
+    overproduced_ = (d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction) ||
+                    longStock || WarningShowing(WarningCause::kOverproduction);
+    stocked_ = overproduced_ || d.stock > 4 * d.weeklyProduction;
+    short_ = (d.demand > d.weeklyProduction && d.stock < 2 * d.weeklyProduction) ||
+             WarningShowing(WarningCause::kLowStock);
+    // The low-money line ("Die Kasse wird knapp", check the costs) holds back new
+    // spending; no money at all sends staff home.
+    broke_ = WarningShowing(WarningCause::kNoMoney);
+    tight_ = WarningShowing(WarningCause::kLowMoney);
     demandTooHigh_ = false;
     for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
       demandTooHigh_ = demandTooHigh_ || (HasOwnOffice(p, r) && analysis_[r].Says(kDemandTooHigh));
@@ -433,7 +441,7 @@ class MonthlyPlayer : public SensiblePlayer {
   // more while stock waits, else to capacity. Marketing staff and engineers
   // to capacity while the cash allows.
   void Staff(Player& p) {
-    const bool broke = Cash(p) < kReserve;
+    const bool broke = broke_ || Cash(p) < kReserve;
     const ProductDesign& d = p.design;
     for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
       const OfficeRecord* o = p.offices[r];
@@ -522,10 +530,12 @@ class MonthlyPlayer : public SensiblePlayer {
   }
 
   // Demand too high at full staff with little stock, and no works to
-  // extend this month: 5 per cent more. Overproduction: 5 per cent less. Else, where a
-  // price-conscious region
-  // ("Hoch", "Sehr hoch") is led by a rival that asks less, halfway to its
-  // price (the most populous such region). Never under 1.3 x unit cost.
+  // extend this month: 5 per cent more. Overproduction: 5 per cent less.
+  // Else, where the analysis names a cheaper rival to price-conscious
+  // buyers, halfway to its price (the most populous such region), unless
+  // the weightier line there says demand is already too high or the panel
+  // shows the stock running short: a lower price would only sell out
+  // faster. Never under 1.3 x unit cost.
   void Price(Player& p) {
     const ProductDesign& d = p.design;
     double price = d.price;
@@ -535,15 +545,11 @@ class MonthlyPlayer : public SensiblePlayer {
       price = d.price * 0.95;
     } else {
       u32 best = 0;
-      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
-        const Analysis& a = analysis_[r];
-        const bool conscious =
-            std::strcmp(a.awareness, "Hoch") == 0 || std::strcmp(a.awareness, "Sehr hoch") == 0;
-        if (!conscious || a.leader == kNoCompany || a.leaderPrice == 0 || a.leaderPrice >= d.price)
-          continue;
+      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions && !short_; ++r) {
+        if (!analysis_[r].CheaperRivalPrice() || analysis_[r].Says(kDemandTooHigh)) continue;
         if (!best || Regions[r].population > Regions[best].population) best = r;
       }
-      if (best) price = (d.price + analysis_[best].leaderPrice) / 2.0;
+      if (best) price = (d.price + analysis_[best].CheaperRivalPrice()) / 2.0;
     }
     price = std::max(price, 1.3 * d.attribute[2]);
     const u32 next = static_cast<u32>(std::min(price, 4e9));
@@ -565,10 +571,18 @@ class MonthlyPlayer : public SensiblePlayer {
           u->region < kMirrorRegions && execs[u->region] > 1)
         spare = u;
     if (!spare) return;
+    // "Schicken Sie einen Vertreter hierher" first, then the regions whose
+    // line says another executive reaches more buyers.
     u32 best = 0;
+    bool bestUrgent = false;
     for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
-      if (execs[r] || !analysis_[r].Says(kSendExec)) continue;
-      if (!best || Regions[r].population > Regions[best].population) best = r;
+      const bool urgent = analysis_[r].Says(kSendExec);
+      if (execs[r] || (!urgent && !analysis_[r].Starting(kAnotherExec))) continue;
+      if (!best || urgent > bestUrgent ||
+          (urgent == bestUrgent && Regions[r].population > Regions[best].population)) {
+        best = r;
+        bestUrgent = urgent;
+      }
     }
     if (best)
       p.SendMoveUnit(spare->region, static_cast<u16>(best), spare->id, CoreWorldMap,
@@ -576,7 +590,7 @@ class MonthlyPlayer : public SensiblePlayer {
   }
 
   Analysis analysis_[kMirrorRegions];
-  bool overproduced_ = false, stocked_ = false, short_ = false;
+  bool overproduced_ = false, stocked_ = false, short_ = false, broke_ = false, tight_ = false;
   bool demandTooHigh_ = false, workersFull_ = false, extended_ = false;
 };
 
@@ -618,7 +632,34 @@ u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
     const u16 slot = static_cast<u16>(message[2] | message[3] << 8);
     if (slot < kCompanySlots) Removed[slot] = true;
   }
-  return headless::WatchHuman(link, message, status, size);
+  const u32 result = headless::WatchHuman(link, message, status, size);
+  if (status || !message || size < 2) return result;
+  // What the sales analysis and the ticker read: the client's tables and
+  // its date's warnings, from the client's own handlers.
+  const u16 id = static_cast<u16>(message[0] | message[1] << 8);
+  const u8* fields = message + 2;
+  const u32 length = size - 2;
+  if (!CoreMessageFits(id, fields, length)) return result;
+  switch (id) {
+    case CoreMsgId::kRegions:
+      OnRegionTable(fields, length);
+      break;
+    case CoreMsgId::kRegionSales:
+      OnRegionSales(fields, length);
+      break;
+    case CoreMsgId::kSlots:
+      OnSlots(ByteReader(fields, length));
+      break;
+    case CoreMsgId::kSlot:
+      OnSlot(ByteReader(fields, length));
+      break;
+    case CoreMsgId::kDate:
+      OnDate(ByteReader(fields, length));
+      break;
+    default:
+      break;
+  }
+  return result;
 }
 
 template <typename PlayerKind>
@@ -630,6 +671,12 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
+  GameMode = GameModeKind::kSinglePlayer;
+  ResetWarningCauses();
+  // The client's tables were sent before the link was watched: once more.
+  ResetRegionTables();
+  SendRegions(0);
+  SendSlots();
   PlayerKind player;
   u32 scores[kCompanySlots] = {};
   u16 year = GameCalendar.year;
@@ -704,6 +751,7 @@ void BM_BalanceTable(benchmark::State& state) {
     state.SkipWithError("the data folder has not been built (VENDARIA_DATA_DIR)");
     return;
   }
+  InstallPlayerClientHooks();
   for (auto _ : state) {
     u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0, eventCard = 0;
     i64 eventLoss = 0;

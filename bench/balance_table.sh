@@ -1,6 +1,6 @@
 #!/bin/bash
 # The whole balance table: both players, difficulties 0-4, seeds 1-20 and
-# 101-120, at most six runs at once. Prints the summary lines, and the game
+# 101-120, at most four runs at once. Prints the summary lines, and the game
 # lines too into OUT when it is given.
 #   bench/balance_table.sh BUILD [OUT]
 # VENDARIA_GAME_DATA names a data folder other than the build's.
@@ -24,7 +24,7 @@ for player in 0 1; do
       echo "$player $difficulty $first"
     done
   done
-done | xargs -P 6 -L 1 bash -c 'run "$@"' _
+done | xargs -P 4 -L 1 bash -c 'run "$@"' _
 
 for player in 0 1; do
   for difficulty in 0 1 2 3 4; do

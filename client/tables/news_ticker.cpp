@@ -206,6 +206,10 @@ void WarnOnce(WarningCause cause) {
   RefreshTickerWindows();
 }
 
+bool WarningShowing(WarningCause cause) {
+  return cause < WarningCause::kCount && Warned(cause);
+}
+
 void ReviewWarningCauses() {
   const ProductDesign& d = plrPlayer.design;
   const u64 demand = d.demand;

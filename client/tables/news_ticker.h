@@ -47,6 +47,8 @@ enum class WarningCause : u8 {
 };
 // Shows the cause's line unless it is already showing for this cause.
 void WarnOnce(WarningCause cause);
+// Whether the cause's line has been shown and its cause still holds.
+bool WarningShowing(WarningCause cause);
 // Ends the causes that no longer hold, from the mirror's money and product
 // figures; the frame's date calls it.
 void ReviewWarningCauses();

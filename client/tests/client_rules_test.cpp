@@ -158,19 +158,23 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   };
   struct Case {
     const char* start;
+    WarningCause cause;
     u32 stock, production, demand;
   } cases[] = {{"\xDC"
                 "berproduktion: Das Lager reicht 40 Wochen.",
-                11093, 427, 277},
-               {"Lager knapp: Nachfrage 170/W, Produktion 0/W. Mehr Arbeiter", 0, 0, 170}};
+                WarningCause::kOverproduction, 11093, 427, 277},
+               {"Lager knapp: Nachfrage 170/W, Produktion 0/W. Mehr Arbeiter",
+                WarningCause::kLowStock, 0, 0, 170}};
   for (const Case& c : cases) {
     for (int i = 0; i < 3; ++i) week(c.stock, c.production, c.demand);
     Date(static_cast<u16>(DayCounter + 7));
     week(c.stock, c.production, c.demand);
     EXPECT_EQ(TickerLines(c.start), 1) << c.start << ": once while the cause lasts";
+    EXPECT_TRUE(WarningShowing(c.cause)) << c.start;
     // Stock to demand ends the cause; when it comes back, so does the line.
     week(c.demand * 2, c.demand, c.demand);
     Date(static_cast<u16>(DayCounter + 7));
+    EXPECT_FALSE(WarningShowing(c.cause)) << c.start;
     week(c.stock, c.production, c.demand);
     EXPECT_EQ(TickerLines(c.start), 2) << c.start;
   }
@@ -180,8 +184,10 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   NoMoneyCountdown = 0;
   for (int d = 0; d < 60; ++d) Date(static_cast<u16>(DayCounter + 1));
   EXPECT_EQ(TickerLines("Kein Geld mehr: Kasse $-104,400."), 1);
+  EXPECT_TRUE(WarningShowing(WarningCause::kNoMoney));
   plrPlayer.money = 500;
   Date(static_cast<u16>(DayCounter + 1));
+  EXPECT_FALSE(WarningShowing(WarningCause::kNoMoney));
   plrPlayer.money = static_cast<u32>(-10);
   NoMoneyCountdown = 0;
   Date(static_cast<u16>(DayCounter + 1));

@@ -33,7 +33,8 @@ constexpr u8 kText = 31, kShadow = 16, kAdvice = 191;
 constexpr u32 kResourceKinds = 5;
 const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
                                                     "Medien"};
-const u8 kResourceColours[kResourceKinds] = {110, 46, 126, 62, 190};
+// The underworld in a light red: the darker one hardly shows on the report.
+const u8 kResourceColours[kResourceKinds] = {110, 41, 126, 62, 190};
 
 const ButtonSpec kYearlyButtons[] = {
     {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16,

@@ -424,7 +424,8 @@ void SalesAnalysisWindow::Paint(MWin* window) {
   Text(w, 210, 70, text, colour);
   std::snprintf(text, sizeof text, "%d%%", Fulfilment(*r, ownDesign, true));
   Text(w, 210, 85, text, colour);
-  std::snprintf(text, sizeof text, "$%u", ownDesign.price);
+  FormatDollars(static_cast<i32>(ownDesign.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : ownDesign.price),
+                text, 0);
   Text(w, 210, 100, text, colour);
   std::snprintf(text, sizeof text, "%u%%", r->reach[own]);
   Text(w, 210, 115, text, colour);
@@ -449,7 +450,8 @@ void SalesAnalysisWindow::Paint(MWin* window) {
     Text(w, 310, 70, text, c);
     std::snprintf(text, sizeof text, "%d%%", Fulfilment(*r, theirs, false));
     Text(w, 310, 85, text, c);
-    std::snprintf(text, sizeof text, "$%u", theirs.price);
+    FormatDollars(static_cast<i32>(theirs.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : theirs.price), text,
+                  0);
     Text(w, 310, 100, text, c);
     Text(w, 310, 115, "Vollst\xE4ndig", c);
     if (single) {

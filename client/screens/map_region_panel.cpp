@@ -334,8 +334,9 @@ void RegionView::Paint(MWin* window) {
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
         PrepareFont(v, f, &Font2Def);
         const i16 tw = static_cast<i16>(TextWidth(f, label));
-        DrawShadowText(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
-                       static_cast<i16>(y), label, kText, kShadow);
+        // Dark where the bar's bands behind it are pale.
+        DrawTextReadingBehind(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
+                              static_cast<i16>(y), label, kText, kShadow, kShadow);
       }
       break;
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "canvas/rgb_format.h"
@@ -57,4 +58,37 @@ inline double WorstLabelContrast(Canvas* display, const _FontDef* def, i16 x, i1
     }
   display->Unlock();
   return any ? worst : 0;
+}
+
+// Where light text lies around a window's title bar on the last frame: the
+// bar's bottom line is the lightest row of column `lineX` among the
+// window's rows 10..40; text pixels are those of luminance above 0.6 in the
+// columns [left, right). Rows are the window's own.
+struct TitleBarRows {
+  int line = -1;
+  int lastAbove = -1;   // the last text row above the line, -1 for none
+  int firstBelow = -1;  // the first text row below it, -1 for none
+  bool onLine = false;  // text pixels on the line's row
+};
+inline TitleBarRows FindTitleBarRows(Canvas* display, i16 ox, i16 oy, i16 lineX, i16 left,
+                                     i16 right) {
+  TitleBarRows r;
+  if (display->Lock(nullptr) != kOk) return r;
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const u16*>(display->Row(oy + y))[ox + x];
+  };
+  double lightest = -1;
+  for (int y = 10; y <= 40; ++y) {
+    const double l = PixelLuminance565(pixel(lineX, y));
+    if (l > lightest) lightest = l, r.line = y;
+  }
+  for (int y = 0; y < 60; ++y)
+    for (int x = left; x < right; ++x) {
+      if (PixelLuminance565(pixel(x, y)) <= 0.6) continue;
+      if (y < r.line) r.lastAbove = y;
+      if (y == r.line) r.onLine = true;
+      if (y > r.line && r.firstBelow < 0) r.firstBelow = y;
+    }
+  display->Unlock();
+  return r;
 }

@@ -290,7 +290,9 @@ void StatisticsWindow::Paint(MWin* window) {
     else
       FormatNumber(static_cast<i32>(g->maximum > 0x7FFFFFFFu ? 0x7FFFFFFFu : g->maximum), amount,
                    0);
-    DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount, 31, 16);
+    // A graph of nothing but zeros keeps its starting scale of 1.
+    if (g->maximum > 1)
+      DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount, 31, 16);
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 1), static_cast<i16>(foot - 12),
                    "0", 31, 16);
     const char* back = w->category != 0 || w->timeScale == 1 ? "vor 200 Wochen"

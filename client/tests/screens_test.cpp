@@ -192,6 +192,29 @@ TEST_F(ScreensTest, ResultsLabelsReadWhereTheyCrossTheFillsEdge) {
   plrPlayer.money = 0;
 }
 
+// A bar lower than its label (the office's construction bar) still shows
+// the whole label, the rows past the bar included.
+TEST_F(ScreensTest, ALabelTallerThanItsBarIsDrawnWhole) {
+  ProgressBar bar(&RootWindow, DisplayCanvas(), ShellSprites(), &Font2Def);
+  bar.SetPosition(300, 300);
+  bar.SetSize(180, 10);
+  const char* text = "R\xFCste auf zu Werkstatt";
+  bar.SetLabel(text);
+  bar.SetTarget(30);
+  bar.Finish();
+  Frames(1);
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const i16 dx = static_cast<i16>((bar.width - TextWidth(font, text)) / 2);
+  Canvas* display = DisplayCanvas();
+  const double worst = WorstLabelContrast(
+      display, &Font2Def, static_cast<i16>(300 + dx), 304, text, [&](i16 x, i16 y) {
+        const bool inBar = y >= 300 && y < 310;
+        return reinterpret_cast<const u16*>(display->Row(inBar ? 300 : y))[inBar ? x : 290];
+      });
+  EXPECT_GE(worst, 2.9);
+}
+
 TEST_F(ScreensTest, AProgressBarGrowsWithTheClockNotWithFrames) {
   ProgressBar bar(&RootWindow, DisplayCanvas(), ShellSprites(), &Font2Def);
   bar.SetSize(80, 16);

@@ -1,5 +1,6 @@
 #include "widgets/progress_bar.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "canvas/canvas.h"
@@ -153,16 +154,23 @@ void ProgressBar::Paint(MWin* window) {
   // A label wider than the bar starts at its left edge.
   i32 dx = (w - TextWidth(b->font, text)) / 2;
   if (dx < 0) dx = 0;
-  // Where the label crosses the fill's edge each side is drawn in the
-  // colours that read on what lies behind it.
+  // Inside the bar each side of the fill's edge in its own colours; what
+  // sticks out of a bar lower or narrower than its text in the usual ones.
   const u8 fill = static_cast<u8>(b->foregroundColor & 0xFF);
   const u8 back = static_cast<u8>(b->backgroundColor & 0xFF);
-  const i32 right = x + w - 1, bottom = y + h - 1;
+  const i32 labelTop = y + 4 + b->fontDef->yOffset;
+  const i32 top = std::min(y, labelTop);
+  const i32 bottom = std::max(y + h - 1, labelTop + b->font.QueryCharHeight(127) + 1);
+  const i32 right = std::max(x + w - 1, x + dx + TextWidth(b->font, text) + 1);
+  const i16 tx = static_cast<i16>(dx);
+  b->DrawLabelPart(x, top, right, y - 1, kDarkLabel, tx, text);
+  b->DrawLabelPart(x, y + h, right, bottom, kDarkLabel, tx, text);
+  b->DrawLabelPart(x + w, y, right, y + h - 1, kDarkLabel, tx, text);
   if (b->mode == 0) {
-    b->DrawLabelPart(x, y, fillRight, bottom, fill, static_cast<i16>(dx), text);
-    b->DrawLabelPart(fillRight + 1, y, right, bottom, back, static_cast<i16>(dx), text);
+    b->DrawLabelPart(x, y, fillRight, y + h - 1, fill, tx, text);
+    b->DrawLabelPart(fillRight + 1, y, x + w - 1, y + h - 1, back, tx, text);
   } else {
-    b->DrawLabelPart(x, y, right, fillTop - 1, back, static_cast<i16>(dx), text);
-    b->DrawLabelPart(x, fillTop, right, bottom, fill, static_cast<i16>(dx), text);
+    b->DrawLabelPart(x, y, x + w - 1, fillTop - 1, back, tx, text);
+    b->DrawLabelPart(x, fillTop, x + w - 1, y + h - 1, fill, tx, text);
   }
 }

@@ -28,3 +28,15 @@ void FormatNumber(i32 value, char* out, u16 zeroDigits) {
   while (n) out[at++] = reversed[--n];
   out[at] = 0;
 }
+
+void FormatDollars(i32 value, char* out, u16 zeroDigits) {
+  char digits[kFormatNumberSize];
+  FormatNumber(value, digits, zeroDigits);
+  const bool negative = digits[0] == '-';
+  u32 at = 0;
+  if (negative) out[at++] = '-';
+  out[at++] = '$';
+  for (const char* d = digits + (negative ? 1 : 0); *d && at + 1 < kFormatNumberSize; ++d)
+    out[at++] = *d;
+  out[at] = 0;
+}

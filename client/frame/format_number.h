@@ -9,3 +9,8 @@
 constexpr u32 kFormatNumberSize = 32;
 
 void FormatNumber(i32 value, char* out, u16 zeroDigits);
+
+// An amount of money in that format after a "$", the sign in front of it:
+// "$1,000", "-$131,300". zeroDigits as for FormatNumber. `out` holds at
+// least kFormatNumberSize bytes.
+void FormatDollars(i32 value, char* out, u16 zeroDigits);

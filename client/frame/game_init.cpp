@@ -284,12 +284,14 @@ void LoadFonts() {
     const char* name;
     const char* failure;
   };
-  const Book books[4] = {{"font1", "Font 1 dataset failed to load."},
-                         {"font2", "Font 2 dataset failed to load."},
-                         {"font3", "Font 3 dataset failed to load."},
-                         {"naples", "Naples dataset failed to load."}};
-  u16 index[4] = {};
-  for (u32 i = 0; i < 4; ++i) {
+  // font1f and font2f are font1 and font2 with every glyph centred in the
+  // step of the fixed-width definitions.
+  const Book books[6] = {
+      {"font1", "Font 1 dataset failed to load."},  {"font2", "Font 2 dataset failed to load."},
+      {"font3", "Font 3 dataset failed to load."},  {"naples", "Naples dataset failed to load."},
+      {"font1f", "Font 1 dataset failed to load."}, {"font2f", "Font 2 dataset failed to load."}};
+  u16 index[6] = {};
+  for (u32 i = 0; i < 6; ++i) {
     if (!GameSprites || GameSprites->RequestBook(books[i].name, &index[i]) != kOk) {
       DebugMessage(books[i].failure);
       ReportDataFileFailure("fonts1.kvl", FormatDebugText("has no font %s", books[i].name));
@@ -298,17 +300,21 @@ void LoadFonts() {
     switch (i) {
       case 0:
         Font1Def = {index[0], 4, 0, 1, -2, kFontProportional | kFontColored};
-        Font1FixedDef = {index[0], 6, 0, 1, -2, kFontFixed | kFontColored};
         break;
       case 1:
         Font2Def = {index[1], 4, 0, 1, -2, kFontProportional | kFontColored};
-        Font2FixedDef = {index[1], 5, 0, 1, 0, kFontFixed | kFontColored};
         break;
       case 2:
         Font3FixedDef = {index[2], 4, 0, 1, 0, kFontFixed | kFontColored};
         break;
-      default:
+      case 3:
         NaplesFontDef = {index[3], 6, 0, 1, 0, kFontProportional | kFontColored};
+        break;
+      case 4:
+        Font1FixedDef = {index[4], 6, 0, 1, -2, kFontFixed | kFontColored};
+        break;
+      default:
+        Font2FixedDef = {index[5], 5, 0, 1, 0, kFontFixed | kFontColored};
         break;
     }
   }

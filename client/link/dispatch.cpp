@@ -217,7 +217,11 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       if (YearlyReportEnabled) Screens().OpenGameWindow(GameWindow::kYearlyReport);
       break;
     case CoreMsgId::kSpeed: {
+      const u32 before = ClientGameSpeed;
       ClientGameSpeed = r.U16();
+      // Quick clicks are answered by one reply each, all with the speed
+      // reached: it is told once.
+      if (ClientGameSpeed == before) break;
       char text[96];
       std::snprintf(text, sizeof text, "%s %s.", "Spielgeschwindigkeit ist jetzt",
                     kSpeedNames[ClientGameSpeed]);

@@ -121,7 +121,9 @@ void NewBuildingWindow::Close() {
 void NewBuildingWindow::Paint(MWin* window) {
   auto* w = static_cast<NewBuildingWindow*>(window);
   MWin::DefaultPaint(w);
-  DrawShadowText(w, w->font, &Font2Def, 16, 26, "Neues Geb\xE4ude f\xFCr Region", 127, 16);
+  // Inside the picture's title bar, whose bottom line lies at y 24: below
+  // it the umlauts' dots would sit on the line.
+  DrawShadowText(w, w->font, &Font2Def, 16, 7, "Neues Geb\xE4ude f\xFCr Region", 127, 16);
   const u32 p = plrPlayer.NextOfficePrice();
   const u8 c = CanPay(p) ? 253 : 189;
   char text[64];

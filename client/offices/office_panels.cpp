@@ -535,7 +535,7 @@ void StaffPanel::Paint(MWin* window) {
   std::snprintf(factor, sizeof factor, "%2.2f", BuildingTable.outputFactor[e] * 0.01);
   std::snprintf(staff, sizeof staff, "%d / %d", o->staff.count[kind],
                 BuildingTable.staffCapacity[e]);
-  std::snprintf(weekly, sizeof weekly, "$%u", wage);
+  FormatDollars(static_cast<i32>(wage > 0x7FFFFFFFu ? 0x7FFFFFFFu : wage), weekly, 0);
   std::snprintf(label, sizeof label, "%s:", kStaffWords[kind]);
   rows[0] = {"Instandhaltung", upkeep};
   rows[1] = {"Produktivit\xE4t:", factor};

@@ -64,9 +64,10 @@ WelcomeWindow::WelcomeWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   const ButtonSpec close[] = {{WelcomeControl::kClose, "", 353, 3, 16, 16, &Books.buttons20, 146,
                                147, &Font1Def, 16, 16, 0}};
   MakeButtons(this, sprites, close);
-  // A few pixels lower than the box's top, so the first line clears the title bar.
-  goalText = MakeText(this, memory, sprites, 30);
-  marketText = MakeText(this, memory, sprites, 134);
+  // Lower than the box's top, so the first line (and an umlaut's dots) stays
+  // clear of the title bar's bottom line at y 29.
+  goalText = MakeText(this, memory, sprites, 36);
+  marketText = MakeText(this, memory, sprites, 140);
   Hide(0);
 }
 

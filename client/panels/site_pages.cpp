@@ -249,8 +249,10 @@ void ResearchRegionPage::Paint(MWin* window) {
   auto* p = static_cast<ResearchRegionPage*>(window);
   MWin::DefaultPaint(p);
   Centred(p, p->font, &Font1Def, 5, ClientRegionName(SelectedRegion), 31);
-  char text[64];
-  std::snprintf(text, sizeof text, "%s:  %u", "Kosten", p->researchCost);
+  char text[64], cost[kFormatNumberSize];
+  FormatDollars(static_cast<i32>(p->researchCost > 0x7FFFFFFFu ? 0x7FFFFFFFu : p->researchCost),
+                cost, 0);
+  std::snprintf(text, sizeof text, "%s:  %s", "Kosten", cost);
   DrawShadowText(p, p->font, &Font1Def, 20, 20, text, 31, 16);
   std::snprintf(text, sizeof text, "%s:  %u %s", "Zeit", p->researchWeeks, "Wochen");
   DrawShadowText(p, p->font, &Font1Def, 20, 35, text, 31, 16);

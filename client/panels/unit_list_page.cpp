@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 #include "canvas/canvas.h"
+#include "frame/format_number.h"
 
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
@@ -228,7 +229,7 @@ void UnitListPage::Paint(MWin* window) {
     char text[32];
     DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, 16);
     DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, 16);
-    std::snprintf(text, sizeof text, "$%u", d.price);
+    FormatDollars(static_cast<i32>(d.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : d.price), text, 0);
     DrawShadowText(p, p->font, &Font2Def, 150, 3, text, 31, 16);
     for (int i = 0; i < 4; ++i)
       DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i), 31,

@@ -10,6 +10,7 @@
 #include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
+#include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "map/region_manager.h"
 #include "market/market.h"
@@ -292,7 +293,24 @@ void RegionView::Paint(MWin* window) {
     case MapModeId::kMarketShare: {
       Centred(v, f, &Font1Def, 5, ClientRegionName(r));
       Centred(v, f, &Font2Def, 18, "Regionale Vertriebsdaten");
-      // The line graph child draws the 52 weeks (Refresh fills it).
+      // The line graph child draws the 52 weeks (Refresh fills it); its
+      // scale and time span are written beside its axes.
+      if (const LineGraph* g = v->graph) {
+        char top[kFormatNumberSize];
+        FormatDollars(static_cast<i32>(g->maximum > 0x7FFFFFFFu ? 0x7FFFFFFFu : g->maximum), top,
+                      0);
+        const i16 foot = static_cast<i16>(g->y + g->height - 9);
+        // A graph of nothing but zeros keeps its starting scale of 1.
+        if (g->maximum > 1)
+          DrawShadowText(v, f, &Font2Def, static_cast<i16>(g->x + 12), g->y, top, kText, kShadow);
+        DrawShadowText(v, f, &Font2Def, g->x, static_cast<i16>(foot - 12), "0", kText, kShadow);
+        DrawShadowText(v, f, &Font2Def, static_cast<i16>(g->x + 9), static_cast<i16>(foot + 3),
+                       "vor 52 Wochen", kText, kShadow);
+        PrepareFont(v, f, &Font2Def);
+        DrawShadowText(v, f, &Font2Def,
+                       static_cast<i16>(g->x + g->width - TextWidth(f, "jetzt") - 1),
+                       static_cast<i16>(foot + 3), "jetzt", kText, kShadow);
+      }
       break;
     }
     case MapModeId::kSales:
@@ -334,8 +352,9 @@ void RegionView::Paint(MWin* window) {
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
         PrepareFont(v, f, &Font2Def);
         const i16 tw = static_cast<i16>(TextWidth(f, label));
-        DrawShadowText(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
-                       static_cast<i16>(y), label, kText, kShadow);
+        // Dark where the bar's bands behind it are pale.
+        DrawTextReadingBehind(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
+                              static_cast<i16>(y), label, kText, kShadow, kShadow);
       }
       break;
     }

@@ -87,6 +87,23 @@ void CellText(const PlayerResults& r, u32 column, char* out, std::size_t size) {
   char digits[kFormatNumberSize];
   switch (column) {
     case kCash:
+      if (r.cash < 0) {
+        // Debt is shown as debt, at least a tenth of a million so that it
+        // does not read as nothing.
+        const i64 debt = -static_cast<i64>(r.cash);
+        if (debt >= 10000) {
+          FormatNumber(static_cast<i32>(debt / 10000), digits, 0);
+          std::snprintf(out, size, "$ -%s M", digits);
+        } else {
+          const i64 tenths = debt < 1000 ? 1 : (debt + 999) / 1000;
+          if (tenths >= 10)
+            std::snprintf(out, size, "$ -1 M");
+          else
+            std::snprintf(out, size, "$ -0.%d M", static_cast<int>(tenths));
+        }
+        break;
+      }
+      [[fallthrough]];
     case kIncome:
       FormatNumber(static_cast<i32>(FieldValue(r, column) / 10000), digits, 0);
       std::snprintf(out, size, "$ %s M", digits);
@@ -190,7 +207,11 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
     for (u32 c = 0; c < kResultColumns; ++c) {
       ProgressBar* bar = cells_[c][row];
       char text[64];
-      CellText(r, c, text, sizeof text);
+      // The block carries no debt; the local company's own is in its mirror.
+      PlayerResults shown = r;
+      if (row == 0 && shown.cash == 0 && static_cast<i32>(plrPlayer.money) < 0)
+        shown.cash = static_cast<i32>(plrPlayer.money);
+      CellText(shown, c, text, sizeof text);
       bar->SetPosition(kResultColumnTable[c].x, y);
       bar->SetTarget(FieldValue(r, c));
       bar->foregroundColor = r.paletteColour;

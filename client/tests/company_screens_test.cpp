@@ -9,6 +9,7 @@
 #include "controls/scroll_bar.h"
 #include "font/wrap_text.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "map/region_manager.h"
 #include "map_points.h"
 #include "offices/company_windows.h"
@@ -111,6 +112,18 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   EXPECT_NE(std::strstr(w->goalText->text(), "Kesselwerk Nord"), nullptr);
   EXPECT_NE(std::strstr(w->goalText->text(), " 70% "), nullptr) << w->goalText->text();
   Save("welcome_window");
+  {
+    // The text's first line keeps clear of the title bar's bottom line, with
+    // room above its capitals for an umlaut's dots.
+    u16 sx = 0, sy = 0;
+    w->LocalToScreen(static_cast<u16>(w->x), static_cast<u16>(w->y), &sx, &sy);
+    const TitleBarRows rows =
+        FindTitleBarRows(DisplayCanvas(), static_cast<i16>(sx), static_cast<i16>(sy),
+                         static_cast<i16>(w->width - 50), 10, static_cast<i16>(w->width - 60));
+    EXPECT_FALSE(rows.onLine);
+    EXPECT_EQ(rows.lastAbove, -1);
+    EXPECT_GE(rows.firstBelow, rows.line + 8) << "the line at " << rows.line;
+  }
   // It stays drawn while the map under it repaints every frame.
   auto inside = [] {
     Canvas* display = DisplayCanvas();
@@ -246,6 +259,17 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   EXPECT_EQ(Find(nb, NewBuildingControl::kSalesCentre), nullptr);
   EXPECT_EQ(Find(nb, NewBuildingControl::kEconomicCentre), nullptr);
   Save("new_building_window");
+  {
+    // The title and its umlauts' dots stand inside the title bar.
+    u16 sx = 0, sy = 0;
+    nb->LocalToScreen(static_cast<u16>(nb->x), static_cast<u16>(nb->y), &sx, &sy);
+    const TitleBarRows rows =
+        FindTitleBarRows(DisplayCanvas(), static_cast<i16>(sx), static_cast<i16>(sy),
+                         static_cast<i16>(nb->width / 2 + 40), 10, static_cast<i16>(nb->width / 2));
+    EXPECT_FALSE(rows.onLine);
+    EXPECT_GE(rows.lastAbove, 0) << "no title above the line " << rows.line;
+    EXPECT_LT(rows.lastAbove, rows.line - 1);
+  }
   Key(0x1B);
   EXPECT_TRUE(nb->hidden());
 

@@ -141,6 +141,9 @@ TEST_F(DispatchTest, WellFormedMessagesReachTheirHandlers) {
   EXPECT_EQ(ClientGameSpeed, 5u);
   ASSERT_EQ(notices.lines.size(), 1u);
   EXPECT_EQ(notices.lines[0], "Spielgeschwindigkeit ist jetzt Blitzschnell.");
+  // Replies to quick clicks that all carry the speed reached are told once.
+  EXPECT_EQ(Deliver(CoreMsgId::kSpeed, Bytes({5, 0})), 1u);
+  EXPECT_EQ(notices.lines.size(), 1u);
 
   EXPECT_EQ(Deliver(CoreMsgId::kMarketName, Name("Computerhandel1", 16)), 1u);
   EXPECT_STREQ(ClientMarketName, "Computerhandel1") << "all 15 characters";

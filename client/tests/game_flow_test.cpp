@@ -8,6 +8,7 @@
 #include "client_fixture.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
+#include "label_contrast.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "messages/core_messages.h"
@@ -160,6 +161,16 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
   EXPECT_EQ(ModalWindow, ClientWindows.quit);
   Frames(2);
   Save("game_06_quit_dialog");
+  {
+    // The question stands inside the title bar, clear of its bottom line.
+    const MWin* q = ClientWindows.quit;
+    const TitleBarRows rows =
+        FindTitleBarRows(DisplayCanvas(), q->x, q->y, static_cast<i16>(q->width - 12), 10,
+                         static_cast<i16>(q->width / 2));
+    EXPECT_FALSE(rows.onLine);
+    EXPECT_GE(rows.lastAbove, 0) << "no title above the line " << rows.line;
+    EXPECT_LT(rows.lastAbove, rows.line - 1);
+  }
   ClickButton(ClientWindows.quit, 1);
   Frames(1);
   EXPECT_FALSE(Event(platform::InputKind::kNone));

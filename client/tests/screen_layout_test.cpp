@@ -97,3 +97,12 @@ TEST_F(ScreenLayoutTest, TheProductionPanelsNewWordsStayInTheirPlaces) {
                         "Zum Best\xE4tigen nochmals \"Preis anpassen\" oder Enter."})
     EXPECT_LE(25 + Width(Font2Def, t), 361 - 4) << t;
 }
+
+// The statistics window's cost amounts and graph scale, at their longest,
+// stay inside the window (474 wide) and beside the graph.
+TEST_F(ScreenLayoutTest, TheStatisticsScalesAndCostAmountsFit) {
+  EXPECT_LE(358 + Width(Font2Def, "$99,999,999 (100%)"), 474 - 6);
+  EXPECT_LE(350 + Width(Font1Def, "Summe: $99,999,999"), 474 - 6);
+  // The time axis's two ends under the graph (25 + 289 wide).
+  EXPECT_LE(35 + Width(Font2Def, "vor 200 Wochen") + 8, 25 + 289 - Width(Font2Def, "jetzt"));
+}

@@ -8,6 +8,7 @@
 #include "client_fixture.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
+#include "label_contrast.h"
 #include "link/dispatch.h"
 #include "messages/core_messages.h"
 #include "screens/main_screen.h"
@@ -15,6 +16,7 @@
 #include "seams/client.h"
 #include "sim/core_step.h"
 #include "widgets/progress_bar.h"
+#include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/dialogs.h"
 #include "windows/game_menu.h"
@@ -142,6 +144,75 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
   Key(0x1B);
   EXPECT_TRUE(w->hidden());
   EXPECT_EQ(screens.titleShown, 1);
+}
+
+// Labels that cross the edge of a bar's fill read on both sides of it: on
+// the light bars (silver, yellow) as on the dark ones, and in a cell of
+// debt, which shows as debt.
+TEST_F(ScreensTest, ResultsLabelsReadWhereTheyCrossTheFillsEdge) {
+  for (u32 s = 0; s < kCompanySlots; ++s) ResultsBlock[s] = PlayerResults{};
+  const u8 colours[4] = {CompanyColours[0], CompanyColours[2], CompanyColours[1],
+                         CompanyColours[3]};
+  // Cash, income and units sold between a third and a half of the largest,
+  // so that the centred label starts over the fill and ends beside it.
+  for (u32 s = 0; s < 5; ++s) {
+    CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, "Firma");
+    ResultsBlock[s].paletteColour = s < 4 ? colours[s] : CompanyColours[4];
+    ResultsBlock[s].cash = s == 4 ? 2000000 : 900000 - 40000 * static_cast<i32>(s);
+    ResultsBlock[s].grossIncome = s == 4 ? 25000000 : 10900000;
+    ResultsBlock[s].unitsSold = s == 4 ? 2000000 : 910403;
+    ResultsBlock[s].yearlyScore = s == 4 ? 62 : 38;
+  }
+  plrPlayer.money = static_cast<u32>(-131300);
+  ResultsBlock[0].cash = 0;  // the block's debt
+  ResultsWindow* w = ClientWindows.results;
+  w->Fill(ResultKind::kLost, 0);
+  EXPECT_STREQ(w->Cell(0, 0)->label(), "$ -13 M");
+  w->Open();
+  Frames(2);
+  Save("results_labels_on_bar_edges");
+  Canvas* display = DisplayCanvas();
+  for (u32 r = 0; r < 4; ++r)
+    for (u32 c : {0u, 2u, 4u, 5u}) {
+      ProgressBar* bar = w->Cell(c, r);
+      const ScreenPoint o = ScreenOrigin(bar);
+      const char* text = bar->label();
+      Font font(ShellSprites());
+      font.ActivateFont(&Font2Def, 1);
+      i16 dx = static_cast<i16>((bar->width - TextWidth(font, text)) / 2);
+      if (dx < 0) dx = 0;
+      // The bar's top row lies above its label.
+      const double worst = WorstLabelContrast(
+          display, &Font2Def, static_cast<i16>(o.x + dx), static_cast<i16>(o.y + 4), text,
+          [&](i16 x, i16) { return reinterpret_cast<const u16*>(display->Row(o.y))[x]; });
+      // 3:1 in the palette; the display's 16 bits round it a little.
+      EXPECT_GE(worst, 2.9) << "row " << r << " column " << c << " \"" << text << "\"";
+    }
+  w->Close();
+  plrPlayer.money = 0;
+}
+
+// A bar lower than its label (the office's construction bar) still shows
+// the whole label, the rows past the bar included.
+TEST_F(ScreensTest, ALabelTallerThanItsBarIsDrawnWhole) {
+  ProgressBar bar(&RootWindow, DisplayCanvas(), ShellSprites(), &Font2Def);
+  bar.SetPosition(300, 300);
+  bar.SetSize(180, 10);
+  const char* text = "R\xFCste auf zu Werkstatt";
+  bar.SetLabel(text);
+  bar.SetTarget(30);
+  bar.Finish();
+  Frames(1);
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const i16 dx = static_cast<i16>((bar.width - TextWidth(font, text)) / 2);
+  Canvas* display = DisplayCanvas();
+  const double worst = WorstLabelContrast(
+      display, &Font2Def, static_cast<i16>(300 + dx), 304, text, [&](i16 x, i16 y) {
+        const bool inBar = y >= 300 && y < 310;
+        return reinterpret_cast<const u16*>(display->Row(inBar ? 300 : y))[inBar ? x : 290];
+      });
+  EXPECT_GE(worst, 2.9);
 }
 
 TEST_F(ScreensTest, AProgressBarGrowsWithTheClockNotWithFrames) {

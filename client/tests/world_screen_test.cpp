@@ -14,6 +14,7 @@
 #include "controls/button.h"
 #include "frame/client_windows.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "map/region_manager.h"
 #include "map_points.h"
 #include "messages/core_messages.h"
@@ -38,6 +39,7 @@
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/status_displays.h"
+#include "widgets/window_text.h"
 #include "windows/game_menu.h"
 #include "world/region.h"
 #include "world/unit.h"
@@ -354,6 +356,23 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
     SetMapMode(mode);
     Frames(1);
     Save("world_selected_view_" + std::to_string(mode));
+    if (mode != MapModeId::kWealth) continue;
+    // The wealth view's labels read on the pale and the dark bands of their
+    // bars alike (the bar's top row lies above the glyphs).
+    const RegionView* v = TheRegionPanel->views[mode];
+    ASSERT_NE(v, nullptr);
+    const ScreenPoint o = ScreenOrigin(v);
+    Font font(ShellSprites());
+    font.ActivateFont(&Font2Def, 1);
+    Canvas* display = DisplayCanvas();
+    for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
+      const i16 x = static_cast<i16>(o.x + 40 + (v->width - 40 - TextWidth(font, label)) / 2);
+      const i16 barTop = static_cast<i16>(o.y + y - 2);
+      const double worst = WorstLabelContrast(
+          display, &Font2Def, x, static_cast<i16>(o.y + y), label,
+          [&](i16 px, i16) { return reinterpret_cast<const u16*>(display->Row(barTop))[px]; });
+      EXPECT_GE(worst, 3.0) << label;
+    }
   }
 
   Unit* unit = plrPlayer.units[home];

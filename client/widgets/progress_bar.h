@@ -33,6 +33,8 @@ class ProgressBar : public MWin {
   // The usual light label cannot be read on a light bar (a white company's,
   // a light page background); there it is drawn dark.
   bool DarkLabel() const;
+  // Whether dark letters read better than the amber label on this colour.
+  static bool IsLight(u8 colour);
 
   u32 fullScale = 100;
   u32 target = 0;
@@ -43,6 +45,9 @@ class ProgressBar : public MWin {
 
  private:
   void Grow();
+  // Draws the label clipped to one screen rectangle of the bar, in the
+  // colours that read on `under`.
+  void DrawLabelPart(i32 left, i32 top, i32 right, i32 bottom, u8 under, i16 dx, const char* text);
   char label_[kProgressLabelSize] = {};
   char doneLabel_[kProgressLabelSize] = {};
   u32 lastGrowMs_ = 0;

@@ -143,8 +143,9 @@ void CashDisplay::Paint(MWin* window) {
   MWin::DefaultPaint(d);
   if (!PrepareFont(d, d->font, d->fontDef)) return;
   char digits[32], text[40];
-  FormatNumber(d->cash, digits, 2);
-  std::snprintf(text, sizeof text, "$%s", digits);
+  // "-$131,300" for a debt, as every other amount of the screens.
+  FormatDollars(d->cash, digits, 2);
+  std::snprintf(text, sizeof text, "%s", digits);
   if (!PrepareFont(d, d->font, d->AmountFont(text))) return;
   // Right-aligned at 84; a wide amount moves right rather than leave the
   // display on the left.

@@ -1,7 +1,10 @@
 #include "widgets/window_text.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "canvas/canvas.h"
+#include "palette/palette.h"
 #include "window/mwin.h"
 
 ScreenPoint ScreenOrigin(const MWin* window) {
@@ -24,6 +27,77 @@ void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y,
   const ScreenPoint o = ScreenOrigin(window);
   font.PutShadowString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), text, colour, shadow,
                        window->canvas, 1);
+}
+
+namespace {
+
+double Luminance(u32 r, u32 g, u32 b) {
+  auto lin = [](u32 c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double PaletteLuminance(u8 colour) {
+  Palette* palette = DisplayPalette();
+  u8 r = 0, g = 0, b = 0;
+  if (palette) palette->QueryRGB(colour, &r, &g, &b, 0);
+  return Luminance(r, g, b);
+}
+
+double Contrast(double a, double b) {
+  return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05);
+}
+
+// Whether the dark colour reads better than the light one on the pixel.
+bool DarkReadsBetter(const Canvas* canvas, i32 x, i32 y, double light, double dark) {
+  const u32 rgb = canvas->GetPixel(static_cast<i16>(x), static_cast<i16>(y));
+  const double l = Luminance((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return Contrast(dark, l) > Contrast(light, l);
+}
+
+}  // namespace
+
+void DrawTextReadingBehind(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y,
+                           const char* text, u8 light, u8 dark, u8 shadow) {
+  if (!text || !*text || !PrepareFont(window, font, def)) return;
+  Canvas* canvas = window->canvas;
+  const ScreenPoint o = ScreenOrigin(window);
+  const i32 left = o.x + x, top = o.y + y + def->yOffset;
+  const i32 width = TextWidth(font, text) + 1, height = font.QueryCharHeight(127) + 1;
+  const i32 middle = top + height / 2;
+  if (left < 0 || top < 0 || left + width > canvas->QueryWidth() ||
+      top + height > canvas->QueryHeight() || middle >= canvas->QueryHeight()) {
+    DrawShadowText(window, font, def, x, y, text, light, shadow);
+    return;
+  }
+  // Runs of columns with the same lightness behind, read before any is drawn.
+  bool lit[1024];
+  const i32 n = width < 1024 ? width : 1024;
+  const double lightL = PaletteLuminance(light), darkL = PaletteLuminance(dark);
+  for (i32 i = 0; i < n; ++i) lit[i] = DarkReadsBetter(canvas, left + i, middle, lightL, darkL);
+  i32 start = 0;
+  for (i32 i = 1; i <= n; ++i) {
+    if (i < n && lit[i] == lit[start]) continue;
+    Canvas view;
+    view.CreateSubCanvas(static_cast<u16>(left + start), static_cast<u16>(top),
+                         static_cast<u16>(i - start), static_cast<u16>(height), canvas, 0);
+    if (view.QueryStatus() == 0 && view.Lock(nullptr) == kOk) {
+      view.AssociatePalette(canvas->QueryColorPalette());
+      font.AssociateCanvas(&view);
+      const i16 vx = static_cast<i16>(-start), vy = static_cast<i16>(o.y + y - top);
+      if (lit[start]) {
+        view.SetColor(dark);
+        font.PutString(vx, vy, text, 1);
+      } else {
+        font.PutShadowString(vx, vy, text, light, shadow, &view, 1);
+      }
+      view.Unlock();
+      font.AssociateCanvas(canvas);
+    }
+    start = i;
+  }
 }
 
 u16 TextWidth(Font& font, const char* text) {

@@ -19,6 +19,12 @@ bool PrepareFont(MWin* window, Font& font, const _FontDef* def);
 // Text at (x, y) inside the window, its shadow one pixel down and right.
 void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,
                     u8 colour, u8 shadow);
+// Text at (x, y) over a picture of light and dark parts (a bar of colour
+// bands): over each run of light columns it is drawn in `dark`, elsewhere in
+// `light` with the shadow colour. What lies behind is read from the canvas
+// along the text's middle row, so it is drawn after what it labels.
+void DrawTextReadingBehind(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y,
+                           const char* text, u8 light, u8 dark, u8 shadow);
 u16 TextWidth(Font& font, const char* text);
 // Shortens text (a buffer of size bytes) wider than width until it fits with
 // "..." at its end; the font must be active.

@@ -83,7 +83,8 @@ QuitDialog::~QuitDialog() {
 void QuitDialog::Paint(MWin* window) {
   auto* d = static_cast<QuitDialog*>(window);
   MWin::DefaultPaint(d);
-  DrawShadowText(d, d->font, &Font1Def, 23, 17, "Wirklich beenden?", 31, 0);
+  // Inside the picture's title bar, whose bottom line lies at y 24.
+  DrawShadowText(d, d->font, &Font1Def, 23, 5, "Wirklich beenden?", 31, 0);
   d->InvalidateTree(0);
 }
 

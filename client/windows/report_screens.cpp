@@ -33,7 +33,8 @@ constexpr u8 kText = 31, kShadow = 16, kAdvice = 191;
 constexpr u32 kResourceKinds = 5;
 const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
                                                     "Medien"};
-const u8 kResourceColours[kResourceKinds] = {110, 46, 126, 62, 190};
+// The underworld in a light red: the darker one hardly shows on the report.
+const u8 kResourceColours[kResourceKinds] = {110, 41, 126, 62, 190};
 
 const ButtonSpec kYearlyButtons[] = {
     {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16,
@@ -423,7 +424,8 @@ void SalesAnalysisWindow::Paint(MWin* window) {
   Text(w, 210, 70, text, colour);
   std::snprintf(text, sizeof text, "%d%%", Fulfilment(*r, ownDesign, true));
   Text(w, 210, 85, text, colour);
-  std::snprintf(text, sizeof text, "$%u", ownDesign.price);
+  FormatDollars(static_cast<i32>(ownDesign.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : ownDesign.price),
+                text, 0);
   Text(w, 210, 100, text, colour);
   std::snprintf(text, sizeof text, "%u%%", r->reach[own]);
   Text(w, 210, 115, text, colour);
@@ -448,7 +450,8 @@ void SalesAnalysisWindow::Paint(MWin* window) {
     Text(w, 310, 70, text, c);
     std::snprintf(text, sizeof text, "%d%%", Fulfilment(*r, theirs, false));
     Text(w, 310, 85, text, c);
-    std::snprintf(text, sizeof text, "$%u", theirs.price);
+    FormatDollars(static_cast<i32>(theirs.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : theirs.price), text,
+                  0);
     Text(w, 310, 100, text, c);
     Text(w, 310, 115, "Vollst\xE4ndig", c);
     if (single) {

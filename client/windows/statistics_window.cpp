@@ -1,9 +1,11 @@
 #include "windows/statistics_window.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "controls/button.h"
 #include "frame/client_state.h"
+#include "frame/format_number.h"
 #include "frame/screen_seams.h"
 #include "map/region_manager.h"
 #include "player/player.h"
@@ -35,7 +37,9 @@ struct CostLegend {
   const char* text;
   u8 colour;
 };
-const CostLegend kCostLegend[] = {{"Bruttokosten", 160},
+// The first slice is the material of the week's production (unit cost
+// times output); named "Bruttokosten" it read as the total of all five.
+const CostLegend kCostLegend[] = {{"Material", 160},
                                   {"Herstellung", 161},
                                   {"Marketing", 162},
                                   {"Forschung", 163},
@@ -255,13 +259,51 @@ void StatisticsWindow::Paint(MWin* window) {
   auto* w = static_cast<StatisticsWindow*>(window);
   MWin::DefaultPaint(w);
   DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories], 31, 16);
+  char text[64], amount[kFormatNumberSize];
   if (w->category == 1) {
+    // Each cost with its amount a week and its share, then their sum.
+    u64 total = 0;
+    for (u32 i = 0; i < kCostSlices; ++i) total += w->costs->values[i];
     i16 y = 37;
-    for (const CostLegend& l : kCostLegend) {
+    for (u32 i = 0; i < kCostSlices; ++i) {
+      const CostLegend& l = kCostLegend[i];
       DrawShadowText(w, w->font, &Font1Def, 350, y, l.text, l.colour, 16);
-      y = static_cast<i16>(y + 12);
+      const u32 v = w->costs->values[i];
+      FormatDollars(static_cast<i32>(v > 0x7FFFFFFFu ? 0x7FFFFFFFu : v), amount, 0);
+      std::snprintf(text, sizeof text, "%s (%u%%)", amount,
+                    total ? static_cast<u32>(u64{v} * 100 / total) : 0u);
+      DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 13), text, 31, 16);
+      y = static_cast<i16>(y + 27);
     }
+    FormatDollars(static_cast<i32>(total > 0x7FFFFFFFu ? 0x7FFFFFFFu : total), amount, 0);
+    std::snprintf(text, sizeof text, "%s %s", "Summe:", amount);
+    DrawShadowText(w, w->font, &Font1Def, 350, static_cast<i16>(y + 2), text, 31, 16);
+    DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 15), "je Woche", 31, 16);
   } else {
+    // The graph's scale: its largest value at the top of the value axis, 0
+    // at its foot, and how far back the time axis reaches.
+    LineGraph* g = w->graph;
+    const i16 gx = g->x, gy = g->y, foot = static_cast<i16>(g->y + g->height - 9);
+    if (w->category == 0)
+      FormatDollars(static_cast<i32>(g->maximum > 0x7FFFFFFFu ? 0x7FFFFFFFu : g->maximum), amount,
+                    0);
+    else
+      FormatNumber(static_cast<i32>(g->maximum > 0x7FFFFFFFu ? 0x7FFFFFFFu : g->maximum), amount,
+                   0);
+    // A graph of nothing but zeros keeps its starting scale of 1.
+    if (g->maximum > 1)
+      DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount, 31, 16);
+    DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 1), static_cast<i16>(foot - 12),
+                   "0", 31, 16);
+    const char* back = w->category != 0 || w->timeScale == 1 ? "vor 200 Wochen"
+                       : w->timeScale == 0                   ? "vor 50 Wochen"
+                                                             : "vor 50 Jahren";
+    DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 10), static_cast<i16>(foot + 3),
+                   back, 31, 16);
+    PrepareFont(w, w->font, &Font2Def);
+    DrawShadowText(w, w->font, &Font2Def,
+                   static_cast<i16>(gx + g->width - TextWidth(w->font, "jetzt") - 2),
+                   static_cast<i16>(foot + 3), "jetzt", 31, 16);
     i16 y = 120;
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       if (!IsActive(slot)) continue;

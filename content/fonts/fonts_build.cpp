@@ -5,12 +5,16 @@
 // Glyph 127 is an empty cell of full line height: the controls read the line
 // height and the list margin from it.
 //
-//   fonts_build OUT.spr FONT.ttf PIXELS WIDTH TRACKING [PNG-SHEET]
+//   fonts_build OUT.spr FONT.ttf PIXELS WIDTH TRACKING [PNG-SHEET [PITCH]]
 //
 // WIDTH is the horizontal pixel size (PIXELS again for the face's own
 // proportions, less to condense it). TRACKING is added to every advance: the
 // game's font definitions add one pixel after each character, so -1 keeps the
 // face's own letter spacing on screen.
+//
+// PITCH makes a book for a fixed-width font whose pen moves PITCH pixels per
+// character whatever the glyph: each glyph's ink is centred in that pitch, so
+// an "i" or "l" does not stand at the left of its place with a gap after it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -43,6 +47,28 @@ struct Cell {
   std::vector<unsigned char> on;  // width x line height
 };
 
+// The cell with its ink centred in `pitch` pixels (wider ink starts at 0).
+Cell CentredCell(const Cell& cell, int line, int pitch) {
+  int first = cell.width, last = -1;
+  for (int y = 0; y < line; ++y)
+    for (int x = 0; x < cell.width; ++x)
+      if (cell.on[static_cast<std::size_t>(y) * cell.width + x]) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  if (last < first) return cell;  // no ink: keep it as it is
+  const int ink = last - first + 1;
+  const int left = std::max(0, (pitch - ink) / 2);
+  Cell out;
+  out.width = std::max(pitch, left + ink);
+  out.on.assign(static_cast<std::size_t>(out.width) * line, 0);
+  for (int y = 0; y < line; ++y)
+    for (int x = first; x <= last; ++x)
+      out.on[static_cast<std::size_t>(y) * out.width + left + x - first] =
+          cell.on[static_cast<std::size_t>(y) * cell.width + x];
+  return out;
+}
+
 int Fail(const char* what) {
   std::fprintf(stderr, "fonts_build: %s\n", what);
   return 1;
@@ -52,13 +78,15 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
   if (argc < 6)
-    return Fail("usage: fonts_build OUT.spr FONT.ttf PIXELS WIDTH TRACKING [SHEET.png]");
+    return Fail("usage: fonts_build OUT.spr FONT.ttf PIXELS WIDTH TRACKING [SHEET.png [PITCH]]");
   const int pixels = std::atoi(argv[3]);
   const int widthPixels = std::atoi(argv[4]);
   const int tracking = std::atoi(argv[5]);
   if (pixels < 4 || pixels > 64) return Fail("pixel size out of range");
   if (widthPixels < 4 || widthPixels > 64) return Fail("width out of range");
   if (tracking < -3 || tracking > 3) return Fail("tracking out of range");
+  const int pitch = argc > 7 ? std::atoi(argv[7]) : 0;
+  if (pitch < 0 || pitch > 64) return Fail("pitch out of range");
   FT_Library ft;
   FT_Face face;
   if (FT_Init_FreeType(&ft)) return Fail("cannot start FreeType");
@@ -110,6 +138,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+
+  if (pitch > 0)
+    for (int c = 0; c < 256; ++c)
+      if (c != 0x7F && cells[c].width > 0) cells[c] = CentredCell(cells[c], line, pitch);
 
   std::vector<std::vector<u8>> records(256);
   for (int c = 0; c < 256; ++c) {

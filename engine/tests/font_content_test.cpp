@@ -3,13 +3,18 @@
 // a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "canvas/canvas.h"
 #include "font/font.h"
 #include "library/library.h"
 #include "platform/path.h"
 #include "sprite/sprite_manager.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -56,3 +61,60 @@ TEST(FontContentTest, EveryFaceCoversTheCodePageAtOneLineHeight) {
 }
 
 }  // namespace
+
+// The fixed-width faces centre each glyph in its step: a narrow letter ("i",
+// "l") leaves no wider gap after it than before it, so words do not break
+// into pieces ("Arbei t").
+TEST(FontContentTest, FixedWidthFacesCentreNarrowLetters) {
+  const std::string file = std::string(VENDARIA_DATA_DIR) + "/fonts1.kvl";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "the content build made no fonts1.kvl";
+  const std::string old = platform::DataFolder();
+  platform::SetDataFolder(VENDARIA_DATA_DIR);
+  Library library;
+  SpriteManager sprites(&library, nullptr);
+  ASSERT_EQ(sprites.RegisterBooks("fonts1.kvl"), kOk);
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  Palette palette;
+  wintest::GreyPalette(&palette);
+  Canvas canvas(400, 40, 1, kCanvasMemory | kCanvasDepth16);
+  canvas.AssociatePalette(&palette);
+  sprites.SetCanvas(&canvas);
+  struct Face {
+    const char* book;
+    u16 space;  // the fixed definition's step less its spacing of 1
+  } faces[] = {{"font1f", 6}, {"font2f", 5}, {"font3", 4}};
+  for (const Face& f : faces) {
+    u16 book = 0xFFFF;
+    ASSERT_EQ(sprites.RequestBook(f.book, &book), kOk) << f.book;
+    const _FontDef def{book, f.space, 0, 1, 0, kFontFixed | kFontColored};
+    Font font(&sprites);
+    font.AssociateCanvas(&canvas);
+    font.ActivateFont(&def, 1);
+    for (const char* word : {"Arbeit", "Erholung", "Marketing", "Sablemere", "Tidemarrow"}) {
+      canvas.Fill(0);
+      canvas.SetColor(200);
+      font.PutString(10, 5, word, 1);
+      // The blank columns between the ink of consecutive letters.
+      std::vector<bool> ink(400, false);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 400; ++x)
+          if (reinterpret_cast<const u16*>(canvas.Row(y))[x] != 0) ink[x] = true;
+      // Each "i" and "l": the blank columns from its ink to its neighbours'.
+      const int step = f.space + 1;
+      for (int k = 1; word[k + 1]; ++k) {
+        if (word[k] != 'i' && word[k] != 'l') continue;
+        int left = 10 + k * step, right = left + step - 1;
+        while (left < right && !ink[left]) ++left;
+        while (right > left && !ink[right]) --right;
+        int before = 0, after = 0;
+        while (!ink[left - 1 - before]) ++before;
+        while (!ink[right + 1 + after]) ++after;
+        EXPECT_LE(std::abs(after - before), 1) << f.book << " " << word << " letter " << k << ": "
+                                               << before << " blank before, " << after << " after";
+      }
+    }
+    font.DissociateCanvas();
+  }
+  sprites.SetCanvas(nullptr);
+  platform::SetDataFolder(old);
+}

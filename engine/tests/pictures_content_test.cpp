@@ -397,6 +397,10 @@ TEST_F(PicturesContentTest, LabelsReadOnTheArtBehindThem) {
       {companies, {"statistics legend", "Backgrounds", nullptr, 41, 0, 0, 64, 64, 0.05}, 3.0},
       {companies, {"card screen lines", "Overlays", nullptr, 32, 230, 150, 200, 110, 0}, 3.0},
       {companies, {"reports", nullptr, "yearly.tga", 0, 20, 34, 410, 180, 0}, 3.0},
+      // The yearly report's five resource kinds in their colours.
+      {{110, 41, 126, 62, 190},
+       {"yearly report resources", nullptr, "yearly.tga", 0, 20, 140, 400, 42, 0},
+       3.0},
   };
   for (const LabelsOnArt& t : table) {
     const Art& a = t.art;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "canvas/canvas.h"
 #include "controls/button.h"
 #include "controls/text_entry.h"
 #include "font/wrap_text.h"
@@ -58,6 +59,14 @@ const Description kDescriptions[3] = {
 constexpr u16 kFaces[8] = {100, 108, 102, 110, 104, 112, 106, 114};
 constexpr u8 kChosenText = 31;
 constexpr u8 kOtherText = 184;
+constexpr u8 kChosenFrame = 191;
+
+// The three specialisation boxes of the picture, window coordinates.
+struct PickBox {
+  i16 left, top, right, bottom;
+};
+constexpr PickBox kSpecialisationBoxes[3] = {
+    {40, 84, 340, 179}, {40, 187, 340, 281}, {40, 290, 340, 384}};
 
 TextEntry* MakeNameEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 y) {
   auto* e = new TextEntry(parent, memory, sprites, id);
@@ -229,6 +238,17 @@ void PickWindow::Paint(MWin* window) {
   auto* p = static_cast<PickWindow*>(window);
   MWin::DefaultPaint(p);
   DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", 224, 224);
+  // The chosen specialisation's box is framed: its white text alone hardly
+  // differs from the others' pale amber.
+  if (p->canvas && PrefsSpecialisation < 3) {
+    const ScreenPoint o = ScreenOrigin(p);
+    const PickBox& b = kSpecialisationBoxes[PrefsSpecialisation];
+    p->canvas->SetColor(kChosenFrame);
+    for (i16 k = 0; k < 2; ++k)
+      p->canvas->Rectangle(static_cast<i16>(o.x + b.left - k), static_cast<i16>(o.y + b.top - k),
+                           static_cast<i16>(o.x + b.right + k),
+                           static_cast<i16>(o.y + b.bottom + k));
+  }
   DrawShadowText(p, p->font, &Font1Def, 365, 77, "Ihr Name", 0, 0);
   DrawShadowText(p, p->font, &Font1Def, 365, 117, "Firmenname", 0, 0);
   DrawShadowText(p, p->font, &Font1Def, 365, 174, "Firmenfarbe", 0, 0);

@@ -10,6 +10,7 @@
 #include "controls/text_entry.h"
 #include "controls/text_label.h"
 #include "frame/client_state.h"
+#include "frame/format_number.h"
 #include "frame/game_init.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
@@ -65,6 +66,8 @@ TextLabel* MakeLabel(MWin* parent, MemManager* memory, SpriteManager* sprites, u
   return l;
 }
 
+constexpr u8 kChosenLineFill = 175;
+
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 listId,
                   u16 scrollId, i16 y, i16 scrollY, ScrollBar** bar) {
   auto* l = new ListBox(parent, memory, sprites, listId);
@@ -74,6 +77,10 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   l->SetFont(&Font2Def);
   l->SetLineHeight(17);
   l->SetTextColors(224, 183);
+  // The chosen entry stands on a dark purple bar, not only in its own text
+  // colour; the other lines keep the picture's black.
+  l->backgroundMode |= kBackFill;
+  l->SetColors(0, 0, kChosenLineFill, kChosenLineFill);
   auto* s = new ScrollBar(parent, sprites, scrollId);
   s->canvas = parent->canvas;
   s->SetPosition(562, scrollY);
@@ -183,7 +190,7 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                          14, &Font2Def, 31, 1);
   funding = MakeEntry(this, memory, sprites, SetupId::kFunding, 340, 279, 95, 15, &Font2Def, 31, 4);
   funding->SetNumericOnly(1);
-  funding->SetText("5000000");
+  funding->SetText("5,000,000");
   worlds = MakeList(this, memory, sprites, SetupId::kWorldList, SetupId::kWorldScroll, 107, 109,
                     &worldScroll);
   markets = MakeList(this, memory, sprites, SetupId::kMarketList, SetupId::kMarketScroll, 209, 210,
@@ -236,6 +243,7 @@ void SetupWindow::FillWorldAndMarketLists() {
 u32 SetupWindow::ParseFunding(const char* text) {
   u64 value = 0;
   for (const char* c = text; c && *c; ++c) {
+    if (*c == ',') continue;  // the thousands separator the entry is shown with
     if (*c < '0' || *c > '9') return *c == '-' && c == text ? 0 : static_cast<u32>(value);
     value = value * 10 + static_cast<u32>(*c - '0');
     if (value > 0xFFFFFFFFull) return 0xFFFFFFFFu;
@@ -256,7 +264,9 @@ u8 SetupWindow::NextSlotFlags(u8 flags, bool singlePlayer) {
 void SetupWindow::Layout() {
   const bool joined = GameMode == GameModeKind::kJoined;
   const bool single = GameMode == GameModeKind::kSinglePlayer;
-  SetPosition(joined ? 45 : 75, 50);
+  // A joined player's narrower window is centred: further left it would
+  // leave the title's logo showing at its top right.
+  SetPosition(joined ? 125 : 75, 50);
   // A host uses the single player's size, so its backdrop covers every
   // control whatever the window showed before.
   // A joined player's window reaches down to the chat entry, which it shows.
@@ -292,8 +302,10 @@ void SetupWindow::Open() {
   worlds->SelectFirst();
   markets->SelectFirst();
   for (u16 i = 0; i < 5; ++i) difficulties[i]->SetDown(i == Difficulty ? 1 : 0);
-  char text[16];
-  std::snprintf(text, sizeof text, "%u", ClientStartCash);
+  // In the screens' number format; the separators are skipped when read.
+  char text[kFormatNumberSize];
+  FormatNumber(static_cast<i32>(ClientStartCash > 0x7FFFFFFFu ? 0x7FFFFFFFu : ClientStartCash),
+               text, 0);
   funding->SetText(text);
   Layout();
   ResetNewsTicker();
@@ -312,7 +324,10 @@ void SetupWindow::Open() {
 void SetupWindow::Refresh() {
   const bool joined = GameMode == GameModeKind::kJoined;
   char text[64];
-  std::snprintf(text, sizeof text, "Funding: %u", ClientStartCash);
+  char digits[kFormatNumberSize];
+  FormatNumber(static_cast<i32>(ClientStartCash > 0x7FFFFFFFu ? 0x7FFFFFFFu : ClientStartCash),
+               digits, 0);
+  std::snprintf(text, sizeof text, "Funding: $%s", digits);
   fundingLabel->SetText(text);
   std::snprintf(text, sizeof text, "Difficulty: %s",
                 DifficultyNames[Difficulty > 4 ? 4 : Difficulty]);

@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "canvas/canvas.h"
+#include "canvas/rgb_format.h"
 #include "common/front_end_hooks.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "credits/credits_window.h"
 #include "font/wrap_text.h"
+#include "frame/client_state.h"
 #include "frame/screen_switch.h"
 #include "front_end_fixture.h"
 #include "highscore/high_score_list.h"
@@ -40,6 +43,19 @@
 
 namespace {
 
+// The last frame's pixel at (x, y) against a palette colour.
+bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
+  Canvas* display = DisplayCanvas();
+  const u32 saved = display->QueryColor();
+  display->SetColor(colour);
+  const u32 want = UnpackRgb(display->QueryPackedColor());
+  display->SetColor(saved);
+  if (display->Lock(nullptr) != kOk) return false;
+  const u32 got = display->GetPixel(x, y);
+  display->Unlock();
+  return got == want;
+}
+
 TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   FrontEndWindowSet& w = FrontEndWindows;
   ASSERT_NE(w.mainMenu, nullptr);
@@ -65,6 +81,11 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   Frames(1);
   EXPECT_EQ(PrefsSpecialisation, 1u);
   Save("frontend_03_pick_chosen");
+  // The chosen specialisation's box is framed, the others are not: the left
+  // edges of the marketing and the production box, half way down.
+  const i16 px = static_cast<i16>(w.pick->x + 40);
+  EXPECT_TRUE(DisplayPixelIs(px, static_cast<i16>(w.pick->y + 234), 191));
+  EXPECT_FALSE(DisplayPixelIs(px, static_cast<i16>(w.pick->y + 130), 191));
 
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.setup);
@@ -99,6 +120,13 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   EXPECT_STREQ(ChosenWorldName, HostWorldNames[chosen->data - 1]);
   EXPECT_STREQ(WorldName, ChosenWorldName);
   Save("frontend_05_setup_chosen");
+  // The chosen world's line lies on the selection bar, right of its name.
+  u16 lx = 0, ly = 0;
+  worlds->LocalToScreen(static_cast<u16>(worlds->x), static_cast<u16>(worlds->y), &lx, &ly);
+  EXPECT_TRUE(DisplayPixelIs(static_cast<i16>(lx + worlds->width - 10),
+                             static_cast<i16>(ly + worlds->lineHeight() / 2), 175));
+  EXPECT_FALSE(DisplayPixelIs(static_cast<i16>(lx + worlds->width - 10),
+                              static_cast<i16>(ly + worlds->lineHeight() * 3 / 2), 175));
 
   ClickButton(w.setup, SetupId::kReady);
   EXPECT_EQ(SetupChangesAllowed, 0u);

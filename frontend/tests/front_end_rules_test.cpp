@@ -172,8 +172,14 @@ TEST(SetupRulesTest, FundingTextIsReadWithSaturation) {
   struct Case {
     const char* text;
     u32 dollars;
-  } cases[] = {{"", 0},     {"5000000", 5000000},        {"007", 7},
-               {"-250", 0}, {"4294967295", 4294967295u}, {"99999999999999", 4294967295u}};
+  } cases[] = {{"", 0},
+               {"5000000", 5000000},
+               {"007", 7},
+               {"-250", 0},
+               {"4294967295", 4294967295u},
+               {"99999999999999", 4294967295u},
+               {"5,000,000", 5000000},
+               {"12,5", 125}};
   for (const Case& c : cases) EXPECT_EQ(SetupWindow::ParseFunding(c.text), c.dollars) << c.text;
 }
 

@@ -53,7 +53,7 @@ TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
                            "Sie", "NetLink"})
     EXPECT_LE(Width(&Font1Def, text) + 8, 70u) << text;
   // The setup window's 200-pixel labels with their longest values.
-  for (const char* text : {"Difficulty: Schmerzhaft", "Funding: 25000000", "World: WWWWWWWWWWW",
+  for (const char* text : {"Difficulty: Schmerzhaft", "Funding: $25,000,000", "World: WWWWWWWWWWW",
                            "Market: WWWWWWWWWWWWWWW"})
     EXPECT_LE(Width(&Font2Def, text) + 2, 200u) << text;
 

@@ -328,7 +328,7 @@ void MarketingPanel::Paint(MWin* window) {
   const u32 points = w->pointsDisplay->available;
   char text[160];
   Font& font = w->font;
-  std::snprintf(text, sizeof text, "%u q-pts", points);
+  std::snprintf(text, sizeof text, "%u Q-Pts", points);
   PanelText(w, font, &Font1Def, 355, 24, text, 127);
   PanelText(w, font, &Font1Def, 44, 26, "Marketing", 127);
   const bool preparing = plrPlayer.campaignTarget > 0;

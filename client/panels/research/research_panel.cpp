@@ -310,9 +310,9 @@ void ResearchPanel::UpdateStatus() {
     } else {
       const u32 w = WeeksFor(t.researchCost, p);
       if (InYears(w))
-        std::snprintf(time, sizeof time, "%.1f %s needed.", w * 0.01923077, "Jahre");
+        std::snprintf(time, sizeof time, "%.1f %s.", w * 0.01923077, "Jahre");
       else
-        WeeksText(time, sizeof time, w, "Ws needed.");
+        WeeksText(time, sizeof time, w, "Wochen.");
     }
     std::snprintf(text, sizeof text, "%s: %s", t.name, time);
     selectionLine->SetText(text);
@@ -375,7 +375,7 @@ void ResearchPanel::Paint(MWin* window) {
   PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 35, 66);
   w->pointsDisplay->Update();
   char text[48];
-  std::snprintf(text, sizeof text, "%u q-pts", w->pointsDisplay->total);
+  std::snprintf(text, sizeof text, "%u Q-Pts", w->pointsDisplay->total);
   PanelText(w, w->font, &Font1Def, 355, 24, text, 127);
   PanelText(w, w->font, &Font1Def, 48, 25, "Forschung", 224);
   PanelText(w, w->font, &Font1Def, 220, 245, Market ? Market->name : "", 47);

@@ -6,6 +6,7 @@
 // stack that would rasterize in software; SDL's software renderer then draws
 // only the bands of rows that changed.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -175,6 +176,51 @@ void LogRendererOnce(SDL_Renderer* renderer, const std::string& why) {
   std::fprintf(stderr, "vendaria: display renderer %s (%s)\n", name, why.c_str());
 }
 
+// The size the X server gives the window, which is what the player sees:
+// without a window manager a full-screen request leaves the window as it
+// was while SDL scales the picture to the desktop. False when it cannot be
+// asked (not X11).
+bool RealWindowSize(SDL_Window* window, int* width, int* height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return false;
+  using GetGeometry = int (*)(::Display*, ::Window, ::Window*, int*, int*, unsigned*, unsigned*,
+                              unsigned*, unsigned*);
+  using Sync = int (*)(::Display*, int);
+  auto get = reinterpret_cast<GetGeometry>(dlsym(xlib, "XGetGeometry"));
+  auto sync = reinterpret_cast<Sync>(dlsym(xlib, "XSync"));
+  bool known = false;
+  if (get && sync) {
+    sync(info.info.x11.display, 0);
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    known = get(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
+                &depth) != 0;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+  }
+  dlclose(xlib);  // SDL keeps it loaded
+  return known;
+}
+
+// Whether the full-screen window really covers the desktop; it is given a
+// moment to grow, as a window manager takes its time.
+bool CoversDesktop(SDL_Window* window) {
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &desktop) != 0) return true;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    if (!RealWindowSize(window, &w, &h)) return true;
+    if (w >= desktop.w && h >= desktop.h) return true;
+    SDL_Delay(25);
+  }
+  return false;
+}
+
 class Sdl2Display final : public Display {
  public:
   ~Sdl2Display() override {
@@ -221,6 +267,16 @@ class Sdl2Display final : public Display {
     if (!window_) {
       error_ = std::string("cannot open a window: ") + SDL_GetError();
       return false;
+    }
+    if (fullScreen && !CoversDesktop(window_)) {
+      // Scaled to a desktop the window does not cover, only the picture's
+      // top left would show: play in a window of the game's size instead.
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, width, height);
+      std::fprintf(stderr,
+                   "Vendaria: the desktop did not give the window its full screen (no window "
+                   "manager?); playing in a window. VENDARIA_FULLSCREEN=0 opens a window "
+                   "directly.\n");
     }
     std::string why;
     renderer_ = CreateRenderer(window_, driver, &why);

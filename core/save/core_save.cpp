@@ -144,7 +144,6 @@ const char* CompanyFault(const Company& c) {
       return "an office's morale is out of range";
   }
   for (const ResearchProject* p = c.research; p; p = p->next) {
-    if (p->progress > p->cost) return "a research project's progress is out of range";
     for (float w : p->weight)
       if (!std::isfinite(w)) return "a research project's weight is out of range";
   }
@@ -602,6 +601,37 @@ bool ParseWhole(ByteReader& r, LoadState* s) {
 }
 
 }  // namespace
+
+const char* RunningGameFault() {
+  const u32 count = Regions.empty() ? 0 : static_cast<u32>(Regions.size() - 1);
+  for (const Region& r : Regions)
+    if (const char* fault = RegionFault(r, count)) return fault;
+  for (const Company* c : Companies)
+    if (const char* fault = c ? CompanyFault(*c) : nullptr) return fault;
+  const GameCalendarData& c = GameCalendar;
+  if (c.month >= 12 || c.day < 1 || c.day > 31 || c.weekday >= 7 || c.year > kMaxYear ||
+      HistorySlot >= kHistoryWeeks || WeekOfYear >= kWeeksPerYear)
+    return "the calendar is out of range";
+  ByteWriter w;
+  Cards().SaveEffects(w);
+  ByteReader r(w.bytes());
+  const u32 n = r.U32();
+  std::vector<SavedEffect> effects(n);
+  for (SavedEffect& e : effects) {
+    e.card = r.U32();
+    e.a = r.U32();
+    e.b = r.U32();
+    e.weeks = r.U32();
+    e.beneficiary = r.U32();
+    if (e.card >= kCardKinds || !Cards().EffectFits(e.card, e.a, e.b))
+      return "a card effect holds a value its card never stores";
+  }
+  if (const char* fault = DesireFault(Regions, PlayerSlots, effects)) return fault;
+  for (const TechRecord& t : TechnologyTable)
+    if (t.prerequisite1 >= kTechRecords || t.prerequisite2 >= kTechRecords)
+      return "a technology's prerequisite is out of range";
+  return nullptr;
+}
 
 bool ReadMarketMessage(ByteReader& r) {
   MarketBlock block;

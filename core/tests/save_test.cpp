@@ -354,11 +354,10 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
       {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
       {"an office's staff count is out of range", [&] { office()->staff.count[0] = 65535; }},
       {"an office's morale is out of range", [&] { office()->morale = 101; }},
-      {"a research project's progress is out of range",
+      {"a research project's weight is out of range",
        [] {
          auto* p = new ResearchProject;
-         p->cost = 10;
-         p->progress = 0xFFFFFFFF;
+         p->weight[2] = std::numeric_limits<float>::infinity();
          p->next = Companies[1]->research;
          Companies[1]->research = p;
        }},

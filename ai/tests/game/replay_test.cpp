@@ -105,8 +105,9 @@ TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
   EXPECT_EQ(FirstDifference(whole.weeks, loaded.weeks), "") << "played through | loaded";
 }
 
-// The loader's ranges are those the rules can produce: the saves of long
-// games, taken every quarter, all pass its checks.
+// The loader's ranges are those the rules can produce: every week of long
+// games lies inside them, and their saves, taken every quarter, pass the
+// loader's checks.
 TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   std::vector<std::string> refusals;
@@ -119,6 +120,10 @@ TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
   for (u32 seed = 1; seed <= 40; ++seed) {
     headless::Game game(seed);
     for (u32 week = 1; GameCalendar.year < 30 && game.Week(); ++week) {
+      if (const char* fault = RunningGameFault()) {
+        ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": " << fault;
+        break;
+      }
       if (week % 13) continue;
       ByteWriter w;
       CoreSaveGame(w);

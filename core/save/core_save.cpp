@@ -194,6 +194,11 @@ bool ReadMarketBlock(ByteReader& r, MarketBlock* b) {
   for (auto& name : b->attributeName) r.Bytes(name, kNameSize);
   for (auto& unit : b->attributeUnit) r.Bytes(unit, kUnitTextSize);
   b->attributeCount = r.U16();
+  if (r.ok() && b->attributeCount > kAttributes) {
+    // The market file's reader keeps at most the table's attributes.
+    Refuse("the market's attribute count is out of range");
+    return false;
+  }
   b->maximumQuality = r.U16();
   b->baseSum = r.U32();
   b->marketBaseValue = r.U32();

@@ -323,6 +323,7 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   const std::vector<u8> good = Save();
   ASSERT_NE(Companies[1], nullptr);
   ASSERT_NE(Companies[1]->offices, nullptr);
+  ASSERT_NE(Market, nullptr);
   const float kNaN = std::numeric_limits<float>::quiet_NaN();
   const float kInf = std::numeric_limits<float>::infinity();
   auto region = [] { return &Regions[1]; };
@@ -363,6 +364,8 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
        }},
       {"a technology's prerequisite is out of range",
        [] { TechnologyTable[10].prerequisite2 = 100; }},
+      {"the market's attribute count is out of range",
+       [] { Market->attributeCount = kAttributes + 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

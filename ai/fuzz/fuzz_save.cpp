@@ -1,9 +1,9 @@
 // The loader of the Core's part of a saved game, against a running Core on
 // the seeds' world, with the game's own cards and computer players installed.
-// A file it takes is saved again, and those bytes must load and save back
-// unchanged; then the loaded game runs a few Core steps (the stored card
-// effects tick, the computer players run their routines) and the Core is
-// shut down.
+// A file it takes holds only values in the loader's ranges, and is saved
+// again; those bytes must load and save back unchanged; then the loaded game runs a few Core steps
+// (the stored card effects tick, the computer players run their routines) and the Core is shut
+// down.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,13 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Market = &market;
   CoreWorldMap = &map;
   if (CoreLoadGame(std::span<const u8>(data, size)) == 0) {
-    // A company's lists load in the reverse of their saved order, so the
-    // bytes come back after two rounds.
+    if (RunningGameFault()) std::abort();  // it took only values in range
+    // The lists load in their saved order, so one round gives the bytes back.
     const std::vector<u8> first = SaveNow();
     if (CoreLoadGame(first) != 0) std::abort();  // a game it saved must load
-    const std::vector<u8> second = SaveNow();
-    if (CoreLoadGame(second) != 0) std::abort();
-    if (SaveNow() != first) std::abort();  // and save the same bytes
+    if (SaveNow() != first) std::abort();        // and save the same bytes
     for (int tick = 0; tick < 8 && ServerActive; ++tick) {
       PostCoreTick();
       CoreProcess();

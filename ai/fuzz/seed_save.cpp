@@ -3,18 +3,21 @@
 // companies, their hands and card effects, their offices, staff and sales
 // executives, research, campaigns of both signs and the market with its
 // product type; one save early, one while campaigns prepare and run, one
-// late.
+// late, one with timed card effects running and one with an effect no card
+// stores.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../core/tests/game_fixture.h"
 #include "campaign_unit.h"
+#include "deck/effects.h"
 #include "deck/services.h"
 #include "driver.h"
 #include "requests/client_msg_ids.h"
 #include "save/core_save.h"
 #include "save_world.h"
+#include "seams/cards.h"
 #include "seed_corpus.h"
 #include "world/unit.h"
 
@@ -130,6 +133,21 @@ int main(int argc, char** argv) {
 
   RunWeeks(game, 40);
   ok = SaveNow(argv[1], "late.sav") && ok;
+
+  // Timed card effects of the desire kinds and others, as companies play
+  // them; then one no card stores (Anti-Trust's factor far above 100), which
+  // the loader refuses.
+  const u8 homeOf1 =
+      Companies[1] && Companies[1]->offices ? static_cast<u8>(Companies[1]->offices->region) : home;
+  const u32 plays[][4] = {{51, 0, home, 0}, {21, 1, homeOf1, 0}, {22, 0, 1, 0},   {23, 2, 0, 0},
+                          {24, 0, 0, 0},    {25, 1, 0, 0},       {26, 0, home, 0}};
+  for (const auto& p : plays)
+    if (Card* card = Cards().GetCard(p[0])) Cards().Play(card, p[1], p[1], p[2], p[3]);
+  RunWeeks(game, 2);
+  ok = SaveNow(argv[1], "effects.sav") && ok;
+  CardEffects.Add(23, 1, 2, 0x5A5A0064, 26);
+  ok = SaveNow(argv[1], "bad_effect.sav") && ok;
+  CardEffects.Clear();
 
   u32 units = 0, campaigns = 0, companies = 0;
   for (const Company* c : Companies) {

@@ -93,6 +93,9 @@ class Card {
   virtual void Expire(u32 beneficiary, u32 a, u32 b, u32 zero);
   // Whether a loaded effect's values are ones this card can have stored.
   virtual bool EffectFits(u32, u32) const { return true; }
+  // What a running effect of this card (beneficiary, a, b) has multiplied
+  // the company's desire factor in the region by; 1 when it does not touch it.
+  virtual double DesireMultiplier(u32, u32, u32, u32, u32) const { return 1.0; }
   // The row's shared rule; kinds with a rule of their own override it.
   virtual void TriggerEvent();
 

@@ -41,6 +41,11 @@ class DeckServices : public CardServices {
     const Card* card = CardDeck->GetCard(cardId);
     return !card || card->EffectFits(a, b);
   }
+  double EffectDesireMultiplier(u32 cardId, u32 beneficiary, u32 a, u32 b, u32 region,
+                                u32 company) override {
+    const Card* card = CardDeck->GetCard(cardId);
+    return card ? card->DesireMultiplier(beneficiary, a, b, region, company) : 1.0;
+  }
 };
 
 DeckServices services;

@@ -101,6 +101,13 @@ float AmountMultiplier(u32 amount) {
   return amount == 0 ? 1.0f : static_cast<float>(amount / 100.0);
 }
 
+// The multiplier kept in b, or the card's own for an effect saved without one
+// (as the expiry takes it).
+float StoredOr(u32 b, float own) {
+  const float m = FromBits(b);
+  return std::isfinite(m) && m > 0 ? m : own;
+}
+
 // Whether b holds a multiplier amount / 100 can give, for an amount up to
 // 1000 (ten times, the most any card applies). A saved game is checked before
 // its market's card file sets the amounts, so any such amount is accepted.
@@ -154,6 +161,9 @@ class RegionDesireCard : public Card {
     u32 id = GetCardId();
     if (b == 0) return true;
     return id == 26 ? IsAmountMultiplier(b) : b == Bits(Multiplier());
+  }
+  double DesireMultiplier(u32 p, u32 a, u32 b, u32 region, u32 company) const override {
+    return region == a && company == p ? StoredOr(b, Multiplier()) : 1.0;
   }
   void Expire(u32 p, u32 a, u32 b, u32) override {
     if (!SlotActive(p) || !CompanyAt(p)) return;
@@ -211,6 +221,9 @@ class ScandalCard : public Card {
                          "mother was a hamster!' on national TV!",
                          na.c_str(), np.c_str());
     News(text.c_str(), world, Bit(a), 0);
+  }
+  double DesireMultiplier(u32, u32 a, u32, u32, u32 company) const override {
+    return company == a ? m_ : 1.0;
   }
   void Expire(u32, u32 a, u32, u32) override {
     if (!SlotActive(a) || !CompanyAt(a)) return;
@@ -274,6 +287,9 @@ class AntiTrustActionCard : public Card {
   }
   // Play stores f = 100 - leads x 50 / regions.
   bool EffectFits(u32, u32 f) const override { return f >= 50 && f <= 100; }
+  double DesireMultiplier(u32, u32 top, u32 f, u32, u32 company) const override {
+    return company == top && f != 0 ? AntiTrustMultiplier(f) : 1.0;
+  }
   void Expire(u32, u32 top, u32 f, u32) override {
     if (!SlotActive(top) || f == 0) return;
     DivideEverywhere(top, AntiTrustMultiplier(f));
@@ -318,6 +334,10 @@ class ParanoidAntiTrustActionCard : public Card {
                     nt.c_str(), ns.c_str(), CompanyName(p).c_str());
     News(text.c_str(), world, static_cast<u8>(Bit(top) | Bit(second)), 0);
   }
+  double DesireMultiplier(u32, u32 top, u32 second, u32, u32 company) const override {
+    return (company == top ? double{kParanoidTop} : 1.0) *
+           (company == second ? double{kParanoidSecond} : 1.0);
+  }
   void Expire(u32, u32 top, u32 second, u32) override {
     DivideEverywhere(top, kParanoidTop);
     DivideEverywhere(second, kParanoidSecond);
@@ -358,6 +378,9 @@ class SupportingTheUnderdogCard : public Card {
              GetPlayPicture(), Bit(bottom), 0);
   }
   bool EffectFits(u32, u32 b) const override { return b == 0 || IsAmountMultiplier(b); }
+  double DesireMultiplier(u32, u32 bottom, u32 b, u32, u32 company) const override {
+    return company == bottom ? StoredOr(b, AmountMultiplier(Amount())) : 1.0;
+  }
   void Expire(u32, u32 bottom, u32 b, u32) override {
     if (!SlotActive(bottom) || !CompanyAt(bottom)) return;
     float m = FromBits(b);

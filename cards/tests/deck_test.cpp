@@ -178,11 +178,14 @@ TEST_F(DeckTest, ARefusedPlayPutsTheCardBackInTheMirrorsHand) {
   EXPECT_EQ(c->resources[2], 2);
   EXPECT_EQ(mirror.hand[1], CardOf(3));
   mirror.hand[1] = nullptr;
+  const i32 cash = c->cash;
+  const i32 opponentCash = Companies[3]->cash;
   request(2);  // a peer naming itself as the opponent: refused at no cost
   EXPECT_EQ(c->resources[2], 2);
   EXPECT_EQ(c->hand[1], CardOf(3));
   EXPECT_EQ(mirror.hand[1], CardOf(3));
-  EXPECT_EQ(c->cash, Companies[2]->cash);
+  EXPECT_EQ(c->cash, cash);
+  EXPECT_EQ(Companies[3]->cash, opponentCash);
   mirror.hand[1] = nullptr;
   request(3);
   EXPECT_EQ(c->hand[1], nullptr);

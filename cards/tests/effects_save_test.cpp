@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "card_fixture.h"
@@ -93,6 +94,53 @@ TEST(EffectsSaveTest, AnEffectValueNoCardStoresRefusesTheGame) {
     EXPECT_EQ(CoreLoadGame(saved), 0u);
     ASSERT_EQ(CardEffects.Count(), 1u);
     EXPECT_EQ(CardEffects.At(0).b, 100u);
+  });
+}
+
+// Each effect alone fits its card, but fifty of them would take a factor to
+// infinity or to 0 on their expiry: the product over a region's effects is
+// checked against its factor. A factor that is what its effects made it loads.
+TEST(EffectsSaveTest, DesireFactorsMustMatchTheirEffectsTogether) {
+  InRunningGame([] {
+    const u32 hundredth = std::bit_cast<u32>(0.01f);
+    const u32 tenfold = std::bit_cast<u32>(10.0f);
+    struct Case {
+      const char* what;
+      u32 card, a, b, weeks;
+      float factor;  // company 0's in region 1
+    };
+    const Case cases[] = {
+        {"fifty underdog hundredths", 25, 0, hundredth, 26, 1.0f},
+        {"fifty tenfold standards", 51, 1, tenfold, 5200, 1.0f},
+        {"fifty tenfold standards, factor raised as played", 51, 1, tenfold, 5200, 1e30f},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      CardEffects.Clear();
+      for (u32 i = 0; i < 50; ++i) CardEffects.Add(c.card, 0, c.a, c.b, c.weeks);
+      Regions[1].desireFactor[0] = c.factor;
+      ByteWriter w;
+      ASSERT_EQ(CoreSaveGame(w), 0u);
+      refusals.clear();
+      EXPECT_EQ(CoreLoadGame(w.bytes()), 1u);
+      ASSERT_EQ(refusals.size(), 1u);
+      EXPECT_NE(refusals[0].find("desire factor"), std::string::npos) << refusals[0];
+    }
+    // Two standards played in region 1 and one underdog everywhere.
+    CardEffects.Clear();
+    for (u32 i = 1; i < Regions.size(); ++i) Regions[i].desireFactor[0] = 1.0f;
+    Cards().Play(Cards().GetCard(51), 0, 0, 1, 0);
+    Cards().Play(Cards().GetCard(51), 0, 0, 1, 0);
+    CardEffects.Add(25, 0, 0, std::bit_cast<u32>(0.5f), 26);
+    for (u32 i = 1; i < Regions.size(); ++i) Regions[i].desireFactor[0] *= 0.5f;
+    ASSERT_EQ(CardEffects.Count(), 3u);
+    ByteWriter w;
+    ASSERT_EQ(CoreSaveGame(w), 0u);
+    refusals.clear();
+    EXPECT_EQ(CoreLoadGame(w.bytes()), 0u);
+    EXPECT_EQ(refusals, std::vector<std::string>{});
+    EXPECT_EQ(Regions[1].desireFactor[0], 50.0f);
+    EXPECT_EQ(CardEffects.Count(), 3u);
   });
 }
 

@@ -1,8 +1,9 @@
 // A saved game from arbitrary bytes, as the player's folder may hold one:
 // the load window's reading of the slot headers, the check of the whole file
 // and the load, with the game's own screens, cards and computer players. A
-// game it takes runs on for a few frames (the loaded windows open, the world
-// it names is read, the week runs) and is then ended.
+// game it takes must hold only values the loader's ranges take; it runs on
+// for a few frames (the loaded windows open, the world it names is read, the
+// week runs, its card effects tick) and is then ended.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "driver.h"
 #include "fuzz_shell.h"
 #include "offices/welcome_window.h"
+#include "save/core_save.h"
 #include "save/saved_game.h"
 #include "save/ui_state.h"
 #include "seed_corpus.h"
@@ -40,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool loaded = LoadSavedGame("sg1.sav", &error) == 0;
   if (loaded && !sound) std::abort();          // the load takes only what the check takes
   if (!loaded && error.empty()) std::abort();  // a refusal says why
+  // The loaded tables hold only values the loader's ranges take.
+  if (loaded && RunningGameFault()) std::abort();
   if (loaded) {
     // The loaded game's windows come up and its weeks run.
     for (int i = 0; i < 12 && ServerActive; ++i) RunShellFrames(1, true);

@@ -1,6 +1,7 @@
 // Writes the seed corpus of fuzz_dispatch: a setup phase, a game's start and
-// its end, as the Core frames them, and the tables of a running game as the
-// Core's own senders write them for slot 0 of a small world.
+// its end, as the Core frames them, a running game whose link fails, and the
+// tables of a running game as the Core's own senders write them for slot 0
+// of a small world.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -84,7 +85,13 @@ std::vector<u8> RunningTables() {
   SendMarketingSpend(0);
   SendRegionRevealed(0, 5);
   SendRegionResearch(0, 6, 25000, 4);
-  if (Companies[0]->offices) SendConstruction(0, Companies[0]->offices);
+  if (Companies[0]->offices) {
+    SendConstruction(0, Companies[0]->offices);
+    SendOffice(0, Companies[0]->offices);
+  }
+  SendStartCash(0);
+  SendSlot(1);
+  SendLibraryName("qor2.kvl");
   Unit unit;
   unit.id = 40;
   unit.owner = 0;
@@ -152,8 +159,12 @@ int main(int argc, char** argv) {
   Add(bankrupt, CoreMsgId::kPlayerRemoved, ResultsBlockFields(0, true));
   Add(bankrupt, CoreMsgId::kServerQuit, ByteWriter());
 
+  // A running game whose link fails.
+  ByteWriter lost = game;
+  lost.U16(0xFFFF);
+
   return SaveSeed(argv[1], "setup", setup) && SaveSeed(argv[1], "victory", won) &&
-                 SaveSeed(argv[1], "bankrupt", bankrupt) &&
+                 SaveSeed(argv[1], "link_lost", lost) && SaveSeed(argv[1], "bankrupt", bankrupt) &&
                  SaveSeed(argv[1], "tables", RunningTables())
              ? 0
              : 1;

@@ -1,7 +1,9 @@
 // Writes the seed corpus of fuzz_saved_game: saved games of a single-player
 // game with three computer companies, the game's own cards and computer
 // players, written by the game's own saver: early in the first year, paused
-// in its autumn, and in the third year.
+// in its autumn, in the third year, and with timed card effects of every
+// desire kind running; and copies of the first whose client part the
+// loader refuses, one field each.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,13 +12,18 @@
 
 #include "deck/services.h"
 #include "driver.h"
+#include "frame/game_frame.h"
 #include "fuzz_shell.h"
 #include "link/date_scores.h"
 #include "offices/welcome_window.h"
+#include "save/core_save.h"
 #include "save/saved_game.h"
+#include "seams/cards.h"
 #include "seed_corpus.h"
 #include "sim/calendar.h"
 #include "single_player_start.h"
+#include "world/company.h"
+#include "world/office.h"
 
 namespace {
 
@@ -34,6 +41,52 @@ bool SaveAs(const char* corpus, const char* name) {
   std::ifstream in(FuzzPlayerFolder() / "sg1.sav", std::ios::binary);
   const std::vector<u8> bytes{std::istreambuf_iterator<char>(in), {}};
   return !bytes.empty() && SaveSeed(corpus, std::string(name) + ".sav", bytes);
+}
+
+// Timed effects that change desire factors (a region's, a company's
+// everywhere, the leaders'), a subsidy and a protection, played as a
+// company plays them.
+bool PlayEffects() {
+  const Company* own = Companies[0];
+  if (!own || !own->offices) return false;
+  const u32 home = own->offices->region;
+  struct Play {
+    u32 card, beneficiary, a, b;
+  };
+  const Play plays[] = {{51, 0, home, 0}, {21, 0, home, 0}, {26, 1, home, 0}, {22, 0, 1, 0},
+                        {23, 0, 0, 0},    {24, 2, 0, 0},    {25, 3, 0, 0},    {54, 1, 2, 0}};
+  for (const Play& p : plays)
+    if (Card* card = Cards().GetCard(p.card))
+      Cards().Play(card, p.beneficiary, p.beneficiary, p.a, p.b);
+  Frame();
+  return true;
+}
+
+// The first save with one field of its client part spoiled.
+bool UiRefusals(const char* corpus) {
+  std::ifstream in(std::filesystem::path(corpus) / "early.sav", std::ios::binary);
+  const std::vector<u8> good{std::istreambuf_iterator<char>(in), {}};
+  std::size_t core = 0;
+  if (good.size() < kSaveHeaderSize ||
+      CoreCheckSaveGame(std::span<const u8>(good).subspan(kSaveHeaderSize), &core) != 0)
+    return false;
+  const std::size_t ui = kSaveHeaderSize + core;  // u16 day, u32 screen, u8 map mode, markers
+  if (good.size() < ui + 8) return false;
+  struct Spoil {
+    const char* name;
+    std::size_t at;
+    u8 value;
+  };
+  const Spoil spoils[] = {
+      {"ui_screen", ui + 2, 9}, {"ui_map_mode", ui + 6, 8}, {"ui_marker", ui + 7, 2}};
+  bool ok = true;
+  for (const Spoil& s : spoils) {
+    std::vector<u8> bytes = good;
+    bytes[s.at] = s.value;
+    ok = SaveSeed(corpus, std::string(s.name) + ".sav", bytes) && ok;
+  }
+  const std::vector<u8> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(ui + 8));
+  return SaveSeed(corpus, "ui_tables_cut.sav", cut) && ok;
 }
 
 }  // namespace
@@ -57,6 +110,8 @@ int main(int argc, char** argv) {
   Frame();
   RunWeeks(80);
   ok = SaveAs(argv[1], "third_year") && ok;
+  ok = PlayEffects() && SaveAs(argv[1], "card_effects") && ok;
   EndFuzzGame();
+  ok = UiRefusals(argv[1]) && ok;
   return ok ? 0 : 1;
 }

@@ -53,8 +53,7 @@ void RegionResearchFigures(u8 region, u32* cost, u32* weeks) {
     if (a < nearest) nearest = a;
   }
   const u32 d = nearest + 1;
-  const u32 c = 25000u * d * d;
-  *cost = c > 750000 ? 750000 : c;
+  *cost = RegionResearchPrice(d);
   *weeks = RegionResearchWeeks(d);
 }
 

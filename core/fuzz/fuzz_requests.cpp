@@ -1,7 +1,9 @@
 // Arbitrary requests from a joined player (slot 2) to a running Core, or to
 // one in its setup phase. Input: a u8 mode (bit 0: running, else setup; bit
-// 1: slot 2 is a network peer, else in-process like the local player), then
-// messages, each a u16 length and that many bytes (the id and the fields).
+// 1: slot 2 is a network peer, else in-process like the local player; bit
+// 2: every other slot is ready; bit 3: the requests come from the local
+// player of a single-player game, slot 0), then messages, each a u16 length
+// and that many bytes (the id and the fields).
 // The Core knows three technologies and the host lists two worlds and two
 // markets, so research and setup requests reach their handlers' ends.
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include "market/market.h"
 #include "messages/core_messages.h"
 #include "requests/requests.h"
+#include "seams/front_end.h"
 #include "server/server.h"
 #include "setup/setup.h"
 #include "sim/buildings.h"
@@ -96,6 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   CoreState = (data[0] & 1) ? kCoreStateRunning : kCoreStateSetup;
   ServerActive = 1;
+  if (data[0] & 4)
+    for (u32 s = 0; s < kCompanySlots; ++s)
+      if (s != 2) PlayerSlots[s].flags |= PlayerSlotFlag::kReady;
+  const bool local = data[0] & 8;
+  const u32 sender = local ? 0 : 2;
+  GameMode = local ? GameModeKind::kSinglePlayer : GameModeKind::kHost;
 
   std::size_t at = 1;
   while (ServerActive && at + 2 <= size) {
@@ -106,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     u8 message[16384];
     if (n > sizeof message) break;
     std::memcpy(message, data + at, n);
-    CoreLinkReceive(2, message, 0, static_cast<u32>(n));
+    CoreLinkReceive(sender, message, 0, static_cast<u32>(n));
     at += n;
   }
 

@@ -3,7 +3,8 @@
 // the region manager, as a saved game that names the world asks for it; 1,
 // its region names "FUZZ.reg", from which the new-world builder makes the
 // region table on a map of the size the second byte gives, places the home
-// offices of four companies and spreads the resource centres.
+// regions of four companies, spreads the resource centres and builds the
+// companies' home offices.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include "sim/calendar.h"
 #include "sim/core_map.h"
 #include "sprite/sprite_manager.h"
+#include "world/company.h"
+#include "world/office.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 #include "world/world.h"
@@ -55,6 +58,24 @@ void MapLibrary(const Files& files, std::span<const u8> bytes) {
   ReleaseRegionMap();
 }
 
+// The four companies' home offices: each in a land region it has revealed,
+// one a company; the companies go again with the input.
+void HomeOffices() {
+  for (u32 s = 0; s < 4; ++s) Companies[s] = new Company(s);
+  BuildHomeOffices();
+  for (u32 s = 0; s < 4; ++s) {
+    const Office* o = Companies[s]->offices;
+    if (o && (o->nextInCompany || o->region == 0 || o->region > RegionCount ||
+              !(Regions[o->region].researchedBy >> s & 1) || Regions[o->region].FindOffice(s) != o))
+      std::abort();
+  }
+  for (Region& r : Regions) r.offices = nullptr;
+  for (u32 s = 0; s < 4; ++s) {
+    delete Companies[s];
+    Companies[s] = nullptr;
+  }
+}
+
 void RegionNames(const Files& files, u8 shape, std::span<const u8> bytes) {
   if (!SaveSeed(files.folder, "FUZZ.reg", bytes)) std::abort();
   CopyName(ChosenWorldName, sizeof ChosenWorldName, "FUZZ");
@@ -66,6 +87,7 @@ void RegionNames(const Files& files, u8 shape, std::span<const u8> bytes) {
   if (LoadRegionFile() == kWorldBuilt) {
     for (u32 r = 0; r <= RegionCount; ++r)
       if (std::memchr(Regions[r].name, 0, sizeof Regions[r].name) == nullptr) std::abort();
+    HomeOffices();  // on the homes the build chose, as a game's start does
     if (ChooseHomeRegions()) AssignResourceCentres();
     RandomizeRegionWishes();
     CountRegionsInRange();

@@ -2,6 +2,8 @@
 // sends, captured from its link, in a running game and in the setup phase.
 #include <vector>
 
+#include "base/bytes.h"
+
 #include "link_capture.h"
 #include "net/net_link.h"
 #include "player/player.h"
@@ -80,6 +82,40 @@ int main(int argc, char** argv) {
     ok = ok && SaveSeed(argv[1], "running.bin", CapturedInput);
     CapturedInput[0] = 3;
     ok = ok && SaveSeed(argv[1], "running_peer.bin", CapturedInput);
+  }
+  {
+    // The host lists SOLVARD and KLEIN, Teekessel and Bicycles; this report
+    // holds one of each and a name the host does not have. Then the last
+    // slot gets ready while everyone else is.
+    ByteWriter report;
+    report.U16(ClientMsgId::kAvailableFiles);
+    report.U16(2);
+    report.U32(2);
+    report.FixedString("KLEIN", 10);
+    report.FixedString("ANDERSWO", 10);
+    report.U32(2);
+    report.FixedString("Bicycles", 20);
+    report.FixedString("Teekessel", 20);
+    CapturedInput = {4};
+    CapturedInput.push_back(static_cast<u8>(report.size()));
+    CapturedInput.push_back(static_cast<u8>(report.size() >> 8));
+    CapturedInput.insert(CapturedInput.end(), report.data(), report.data() + report.size());
+    Player p;
+    p.link = &link;
+    p.SetIndex(2);
+    p.SendStartGameReady();
+    ok = ok && SaveSeed(argv[1], "files_all_ready.bin", CapturedInput);
+  }
+  {
+    // The local player of a single-player game types every code.
+    Player p;
+    p.link = &link;
+    p.SetIndex(0);
+    CapturedInput = {1 | 8};
+    for (const char* code : {"lowfeeloanforplayer", "freecashnow", "giveusbigfunds", "handytrick",
+                             "cardplease", "dazzleyou", "openallmaps", "bozmu", "keincode"})
+      p.SendChat(code, 255);
+    ok = ok && SaveSeed(argv[1], "cheat_codes.bin", CapturedInput);
   }
   return ok ? 0 : 1;
 }

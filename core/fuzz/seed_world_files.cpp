@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
                             "Nordhafen\r\nS\xfc"
                             "dtal\n\nBerg" +
                             std::string(40, 'e') + "\nOsthafen\n";
-  bool ok =
-      map.size() > 1 && SaveSeed(argv[1], "small_map", map) && SaveSeed(argv[1], "names", names);
+  // The largest grid, 9 x 9, for four homes far apart.
+  const std::string wide = std::string("\x01\x50") + "Westmark\nOstmark\n";
+  bool ok = map.size() > 1 && SaveSeed(argv[1], "small_map", map) &&
+            SaveSeed(argv[1], "names", names) && SaveSeed(argv[1], "names_wide", wide);
   return ok ? 0 : 1;
 }

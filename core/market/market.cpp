@@ -465,5 +465,6 @@ bool TechRecord::Read(ByteReader& r) {
   r.Bytes(unused580, sizeof unused580);
   researchCost = r.U32();
   r.Bytes(unused588, sizeof unused588);
-  return r.ok();
+  // The technology file's reader keeps prerequisites inside the table.
+  return r.ok() && prerequisite1 < kTechRecords && prerequisite2 < kTechRecords;
 }

@@ -84,6 +84,8 @@ struct TechRecord {
   u8 unused588[4];
 
   void Write(ByteWriter& w) const;
+  // False on a short stream or a prerequisite outside the table (the
+  // stream stays good then).
   bool Read(ByteReader& r);
 };
 constexpr std::size_t kTechRecordSize = kNameSize + 512 + 3 + 9 + 24 + 4 + 4 + 4;

@@ -863,6 +863,11 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
   }
 }
 
+u32 RegionResearchPrice(u32 distance) {
+  const u64 cost = u64{25000} * distance * distance;
+  return cost > kMaxRegionResearchCost ? kMaxRegionResearchCost : static_cast<u32>(cost);
+}
+
 u8 RegionResearchWeeks(u32 distance) {
   double weeks = static_cast<double>(distance) * distance * 0.5 + 1.0;
   return weeks >= 10.0 ? 10 : static_cast<u8>(weeks);
@@ -878,7 +883,6 @@ u32 RegionResearchCost(u32 slot, u8 region, u32* weeks) {
     if (steps < nearest) nearest = steps;
   }
   u32 n = 1 + nearest;
-  u64 cost = u64{25000} * n * n;
   *weeks = RegionResearchWeeks(n);
-  return cost > kMaxRegionResearchCost ? kMaxRegionResearchCost : static_cast<u32>(cost);
+  return RegionResearchPrice(n);
 }

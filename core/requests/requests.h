@@ -32,7 +32,10 @@ void SetCoreRequestHandler(CoreRequestHandler handler);
 u8 CheckCheatCode(const char* text);
 
 // Region research as the Core prices it for a company: n = 1 + the fewest
-// steps from one of its offices; cost 25,000 x n^2 dollars (at most
-// 750,000), weeks RegionResearchWeeks(n).
+// steps from one of its offices; cost RegionResearchPrice(n), weeks
+// RegionResearchWeeks(n).
 u32 RegionResearchCost(u32 slot, u8 region, u32* weeks);
+// For n = 1 + the fewest steps from an own office: 25,000 x n^2 dollars, at
+// most 750,000 (the one formula, for the Core and the player's page alike).
+u32 RegionResearchPrice(u32 distance);
 u8 RegionResearchWeeks(u32 distance);

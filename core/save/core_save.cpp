@@ -1,6 +1,7 @@
 #include "save/core_save.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -21,8 +22,10 @@
 #include "seams/client.h"
 #include "seams/computer_players.h"
 #include "server/server.h"
+#include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_map.h"
+#include "sim/economy.h"
 #include "sim/mirrors.h"
 #include "sim/units.h"
 #include "world/company.h"
@@ -54,8 +57,97 @@ void DefaultStartup() {
 }
 LoadLinkStartup linkStartup = DefaultStartup;
 
+// Set once a refusal has named its reason, so the generic line is not added.
+bool refusalNamed = false;
+
 void Refuse(const char* why) {
+  refusalNamed = true;
   DebugError(FormatDebugText("Saved game refused: %s", why));
+}
+
+// What the rules can produce; a saved field outside is no game of ours.
+constexpr u32 kMaxWish = 99;            // wishes: the world's 0..99, cards 40..99
+constexpr u32 kMaxStaffQuality = 151;   // 50 + five fifths of 0..100, or a card's 151
+constexpr u32 kMaxPopulation = 250000;  // an economic centre's
+constexpr u32 kMaxRating = 100;         // price ratings and reach, per cent
+constexpr u16 kMaxCoverage = 10000;
+constexpr u32 kMaxResourceCount = 99;
+constexpr u16 kMaxMorale = 100;
+constexpr u16 kMaxYear = 0xFFFF / 365;  // the 16-bit day counter's years
+// Desire factors are 1 times the multipliers of the running card effects; a
+// million-fold (six tenfold cards stacked) either way lies far beyond any
+// game and keeps the weekly sums finite.
+constexpr double kMinDesire = 1e-6;
+constexpr double kMaxDesire = 1e6;
+
+bool IsFactor(float f) {
+  return std::isfinite(f) && f >= 0.0f;
+}
+
+bool IsDesire(double f) {
+  return std::isfinite(f) && f >= kMinDesire && f <= kMaxDesire;
+}
+
+// The first field of a region record outside what a game reaches, or null.
+const char* RegionFault(const Region& r, u32 regionCount) {
+  for (u32 w : r.wishes)
+    if (w > kMaxWish) return "a region's wish is out of range";
+  for (u32 q : r.staffQuality)
+    if (q > kMaxStaffQuality) return "a region's staff quality is out of range";
+  if (r.wealthClass >= kWealthClasses) return "a region's wealth class is out of range";
+  if (r.population > kMaxPopulation) return "a region's population is out of range";
+  if (r.regionsInRange > regionCount) return "a region's count of regions in range is out of range";
+  for (u32 c = 0; c < kCompanySlots; ++c) {
+    if (r.priceRating[c] > kMaxRating) return "a region's price rating is out of range";
+    if (r.coverage[c] > kMaxCoverage) return "a region's coverage is out of range";
+    if (r.reach[c] > kMaxRating) return "a region's reach is out of range";
+    for (float f : r.campaignFactor[c])
+      if (!IsFactor(f)) return "a region's campaign factor is out of range";
+    if (!IsFactor(r.desireFactor[c]) || r.desireFactor[c] > kMaxDesire)
+      return "a region's desire factor is out of range";
+  }
+  return nullptr;
+}
+
+struct SavedEffect {
+  u32 card, a, b, weeks, beneficiary;
+};
+
+// Each active company's desire factor in each region, and what it comes back
+// to once the running effects have expired and divided theirs out, must stay
+// in range: checking each effect alone lets fifty of them pile up.
+const char* DesireFault(const std::vector<Region>& regions, const PlayerSlot* slots,
+                        const std::vector<SavedEffect>& effects) {
+  for (u32 i = 1; i < regions.size(); ++i) {
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      if (!(slots[c].flags & PlayerSlotFlag::kActive)) continue;
+      double product = 1.0;
+      for (const SavedEffect& e : effects)
+        product *= Cards().EffectDesireMultiplier(e.card, e.beneficiary, e.a, e.b, i, c);
+      const double factor = regions[i].desireFactor[c];
+      if (!IsDesire(factor) || !IsDesire(factor / product))
+        return "a region's desire factor does not match its card effects";
+    }
+  }
+  return nullptr;
+}
+
+// The first field of a company outside what a game reaches, or null.
+const char* CompanyFault(const Company& c) {
+  for (u8 n : c.resources)
+    if (n > kMaxResourceCount) return "a company's resource count is out of range";
+  const u32 staffCap = MaxStaffCapacity();
+  for (const Office* o = c.offices; o; o = o->nextInCompany) {
+    for (u16 n : o->staff.count)
+      if (n > staffCap) return "an office's staff count is out of range";
+    if (o->morale > kMaxMorale || o->moraleTarget > kMaxMorale)
+      return "an office's morale is out of range";
+  }
+  for (const ResearchProject* p = c.research; p; p = p->next) {
+    for (float w : p->weight)
+      if (!std::isfinite(w)) return "a research project's weight is out of range";
+  }
+  return nullptr;
 }
 
 void WriteScratch(ByteWriter& w) {
@@ -102,6 +194,11 @@ bool ReadMarketBlock(ByteReader& r, MarketBlock* b) {
   for (auto& name : b->attributeName) r.Bytes(name, kNameSize);
   for (auto& unit : b->attributeUnit) r.Bytes(unit, kUnitTextSize);
   b->attributeCount = r.U16();
+  if (r.ok() && b->attributeCount > kAttributes) {
+    // The market file's reader keeps at most the table's attributes.
+    Refuse("the market's attribute count is out of range");
+    return false;
+  }
   b->maximumQuality = r.U16();
   b->baseSum = r.U32();
   b->marketBaseValue = r.U32();
@@ -175,6 +272,7 @@ struct LoadState {
   u32 monthlyRevenue[kCompanySlots] = {};
   u32 yearlyScores[kCompanySlots] = {};
   Company* companies[kCompanySlots] = {};
+  Unit* travelling = nullptr;  // the loaded travel list
   u8 scratch[kResearchScratchSize] = {};
   u32 weekOfYear = 0;
   std::vector<u8> effects;  // u32 count and the records, as the cards read them
@@ -191,16 +289,18 @@ struct LoadState {
   // read against; both go together.
   void FreeCompanies() {
     for (Region& region : regions) {
-      for (Unit* u = region.units; u;) {
-        Unit* next = u->nextInRegion;
-        delete u;
-        u = next;
-      }
       region.units = nullptr;
       region.offices = nullptr;
     }
+    travelling = nullptr;
     for (Company*& c : companies) {
-      if (c) c->units = nullptr;
+      if (!c) continue;
+      for (Unit* u = c->units; u;) {
+        Unit* next = u->nextInCompany;
+        delete u;
+        u = next;
+      }
+      c->units = nullptr;
       delete c;
       c = nullptr;
     }
@@ -220,16 +320,28 @@ bool ParseCompanies(ByteReader& r, LoadState* s) {
   u32 savedCount = RegionCount;
   RegionCount = s->regions.empty() ? 0 : static_cast<u32>(Regions.size() - 1);
   bool ok = true;
+  std::vector<LoadedUnit> placed;
   for (u32 slot = 0; slot < kCompanySlots && ok; ++slot) {
     if (!IsActive(s->slots[slot])) continue;
     Company* c = new (std::nothrow) Company(slot);
     s->companies[slot] = c;
-    ok = c && c->Load(r) && c->slot == slot;
+    ok = c && c->Load(r, {}, &placed) && c->slot == slot;
   }
+  LinkLoadedUnits(placed, &s->travelling);
   std::swap(Regions, s->regions);
   RegionCount = savedCount;
-  if (!ok) Refuse("a company record is damaged");
-  return ok;
+  if (!ok) {
+    Refuse("a company record is damaged");
+    return false;
+  }
+  for (const Company* c : s->companies) {
+    if (!c) continue;
+    if (const char* fault = CompanyFault(*c)) {
+      Refuse(fault);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool Parse(ByteReader& r, LoadState* s) {
@@ -268,9 +380,10 @@ bool Parse(ByteReader& r, LoadState* s) {
   for (PlayerResults& res : s->results) res.Read(r);
   if (!r.ok()) return false;
   // These index the Core's tables.
-  if (c.month >= 12 || s->historySlot >= kHistoryWeeks || s->gameSpeed > kMaxGameSpeed) {
+  if (c.month >= 12 || c.day < 1 || c.day > 31 || c.weekday >= 7 || c.year > kMaxYear ||
+      s->historySlot >= kHistoryWeeks || s->gameSpeed > kMaxGameSpeed) {
     Refuse("the calendar is out of range");
-    return r.Fail();
+    return false;
   }
 
   const u32 count = r.U32();
@@ -279,12 +392,17 @@ bool Parse(ByteReader& r, LoadState* s) {
   if (mapCount < 0 && CoreWorldMap) mapCount = CoreWorldMap->RegionCount();
   if (count > kMaxRegions || static_cast<int>(count) != mapCount) {
     Refuse("the region count does not match the world's map");
-    return r.Fail();
+    return false;
   }
   s->regions.resize(count + 1);
   for (Region& region : s->regions) {
     if (!region.Read(r)) {
-      Refuse("a region record is damaged or holds figures no game reaches");
+      if (!r.ok()) return false;
+      Refuse("a region's leadership share or yearly revenue is out of range");
+      return false;
+    }
+    if (const char* fault = RegionFault(region, count)) {
+      Refuse(fault);
       return false;
     }
   }
@@ -298,37 +416,94 @@ bool Parse(ByteReader& r, LoadState* s) {
   if (!r.ok()) return false;
   if (effects > kMaxSavedCardEffects) {
     Refuse("too many card effects");
-    return r.Fail();
+    return false;
   }
   if (s->weekOfYear >= kWeeksPerYear) {
     Refuse("the week of the year is out of range");
-    return r.Fail();
+    return false;
   }
   ByteWriter e;
   e.U32(effects);
   std::span<const u8> records = r.View(effects * kCardEffectSize);
   if (!r.ok()) return false;
+  std::vector<SavedEffect> saved;
   for (std::size_t k = 0; k < records.size(); k += kCardEffectSize) {
-    u32 card = records[k] | records[k + 1] << 8 | records[k + 2] << 16 | u32{records[k + 3]} << 24;
-    if (card >= kCardKinds) {
+    ByteReader values(records.subspan(k, kCardEffectSize));
+    SavedEffect e;
+    e.card = values.U32();
+    e.a = values.U32();
+    e.b = values.U32();
+    e.weeks = values.U32();
+    e.beneficiary = values.U32();
+    if (e.card >= kCardKinds) {
       Refuse("a card effect names an unknown card");
-      return r.Fail();
+      return false;
     }
-    ByteReader values(records.subspan(k + 4, 8));
-    u32 a = values.U32();
-    u32 b = values.U32();
-    if (!Cards().EffectFits(card, a, b)) {
+    if (!Cards().EffectFits(e.card, e.a, e.b)) {
       Refuse("a card effect holds a value its card never stores");
-      return r.Fail();
+      return false;
     }
+    saved.push_back(e);
+  }
+  if (const char* fault = DesireFault(s->regions, s->slots, saved)) {
+    Refuse(fault);
+    return false;
   }
   e.Bytes(records.data(), records.size());
   s->effects = e.Take();
   s->hints = r.U16();
   if (!r.ok() || !ReadMarketBlock(r, &s->market)) return false;
   if (!s->techs) return r.Fail();
-  for (u32 t = 0; t < kTechRecords; ++t) s->techs[t].Read(r);
-  return r.ok();
+  for (u32 t = 0; t < kTechRecords; ++t) {
+    if (s->techs[t].Read(r)) continue;
+    if (r.ok()) Refuse("a technology's prerequisite is out of range");
+    return false;
+  }
+  return true;
+}
+
+// The units of a list from its tail: a mirror puts each new one at the head.
+std::vector<const Unit*> TailFirst(const Unit* list) {
+  std::vector<const Unit*> units;
+  for (const Unit* u = list; u; u = u->nextInRegion) units.push_back(u);
+  std::reverse(units.begin(), units.end());
+  return units;
+}
+
+// A mirror's copy of the unit with that id, standing or travelling.
+Unit* MirrorUnit(Player& p, u32 id) {
+  for (Unit* list : p.units)
+    for (Unit* u = list; u; u = u->nextInRegion)
+      if (u->id == id) return u;
+  for (Unit* u = p.travelling; u; u = u->nextInRegion)
+    if (u->id == id) return u;
+  return nullptr;
+}
+
+// Sends every unit, so that the mirrors build their region and travel lists
+// in the Core's order (the weekly steps of the computer players walk them);
+// the in-process mirrors' own lists then take their companies' order.
+void SendLoadedUnits() {
+  for (u32 i = 0; i < Regions.size(); ++i)
+    for (const Unit* u : TailFirst(Regions[i].units)) SendUnitCreated(i, *u);
+  for (const Unit* u : TailFirst(TravelList)) {
+    SendUnitCreated(u->region, *u);
+    SendUnitMoved(u->region, u->region, u->day, u->id);
+  }
+  Player* mirrors[kCompanySlots + 1] = {&plrPlayer};
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) mirrors[slot + 1] = ComputerPlayers[slot];
+  for (Player* p : mirrors) {
+    const Company* c = p && p->index < kCompanySlots ? Companies[p->index] : nullptr;
+    if (!c) continue;
+    Unit** tail = &p->ownUnits;
+    for (const Unit* u = c->units; u; u = u->nextInCompany) {
+      Unit* copy = MirrorUnit(*p, u->id);
+      if (!copy) continue;
+      *tail = copy;
+      tail = &copy->nextInCompany;
+    }
+    *tail = nullptr;
+  }
 }
 
 void Commit(LoadState* s, bool paused) {
@@ -373,7 +548,8 @@ void Commit(LoadState* s, bool paused) {
   std::swap(Regions, s->regions);
   RegionCount = static_cast<u32>(Regions.size() - 1);
   s->regions.clear();
-  TravelList = nullptr;
+  TravelList = s->travelling;
+  s->travelling = nullptr;
   std::copy(std::begin(s->monthlyRevenue), std::end(s->monthlyRevenue), MonthlyRevenue);
   std::copy(std::begin(s->yearlyScores), std::end(s->yearlyScores), YearlyScores);
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
@@ -381,11 +557,12 @@ void Commit(LoadState* s, bool paused) {
     Companies[slot] = s->companies[slot];
     s->companies[slot] = nullptr;
   }
-  // What Company::Load would have sent while it read.
+  // What Company::Load would have sent while it read; the units so that the
+  // mirrors' lists come out in the Core's order.
+  SendLoadedUnits();
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     Company* c = Companies[slot];
     if (!c) continue;
-    for (Unit* u = c->units; u; u = u->nextInCompany) SendUnitCreated(u->region, *u);
     for (u32 h = 0; h < kHandSlots; ++h)
       if (c->hand[h]) SendCardDealt(1, slot, h, Cards().GetCardId(c->hand[h]));
     SendResources(slot);
@@ -420,7 +597,46 @@ void Commit(LoadState* s, bool paused) {
     if (CoreLinks[slot]) SendDate(slot);
 }
 
+// Parse, and a line for the refusals that did not name their reason.
+bool ParseWhole(ByteReader& r, LoadState* s) {
+  refusalNamed = false;
+  if (Parse(r, s)) return true;
+  if (!refusalNamed) Refuse(r.ok() ? "the file is damaged" : "the file is cut short");
+  return false;
+}
+
 }  // namespace
+
+const char* RunningGameFault() {
+  const u32 count = Regions.empty() ? 0 : static_cast<u32>(Regions.size() - 1);
+  for (const Region& r : Regions)
+    if (const char* fault = RegionFault(r, count)) return fault;
+  for (const Company* c : Companies)
+    if (const char* fault = c ? CompanyFault(*c) : nullptr) return fault;
+  const GameCalendarData& c = GameCalendar;
+  if (c.month >= 12 || c.day < 1 || c.day > 31 || c.weekday >= 7 || c.year > kMaxYear ||
+      HistorySlot >= kHistoryWeeks || WeekOfYear >= kWeeksPerYear)
+    return "the calendar is out of range";
+  ByteWriter w;
+  Cards().SaveEffects(w);
+  ByteReader r(w.bytes());
+  const u32 n = r.U32();
+  std::vector<SavedEffect> effects(n);
+  for (SavedEffect& e : effects) {
+    e.card = r.U32();
+    e.a = r.U32();
+    e.b = r.U32();
+    e.weeks = r.U32();
+    e.beneficiary = r.U32();
+    if (e.card >= kCardKinds || !Cards().EffectFits(e.card, e.a, e.b))
+      return "a card effect holds a value its card never stores";
+  }
+  if (const char* fault = DesireFault(Regions, PlayerSlots, effects)) return fault;
+  for (const TechRecord& t : TechnologyTable)
+    if (t.prerequisite1 >= kTechRecords || t.prerequisite2 >= kTechRecords)
+      return "a technology's prerequisite is out of range";
+  return nullptr;
+}
 
 bool ReadMarketMessage(ByteReader& r) {
   MarketBlock block;
@@ -495,10 +711,7 @@ u32 CoreSaveGame(platform::File& file) {
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
-  if (!Parse(r, state.get())) {
-    Refuse(r.ok() ? "the file is damaged" : "the file is cut short or damaged");
-    return 1;
-  }
+  if (!ParseWhole(r, state.get())) return 1;
   if (used) *used = r.position();
   Commit(state.get(), paused);
   return 0;
@@ -507,10 +720,7 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
 u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
-  if (!Parse(r, state.get())) {
-    Refuse(r.ok() ? "the file is damaged" : "the file is cut short or damaged");
-    return 1;
-  }
+  if (!ParseWhole(r, state.get())) return 1;
   if (used) *used = r.position();
   return 0;
 }

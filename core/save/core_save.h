@@ -55,6 +55,11 @@ u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used);
 // was, on a refusal).
 u32 CoreLoadGame(platform::File& file);
 
+// The first field of the running game that the loader would refuse, or null:
+// the loader's ranges over the Core's regions, companies, calendar, card
+// effects and technology table (a check for the fuzz targets and tests).
+const char* RunningGameFault();
+
 // Reads the market block of the market message and, when it is whole, puts
 // it into Market (made when there is none). False, with Market unchanged,
 // for a short or malformed block.

@@ -53,6 +53,10 @@ bool CardServices::EffectFits(u32, u32, u32) {
   return true;
 }
 
+double CardServices::EffectDesireMultiplier(u32, u32, u32, u32, u32, u32) {
+  return 1.0;
+}
+
 CardServices& Cards() {
   return *current;
 }

@@ -59,6 +59,10 @@ class CardServices {
   virtual bool LoadEffects(ByteReader& r);
   // Whether a saved effect holds values its card can have stored.
   virtual bool EffectFits(u32 cardId, u32 a, u32 b);
+  // What a running effect has multiplied the company's desire factor in the
+  // region by, and divides it by when it expires; 1 when it leaves it alone.
+  virtual double EffectDesireMultiplier(u32 cardId, u32 beneficiary, u32 a, u32 b, u32 region,
+                                        u32 company);
 };
 
 CardServices& Cards();

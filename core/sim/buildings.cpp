@@ -77,6 +77,13 @@ u32 Step(const u32* table, u32 n) {
 
 }  // namespace
 
+u32 MaxStaffCapacity() {
+  u32 most = 0;
+  for (const Row& r : kRows)
+    if (r.capacity > most) most = r.capacity;
+  return most;
+}
+
 void InitBuildingTable() {
   for (u32 i = 0; i < kBuildingEntries; ++i) {
     BuildingTable.name[i] = "None";

@@ -27,6 +27,8 @@ constexpr u32 BuildingEntry(u32 kind, u32 level) {
 }
 
 void InitBuildingTable();
+// The most staff of one kind any building level holds.
+u32 MaxStaffCapacity();
 void InitPriceTables();
 // The building and price tables and the staff wages, as start-up does.
 void InitCoreTables();

@@ -1,9 +1,15 @@
-// Changes of a company's cash ($100 units) wrap around in 32 bits, as all
-// the simulation's money does, instead of overflowing a signed integer.
+// Changes of a company's cash ($100 units) stop at the ends of its 32 bits,
+// as the card effects' changes do: a rich company never turns poor by
+// overflow, nor a poor one rich.
 #pragma once
+
+#include <cstdint>
 
 #include "base/types.h"
 
-inline i32 WrappedCash(i32 cash, i32 delta) {
-  return static_cast<i32>(static_cast<u32>(cash) + static_cast<u32>(delta));
+inline i32 SaturatedCash(i32 cash, i64 delta) {
+  const i64 sum = i64{cash} + delta;
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return static_cast<i32>(sum);
 }

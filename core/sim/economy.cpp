@@ -562,7 +562,7 @@ void SellIn(Region& r, SalesWeek& s, const KnownHere& known) {
 void EndSales(const SalesWeek& s) {
   for (u32 c = 0; c < kCompanySlots; ++c)
     if (Companies[c])
-      Companies[c]->cash = WrappedCash(Companies[c]->cash, static_cast<i32>(s.revenue[c] / 100));
+      Companies[c]->cash = SaturatedCash(Companies[c]->cash, static_cast<i32>(s.revenue[c] / 100));
 }
 
 // Asks for the lines of a region's record the week reads, while the region
@@ -629,8 +629,8 @@ void RunProduction() {
     if (per < 1) per = 1;
     u32 units = points / per;
     c->productionRemainder = points % per;
-    i32 cost = static_cast<i32>(c->product.attribute[2] * units);
-    c->cash = WrappedCash(c->cash, -(cost / 100));
+    u32 cost = c->product.attribute[2] * units;
+    c->cash = SaturatedCash(c->cash, -i64{cost / 100});
     c->product.weeklyProduction = units;
     c->product.stock += units;
   }

@@ -132,7 +132,7 @@ void PayUpkeep() {
     if (!c) continue;
     for (Office* o = c->offices; o; o = o->nextInCompany) {
       u32 upkeep = OfficeWeeklyUpkeep(o);
-      c->cash = WrappedCash(c->cash, -static_cast<i32>(upkeep / 100));
+      c->cash = SaturatedCash(c->cash, -static_cast<i32>(upkeep / 100));
       if (upkeep != o->weeklyUpkeep) {
         o->weeklyUpkeep = upkeep;
         SendOffice(p, o);

@@ -579,8 +579,43 @@ TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {
   EXPECT_EQ(c->regionUnderResearch, 7u);
   EXPECT_EQ(c->researchWeeks, 10u);
   EXPECT_EQ(c->cash, 0);
-  EXPECT_EQ(RegionResearchWeeks(1), 1u);
-  EXPECT_EQ(RegionResearchWeeks(4), 9u);
+}
+
+// n = 1 + the fewest steps from an own office; past n = 5 the price stays at
+// 750,000 and the weeks at 10.
+struct ResearchPriceRow {
+  u32 n, dollars, weeks;
+};
+constexpr ResearchPriceRow kResearchPrices[] = {
+    {1, 25000, 1},   {2, 100000, 3},  {3, 225000, 5},  {4, 400000, 9},
+    {5, 625000, 10}, {6, 750000, 10}, {7, 750000, 10}, {8, 750000, 10},
+};
+
+TEST(RequestHandlers, RegionResearchIsPricedByTheSquareOfItsDistanceUpToTheCap) {
+  for (const ResearchPriceRow& row : kResearchPrices) {
+    EXPECT_EQ(RegionResearchPrice(row.n), row.dollars) << row.n;
+    EXPECT_EQ(RegionResearchWeeks(row.n), row.weeks) << row.n;
+  }
+  EXPECT_EQ(RegionResearchPrice(256), 750000u);  // no office: the farthest
+  // A peer pays the price to the dollar: slot 0's office stands in region 1
+  // of the chain, region r is r - 1 steps away.
+  for (const ResearchPriceRow& row : kResearchPrices) {
+    if (row.n < 2) continue;
+    SCOPED_TRACE("n " + std::to_string(row.n));
+    W world;
+    W::MakePeer(0);
+    Company* c = Companies[0];
+    const u8 region = static_cast<u8>(row.n);
+    ASSERT_EQ(CoreWorldMap->Adjacency(region, 1) + 1u, row.n);
+    c->cash = static_cast<i32>(row.dollars / 100 - 1);
+    W::Deliver(0, Msg(ClientMsgId::kResearchRegion).U16(0).U8(region).U32(0).U32(1).bytes());
+    EXPECT_EQ(c->regionUnderResearch, kNoRegion);
+    c->cash = static_cast<i32>(row.dollars / 100);
+    W::Deliver(0, Msg(ClientMsgId::kResearchRegion).U16(0).U8(region).U32(0).U32(1).bytes());
+    EXPECT_EQ(c->regionUnderResearch, region);
+    EXPECT_EQ(c->researchWeeks, row.weeks);
+    EXPECT_EQ(c->cash, 0);
+  }
 }
 
 TEST(RequestHandlers, InProcessSlotsStateTheirRegionResearchAndNoneRepeatsARevealedRegion) {

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "game_fixture.h"
+#include "market/market.h"
 #include "memory/debug_log.h"
 #include "platform/file.h"
 #include "player/player.h"
 #include "save/core_save.h"
 #include "save/player_save.h"
 #include "seams/computer_players.h"
+#include "world/company.h"
+#include "world/region.h"
 
 namespace {
 
@@ -309,6 +313,82 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
   EXPECT_EQ(in.Tell(), static_cast<std::int64_t>(38 + good.size()));
   in.Close();
   platform::RemoveFile(name);
+}
+
+// Fields no game reaches, each written by the game's own writer and refused
+// with the one message that names it; the good file still loads.
+TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
+  NewGame(12);
+  RunWeeks(8);
+  const std::vector<u8> good = Save();
+  ASSERT_NE(Companies[1], nullptr);
+  ASSERT_NE(Companies[1]->offices, nullptr);
+  ASSERT_NE(Market, nullptr);
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  auto region = [] { return &Regions[1]; };
+  auto office = [] { return Companies[1]->offices; };
+  struct Case {
+    const char* message;
+    std::function<void()> spoil;
+  };
+  const char* desire = "a region's desire factor is out of range";
+  const std::vector<Case> cases = {
+      {desire, [&] { region()->desireFactor[1] = 1e30f; }},
+      {desire, [&] { region()->desireFactor[1] = kNaN; }},
+      {desire, [&] { region()->desireFactor[1] = -5.0f; }},
+      {"a region's campaign factor is out of range",
+       [&] { region()->campaignFactor[2][3] = kInf; }},
+      {"a region's campaign factor is out of range",
+       [&] { region()->campaignFactor[2][3] = -0.5f; }},
+      {"a region's wish is out of range", [&] { region()->wishes[5] = 100; }},
+      {"a region's staff quality is out of range", [&] { region()->staffQuality[2] = 152; }},
+      {"a region's wealth class is out of range", [&] { region()->wealthClass = 60000; }},
+      {"a region's population is out of range", [&] { region()->population = 0xFFFFFFFF; }},
+      {"a region's price rating is out of range", [&] { region()->priceRating[0] = 101; }},
+      {"a region's coverage is out of range", [&] { region()->coverage[0] = 10001; }},
+      {"a region's reach is out of range", [&] { region()->reach[0] = 101; }},
+      {"a region's count of regions in range is out of range",
+       [&] { region()->regionsInRange = 200; }},
+      {"the calendar is out of range", [] { GameCalendar.year = 60000; }},
+      {"the calendar is out of range", [] { GameCalendar.weekday = 7; }},
+      {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
+      {"an office's staff count is out of range", [&] { office()->staff.count[0] = 65535; }},
+      {"an office's morale is out of range", [&] { office()->morale = 101; }},
+      {"a research project's weight is out of range",
+       [] {
+         auto* p = new ResearchProject;
+         p->weight[2] = std::numeric_limits<float>::infinity();
+         p->next = Companies[1]->research;
+         Companies[1]->research = p;
+       }},
+      {"a technology's prerequisite is out of range",
+       [] { TechnologyTable[10].prerequisite2 = 100; }},
+      {"the market's attribute count is out of range",
+       [] { Market->attributeCount = kAttributes + 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    c.spoil();
+    const std::vector<u8> crafted = Save();
+    ASSERT_EQ(CoreLoadGame(good), 0u);
+    refusals.clear();
+    EXPECT_EQ(CoreLoadGame(crafted), 1u);
+    EXPECT_EQ(refusals, std::vector<std::string>{std::string("Saved game refused: ") + c.message});
+    EXPECT_EQ(Save(), good);
+  }
+  // A real save with one byte changed: record 10's first prerequisite.
+  std::vector<u8> bytes = good;
+  bytes[good.size() - 100 * kTechRecordSize + 10 * kTechRecordSize + kNameSize + 512] = 200;
+  refusals.clear();
+  EXPECT_EQ(CoreLoadGame(bytes), 1u);
+  EXPECT_EQ(refusals, std::vector<std::string>{
+                          "Saved game refused: a technology's prerequisite is out of range"});
+  // A file cut short says so, and only so.
+  bytes.assign(good.begin(), good.end() - 1);
+  refusals.clear();
+  EXPECT_EQ(CoreLoadGame(bytes), 1u);
+  EXPECT_EQ(refusals, std::vector<std::string>{"Saved game refused: the file is cut short"});
 }
 
 // The state a game's future depends on, as its saved form shows it.

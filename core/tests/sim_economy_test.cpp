@@ -205,13 +205,41 @@ TEST(ExactDivisorTest, DividesLikeTheDivisionOperator) {
   }
 }
 
+// The quality term, 12 x 144 x the wish, overflows 32 bits: it is held at
+// the top, and so is the demand, on the exact path and the factored one.
 TEST_F(EconomyTest, AnOutsizedWishHoldsItsWeightAtTheTop) {
   Company* c = world.AddCompany(0);
-  for (u32& w : Regions[1].wishes) w = 0;
-  Regions[1].wishes[4] = 0x7FFFFFFF;  // from a loaded region: 12 x 144 x it overflows 32 bits
   c->product.quality = 0;
-  ComputeDemand(1, 0);
-  EXPECT_GE(Regions[1].demandWeight[0], 1u);
+  for (float qualityFactor : {1.0f, 1.5f}) {
+    SCOPED_TRACE(qualityFactor);
+    for (u32& w : Regions[1].wishes) w = 0;
+    Regions[1].wishes[4] = 0x7FFFFFFF;
+    for (auto& f : Regions[1].campaignFactor[0]) f = 1.0f;
+    Regions[1].campaignFactor[0][4] = qualityFactor;
+    ComputeDemand(1, 0);
+    EXPECT_EQ(Regions[1].demandWeight[0], 0x7FFFFFFFu / 100);
+  }
+}
+
+TEST_F(EconomyTest, CashStopsAtTheEndsOfItsRange) {
+  Company* c = world.AddCompany(0);
+  c->cash = INT32_MIN + 5;
+  c->Pay(100000);
+  EXPECT_EQ(c->cash, INT32_MIN);
+  // A production whose unit cost times units passes 31 bits costs, never pays.
+  Office* o = world.AddOffice(0, 1);
+  o->level[BuildingKind::kProduction] = 1;
+  o->staff.Hire(StaffKind::kWorkers, 50, 50);
+  o->morale = 100;
+  c->product.attribute[1] = 1;
+  c->product.attribute[2] = 0xFFFFFFFF / 100;
+  c->cash = 1000;
+  RunProduction();
+  ASSERT_GT(c->product.weeklyProduction, 100u);
+  EXPECT_LT(c->cash, 1000);
+  c->cash = INT32_MIN + 1;
+  RunProduction();
+  EXPECT_EQ(c->cash, INT32_MIN);
 }
 
 TEST_F(EconomyTest, AttributeRanksAgainstTheOtherProducts) {

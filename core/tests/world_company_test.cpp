@@ -118,7 +118,7 @@ TEST_F(WorldTest, PricesAndPayment) {
   EXPECT_EQ(paid, 12345u);
 }
 
-TEST_F(WorldTest, CompanySavesAndLoadsInReverseListOrder) {
+TEST_F(WorldTest, CompanySavesAndLoadsInItsListOrder) {
   Company c(2);
   c.cash = -77;
   for (const char* name : {"first", "second", "third"}) {
@@ -136,26 +136,47 @@ TEST_F(WorldTest, CompanySavesAndLoadsInReverseListOrder) {
   c.research->flags = ResearchFlag::kDone;
   c.product.Install(c.research);        // id 12
   c.currentProject = c.research->next;  // id 11
-  auto* travelling = new Unit();
-  travelling->id = 5;
-  travelling->flags = UnitFlag::kSalesExec | UnitFlag::kTravelling;
-  travelling->owner = 2;
-  travelling->region = 4;
-  c.units = travelling;
-  TravelList = travelling;
+  // Region 4 lists units 7, 5, 6 (as arrivals order it, not by id or by
+  // the company's list); unit 8 travels.
+  std::vector<Unit*> made;
+  for (u32 id : {5u, 6u, 7u, 8u}) {
+    auto* u = new Unit();
+    u->id = id;
+    u->flags = UnitFlag::kSalesExec | (id == 8 ? UnitFlag::kTravelling : 0);
+    u->owner = 2;
+    u->region = 4;
+    made.push_back(u);
+  }
+  c.units = made[0];
+  made[0]->nextInCompany = made[1];
+  made[1]->nextInCompany = made[2];
+  made[2]->nextInCompany = made[3];
+  Regions[4].units = made[2];
+  made[2]->nextInRegion = made[0];
+  made[0]->nextInRegion = made[1];
+  TravelList = made[3];
   c.techMarks[0] = 1;
   c.resources[4] = 9;
   c.quality = 61;
   c.unitsSold = 500;
+  c.productionRemainder = 3;
 
   ByteWriter w;
   c.Save(w);
   std::vector<u8> saved = w.Take();
   TravelList = nullptr;
-  delete travelling;
+  for (Unit* u : made) delete u;
   c.units = nullptr;
-  for (Region& r : Regions) r.offices = nullptr;
+  for (Region& r : Regions) {
+    r.offices = nullptr;
+    r.units = nullptr;
+  }
 
+  auto unitIds = [](const Unit* u, bool inRegion) {
+    std::vector<u32> ids;
+    for (; u; u = inRegion ? u->nextInRegion : u->nextInCompany) ids.push_back(u->id);
+    return ids;
+  };
   Company back(2);
   std::vector<u32> unitEvents;
   u32 resourceEvents = 0;
@@ -163,36 +184,58 @@ TEST_F(WorldTest, CompanySavesAndLoadsInReverseListOrder) {
   events.unitLoaded = [&](u32 region, const Unit& u) { unitEvents.push_back(region * 100 + u.id); };
   events.resourcesLoaded = [&](u32 slot) { resourceEvents += slot; };
   ByteReader r(saved);
-  ASSERT_TRUE(back.Load(r, events));
+  std::vector<LoadedUnit> placed;
+  ASSERT_TRUE(back.Load(r, events, &placed));
   EXPECT_EQ(r.remaining(), 0u);
+  Unit* travelling = nullptr;
+  LinkLoadedUnits(placed, &travelling);
   EXPECT_EQ(back.cash, -77);
   EXPECT_EQ(OfficeNames(back.offices, false),
-            (std::vector<std::string>{"third", "second", "first"}));
-  EXPECT_EQ(Regions[2].offices, back.offices->nextInCompany);
+            (std::vector<std::string>{"first", "second", "third"}));
   ASSERT_NE(back.research, nullptr);
-  EXPECT_EQ(back.research->id, 11u);  // reversed
+  EXPECT_EQ(back.research->id, 12u);
   ASSERT_NE(back.currentProject, nullptr);
   EXPECT_EQ(back.currentProject->id, 11u);
-  EXPECT_EQ(back.product.installed, back.research->next);
-  // The unit that was travelling stands in its destination at once.
-  ASSERT_NE(Regions[4].units, nullptr);
-  EXPECT_EQ(Regions[4].units->id, 5u);
-  EXPECT_NE(Regions[4].units->flags & UnitFlag::kTravelling, 0);
-  EXPECT_EQ(unitEvents, (std::vector<u32>{405}));
+  EXPECT_EQ(back.product.installed, back.research);
+  EXPECT_EQ(unitIds(back.units, false), (std::vector<u32>{5, 6, 7, 8}));
+  EXPECT_EQ(unitIds(Regions[4].units, true), (std::vector<u32>{7, 5, 6}));
+  EXPECT_EQ(unitIds(travelling, true), (std::vector<u32>{8}));
+  EXPECT_EQ(unitEvents, (std::vector<u32>{405, 406, 407, 408}));
   EXPECT_EQ(resourceEvents, 2u);
-  EXPECT_EQ(back.unitsSold, 0u);  // not saved
+  EXPECT_EQ(back.unitsSold, 500u);
+  EXPECT_EQ(back.productionRemainder, 3u);
   EXPECT_EQ(back.quality, 61u);
   EXPECT_EQ(back.resources[4], 9);
   EXPECT_EQ(back.techMarks[0], 1);
 
-  // Saving the loaded company again gives the same stream with the lists
-  // reversed, so a second round trip restores the first order.
+  // Saved again, the loaded company gives the same stream.
+  TravelList = travelling;
   ByteWriter w2;
   back.Save(w2);
-  EXPECT_EQ(w2.size(), saved.size());
+  EXPECT_EQ(w2.Take(), saved);
+  TravelList = nullptr;
   for (Region& reg : Regions) reg.units = nullptr;
-  delete back.units;
+  for (Unit* u = back.units; u;) {
+    Unit* next = u->nextInCompany;
+    delete u;
+    u = next;
+  }
   back.units = nullptr;
+
+  // Without places (a file of an older writer, or a single company read), a
+  // travelling unit stands in its destination at once.
+  for (Region& reg : Regions) reg.offices = nullptr;
+  Company single(2);
+  ByteReader again(saved);
+  ASSERT_TRUE(single.Load(again));
+  EXPECT_EQ(unitIds(Regions[4].units, true), (std::vector<u32>{8, 7, 6, 5}));
+  for (Region& reg : Regions) reg.units = nullptr;
+  for (Unit* u = single.units; u;) {
+    Unit* next = u->nextInCompany;
+    delete u;
+    u = next;
+  }
+  single.units = nullptr;
 }
 
 TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {

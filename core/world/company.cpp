@@ -4,23 +4,26 @@
 //   research projects, in list order: u8 1 + 124-byte project; then u8 0
 //   i32 cash; u8 offices built, u8 (carried), u8 protection count
 //   product: 114-byte wire form + u32 tech score
-//   u32, u32 (carried)
+//   u32 production remainder, u32 units sold (the format's two spare words:
+//   the next week's production and the results go on from them)
 //   current project: u8 1 + u32 id, or u8 0
 //   u8 region under research, u8 research weeks, u8 weeks done
 //   24-byte campaign template, u32 campaign target, u32 campaign progress
 //   u32 reserved points[3]; u16 sales executives granted
-//   units, in list order: u8 1 + 24-byte unit; then u8 0
+//   units, in list order: u8 1 + 24-byte unit (its place in its region's or
+//   the travel list in the first list word); then u8 0
 //   u32 quality, u32 quality target
 //   7 x u32 hand card id (100 empty); u8 resources[5]; u32 gross income
 //   u8 technology marks[100]
-// Units sold and the production remainder are not saved.
 #include "world/company.h"
 
+#include <algorithm>
 #include <new>
 
 #include "memory/debug_log.h"
 #include "seams/cards.h"
 #include "sim/buildings.h"
+#include "sim/cash.h"
 #include "world/region.h"
 
 Company* Companies[kCompanySlots] = {};
@@ -35,7 +38,34 @@ bool OfficeIndexesValid(const Office& o) {
   return o.underConstruction < kBuildingKinds || o.underConstruction == BuildingKind::kNone;
 }
 
+// The unit's place in the list that holds it (1 the head), 0 when no list does.
+u32 ListPlace(const Unit* unit) {
+  const Region* region = RegionAt(unit->region);
+  const Unit* list = (unit->flags & UnitFlag::kTravelling) ? TravelList
+                     : region                              ? region->units
+                                                           : nullptr;
+  u32 place = 1;
+  for (const Unit* u = list; u; u = u->nextInRegion, ++place)
+    if (u == unit) return place;
+  return 0;
+}
+
 }  // namespace
+
+void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, Unit** travelList) {
+  // Place 0 wraps to the largest key.
+  std::stable_sort(loaded.begin(), loaded.end(), [](const LoadedUnit& a, const LoadedUnit& b) {
+    return a.place - 1 < b.place - 1;
+  });
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+    Unit* unit = it->unit;
+    Region* region = RegionAt(unit->region);
+    Unit** list = (unit->flags & UnitFlag::kTravelling) ? travelList : &region->units;
+    unit->nextInRegion = *list;
+    *list = unit;
+  }
+  loaded.clear();
+}
 
 Company::Company(u32 companySlot) : slot(companySlot) {}
 
@@ -70,7 +100,7 @@ u32 Company::EconomicCentrePrice() const {
 }
 
 void Company::Pay(u32 dollars, u32* out) {
-  cash = static_cast<i32>(static_cast<u32>(cash) - dollars / 100);
+  cash = SaturatedCash(cash, -i64{dollars / 100});
   if (out) *out = dollars;
 }
 
@@ -102,8 +132,8 @@ void Company::Save(ByteWriter& w) const {
   w.U8(savedByte);
   w.U8(protectionCount);
   product.Save(w);
-  w.U32(savedWord1);
-  w.U32(savedWord2);
+  w.U32(productionRemainder);
+  w.U32(unitsSold);
   if (currentProject) {
     w.U8(1);
     w.U32(currentProject->id);
@@ -121,7 +151,7 @@ void Company::Save(ByteWriter& w) const {
   for (const Unit* u = units; u; u = u->nextInCompany) {
     DebugMessage(FormatDebugText("COMPANY SAVING UNITS - REGION IS %d", u->region));
     w.U8(1);
-    u->Write(w);
+    u->Write(w, ListPlace(u));
   }
   w.U8(0);
   w.U32(quality);
@@ -132,11 +162,15 @@ void Company::Save(ByteWriter& w) const {
   w.Bytes(techMarks, kTechRecords);
 }
 
-bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
+bool Company::Load(ByteReader& r, const CompanyLoadEvents& events,
+                   std::vector<LoadedUnit>* placed) {
   u32 savedSlot = r.U32();
   if (!r.ok() || savedSlot >= kCompanySlots) return r.Fail();
   slot = savedSlot;
 
+  // The lists come back in their saved order: the weekly passes walk them.
+  Office** officeTail = &offices;
+  while (*officeTail) officeTail = &(*officeTail)->nextInCompany;
   while (r.U8() == 1) {
     Office* office = new (std::nothrow) Office();
     if (!office) return r.Fail();
@@ -147,13 +181,15 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
       delete office;
       return r.Fail();
     }
-    office->nextInCompany = offices;
-    offices = office;
+    *officeTail = office;
+    officeTail = &office->nextInCompany;
     office->nextInRegion = region->offices;
     region->offices = office;
   }
   if (!r.ok()) return false;
 
+  ResearchProject** projectTail = &research;
+  while (*projectTail) projectTail = &(*projectTail)->next;
   while (r.U8() == 1) {
     ResearchProject* project = new (std::nothrow) ResearchProject();
     if (!project) return r.Fail();
@@ -161,8 +197,8 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
       delete project;
       return false;
     }
-    project->next = research;
-    research = project;
+    *projectTail = project;
+    projectTail = &project->next;
   }
   if (!r.ok()) return false;
 
@@ -171,8 +207,8 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
   savedByte = r.U8();
   protectionCount = r.U8();
   if (!product.Load(r, research)) return false;
-  savedWord1 = r.U32();
-  savedWord2 = r.U32();
+  productionRemainder = r.U32();
+  unitsSold = r.U32();
   currentProject = nullptr;
   if (r.U8() == 1) currentProject = FindResearchProject(r.U32(), research);
   regionUnderResearch = r.U8();
@@ -185,20 +221,27 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
   salesExecsGranted = r.U16();
   if (!r.ok()) return false;
 
+  Unit** unitTail = &units;
+  while (*unitTail) unitTail = &(*unitTail)->nextInCompany;
   while (r.U8() == 1) {
     Unit* unit = new (std::nothrow) Unit();
     if (!unit) return r.Fail();
-    Region* region = unit->Read(r) ? RegionAt(unit->region) : nullptr;
+    u32 place = 0;
+    Region* region = unit->Read(r, &place) ? RegionAt(unit->region) : nullptr;
     if (!region || unit->owner != slot) {
       delete unit;
       return r.Fail();
     }
     DebugMessage(FormatDebugText("COMPANY LOADING UNITS - REGION IS %d", unit->region));
-    // A unit that was travelling stands in its destination at once.
-    unit->nextInCompany = units;
-    units = unit;
-    unit->nextInRegion = region->units;
-    region->units = unit;
+    *unitTail = unit;
+    unitTail = &unit->nextInCompany;
+    if (placed) {
+      placed->push_back({unit, place});
+    } else {
+      // Without a place, a unit that was travelling stands in its destination.
+      unit->nextInRegion = region->units;
+      region->units = unit;
+    }
     if (events.unitLoaded) events.unitLoaded(unit->region, *unit);
   }
   if (!r.ok()) return false;
@@ -218,7 +261,5 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events) {
     if (hand[h] && events.cardDealt) events.cardDealt(slot, h, cardIds[h]);
   }
   if (events.resourcesLoaded) events.resourcesLoaded(slot);
-  unitsSold = 0;
-  productionRemainder = 0;
   return true;
 }

@@ -6,11 +6,11 @@
 // Card pointers in the hand belong to the deck.
 //
 // Saved form (Save/Load): a stream, not a fixed record; see company.cpp.
-// Loading puts offices, projects and units at the head of their lists, so the
-// loaded lists are in the reverse of the saved order.
+// Loading keeps the saved order of the offices, projects and units.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "base/bytes.h"
 #include "product/product_design.h"
@@ -27,6 +27,12 @@ constexpr u32 kNoRegion = 255;
 
 // What Company::Load reports while it links the loaded records in (the Core
 // sends these to the players); every member may be empty.
+// A unit read by Company::Load and its saved place in its list (0 none).
+struct LoadedUnit {
+  Unit* unit;
+  u32 place;
+};
+
 struct CompanyLoadEvents {
   std::function<void(u32 region, const Unit& unit)> unitLoaded;
   std::function<void(u32 slot, u32 handSlot, u32 cardId)> cardDealt;
@@ -36,9 +42,7 @@ struct CompanyLoadEvents {
 class Company {
  public:
   u32 slot;
-  i32 cash = 0;        // CashUnit ($100)
-  u32 savedWord1 = 0;  // carried in saves, not interpreted
-  u32 savedWord2 = 0;
+  i32 cash = 0;      // CashUnit ($100)
   u32 quality = 50;  // drifts toward qualityTarget
   u32 qualityTarget = 50;
   u8 officesBuilt = 1;
@@ -76,7 +80,8 @@ class Company {
   u32 NewOfficePrice() const;
   u32 SalesCentrePrice() const;
   u32 EconomicCentrePrice() const;
-  // cash -= dollars / 100 without a test; *out = dollars when out is given.
+  // cash -= dollars / 100 without a test (stopping at the lowest cash);
+  // *out = dollars when out is given.
   void Pay(u32 dollars, u32* out = nullptr);
   // A new office at the end of the company's list, then Region::AddOffice.
   // Null only when memory is short.
@@ -88,7 +93,16 @@ class Company {
   // whose owner is another slot, an office in the water or a second one in a
   // region, or a building level or kind outside its range; what was read
   // before the fault stays linked and is freed with the company.
-  bool Load(ByteReader& r, const CompanyLoadEvents& events = {});
+  // With placed, the units go onto the company's list only and each is
+  // handed on with its saved place for LinkLoadedUnits; without it they are
+  // put at the heads of their regions' lists.
+  bool Load(ByteReader& r, const CompanyLoadEvents& events = {},
+            std::vector<LoadedUnit>* placed = nullptr);
 };
+
+// Links loaded units into their regions' lists, travelling ones into
+// travelList, each list in its saved order. Units of a file that kept no
+// places come after those that did.
+void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, Unit** travelList);
 
 extern Company* Companies[kCompanySlots];

@@ -121,10 +121,10 @@ bool Region::Read(ByteReader& r) {
   // 52-week revenue is the sum of the year's weeks (the game's sums wrap as
   // u32 as well).
   for (u32 c = 0; c < kCompanySlots; ++c) {
-    if (leadershipShare[c] < 0 || leadershipShare[c] > kMaxLeadershipShare) return r.Fail();
+    if (leadershipShare[c] < 0 || leadershipShare[c] > kMaxLeadershipShare) return false;
     u32 sum = 0;
     for (const auto& week : revenueByWeek) sum += week[c];
-    if (sum != revenue52[c]) return r.Fail();
+    if (sum != revenue52[c]) return false;
   }
   return true;
 }
@@ -175,7 +175,7 @@ bool LoadRegions(ByteReader& r) {
   RegionCount = count;
   for (u32 i = 0; i <= count; ++i) {
     Region& region = Regions[i];
-    if (!region.Read(r)) return false;
+    if (!region.Read(r)) return r.Fail();
     // Company numbers index the company table: anything else is no company.
     if (region.leader > kNoCompany) region.leader = kNoCompany;
     if (region.standardSetter >= kCompanySlots) region.standardSetter = 255;

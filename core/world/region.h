@@ -90,7 +90,7 @@ struct Region {
   void Write(ByteWriter& w) const;
   // Reads the saved form; the list words are read and dropped (lists empty).
   // Refuses a share outside 0..kMaxLeadershipShare and a 52-week revenue
-  // that is not the sum of the weekly entries.
+  // that is not the sum of the weekly entries (the stream stays good then).
   bool Read(ByteReader& r);
 };
 

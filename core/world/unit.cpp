@@ -3,24 +3,26 @@
 Unit* TravelList = nullptr;
 u32 NextUnitId = 0;
 
-void Unit::Write(ByteWriter& w) const {
+void Unit::Write(ByteWriter& w, u32 listPlace) const {
   w.U32(id);
   w.U16(flags);
   w.U16(owner);
   w.U16(region);
   w.U16(day);
-  w.U32(0);  // next in region
-  w.U32(0);  // next in company
+  w.U32(listPlace);  // next in region
+  w.U32(0);          // next in company
   w.U32(extra);
 }
 
-bool Unit::Read(ByteReader& r) {
+bool Unit::Read(ByteReader& r, u32* listPlace) {
   id = r.U32();
   flags = r.U16();
   owner = r.U16();
   region = r.U16();
   day = r.U16();
-  r.Skip(2 * kPointerWord);
+  const u32 place = r.U32();
+  if (listPlace) *listPlace = place;
+  r.Skip(kPointerWord);
   nextInRegion = nullptr;
   nextInCompany = nullptr;
   extra = r.U32();

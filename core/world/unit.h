@@ -3,7 +3,9 @@
 //
 // A unit is on two lists at once: its company's (nextInCompany) and either
 // its region's or the travel list (nextInRegion). Its saved and wire form is
-// kUnitSize bytes with the two list words written as 0.
+// kUnitSize bytes; the wire writes both list words as 0, a saved game puts
+// the unit's place in its region's or the travel list (1 the head) into the
+// first, so that a loaded game walks its units in the order it played them.
 #pragma once
 
 #include "base/bytes.h"
@@ -35,9 +37,11 @@ struct Unit {
   Unit* nextInCompany = nullptr;
   u32 extra = 0;  // 0 at creation
 
-  void Write(ByteWriter& w) const;
-  // Reads the record; the list words are cleared.
-  bool Read(ByteReader& r);
+  // listPlace goes into the next-in-region word.
+  void Write(ByteWriter& w, u32 listPlace = 0) const;
+  // Reads the record; the list words are cleared, the first one's value is
+  // given back in listPlace when asked (0: the writer kept no place).
+  bool Read(ByteReader& r, u32* listPlace = nullptr);
 };
 constexpr std::size_t kUnitSize = 4 + 2 * 4 + 2 * kPointerWord + 4;
 static_assert(kUnitSize == 24);

@@ -1,7 +1,8 @@
 // The small files a player's folder or the data folder holds, from arbitrary
-// bytes: "prefs.ini", "high.lst" and the credits text. The first byte picks
-// the file, the rest is its content. Whatever the readers take stays inside
-// its fields and ranges, and what they write reads back the same.
+// bytes: "prefs.ini", "high.lst" (read, or opened as at start-up) and the
+// credits text. The first byte picks the file, the rest is its content.
+// Whatever the readers take stays inside its fields and ranges, and what they
+// write reads back the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +94,23 @@ void HighScores(std::span<const u8> content) {
   list.Close();
 }
 
+// Start-up's opening of the table: whatever it keeps is a table of ended
+// names, and a table it could read is the one Load reads.
+void OpenedHighScores() {
+  HighScoreList opened;
+  opened.Open(Folder().string());
+  for (const lobby::HighScoreEntry& e : opened.entries())
+    if (!Ended(e.name, sizeof e.name)) std::abort();
+  HighScoreList loaded;
+  if (loaded.Load(Folder().string()) == 0)
+    for (std::size_t i = 0; i < lobby::kHighScoreCount; ++i)
+      if (opened.entry(i).Name() != loaded.entry(i).Name() ||
+          opened.entry(i).score != loaded.entry(i).score)
+        std::abort();
+  loaded.Close();
+  opened.Close();
+}
+
 void Credits(std::size_t size) {
   CreditsReader reader;
   if (!reader.Open()) std::abort();
@@ -114,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ec;
   for (const char* name : {"prefs.ini", "high.lst", "base.qrg"})
     std::filesystem::remove(Folder() / name, ec);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0:
       if (!SaveSeed(Folder(), "prefs.ini", content)) std::abort();
       Prefs();
@@ -122,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
       if (!SaveSeed(Folder(), kHighScoreFile, content)) std::abort();
       HighScores(content);
+      break;
+    case 3:
+      if (!SaveSeed(Folder(), kHighScoreFile, content)) std::abort();
+      OpenedHighScores();
       break;
     default:
       if (!SaveSeed(Folder(), kCreditsFile, content)) std::abort();

@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     list.Close();
   }
   ok = Seed(argv[1], "high", 1, folder / kHighScoreFile) && ok;
+  // The same table, and a cut one, opened as at start-up.
+  ok = Seed(argv[1], "high_opened", 3, folder / kHighScoreFile) && ok;
+  ok = SaveSeed(argv[1], "high_opened_cut", std::string("\x03Nordwind", 9)) && ok;
   const std::string credits =
       "Vendaria\r\n\r\nEntwurf und Programm\nDas Team\n" + std::string(75, 'x') + "\nEnde";
   ok = SaveSeed(argv[1], "credits", "\x02" + credits) && ok;

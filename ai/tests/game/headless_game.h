@@ -176,11 +176,27 @@ class CountingCards : public CardServices {
   void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
   bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
   bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
+  double EffectDesireMultiplier(u32 cardId, u32 beneficiary, u32 a, u32 b, u32 region,
+                                u32 company) override {
+    return real().EffectDesireMultiplier(cardId, beneficiary, a, b, region, company);
+  }
 
   std::vector<u32> played[kCompanySlots];  // card ids by source
 
  private:
   static CardServices& real() { return DeckCardServices(); }
+};
+
+// The computer players' driver; a loaded game may keep what they remember
+// instead of seeding their odds anew (their memory is not in a saved game,
+// so only a game loaded in the process that saved it can keep it).
+class Driver : public ComputerPlayerDriver {
+ public:
+  using ComputerPlayerDriver::ComputerPlayerDriver;
+  void AIInitialize() override {
+    if (!keepMemory) ComputerPlayerDriver::AIInitialize();
+  }
+  bool keepMemory = false;
 };
 
 class Game {
@@ -238,11 +254,14 @@ class Game {
   }
 
   // Saves the Core's part and loads it back into a restarted Core.
-  bool SaveAndLoad() {
+  bool SaveAndLoad(bool keepComputerMemory = false) {
     ByteWriter w;
     CoreSaveGame(w);
     SetLoadLinkStartup(RestartWithClient);
-    if (CoreLoadGame(w.bytes()) != 0) return false;
+    driver_.keepMemory = keepComputerMemory;
+    const u32 refused = CoreLoadGame(w.bytes());
+    driver_.keepMemory = false;
+    if (refused != 0) return false;
     CoreLinks[0]->callback = WatchHuman;
     GameSpeed = kMaxGameSpeed;
     return ServerActive != 0;
@@ -257,7 +276,7 @@ class Game {
   MemManager memory_{"ComputerGame"};
   CountingCards cards_;
   AIContext context_;
-  ComputerPlayerDriver driver_{context_};
+  Driver driver_{context_};
   std::unique_ptr<CoreGame> core_;
 };
 
@@ -270,8 +289,9 @@ struct Run {
 };
 
 // Plays the seed for the years (or to its result) and digests each week;
-// saveYear > 0 saves and loads the game when that year begins.
-inline Run Play(u32 seed, u16 years, u16 saveYear = 0) {
+// saveYear > 0 saves and loads the game when that year begins, the computer
+// players keeping their memory when asked.
+inline Run Play(u32 seed, u16 years, u16 saveYear = 0, bool keepComputerMemory = false) {
   Run run;
   Game game(seed);
   bool saved = false;
@@ -284,7 +304,7 @@ inline Run Play(u32 seed, u16 years, u16 saveYear = 0) {
   while (GameCalendar.year < years && game.Week()) {
     if (saveYear && !saved && GameCalendar.year == saveYear) {
       saved = true;
-      if (!game.SaveAndLoad()) {
+      if (!game.SaveAndLoad(keepComputerMemory)) {
         run.fault = "the game saved in year " + std::to_string(saveYear) + " did not load";
         break;
       }

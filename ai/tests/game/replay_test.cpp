@@ -1,7 +1,7 @@
 // A whole game is a pure function of its seed: the same seed gives the same
 // digest week for week, one seed's digest is kept as the golden record, a
 // sweep of seeds plays ten years without a fault, and a game saved and
-// loaded in year 3 plays on.
+// loaded plays on exactly as the game that was not saved.
 //
 // The golden record changes only on purpose: run the test with
 // VENDARIA_WRITE_REPLAY_GOLDEN=1 to write it anew, and say why in the commit.
@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "headless_game.h"
+#include "memory/debug_log.h"
 
 namespace {
 
@@ -77,6 +79,65 @@ TEST(Replay, AGameSavedInYearThreePlaysOn) {
   EXPECT_EQ(run.fault, "");
   EXPECT_TRUE(run.result || run.years >= 6) << "stopped in year " << run.years;
   EXPECT_GT(run.cardsAfterLoad, 0u) << "the computer players played no card after the load";
+}
+
+// A saved and loaded game is the same game: every week after the load
+// digests as the uninterrupted run's, across seeds and save points, to the
+// end of a whole game. The computer players' memory is not in a saved game,
+// so the loads keep it as a load in the saving process can.
+TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
+  if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
+  constexpr u16 kYears = 10;
+  for (u32 seed : {4u, 11u, 24u, 37u, 58u}) {
+    const headless::Run through = Play(seed, kYears);
+    ASSERT_EQ(through.fault, "");
+    for (u16 saveYear : {1, 3, 6, 9}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " saved in year " + std::to_string(saveYear));
+      const headless::Run loaded = Play(seed, kYears, saveYear, true);
+      EXPECT_EQ(loaded.fault, "");
+      EXPECT_EQ(FirstDifference(through.weeks, loaded.weeks), "") << "played through | loaded";
+    }
+  }
+  const headless::Run whole = Play(24, 200);
+  const headless::Run loaded = Play(24, 200, 12, true);
+  EXPECT_TRUE(whole.result) << "seed 24 did not end by year 200";
+  EXPECT_EQ(loaded.years, whole.years);
+  EXPECT_EQ(FirstDifference(whole.weeks, loaded.weeks), "") << "played through | loaded";
+}
+
+// The loader's ranges are those the rules can produce: every week of long
+// games lies inside them, and their saves, taken every quarter, pass the
+// loader's checks.
+TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
+  if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
+  std::vector<std::string> refusals;
+  static std::vector<std::string>* seen = nullptr;
+  seen = &refusals;
+  SetDebugObserver([](const char* text) {
+    if (std::strncmp(text, "Saved game refused", 18) == 0) seen->emplace_back(text);
+  });
+  u32 saves = 0;
+  for (u32 seed = 1; seed <= 40; ++seed) {
+    headless::Game game(seed);
+    for (u32 week = 1; GameCalendar.year < 30 && game.Week(); ++week) {
+      if (const char* fault = RunningGameFault()) {
+        ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": " << fault;
+        break;
+      }
+      if (week % 13) continue;
+      ByteWriter w;
+      CoreSaveGame(w);
+      ++saves;
+      if (CoreCheckSaveGame(w.bytes(), nullptr) != 0) {
+        ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": "
+                      << (refusals.empty() ? "refused" : refusals.back());
+        break;
+      }
+    }
+  }
+  SetDebugObserver(nullptr);
+  EXPECT_TRUE(refusals.empty());
+  std::printf("%u saves checked\n", saves);
 }
 
 }  // namespace

@@ -242,13 +242,14 @@ def help_screen():
         "Preis, der zur Nachfrage passt."])
     body += section(50, 198, "Die Karte", "globe", "#1f8fb8", [
         "Klicken Sie eine Region an, um sie auszuwählen.",
-        "Die Kartenmodi unter der Karte färben die Regionen",
-        "nach Führung, Anteil, Verkäufen, Wünschen und mehr."])
-    body += section(50, 298, "Panels", "factory", "#e07a1c", [
+        "Die Kartenmodi färben die Regionen nach Führung,",
+        "Anteil, Verkäufen und mehr. Ihre Heimatinsel ist",
+        "klein: erkunden Sie früh Regionen anderer Inseln."])
+    body += section(50, 318, "Panels", "factory", "#e07a1c", [
         "Links: Produktion, Marketing, Forschung, Statistik",
         "und Büro. Im Büro bauen Sie Gebäude aus und",
         "stellen Mitarbeiter ein."])
-    body += section(50, 398, "Karten", "star", "#8a56d6", [
+    body += section(50, 418, "Karten", "star", "#8a56d6", [
         "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
         "Ressourcenpunkte aus Ihren Ressourcencentern.",
         "Anklicken, um eine Karte anzusehen und zu spielen."])

@@ -92,6 +92,12 @@ template <bool kClip, int kWidth>
     int pairs = *p++;
     if constexpr (!kClip) {
       u8* d = row + 2 * x;
+      // Most rows of a display copy are one skip and one copy.
+      if (pairs == 1 && p[1] < 0x40) {
+        CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(p[0]), p + 2,
+                        2 * static_cast<std::size_t>(p[1]));
+        continue;
+      }
       for (; pairs > 0; --pairs) {
         const u8 code = p[1];
         d += 2 * static_cast<std::size_t>(p[0]);
@@ -109,6 +115,13 @@ template <bool kClip, int kWidth>
         d += bytes;
       }
     } else {
+      if (pairs == 1 && p[1] < 0x40) {
+        const int px = x + p[0];
+        const int a = std::max(px, left), b = std::min(px + p[1], right);
+        if (b > a)
+          CopyRun<kWidth>(row + 2 * a, p + 2 + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+        continue;
+      }
       // Past the right edge the row is left: the next starts at its own start.
       for (int px = x; pairs > 0; --pairs) {
         px += p[0];

@@ -35,6 +35,12 @@ template <bool kClip, int kWidth>
     int runs = *p++;
     if constexpr (!kClip) {
       u8* d = row + 2 * x;
+      // Many rows are a skip and one colour run.
+      if (runs == 2 && p[0] >= 0xC0 && p[1] < 0x40) {
+        CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(p[0] & 0x3F), p + 2,
+                        2 * static_cast<std::size_t>(p[1]));
+        continue;
+      }
       for (; runs > 0; --runs) {
         const u8 code = *p++;
         const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);

@@ -155,6 +155,8 @@ template <class V, int kWidth>
     BlendRows<false, V, kWidth>(j, s, x, y, box);
 }
 
+}  // namespace
+
 void DrawBlend16(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
                  const ClipBox& box) {
   DrawBlendAt<U16x8, 16>(j, s, x, y, clipped, box);
@@ -166,13 +168,3 @@ __attribute__((target("avx2"))) void DrawBlend32(const BlendJob& j, const Sprite
   DrawBlendAt<U16x16, 32>(j, s, x, y, clipped, box);
 }
 #endif
-
-}  // namespace
-
-void DrawBlend(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
-               const ClipBox& box) {
-#if defined(__x86_64__)
-  if (SpriteCopyWidth() >= 32) return DrawBlend32(j, s, x, y, clipped, box);
-#endif
-  DrawBlend16(j, s, x, y, clipped, box);
-}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "canvas/rgb_format.h"
+#include "sprite/sprite_copy.h"
 #include "sprite/sprite_record.h"
 
 // A translucent pixel: each five-bit field c of the pixel below becomes
@@ -32,6 +33,17 @@ struct BlendJob {
 };
 
 // Draws the blend-row sprite s with its top-left corner at (x, y), clipped at
-// box when clipped; unclipped, it lies wholly inside the canvas.
-void DrawBlend(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
-               const ClipBox& box);
+// box when clipped; unclipped, it lies wholly inside the canvas. One member
+// for 16-byte lanes and one for 32-byte lanes, chosen inline by the copy
+// width (SpriteCopyWidth).
+void DrawBlend16(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
+                 const ClipBox& box);
+void DrawBlend32(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
+                 const ClipBox& box);
+inline void DrawBlend(const BlendJob& j, const SpriteView& s, int x, int y, bool clipped,
+                      const ClipBox& box) {
+#if defined(__x86_64__)
+  if (SpriteCopyWidth() >= 32) return DrawBlend32(j, s, x, y, clipped, box);
+#endif
+  DrawBlend16(j, s, x, y, clipped, box);
+}

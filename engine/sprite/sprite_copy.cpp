@@ -14,14 +14,10 @@ int WidestCopy() {
   return 16;
 }
 #endif
-int copyWidth = WidestCopy();
-
 }  // namespace
 
-int SpriteCopyWidth() {
-  return copyWidth;
-}
+int spriteCopyWidth = WidestCopy();
 
 void SetSpriteCopyWidth(int bytes) {
-  copyWidth = std::min(bytes >= 64 ? 64 : bytes >= 32 ? 32 : 16, WidestCopy());
+  spriteCopyWidth = std::min(bytes >= 64 ? 64 : bytes >= 32 ? 32 : 16, WidestCopy());
 }

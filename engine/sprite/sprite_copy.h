@@ -13,7 +13,10 @@
 // The widest block, in bytes, that rows on 16-bit canvases copy in: 64, 32 or
 // 16 by what the processor has. Tests set it lower (it never goes above what
 // the processor has) to draw with each of the copies.
-int SpriteCopyWidth();
+extern int spriteCopyWidth;  // read on every draw: through SpriteCopyWidth
+inline int SpriteCopyWidth() {
+  return spriteCopyWidth;
+}
 void SetSpriteCopyWidth(int bytes);
 
 // Eight 16-bit pixels as one vector.

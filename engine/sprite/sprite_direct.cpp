@@ -176,6 +176,8 @@ template <int kWidth>
     DrawDirectRows<false, kWidth>(j, s, x, y, box);
 }
 
+}  // namespace
+
 // The draws start on a cache line, so that where their loops lie does not
 // move with the code before them.
 [[gnu::aligned(64)]] void DrawDirect16(const DirectJob& j, const SpriteView& s, int x, int y,
@@ -197,15 +199,3 @@ __attribute__((target("avx512f"), aligned(64))) void DrawDirect64(const DirectJo
   DrawDirectAt<64>(j, s, x, y, clipped, box);
 }
 #endif
-
-}  // namespace
-
-void DrawDirect(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
-                const ClipBox& box) {
-#if defined(__x86_64__)
-  const int width = SpriteCopyWidth();
-  if (width == 64) return DrawDirect64(j, s, x, y, clipped, box);
-  if (width == 32) return DrawDirect32(j, s, x, y, clipped, box);
-#endif
-  DrawDirect16(j, s, x, y, clipped, box);
-}

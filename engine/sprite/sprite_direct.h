@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "sprite/sprite_copy.h"
 #include "sprite/sprite_record.h"
 
 // Where and how colour rows draw.
@@ -25,5 +26,20 @@ struct DirectJob {
 
 // Draws the kind-8 or pair-row sprite s with its top-left corner at (x, y),
 // clipped at box when clipped; unclipped, it lies wholly inside the canvas.
-void DrawDirect(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
-                const ClipBox& box);
+// One member for each copy width (SpriteCopyWidth), the widest that the
+// processor has chosen inline, since small sprites are drawn by the thousand.
+void DrawDirect16(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
+                  const ClipBox& box);
+void DrawDirect32(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
+                  const ClipBox& box);
+void DrawDirect64(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
+                  const ClipBox& box);
+inline void DrawDirect(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
+                       const ClipBox& box) {
+#if defined(__x86_64__)
+  const int width = SpriteCopyWidth();
+  if (width == 64) return DrawDirect64(j, s, x, y, clipped, box);
+  if (width == 32) return DrawDirect32(j, s, x, y, clipped, box);
+#endif
+  DrawDirect16(j, s, x, y, clipped, box);
+}

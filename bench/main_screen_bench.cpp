@@ -1,9 +1,11 @@
 // A full frame of the main screen of a running game on the generated world
 // (map, markers, mini map, region panel, news lines and status displays),
-// drawn from scratch every time, beside one frame's memcpy. The welcome
-// window is closed, as the player closes it, so the game runs on.
+// drawn from scratch every time, alone and interleaved with one frame's
+// memcpy. The welcome window is closed, as the player closes it, so the game
+// runs on.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -82,27 +84,54 @@ bool StartGame() {
   return true;
 }
 
+void DrawFrame() {
+  RootWindow.InvalidateTree(0);
+  SetScreenDirty(1);
+  ShellDefaultFrame();
+}
+
 void BM_MainScreenFrame(benchmark::State& state) {
   if (!StartGame()) {
     state.SkipWithError("no running game: build the data folder first");
     return;
   }
-  for (auto _ : state) {
-    RootWindow.InvalidateTree(0);
-    SetScreenDirty(1);
-    ShellDefaultFrame();
-  }
+  for (auto _ : state) DrawFrame();
 }
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
+// The frame and one frame's memcpy in turn, the first of the two
+// alternating, so both meet the same load on the machine: "times_memcpy" is
+// the frame's time over the copy's.
+void BM_PairMainScreenWithMemcpy(benchmark::State& state) {
+  if (!StartGame()) {
+    state.SkipWithError("no running game: build the data folder first");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
   const std::size_t bytes = 800 * 600 * 2;
   std::vector<u8> from(bytes, 1), to(bytes);
-  for (auto _ : state) {
+  auto copy = [&] {
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::ClobberMemory();
+  };
+  Clock::duration tFrame{}, tCopy{};
+  bool frameFirst = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    frameFirst ? DrawFrame() : copy();
+    const auto t1 = Clock::now();
+    frameFirst ? copy() : DrawFrame();
+    const auto t2 = Clock::now();
+    tFrame += frameFirst ? t1 - t0 : t2 - t1;
+    tCopy += frameFirst ? t2 - t1 : t1 - t0;
+    frameFirst = !frameFirst;
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = std::chrono::duration<double, std::micro>(tFrame).count() / n;
+  state.counters["memcpy_us"] = std::chrono::duration<double, std::micro>(tCopy).count() / n;
+  state.counters["times_memcpy"] =
+      std::chrono::duration<double>(tFrame).count() / std::chrono::duration<double>(tCopy).count();
 }
-BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairMainScreenWithMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

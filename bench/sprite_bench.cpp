@@ -2,12 +2,10 @@
 // per second, for every kind, clipped and unclipped; memcpy of the same bytes.
 // The Pair benchmarks time ours and a peer in turn on the same pixels within
 // one run and report both rates and "speedup" (the peer's time over ours, so
-// above 1 means ours is faster): kind 8 beside SDL2's RLE colour-key blit of
-// a 16-bit surface; kind 6 beside SDL2's RLE blit of the same sprite
-// converted to 16 bits first (like for like), and beside SDL2's blit of an
-// 8-bit paletted colour-keyed surface onto the same 16-bit surface (which SDL
-// cannot run-length encode); and the full 800 x 600 redraw beside one
-// whole-frame memcpy. Each side of a pair draws into its own canvas of the
+// above 1 means ours is faster): kind 8 and kind 6 each beside SDL2's RLE
+// colour-key blit of the same sprite as a 16-bit surface (the same pixels
+// written, the peer on its run-length path), and the full 800 x 600 redraw
+// beside one whole-frame memcpy. Each side of a pair draws into its own canvas of the
 // same size, pitch and alignment, as often, and which side goes first
 // alternates, so neither finds its lines left in the cache by the other.
 #include <SDL.h>
@@ -221,36 +219,25 @@ struct PairCanvases {
   }
 };
 
-// SDL surfaces of the scene's sprites, drawn by our own blitter onto a canvas
-// filled with the key, so both sides draw the same pixels.
+// 16-bit SDL surfaces of the scene's sprites, drawn by our own blitter onto a
+// canvas filled with the key, so both sides draw the same pixels.
 struct PeerSprites {
   std::vector<SDL_Surface*> sprites;
   SDL_Surface* dst;
-  PeerSprites(Scene& sc, int book, bool indexed, Canvas& canvas)
+  PeerSprites(Scene& sc, int book, Canvas& canvas)
       : dst(SDL_CreateRGBSurfaceWithFormatFrom(canvas.Row(0), kW, kH, 16, canvas.QueryPitch(),
                                                SDL_PIXELFORMAT_RGB565)) {
     const u16 key16 = 0xF81F;
     for (int i = 0; i < kSprites; ++i) {
-      Canvas pic(kSize, kSize, 1, kCanvasMemory | (indexed ? kCanvasDepth8 : kCanvasDepth16));
-      pic.FillPacked16(indexed ? 0 : key16);
+      Canvas pic(kSize, kSize, 1, kCanvasMemory | kCanvasDepth16);
+      pic.FillPacked16(key16);
       Canvas* old = sc.sm.SetCanvas(&pic);
       sc.sm.PutSprite(0, 0, sc.books[book], static_cast<u16>(i), 0, 0, nullptr);
       sc.sm.SetCanvas(old);
-      SDL_Surface* s =
-          SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, indexed ? 8 : 16,
-                                         indexed ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_RGB565);
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 16, SDL_PIXELFORMAT_RGB565);
       for (int r = 0; r < kSize; ++r)
-        std::memcpy(static_cast<u8*>(s->pixels) + r * s->pitch, pic.Row(r),
-                    kSize * (indexed ? 1 : 2));
-      if (indexed) {
-        SDL_Color colours[256];
-        for (u32 c = 0; c < 256; ++c) {
-          colours[c].a = 255;
-          sc.pal.QueryRGB(c, &colours[c].r, &colours[c].g, &colours[c].b, 0);
-        }
-        SDL_SetPaletteColors(s->format->palette, colours, 0, 256);
-      }
-      SDL_SetColorKey(s, SDL_TRUE, indexed ? 0 : key16);
+        std::memcpy(static_cast<u8*>(s->pixels) + r * s->pitch, pic.Row(r), kSize * 2);
+      SDL_SetColorKey(s, SDL_TRUE, key16);
       SDL_SetSurfaceRLE(s, 1);
       sprites.push_back(s);
     }
@@ -272,13 +259,12 @@ void DrawBatch(Scene& sc, int book, const std::vector<std::pair<int, int>>& at, 
   }
 }
 
-// 64 sprites a call on each side, at the same places; the peer's surfaces
-// are 8-bit paletted ones when indexed, else 16-bit.
-void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* label) {
+// 64 sprites a call on each side, at the same places.
+void PairWithSdl(benchmark::State& state, int book, const char* label) {
   Scene& sc = TheScene();
   const bool clipped = state.range(0);
   PairCanvases canvases(sc.sm);
-  PeerSprites peer(sc, book, indexed, canvases.peer);
+  PeerSprites peer(sc, book, canvases.peer);
   const auto at = Positions(clipped);
   std::size_t next = 0;
   TimePair(
@@ -291,23 +277,23 @@ void PairWithSdl(benchmark::State& state, int book, bool indexed, const char* la
         }
       },
       [&] { next += kBatch; });
+  // Both sides drew the same sprites at the same places: their halves agree.
+  std::size_t differ = 0;
+  for (int r = 0; r < kH; ++r)
+    for (int i = 0; i < 2 * kW; ++i) differ += canvases.ours.Row(r)[i] != canvases.peer.Row(r)[i];
+  state.counters["bytes_differ"] = static_cast<double>(differ);
   state.SetLabel(std::string(label) + (clipped ? " clipped" : " unclipped"));
 }
 
 void BM_PairKind8WithSdl(benchmark::State& state) {
-  PairWithSdl(state, 2, false, "kind8 vs SDL 16-bit");
+  PairWithSdl(state, 2, "kind8 vs SDL 16-bit");
 }
 BENCHMARK(BM_PairKind8WithSdl)->Arg(0)->Arg(1);
 
 void BM_PairKind6WithSdl16(benchmark::State& state) {
-  PairWithSdl(state, 0, false, "kind6 vs SDL 16-bit");
+  PairWithSdl(state, 0, "kind6 vs SDL 16-bit");
 }
 BENCHMARK(BM_PairKind6WithSdl16)->Arg(0)->Arg(1);
-
-void BM_PairKind6WithSdl(benchmark::State& state) {
-  PairWithSdl(state, 0, true, "kind6 vs SDL 8-bit to 16-bit");
-}
-BENCHMARK(BM_PairKind6WithSdl)->Arg(0)->Arg(1);
 
 // Every kind, 64 sprites a call, beside copying the same rows with memcpy
 // at the same places: "times_memcpy" is our time over the copy's.

@@ -7,6 +7,8 @@
 #include "canvas/canvas.h"
 #include "memory/debug_log.h"
 #include "palette/palette.h"
+#include "sprite/sprite_display.h"
+#include "sprite/sprite_shape.h"
 
 namespace {
 

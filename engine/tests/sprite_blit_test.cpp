@@ -8,6 +8,8 @@
 #include "base/bytes.h"
 #include "canvas/canvas.h"
 #include "palette/palette.h"
+#include "sprite/sprite_copy.h"
+#include "sprite/sprite_display.h"
 #include "sprite/sprite_draw.h"
 #include "sprite/sprite_manager.h"
 #include "sprite/sprite_writer.h"

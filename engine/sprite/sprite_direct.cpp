@@ -1,0 +1,201 @@
+#include "sprite/sprite_direct.h"
+
+#include <algorithm>
+
+#include "sprite/sprite_copy.h"
+#include "sprite/sprite_display.h"
+
+// The vector helpers are always inlined into the members built for one
+// processor, so how a vector would be passed between functions never matters
+// (the warning is reported at the end of the file, so it is off for all of it).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+// Each row starts where the sprite's row starts say, not where the runs of
+// the row before ended: decoding a row is a chain of loads (each run's length
+// says where the next run is), and rows that do not wait on each other's
+// chains are decoded side by side.
+
+// The draw of rows [r, end); the row table is evenly spaced there, so the
+// rows are a pointer stepped by the pitch.
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void DirectRows(const DirectJob& j, const SpriteView& s, int r,
+                                              int end, int x, int y, const ClipBox& box) {
+  // Locals: the stores may alias anything read through a reference.
+  const bool shadows = j.shadows;
+  const u16 shadow = j.shadow;
+  const int left = box.left, right = box.right;
+  const u8* const rows = s.rows;
+  const u32* const starts = s.rowStarts;
+  u8* row = j.base + j.table[y + r];
+  const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
+  for (; r < end; ++r, row += pitch) {
+    const u8* p = rows + starts[r];
+    int runs = *p++;
+    if constexpr (!kClip) {
+      u8* d = row + 2 * x;
+      // Many rows are a skip and one colour run.
+      if (runs == 2 && p[0] >= 0xC0 && p[1] < 0x40) {
+        CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(p[0] & 0x3F), p + 2,
+                        2 * static_cast<std::size_t>(p[1]));
+        continue;
+      }
+      for (; runs > 0; --runs) {
+        const u8 code = *p++;
+        const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+        // Colours and skips are nearly every run: tested first.
+        if (code < 0x40) {
+          CopyRun<kWidth>(d, p, bytes);
+          p += bytes;
+        } else if (code < 0xC0) {
+          if (code >= 0x80) {
+            FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+            p += 2;
+          } else if (shadows) {
+            FillPixels<u16>(d, code & 0x3F, shadow);
+          }
+        }
+        d += bytes;
+      }
+    } else {
+      // Past the right edge the row is left: the next starts at its own start.
+      for (int px = x; runs > 0 && px < right; --runs) {
+        const u8 code = *p++;
+        const int n = code & 0x3F;
+        const int a = std::max(px, left), b = std::min(px + n, right);
+        if (code < 0x40) {
+          if (b > a)
+            CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+          p += 2 * n;
+        } else if (code < 0xC0) {
+          if (code >= 0x80) {
+            if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+            p += 2;
+          } else if (shadows && b > a) {
+            FillPixels<u16>(row + 2 * a, b - a, shadow);
+          }
+        }
+        px += n;
+      }
+    }
+  }
+}
+
+// The same for pair rows (kSpriteDirectPairs).
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void PairRows(const DirectJob& j, const SpriteView& s, int r, int end,
+                                            int x, int y, const ClipBox& box) {
+  const bool shadows = j.shadows;
+  const u16 shadow = j.shadow;
+  const int left = box.left, right = box.right;
+  const u8* const rows = s.rows;
+  const u32* const starts = s.rowStarts;
+  u8* row = j.base + j.table[y + r];
+  const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
+  for (; r < end; ++r, row += pitch) {
+    const u8* p = rows + starts[r];
+    int pairs = *p++;
+    if constexpr (!kClip) {
+      u8* d = row + 2 * x;
+      // Most rows of a display copy are one skip and one copy.
+      if (pairs == 1 && p[1] < 0x40) {
+        CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(p[0]), p + 2,
+                        2 * static_cast<std::size_t>(p[1]));
+        continue;
+      }
+      for (; pairs > 0; --pairs) {
+        const u8 code = p[1];
+        d += 2 * static_cast<std::size_t>(p[0]);
+        p += 2;
+        const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+        if (code < 0x40) {
+          CopyRun<kWidth>(d, p, bytes);
+          p += bytes;
+        } else if (code < 0x80) {
+          FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+          p += 2;
+        } else if (shadows) {
+          FillPixels<u16>(d, code & 0x3F, shadow);
+        }
+        d += bytes;
+      }
+    } else {
+      if (pairs == 1 && p[1] < 0x40) {
+        const int px = x + p[0];
+        const int a = std::max(px, left), b = std::min(px + p[1], right);
+        if (b > a)
+          CopyRun<kWidth>(row + 2 * a, p + 2 + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+        continue;
+      }
+      // Past the right edge the row is left: the next starts at its own start.
+      for (int px = x; pairs > 0; --pairs) {
+        px += p[0];
+        const u8 code = p[1];
+        p += 2;
+        if (px >= right) break;
+        const int n = code & 0x3F;
+        const int a = std::max(px, left), b = std::min(px + n, right);
+        if (code < 0x40) {
+          if (b > a)
+            CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+          p += 2 * n;
+        } else if (code < 0x80) {
+          if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+          p += 2;
+        } else if (shadows && b > a) {
+          FillPixels<u16>(row + 2 * a, b - a, shadow);
+        }
+        px += n;
+      }
+    }
+  }
+}
+
+template <bool kClip, int kWidth>
+[[gnu::always_inline]] inline void DrawDirectRows(const DirectJob& j, const SpriteView& s, int x,
+                                                  int y, const ClipBox& box) {
+  int r = 0, end = s.height;
+  if constexpr (kClip) {
+    end = std::min<int>(s.height, box.bottom - y);
+    if (y < box.top) r = std::min<int>(box.top - y, s.height);
+    if (r >= end) return;
+  }
+  if (s.kind == kSpriteDirectPairs)
+    PairRows<kClip, kWidth>(j, s, r, end, x, y, box);
+  else
+    DirectRows<kClip, kWidth>(j, s, r, end, x, y, box);
+}
+
+template <int kWidth>
+[[gnu::always_inline]] inline void DrawDirectAt(const DirectJob& j, const SpriteView& s, int x,
+                                                int y, bool clipped, const ClipBox& box) {
+  if (clipped)
+    DrawDirectRows<true, kWidth>(j, s, x, y, box);
+  else
+    DrawDirectRows<false, kWidth>(j, s, x, y, box);
+}
+
+}  // namespace
+
+// The draws start on a cache line, so that where their loops lie does not
+// move with the code before them.
+[[gnu::aligned(64)]] void DrawDirect16(const DirectJob& j, const SpriteView& s, int x, int y,
+                                       bool clipped, const ClipBox& box) {
+  DrawDirectAt<16>(j, s, x, y, clipped, box);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), aligned(64))) void DrawDirect32(const DirectJob& j,
+                                                               const SpriteView& s, int x, int y,
+                                                               bool clipped, const ClipBox& box) {
+  DrawDirectAt<32>(j, s, x, y, clipped, box);
+}
+
+__attribute__((target("avx512f"), aligned(64))) void DrawDirect64(const DirectJob& j,
+                                                                  const SpriteView& s, int x, int y,
+                                                                  bool clipped,
+                                                                  const ClipBox& box) {
+  DrawDirectAt<64>(j, s, x, y, clipped, box);
+}
+#endif

@@ -12,6 +12,7 @@
 #include "frame/screen_switch.h"
 #include "link/date_scores.h"
 #include "memory/debug_log.h"
+#include "panels/production/production_panel.h"
 #include "player/player.h"
 #include "screens/main_screen.h"
 
@@ -163,7 +164,7 @@ void WarningText(WarningCause cause, char* out, u32 size) {
   char cash[kFormatNumberSize];
   switch (cause) {
     case WarningCause::kOverproduction: {
-      const u32 weeks = d.demand > 0 ? d.stock / d.demand : d.stock;
+      const u32 weeks = StockWeeks(d.stock, d.demand);
       std::snprintf(out, size,
                     "\xDC"
                     "berproduktion: Das Lager reicht %u Wochen. Setzen Sie weniger "

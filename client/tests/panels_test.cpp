@@ -147,6 +147,14 @@ TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {
     EXPECT_EQ(o.tenths, c.tenths) << c.stock;
     EXPECT_EQ(o.trend, c.trend) << c.stock;
   }
+  // Whole weeks as the analysis and the ticker show them: the panel's
+  // tenths cut, never a larger figure, and a stock without demand at most.
+  EXPECT_EQ(StockWeeks(11093, 277), 40u);
+  EXPECT_EQ(StockWeeks(12079, 261), 46u);
+  EXPECT_EQ(StockWeeks(99, 10), 9u);
+  EXPECT_EQ(StockWeeks(500, 0), 9999u);
+  EXPECT_EQ(StockWeeks(0, 0), 0u);
+  EXPECT_EQ(StockWeeks(4000000000u, 1), 9999u);
 }
 
 TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersTheProduct) {

@@ -273,6 +273,29 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
   }
 }
 
+// The capacity line follows the marketing staff: none employed, none free.
+TEST_F(PanelsTest, TheMarketingCapacityIsZeroWithoutStaff) {
+  StartSinglePlayer(1);
+  Show(LeftPanel::kMarketing);
+  MarketingPanel* panel = LeftPanels.marketing;
+  Frames(2);
+  Save("marketing_panel_no_staff");
+  EXPECT_STREQ(panel->weeksLabel, "Keine Marketingkr.");
+  EXPECT_STREQ(panel->capacityLabel, "Marketingkapazit\xE4ten 0%");
+  EXPECT_STREQ(panel->capacityNote, "(kein Personal)");
+  Equip(BuildingKind::kMarketing, 1, StaffKind::kMarketing, 20);
+  Frames(2);
+  EXPECT_STREQ(panel->capacityLabel, "Marketingkapazit\xE4ten 100%");
+  EXPECT_EQ(panel->capacityNote, nullptr);
+  // Label and note end inside the bar's frame.
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const auto width = [&](const char* t) {
+    return font.QueryStringWidth(t, static_cast<u16>(std::strlen(t)));
+  };
+  EXPECT_LE(90 + width("Marketingkapazit\xE4ten 0%") + width("(kein Personal)"), 300u);
+}
+
 TEST_F(PanelsTest, LabelsFitTheirControls) {
   StartSinglePlayer(1);
   Font font(ShellSprites());

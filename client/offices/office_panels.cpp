@@ -286,11 +286,22 @@ void UpgradePanel::Refresh() {
   InvalidateTree(0);
 }
 
+const char* UpgradePanel::BlockedNote() const {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o || o->underConstruction == BuildingKind::kNone) return nullptr;
+  const u32 k = office->selectedSlot;
+  return o->underConstruction != k && NextBuildingLevel(*o, k) != 0 ? kOneAtATime : nullptr;
+}
+
 void UpgradePanel::Paint(MWin* window) {
   auto* p = static_cast<UpgradePanel*>(window);
   MWin::DefaultPaint(p);
   const OfficeRecord* o = SelectedOffice();
   if (!o || !PrepareFont(p, p->font, &Font2Def)) return;
+  // The bar below shows the other building: the line says why it stands
+  // where this one's button was.
+  if (const char* note = p->BlockedNote())
+    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, 43, 16);
   const u32 k = p->office->selectedSlot;
   const u32 next = NextBuildingLevel(*o, k);
   const bool staffed = StaffKindOfSlot(k) >= 0;

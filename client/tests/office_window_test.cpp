@@ -5,6 +5,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "font/font.h"
 #include "frame/game_screens.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
@@ -17,6 +18,7 @@
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
+#include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -73,6 +75,22 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   w->Refresh();
   Save("office_window_building");
   EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+  EXPECT_EQ(w->upgrade->BlockedNote(), nullptr) << "the bar is the selected building's own";
+  // Another plot: its button gives way to the bar of the building going up,
+  // and a line says why, between the figures and the bar.
+  w->selectedSlot = BuildingKind::kMarketing;
+  w->staff->SelectKind();
+  w->Refresh();
+  Frames(2);
+  Save("office_window_building_other");
+  EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
+  EXPECT_STREQ(w->upgrade->BlockedNote(), UpgradePanel::kOneAtATime);
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const char* note = UpgradePanel::kOneAtATime;
+  EXPECT_LE(7 + font.QueryStringWidth(note, static_cast<u16>(std::strlen(note))),
+            w->upgrade->width);
+  EXPECT_LE(UpgradePanel::kNoteY + 11, w->upgrade->bar->y + 1);
 }
 
 // A building that finishes while its plot is selected brings its staff

@@ -77,6 +77,13 @@ TEST_F(ScreenLayoutTest, TheSalesDataColumnsStayOnTheirPage) {
         << rows;
 }
 
+TEST_F(ScreenLayoutTest, TheNewBuildingWindowsReasonsFitBesideItsButtons) {
+  // From x 86 to the window's frame, 8 pixels inside its 264.
+  for (const char* t : {"Ihr B\xFCro steht schon hier", "Erst die Region erkunden",
+                        "Neuer Standort $99M", "Schon 1 in der Region"})
+    EXPECT_LE(86 + Width(Font2Def, t), 256) << t;
+}
+
 TEST_F(ScreenLayoutTest, TheLongestDateFitsTheDateDisplay) {
   StartSinglePlayer(1);
   DateDisplay* d = ClientWindows.date;

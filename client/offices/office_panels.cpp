@@ -514,6 +514,11 @@ u32 StaffPanel::OnMessage(void* window, u32 message, WinParam p1, WinParam p2) {
   return 1;
 }
 
+const char* StaffPanel::RedPartNote() const {
+  if (slider->hidden() || staffKind >= 3 || office->staffLevel[staffKind] == 0) return nullptr;
+  return hint[0] && !hint[0]->hidden() ? nullptr : kRedPart;
+}
+
 void StaffPanel::Paint(MWin* window) {
   auto* p = static_cast<StaffPanel*>(window);
   MWin::DefaultPaint(p);
@@ -559,5 +564,7 @@ void StaffPanel::Paint(MWin* window) {
     DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, 31, 16);
     y = static_cast<i16>(y + lineStep);
   }
+  if (const char* note = p->RedPartNote())
+    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, 40, 16);
   (void)value;
 }

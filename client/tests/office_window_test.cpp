@@ -143,6 +143,33 @@ TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {
   Save("office_window_staff_at_maximum");
 }
 
+// The slider's red part, the staff whose output is in use, is named under
+// it, inside the panel.
+TEST_F(OfficeWindowTest, TheStaffSlidersRedPartIsExplained) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  StaffPanel* staff = w->staff;
+  ASSERT_FALSE(staff->slider->hidden());
+  ASSERT_EQ(staff->staffKind, StaffKind::kWorkers);
+  for (int i = 0; i < 5; ++i) Click(staff->slider->arrow1);
+  RunWeeks(1);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+  w->Refresh();
+  EXPECT_EQ(staff->RedPartNote(), nullptr) << "no red part, no line";
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0xFFFFFF;  // every point in use
+  w->Refresh();
+  Frames(2);
+  Save("office_window_staff_in_use");
+  ASSERT_GT(w->staffLevel[StaffKind::kWorkers], 0u);
+  EXPECT_STREQ(staff->RedPartNote(), StaffPanel::kRedPart);
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const char* note = StaffPanel::kRedPart;
+  EXPECT_LE(7 + font.QueryStringWidth(note, static_cast<u16>(std::strlen(note))), staff->width);
+  EXPECT_GE(StaffPanel::kNoteY, staff->slider->y + staff->slider->height);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+}
+
 // A second click on the staff arrow 0.2 s after the first comes as a double
 // click (the window's second press of a quick pair): it hires a second
 // worker, as a slower click would.

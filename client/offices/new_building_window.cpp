@@ -41,6 +41,11 @@ u32 PriceOf(u16 id) {
   }
 }
 
+bool OwnOfficeInRegion() {
+  const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
+  return RegionFlagsOf(SelectedRegion) & (0x10000u << local);
+}
+
 // The year the date display shows (the Core's year + 1).
 u32 ShownYear() {
   return ClientWindows.date ? ClientWindows.date->year : 1;
@@ -118,6 +123,15 @@ void NewBuildingWindow::Close() {
   CloseModalWindow(this);
 }
 
+void NewBuildingWindow::OfficeLine(char* out, u32 size) {
+  if (OwnOfficeInRegion())
+    std::snprintf(out, size, "%s", "Ihr B\xFCro steht schon hier");
+  else if (!LocalRevealed())
+    std::snprintf(out, size, "%s", "Erst die Region erkunden");
+  else
+    std::snprintf(out, size, "%s $%uM", "Neuer Standort", plrPlayer.NextOfficePrice() / 1000000);
+}
+
 void NewBuildingWindow::Paint(MWin* window) {
   auto* w = static_cast<NewBuildingWindow*>(window);
   MWin::DefaultPaint(w);
@@ -127,11 +141,10 @@ void NewBuildingWindow::Paint(MWin* window) {
   const u32 p = plrPlayer.NextOfficePrice();
   const u8 c = CanPay(p) ? 253 : 189;
   char text[64];
-  std::snprintf(text, sizeof text, "%s $%uM", "Neuer Standort", p / 1000000);
+  OfficeLine(text, sizeof text);
   DrawShadowText(w, w->font, &Font2Def, 86, 47, text, c, 16);
   const u32 flags = RegionFlagsOf(SelectedRegion);
-  const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
-  if (!LocalRevealed() || (flags & (0x10000u << local))) w->buttons[kOffice]->Hide(0);
+  if (!LocalRevealed() || OwnOfficeInRegion()) w->buttons[kOffice]->Hide(0);
   if (ShownYear() < 2) {
     DrawShadowText(w, w->font, &Font2Def, 86, 103, "Nicht bis Jahr 2", c, 16);
     DrawShadowText(w, w->font, &Font2Def, 86, 159, "Nicht bis Jahr 2", c, 16);

@@ -25,6 +25,8 @@ class NewBuildingWindow : public MWin {
   void Open();
   void Close();
 
+  // The new office's line: its price, or why there is no button beside it.
+  static void OfficeLine(char* out, u32 size);
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 

@@ -286,11 +286,22 @@ void UpgradePanel::Refresh() {
   InvalidateTree(0);
 }
 
+const char* UpgradePanel::BlockedNote() const {
+  const OfficeRecord* o = SelectedOffice();
+  if (!o || o->underConstruction == BuildingKind::kNone) return nullptr;
+  const u32 k = office->selectedSlot;
+  return o->underConstruction != k && NextBuildingLevel(*o, k) != 0 ? kOneAtATime : nullptr;
+}
+
 void UpgradePanel::Paint(MWin* window) {
   auto* p = static_cast<UpgradePanel*>(window);
   MWin::DefaultPaint(p);
   const OfficeRecord* o = SelectedOffice();
   if (!o || !PrepareFont(p, p->font, &Font2Def)) return;
+  // The bar below shows the other building: the line says why it stands
+  // where this one's button was.
+  if (const char* note = p->BlockedNote())
+    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, 43, 16);
   const u32 k = p->office->selectedSlot;
   const u32 next = NextBuildingLevel(*o, k);
   const bool staffed = StaffKindOfSlot(k) >= 0;
@@ -503,6 +514,11 @@ u32 StaffPanel::OnMessage(void* window, u32 message, WinParam p1, WinParam p2) {
   return 1;
 }
 
+const char* StaffPanel::RedPartNote() const {
+  if (slider->hidden() || staffKind >= 3 || office->staffLevel[staffKind] == 0) return nullptr;
+  return hint[0] && !hint[0]->hidden() ? nullptr : kRedPart;
+}
+
 void StaffPanel::Paint(MWin* window) {
   auto* p = static_cast<StaffPanel*>(window);
   MWin::DefaultPaint(p);
@@ -548,5 +564,7 @@ void StaffPanel::Paint(MWin* window) {
     DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, 31, 16);
     y = static_cast<i16>(y + lineStep);
   }
+  if (const char* note = p->RedPartNote())
+    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, 40, 16);
   (void)value;
 }

@@ -56,6 +56,12 @@ class UpgradePanel : public MWin {
   void Refresh();
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // Why the selected building has no "Ausbau" while another goes up; null
+  // when it has one or is the one going up.
+  const char* BlockedNote() const;
+
+  static constexpr const char* kOneAtATime = "Nur ein Bau zugleich: Ausbau danach.";
+  static constexpr i16 kNoteY = 82;
 
   OfficeWindow* office;
   Font font;
@@ -78,6 +84,12 @@ class StaffPanel : public MWin {
   void HideHint();
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // The line under the slider that explains its red part (the staff whose
+  // output is in use); null when there is none or the hint stands there.
+  const char* RedPartNote() const;
+
+  static constexpr const char* kRedPart = "Rot: im Einsatz, nicht k\xFCndbar";
+  static constexpr i16 kNoteY = 95;
 
   OfficeWindow* office;
   Font font;

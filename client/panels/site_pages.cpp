@@ -280,19 +280,25 @@ SalesDataPage::SalesDataPage(MWin* panel, Canvas* target, MemManager*, SpriteMan
 void SalesDataPage::Paint(MWin* window) {
   auto* p = static_cast<SalesDataPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font2Def, 1, "Regionale Vertriebsdaten", 31);
-  DrawShadowText(p, p->font, &Font2Def, 5, 11, "Unternehmen:", 31, 161);
+  Centred(p, p->font, &Font2Def, kTitleY, "Regionale Vertriebsdaten", 31);
+  DrawShadowText(p, p->font, &Font2Def, 5, kHeadY, "Unternehmen:", 31, 161);
   // The demand column moved in from 155, where "Nachfrage" ran off the page.
-  DrawShadowText(p, p->font, &Font2Def, kSoldX, 11, "Verkauft", 31, 161);
-  DrawShadowText(p, p->font, &Font2Def, kDemandX, 11, "Nachfrage", 31, 161);
-  i16 y = 21;
+  DrawShadowText(p, p->font, &Font2Def, kSoldX, kHeadY, "Verkauft", 31, 161);
+  DrawShadowText(p, p->font, &Font2Def, kDemandX, kHeadY, "Nachfrage", 31, 161);
   const u8 region = SelectedRegion;
+  const bool known = region < kClientRegionSlots;
+  const auto shown = [&](u32 s) {
+    return SlotActive(s) && (!RegionSelected() || (known && (RegionUnitsSold[region][s] > 0 ||
+                                                             RegionDemand[region][s] > 0)));
+  };
+  u32 rows = 0;
+  for (u32 s = 0; s < kCompanySlots; ++s) rows += shown(s);
+  const i16 step = RowStep(rows);
+  i16 y = kFirstRowY;
   for (u32 s = 0; s < kCompanySlots; ++s) {
-    if (!SlotActive(s)) continue;
-    const bool known = region < kClientRegionSlots;
+    if (!shown(s)) continue;
     const u32 sold = known ? RegionUnitsSold[region][s] : 0;
     const u32 demand = known ? RegionDemand[region][s] : 0;
-    if (RegionSelected() && sold == 0 && demand == 0) continue;
     const u8 c = SlotColour(s);
     char name[48], a[16] = "-", b[16] = "-";
     if (RegionSelected() && RegionStandardSetter(region) == s)
@@ -307,7 +313,7 @@ void SalesDataPage::Paint(MWin* window) {
     DrawShadowText(p, p->font, &Font2Def, 5, y, name, c, 16);
     DrawShadowText(p, p->font, &Font2Def, kSoldX, y, a, c, 16);
     DrawShadowText(p, p->font, &Font2Def, kDemandX, y, b, c, 16);
-    y = static_cast<i16>(y + 10);
+    y = static_cast<i16>(y + step);
   }
 }
 

@@ -64,6 +64,13 @@ class SalesDataPage : public MWin {
   // units-sold column.
   static constexpr i16 kSoldX = 95;
   static constexpr i16 kDemandX = 143;
+  // The title, the column heads and the rows, each clear of the one above
+  // (a line's glyphs, descenders and shadow take 11 pixels); eight rows close
+  // up by a pixel each to stay on the 101-pixel page.
+  static constexpr i16 kTitleY = 1;
+  static constexpr i16 kHeadY = 13;
+  static constexpr i16 kFirstRowY = 24;
+  static constexpr i16 RowStep(u32 rows) { return rows > 7 ? 9 : 10; }
   SalesDataPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
   static void Paint(MWin* window);
   Font font;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
@@ -12,6 +13,7 @@
 #include "frame/screen_switch.h"
 #include "link/date_scores.h"
 #include "memory/debug_log.h"
+#include "panels/production/production_panel.h"
 #include "player/player.h"
 #include "screens/main_screen.h"
 
@@ -136,6 +138,32 @@ void AgeNewsTicker(bool ageLines) {
 namespace {
 
 bool warned[static_cast<u32>(WarningCause::kCount)] = {};
+// The text each cause's line was given, to find it in the ticker again.
+std::string warnedText[static_cast<u32>(WarningCause::kCount)];
+
+// The lines of the text, first and count; count 0 when it is not shown.
+std::pair<u32, u32> FindNewsText(const std::string& text) {
+  for (u32 i = 0; i < NewsTicker.count; ++i) {
+    if (i > 0 && NewsTicker.lines[i][0] == ' ') continue;
+    std::string joined = NewsTicker.lines[i];
+    u32 n = 1;
+    while (i + n < NewsTicker.count && NewsTicker.lines[i + n][0] == ' ')
+      joined += NewsTicker.lines[i + n++];
+    if (joined == text) return {i, n};
+  }
+  return {0, 0};
+}
+
+void RemoveNewsLines(u32 first, u32 count) {
+  for (u32 i = first; i + count < NewsTicker.count; ++i) {
+    std::memcpy(NewsTicker.lines[i], NewsTicker.lines[i + count], kNewsLineSize);
+    NewsTicker.ages[i] = NewsTicker.ages[i + count];
+    NewsTicker.colours[i] = NewsTicker.colours[i + count];
+  }
+  for (u32 i = NewsTicker.count - count; i < NewsTicker.count; ++i)
+    std::memset(NewsTicker.lines[i], 0, kNewsLineSize);
+  NewsTicker.count = static_cast<u8>(NewsTicker.count - count);
+}
 
 bool& Warned(WarningCause cause) {
   return warned[static_cast<u32>(cause)];
@@ -156,6 +184,7 @@ i64 LocalMoney() {
 
 void ResetWarningCauses() {
   for (bool& w : warned) w = false;
+  for (std::string& t : warnedText) t.clear();
 }
 
 void WarningText(WarningCause cause, char* out, u32 size) {
@@ -163,7 +192,7 @@ void WarningText(WarningCause cause, char* out, u32 size) {
   char cash[kFormatNumberSize];
   switch (cause) {
     case WarningCause::kOverproduction: {
-      const u32 weeks = d.demand > 0 ? d.stock / d.demand : d.stock;
+      const u32 weeks = StockWeeks(d.stock, d.demand);
       std::snprintf(out, size,
                     "\xDC"
                     "berproduktion: Das Lager reicht %u Wochen. Setzen Sie weniger "
@@ -203,6 +232,7 @@ void WarnOnce(WarningCause cause) {
   char text[160];
   WarningText(cause, text, sizeof text);
   AppendNewsText(text, kWarningColour);
+  warnedText[static_cast<u32>(cause)] = text;
   RefreshTickerWindows();
 }
 
@@ -223,6 +253,27 @@ void ReviewWarningCauses() {
   if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4)
     Warned(WarningCause::kLowMoney) = false;
   if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
+  // A line whose cause has ended would tell the player to fix what is fixed;
+  // one whose cause holds keeps its figures those of the other screens.
+  bool changed = false;
+  for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c) {
+    std::string& shown = warnedText[c];
+    if (shown.empty()) continue;
+    const auto [first, count] = FindNewsText(shown);
+    if (!warned[c]) {
+      if (count > 0) RemoveNewsLines(first, count);
+      shown.clear();
+      changed = changed || count > 0;
+      continue;
+    }
+    char text[160];
+    WarningText(static_cast<WarningCause>(c), text, sizeof text);
+    if (count != 1 || shown == text || std::strlen(text) > kNewsLineChars) continue;
+    std::memcpy(NewsTicker.lines[first], text, std::strlen(text) + 1);
+    shown = text;
+    changed = true;
+  }
+  if (changed) RefreshTickerWindows();
 }
 
 void ShowRefusal(const char* text) {

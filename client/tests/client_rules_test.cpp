@@ -171,13 +171,28 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
     week(c.stock, c.production, c.demand);
     EXPECT_EQ(TickerLines(c.start), 1) << c.start << ": once while the cause lasts";
     EXPECT_TRUE(WarningShowing(c.cause)) << c.start;
-    // Stock to demand ends the cause; when it comes back, so does the line.
+    // Stock to demand ends the cause and takes its line away; when the
+    // cause comes back, so does the line.
     week(c.demand * 2, c.demand, c.demand);
     Date(static_cast<u16>(DayCounter + 7));
     EXPECT_FALSE(WarningShowing(c.cause)) << c.start;
+    EXPECT_EQ(TickerLines(c.start), 0) << c.start;
     week(c.stock, c.production, c.demand);
-    EXPECT_EQ(TickerLines(c.start), 2) << c.start;
+    EXPECT_EQ(TickerLines(c.start), 1) << c.start;
   }
+  // While the stock lasts, the line names the weeks the production panel
+  // names, not those of the week it began.
+  week(11093, 427, 277);
+  week(8310, 427, 277);
+  Date(static_cast<u16>(DayCounter + 7));
+  EXPECT_EQ(TickerLines("\xDC"
+                        "berproduktion: Das Lager reicht 40 Wochen."),
+            0);
+  EXPECT_EQ(TickerLines("\xDC"
+                        "berproduktion: Das Lager reicht 30 Wochen."),
+            1);
+  week(277, 277, 277);
+  Date(static_cast<u16>(DayCounter + 7));
   // No money: the sound every 28 dates, the line once, again after a
   // return to credit.
   plrPlayer.money = static_cast<u32>(-1044);
@@ -201,7 +216,14 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   ResearchReminderCountdown = 2;
   for (int d = 0; d < 80; ++d) Date(static_cast<u16>(DayCounter + 1));
   EXPECT_EQ(TickerLines("Forschung ruht:"), 1);
+  // A project chosen ends the idleness: the line goes, even in a pause.
+  ResearchProject project;
+  project.cost = 1000;
+  ASSERT_TRUE(plrPlayer.QueueResearch(&project));
+  ReviewWarningCauses();
+  EXPECT_EQ(TickerLines("Forschung ruht:"), 0);
   plrPlayer.offices[3] = nullptr;
+  plrPlayer.Clear();
   RemovePlayerClientHooks();
   ResetNewsTicker();
 }

@@ -258,6 +258,11 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   Frames(1);
   EXPECT_EQ(Find(nb, NewBuildingControl::kSalesCentre), nullptr);
   EXPECT_EQ(Find(nb, NewBuildingControl::kEconomicCentre), nullptr);
+  // Where the own office stands, the office's line says why no button.
+  EXPECT_EQ(Find(nb, NewBuildingControl::kOffice), nullptr);
+  char line[64];
+  NewBuildingWindow::OfficeLine(line, sizeof line);
+  EXPECT_STREQ(line, "Ihr B\xFCro steht schon hier");
   Save("new_building_window");
   {
     // The title and its umlauts' dots stand inside the title bar.
@@ -341,6 +346,9 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
                            MakeMessage(MWM_BUTTON_CLICKED, SitePageControl::kBuild), 0, 0);
   CompanyWindows.newBuilding->Open();
   EXPECT_TRUE(CompanyWindows.newBuilding->buttons[NewBuildingControl::kOffice]->hidden());
+  char line[64];
+  NewBuildingWindow::OfficeLine(line, sizeof line);
+  EXPECT_STREQ(line, "Erst die Region erkunden");
   NewBuildingWindow::OnMessage(CompanyWindows.newBuilding,
                                MakeMessage(MWM_BUTTON_CLICKED, NewBuildingControl::kOffice), 0, 0);
   CompanyWindows.newBuilding->Close();

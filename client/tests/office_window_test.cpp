@@ -5,6 +5,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "font/font.h"
 #include "frame/game_screens.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
@@ -17,6 +18,7 @@
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
+#include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -73,6 +75,22 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   w->Refresh();
   Save("office_window_building");
   EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr) << "nothing to buy while building";
+  EXPECT_EQ(w->upgrade->BlockedNote(), nullptr) << "the bar is the selected building's own";
+  // Another plot: its button gives way to the bar of the building going up,
+  // and a line says why, between the figures and the bar.
+  w->selectedSlot = BuildingKind::kMarketing;
+  w->staff->SelectKind();
+  w->Refresh();
+  Frames(2);
+  Save("office_window_building_other");
+  EXPECT_EQ(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
+  EXPECT_STREQ(w->upgrade->BlockedNote(), UpgradePanel::kOneAtATime);
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const char* note = UpgradePanel::kOneAtATime;
+  EXPECT_LE(7 + font.QueryStringWidth(note, static_cast<u16>(std::strlen(note))),
+            w->upgrade->width);
+  EXPECT_LE(UpgradePanel::kNoteY + 11, w->upgrade->bar->y + 1);
 }
 
 // A building that finishes while its plot is selected brings its staff
@@ -123,6 +141,33 @@ TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {
     EXPECT_LE(drawn + sw, slider->arrow1->x) << "position " << pos;
   }
   Save("office_window_staff_at_maximum");
+}
+
+// The slider's red part, the staff whose output is in use, is named under
+// it, inside the panel.
+TEST_F(OfficeWindowTest, TheStaffSlidersRedPartIsExplained) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  StaffPanel* staff = w->staff;
+  ASSERT_FALSE(staff->slider->hidden());
+  ASSERT_EQ(staff->staffKind, StaffKind::kWorkers);
+  for (int i = 0; i < 5; ++i) Click(staff->slider->arrow1);
+  RunWeeks(1);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+  w->Refresh();
+  EXPECT_EQ(staff->RedPartNote(), nullptr) << "no red part, no line";
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0xFFFFFF;  // every point in use
+  w->Refresh();
+  Frames(2);
+  Save("office_window_staff_in_use");
+  ASSERT_GT(w->staffLevel[StaffKind::kWorkers], 0u);
+  EXPECT_STREQ(staff->RedPartNote(), StaffPanel::kRedPart);
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const char* note = StaffPanel::kRedPart;
+  EXPECT_LE(7 + font.QueryStringWidth(note, static_cast<u16>(std::strlen(note))), staff->width);
+  EXPECT_GE(StaffPanel::kNoteY, staff->slider->y + staff->slider->height);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
 }
 
 // A second click on the staff arrow 0.2 s after the first comes as a double

@@ -147,6 +147,14 @@ TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {
     EXPECT_EQ(o.tenths, c.tenths) << c.stock;
     EXPECT_EQ(o.trend, c.trend) << c.stock;
   }
+  // Whole weeks as the analysis and the ticker show them: the panel's
+  // tenths cut, never a larger figure, and a stock without demand at most.
+  EXPECT_EQ(StockWeeks(11093, 277), 40u);
+  EXPECT_EQ(StockWeeks(12079, 261), 46u);
+  EXPECT_EQ(StockWeeks(99, 10), 9u);
+  EXPECT_EQ(StockWeeks(500, 0), 9999u);
+  EXPECT_EQ(StockWeeks(0, 0), 0u);
+  EXPECT_EQ(StockWeeks(4000000000u, 1), 9999u);
 }
 
 TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersTheProduct) {
@@ -263,6 +271,29 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
     EXPECT_EQ(OwnCampaigns(), 0u) << "campaign " << id << " still runs";
     EXPECT_EQ(panel->rows[0]->Shown(), nullptr);
   }
+}
+
+// The capacity line follows the marketing staff: none employed, none free.
+TEST_F(PanelsTest, TheMarketingCapacityIsZeroWithoutStaff) {
+  StartSinglePlayer(1);
+  Show(LeftPanel::kMarketing);
+  MarketingPanel* panel = LeftPanels.marketing;
+  Frames(2);
+  Save("marketing_panel_no_staff");
+  EXPECT_STREQ(panel->weeksLabel, "Keine Marketingkr.");
+  EXPECT_STREQ(panel->capacityLabel, "Marketingkapazit\xE4ten 0%");
+  EXPECT_STREQ(panel->capacityNote, "(kein Personal)");
+  Equip(BuildingKind::kMarketing, 1, StaffKind::kMarketing, 20);
+  Frames(2);
+  EXPECT_STREQ(panel->capacityLabel, "Marketingkapazit\xE4ten 100%");
+  EXPECT_EQ(panel->capacityNote, nullptr);
+  // Label and note end inside the bar's frame.
+  Font font(ShellSprites());
+  font.ActivateFont(&Font2Def, 1);
+  const auto width = [&](const char* t) {
+    return font.QueryStringWidth(t, static_cast<u16>(std::strlen(t)));
+  };
+  EXPECT_LE(90 + width("Marketingkapazit\xE4ten 0%") + width("(kein Personal)"), 300u);
 }
 
 TEST_F(PanelsTest, LabelsFitTheirControls) {

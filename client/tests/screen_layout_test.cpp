@@ -66,6 +66,22 @@ TEST_F(ScreenLayoutTest, TheSalesDataColumnsStayOnTheirPage) {
   // The page is 193 wide; the text's shadow takes a pixel more.
   EXPECT_LE(SalesDataPage::kDemandX + Width(Font2Def, "Nachfrage") + 1, 193);
   EXPECT_LE(SalesDataPage::kDemandX + Width(Font2Def, "99999") + 1, 193);
+  // Title, heads and rows one below the other, the eighth row on the page:
+  // a line of the font inks 11 pixels, descenders and shadow included (its
+  // cells are taller, blank at the top).
+  constexpr i16 line = 11;
+  EXPECT_LE(SalesDataPage::kTitleY + line, SalesDataPage::kHeadY);
+  EXPECT_LE(SalesDataPage::kHeadY + line, SalesDataPage::kFirstRowY);
+  for (u32 rows = 1; rows <= 8; ++rows)
+    EXPECT_LE(SalesDataPage::kFirstRowY + (rows - 1) * SalesDataPage::RowStep(rows) + line, 101)
+        << rows;
+}
+
+TEST_F(ScreenLayoutTest, TheNewBuildingWindowsReasonsFitBesideItsButtons) {
+  // From x 86 to the window's frame, 8 pixels inside its 264.
+  for (const char* t : {"Ihr B\xFCro steht schon hier", "Erst die Region erkunden",
+                        "Neuer Standort $99M", "Schon 1 in der Region"})
+    EXPECT_LE(86 + Width(Font2Def, t), 256) << t;
 }
 
 TEST_F(ScreenLayoutTest, TheLongestDateFitsTheDateDisplay) {

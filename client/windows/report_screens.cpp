@@ -11,6 +11,7 @@
 #include "link/date_scores.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
+#include "panels/production/production_panel.h"
 #include "player/player.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
@@ -380,9 +381,9 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   }
   // A stock of many weeks' demand costs money and sells nothing more.
   const ProductDesign& d = plrPlayer.design;
-  if (d.demand > 0 && d.stock / d.demand >= 10 && d.weeklyProduction > d.demand) {
+  if (d.demand > 0 && StockWeeks(d.stock, d.demand) >= 10 && d.weeklyProduction > d.demand) {
     std::snprintf(text, sizeof text, "Ihr Lager reicht %u Wochen. Setzen Sie weniger Arbeiter ein.",
-                  d.stock / d.demand);
+                  StockWeeks(d.stock, d.demand));
     lines.emplace_back(text);
   }
   if (lines.size() > kSalesAdviceLines) lines.resize(kSalesAdviceLines);

@@ -365,19 +365,23 @@ void MarketingPanel::Paint(MWin* window) {
 
   const u32 total = w->pointsDisplay->total;
   const u32 used = plrPlayer.marketingSpend[1] < total ? plrPlayer.marketingSpend[1] : total;
-  if (w->canvas) {
+  // Without marketing staff there is no capacity: an empty bar and 0%, not
+  // a full one.
+  if (w->canvas && total > 0) {
     const ScreenPoint o = ScreenOrigin(w);
-    const i16 right = static_cast<i16>(300 - (total ? u64{218} * used / total : 0));
+    const i16 right = static_cast<i16>(300 - u64{218} * used / total);
     DrawColorBar(184, 7, 0, static_cast<i16>(o.x + 82), static_cast<i16>(o.y + 406),
                  static_cast<i16>(o.x + right), static_cast<i16>(o.y + 417), w->canvas);
   }
-  std::snprintf(text, sizeof text, "%s %u%%", "Marketingkapazit\xE4ten",
-                static_cast<u32>(100 - u64{used} * 100 / (u64{total} + 1)));
-  PanelText(w, font, &Font2Def, 86, 393, text, 127);
-  // A full bar says why: the running campaigns' upkeep takes the points.
-  if (total > 0 && points == 0)
-    PanelText(w, font, &Font2Def, static_cast<i16>(90 + TextWidth(font, text)), 393, "(belegt)",
-              43);
+  std::snprintf(w->capacityLabel, sizeof w->capacityLabel, "%s %u%%", "Marketingkapazit\xE4ten",
+                total == 0 ? 0u : static_cast<u32>(100 - u64{used} * 100 / (u64{total} + 1)));
+  PanelText(w, font, &Font2Def, 86, 393, w->capacityLabel, 127);
+  // An empty bar says why: no staff, or the running campaigns' upkeep takes
+  // the points.
+  w->capacityNote = total == 0 ? "(kein Personal)" : points == 0 ? "(belegt)" : nullptr;
+  if (w->capacityNote)
+    PanelText(w, font, &Font2Def, static_cast<i16>(90 + TextWidth(font, w->capacityLabel)), 393,
+              w->capacityNote, 43);
 
   w->FillRows();
   w->FillTargets();

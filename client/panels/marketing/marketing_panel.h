@@ -70,6 +70,10 @@ class MarketingPanel : public MWin {
   OutputPointsDisplay* pointsDisplay = nullptr;
   Button* kindButtons[6] = {};
   char weeksLabel[255] = {};
+  // The free share of the weekly marketing points under the capacity bar,
+  // and the note in red beside it when none are free.
+  char capacityLabel[48] = {};
+  const char* capacityNote = nullptr;
   u16 medium = 0;
   u8 rowCount = 0;
   u8 rowOffset = 0;

@@ -63,6 +63,13 @@ StockOutlook StockOutlookOf(u32 stock, u32 weeklyProduction, u32 demand, u32 uni
   return o;
 }
 
+u32 StockWeeks(u32 stock, u32 demand) {
+  // The panel's tenths cut to whole weeks, so its figure and the others agree.
+  const StockOutlook o = StockOutlookOf(stock, 0, demand, 0);
+  if (o.tenths < 0) return stock > 0 ? 9999 : 0;
+  return static_cast<u32>(o.tenths / 10);
+}
+
 std::vector<OfficeOutput> OfficeOutputs() {
   std::vector<OfficeOutput> out;
   const u64 total = ComputeOutputPoints(StaffKind::kWorkers);
@@ -309,7 +316,7 @@ void ProductionPanel::PaintOutlook() {
     std::snprintf(text, sizeof text, "%d.%d %s", o.tenths / 10, o.tenths % 10,
                   o.tenths == 10 ? "Woche" : "Wochen");
   else
-    std::snprintf(text, sizeof text, "%d %s", o.tenths / 10, "Wochen");
+    std::snprintf(text, sizeof text, "%u %s", StockWeeks(d.stock, d.demand), "Wochen");
   row(kTop, "Lager reicht", text);
   std::snprintf(text, sizeof text, "%+lld/W", static_cast<long long>(o.trend));
   row(kTop + kStep, "Lager-Trend", text);

@@ -28,6 +28,9 @@ struct StockOutlook {
   i64 trend = 0;
 };
 StockOutlook StockOutlookOf(u32 stock, u32 weeklyProduction, u32 demand, u32 unitsSold);
+// Whole weeks of demand the stock holds, at most 9999 (and so without
+// demand): the one figure every screen that names the stock's reach shows.
+u32 StockWeeks(u32 stock, u32 demand);
 
 // One own office's part of the weekly production, in units, by its share
 // of the production points.

@@ -414,6 +414,8 @@ u32 ResearchPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
         PlaySoundEffect(2);
         ShowRefusal("Abgelehnt: Ohne Labor forscht niemand. Bauen Sie ein Labor in einem B\xFCro.");
       } else if (w->preparedProject.cost > 500 && plrPlayer.QueueResearch(&w->preparedProject)) {
+        // A paused game has no date to take back the idle line.
+        ReviewWarningCauses();
         w->CopyQueueIds();
         w->FillTechLists();
         w->available->SelectFirst();

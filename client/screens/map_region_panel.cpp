@@ -250,7 +250,9 @@ void RegionView::PaintPresenceOverview() {
   PrepareFont(this, f, &Font2Def);
   const std::vector<std::string> lines =
       SalesExecutiveLines(170, [&f](const char* t) { return TextWidth(f, t); });
-  i16 y = kBarTop + 30;
+  // Above the legend: below it the main screen's panel-button tips stand at
+  // y 480 of the screen (140 of this panel) over whatever is drawn there.
+  i16 y = kBarTop - 42;
   for (std::size_t i = 0; i < lines.size() && i < 3; ++i, y = static_cast<i16>(y + 12))
     DrawShadowText(this, f, &Font2Def, 12, y, lines[i].c_str(), kText, kShadow);
 }

@@ -11,6 +11,7 @@ if [ -z "${SCENE_UNDER_XVFB:-}" ]; then
   SCENE_UNDER_XVFB=1 exec "$(dirname "$0")/../../testing/xvfb_run.sh" 1024x768x24 "$0" "$build" "$shot"
 fi
 log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
 cd "$build/engine"
 VENDARIA_BACKEND=sdl2 VENDARIA_FULLSCREEN=0 ./engine_tests --gtest_also_run_disabled_tests \
   --gtest_filter=ShellSceneTest.DISABLED_UnderARealWindow >"$log" 2>&1 &

@@ -83,8 +83,8 @@ TEST(Replay, AGameSavedInYearThreePlaysOn) {
 
 // A saved and loaded game is the same game: every week after the load
 // digests as the uninterrupted run's, across seeds and save points, to the
-// end of a whole game. The computer players' memory is not in a saved game,
-// so the loads keep it as a load in the saving process can.
+// end of a whole game. The computer players start each load with a fresh
+// memory, as a new process would, and take theirs from the saved game.
 TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   constexpr u16 kYears = 10;

@@ -1,9 +1,11 @@
 // What the computer players remember. It lives for the program's run, not
-// for one game: starting or loading a game neither resets nor saves it, so
-// the game owns one AIContext for the whole run and a test makes a fresh one.
+// for one game: starting a game does not reset it, so the game owns one
+// AIContext for the whole run and a test makes a fresh one. A saved game
+// carries it, so a game loaded in another process plays on as the saved one.
 #pragma once
 
 #include "ai_config.h"
+#include "base/bytes.h"
 #include "base/types.h"
 #include "world/world.h"
 
@@ -51,3 +53,15 @@ struct AIContext {
       slots[copy].createCampaignMonth = kAIConfigs[copy - 1].createCampaignStamp;
   }
 };
+
+// The saved game's section of the computer players' memory, little-endian:
+// u32 mark "CPM1", u32 size of what follows (34,442); per copy 1..7 the
+// stamps in field order (u32 for the research and upgrade months, u16 the
+// others), u32[8] trait odds, u32[1000] region lottery; then the cash
+// history rows 1..7 (u32[200] each), u32 history index, u16 subsidy year,
+// u32[100] region potential, u16 its year.
+void WriteAIContext(ByteWriter& w, const AIContext& context);
+// Reads a whole section, which must end with the bytes; false with `why`
+// naming the field for one cut short, of another size or with a field out of
+// range, and `out` is then left as it was.
+bool ReadAIContext(ByteReader& r, AIContext* out, const char** why);

@@ -70,6 +70,20 @@ void ComputerPlayerDriver::AIInitialize() {
   }
 }
 
+void ComputerPlayerDriver::SaveState(ByteWriter& w) {
+  WriteAIContext(w, context_);
+}
+
+bool ComputerPlayerDriver::CheckState(std::span<const u8> section, const char** why) {
+  ByteReader r(section);
+  return ReadAIContext(r, nullptr, why);
+}
+
+void ComputerPlayerDriver::LoadState(std::span<const u8> section) {
+  ByteReader r(section);
+  ReadAIContext(r, &context_, nullptr);
+}
+
 void InstallComputerPlayers() {
   static AIContext context;
   static ComputerPlayerDriver driver(context);

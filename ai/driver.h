@@ -15,6 +15,9 @@ class ComputerPlayerDriver : public ComputerPlayerServices {
 
   void RunAIPlayers() override;
   void AIInitialize() override;
+  void SaveState(ByteWriter& w) override;
+  bool CheckState(std::span<const u8> section, const char** why) override;
+  void LoadState(std::span<const u8> section) override;
 
   AIContext& context() { return context_; }
 

@@ -2,14 +2,16 @@
 // game with three computer companies, the game's own cards and computer
 // players, written by the game's own saver: early in the first year, paused
 // in its autumn, in the third year, and with timed card effects of every
-// desire kind running; and copies of the first whose client part the
-// loader refuses, one field each.
+// desire kind running; copies of the first whose client part the loader
+// refuses, one field each; and copies of the first without the computer
+// players' part (as older files are) and with it damaged.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "ai_state.h"
 #include "deck/services.h"
 #include "driver.h"
 #include "frame/game_frame.h"
@@ -89,6 +91,35 @@ bool UiRefusals(const char* corpus) {
   return SaveSeed(corpus, "ui_tables_cut.sav", cut) && ok;
 }
 
+// The computer players' part ends the file.
+bool ComputerPartVariants(const char* corpus) {
+  std::ifstream in(std::filesystem::path(corpus) / "early.sav", std::ios::binary);
+  const std::vector<u8> good{std::istreambuf_iterator<char>(in), {}};
+  ByteWriter part;
+  WriteAIContext(part, AIContext{});
+  if (good.size() < kSaveHeaderSize + part.size()) return false;
+  const std::size_t at = good.size() - part.size();
+  const auto head = good.begin() + static_cast<std::ptrdiff_t>(at);
+  bool ok = SaveSeed(corpus, "ai_older_file.sav", std::vector<u8>(good.begin(), head));
+  ok = SaveSeed(corpus, "ai_cut.sav", std::vector<u8>(good.begin(), good.end() - 1)) && ok;
+  struct Spoil {
+    const char* name;
+    std::size_t at;
+    u8 value;
+  };
+  // The mark, copy 1's dispatch month and last lottery entry, the history index.
+  const Spoil spoils[] = {{"ai_mark", at, 0},
+                          {"ai_month", at + 10, 12},
+                          {"ai_lottery", at + 8 + 4058, 100},
+                          {"ai_history_index", at + 8 + 7 * 4062 + 5600, 200}};
+  for (const Spoil& s : spoils) {
+    std::vector<u8> bytes = good;
+    bytes[s.at] = s.value;
+    ok = SaveSeed(corpus, std::string(s.name) + ".sav", bytes) && ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +144,6 @@ int main(int argc, char** argv) {
   ok = PlayEffects() && SaveAs(argv[1], "card_effects") && ok;
   EndFuzzGame();
   ok = UiRefusals(argv[1]) && ok;
+  ok = ComputerPartVariants(argv[1]) && ok;
   return ok ? 0 : 1;
 }

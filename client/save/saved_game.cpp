@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "save/core_save.h"
 #include "save/ui_state.h"
+#include "seams/computer_players.h"
 #include "server/server.h"
 #include "sim/calendar.h"
 #include "world/player_slot.h"
@@ -83,6 +84,7 @@ u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
   w.U16(GameCalendar.year);
   CoreSaveGame(w);
   WriteUiState(w, *CollectUiState());
+  ComputerPlayersSeam().SaveState(w);
   const std::string fresh = std::string(fileName) + ".new";
   platform::File file;
   const bool written = w.ok() && file.OpenPlayerFile(fresh, platform::FileMode::kWrite) &&
@@ -137,7 +139,12 @@ bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error) 
   return true;
 }
 
-bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error) {
+namespace {
+
+// The whole file; `section` is the computer players' part, empty in a file
+// written before they kept one.
+bool CheckFile(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::span<const u8>* section,
+               std::string* error) {
   if (file.size() < kSaveHeaderSize) {
     if (error) *error = "the file is shorter than its header";
     return false;
@@ -149,15 +156,34 @@ bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std:
     return false;
   }
   auto state = std::make_unique<UiState>();
-  if (!CheckClientPart(core.subspan(used), state.get(), error)) return false;
+  ByteReader r(core.subspan(used));
+  const char* why = "the client's part is damaged";
+  if (!ParseUiState(r, state.get(), &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  const std::span<const u8> rest = r.rest();
+  if (!rest.empty() && !ComputerPlayersSeam().CheckState(rest, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  *section = rest;
   *ui = std::move(state);
   return true;
+}
+
+}  // namespace
+
+bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error) {
+  std::span<const u8> section;
+  return CheckFile(file, ui, &section, error);
 }
 
 u32 LoadSavedGame(const char* fileName, std::string* error) {
   std::vector<u8> bytes;
   std::string why;
   std::unique_ptr<UiState> ui;
+  std::span<const u8> section;
   // A world file that is gone is said by name, before anything changes: it
   // is the one thing the player can put right.
   const std::string world = MissingWorldFile(fileName);
@@ -167,10 +193,13 @@ u32 LoadSavedGame(const char* fileName, std::string* error) {
           (data.empty() ? platform::CurrentFolder() : data);
   } else if (!ReadWhole(fileName, &bytes)) {
     why = "it cannot be read";
-  } else if (CheckSavedGame(bytes, &ui, &why)) {
+  } else if (CheckFile(bytes, &ui, &section, &why)) {
     // The player's pause holds on.
     const bool paused = (ui->reserved & kUiPausedBit) != 0;
     if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused) == 0) {
+      // Before any step: the players go on with what they remembered. A file
+      // without their part keeps what the loader seeded.
+      if (!section.empty()) ComputerPlayersSeam().LoadState(section);
       // Not left to the tables' own messages: the screens must never show the
       // regions of the game before.
       Screens().RewriteClientRegions();

@@ -1,5 +1,7 @@
 // Saved-game files: the 38-byte header (u8[32] name ending in NUL, u32 the
-// local money, u16 the year), the Core's part, the client's part. Seven
+// local money, u16 the year), the Core's part, the client's part and the
+// computer players' part (ComputerPlayerServices::SaveState; files written
+// before it was kept end with the client's part and load as then). Seven
 // slots "sg1.sav".."sg7.sav" and the January autosave "temp.sav", all in the
 // player's folder.
 #pragma once
@@ -36,7 +38,8 @@ void ReadSaveSlots();
 // saying what failed.
 u32 WriteSavedGame(const char* fileName, const char* name, std::string* error);
 
-// Checks a whole file (header, Core's part, client's part) without changing
+// Checks a whole file (header, Core's part, client's part, the computer
+// players' part when there is one) without changing
 // anything; the client's part is returned for ApplyLoadedUiState.
 bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error);
 // The client's part alone, as the loader reads it after the Core's part.

@@ -3,6 +3,9 @@
 // follow the game.
 #pragma once
 
+#include <span>
+
+#include "base/bytes.h"
 #include "net/net_link.h"
 #include "world/world.h"
 
@@ -15,6 +18,16 @@ class ComputerPlayerServices {
   virtual void RunAIPlayers() {}
   // After the start sequence sent the offices, and by the game loader.
   virtual void AIInitialize() {}
+  // What the players remember, as the saved game's last section, so a game
+  // loaded in a fresh process plays on as the saved one. The default writes
+  // no section and takes any.
+  virtual void SaveState(ByteWriter& /*w*/) {}
+  // Checks a section without changing anything; false with `why` naming the
+  // field.
+  virtual bool CheckState(std::span<const u8> /*section*/, const char** /*why*/) { return true; }
+  // Puts a checked section in place once its game has loaded, over what the
+  // loader's AIInitialize seeded.
+  virtual void LoadState(std::span<const u8> /*section*/) {}
   // The receiving function the Core stores on its end of a computer
   // player's link (context = slot). The default applies every message to
   // the slot's mirror.

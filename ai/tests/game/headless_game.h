@@ -187,24 +187,12 @@ class CountingCards : public CardServices {
   static CardServices& real() { return DeckCardServices(); }
 };
 
-// The computer players' driver; a loaded game may keep what they remember
-// instead of seeding their odds anew (their memory is not in a saved game,
-// so only a game loaded in the process that saved it can keep it).
-class Driver : public ComputerPlayerDriver {
- public:
-  using ComputerPlayerDriver::ComputerPlayerDriver;
-  void AIInitialize() override {
-    if (!keepMemory) ComputerPlayerDriver::AIInitialize();
-  }
-  bool keepMemory = false;
-};
-
 class Game {
  public:
   explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000) {
     InstallCardServices();
     RegisterCardServices(&cards_);
-    RegisterComputerPlayerServices(&driver_);
+    RegisterComputerPlayerServices(driver_.get());
     core_ = std::make_unique<CoreGame>(GraphMap::Chain(1), seed, "SOLVARD");
     for (const std::string& f : kGameFiles)
       fs::copy_file(GameDataDir() / f, fs::path(platform::DataFolder()) / f,
@@ -253,15 +241,29 @@ class Game {
     return ServerActive != 0;
   }
 
-  // Saves the Core's part and loads it back into a restarted Core.
-  bool SaveAndLoad(bool keepComputerMemory = false) {
+  // Saves the Core's part and loads it back into a restarted Core. With the
+  // computer players' part the players start the load with a fresh memory,
+  // as in a new process, and their part is then put in place as the game's
+  // loader does; without it they keep the memory of this process.
+  bool SaveAndLoad(bool withComputerPart = false) {
     ByteWriter w;
     CoreSaveGame(w);
+    const std::size_t core = w.size();
+    if (withComputerPart) {
+      driver_->SaveState(w);
+      context_ = std::make_unique<AIContext>();
+      driver_ = std::make_unique<ComputerPlayerDriver>(*context_);
+      RegisterComputerPlayerServices(driver_.get());
+    }
+    const std::span<const u8> section = w.bytes().subspan(core);
+    const char* why = "";
+    if (!section.empty() && !driver_->CheckState(section, &why)) {
+      ADD_FAILURE() << why;
+      return false;
+    }
     SetLoadLinkStartup(RestartWithClient);
-    driver_.keepMemory = keepComputerMemory;
-    const u32 refused = CoreLoadGame(w.bytes());
-    driver_.keepMemory = false;
-    if (refused != 0) return false;
+    if (CoreLoadGame(w.bytes().first(core)) != 0) return false;
+    if (!section.empty()) driver_->LoadState(section);
     CoreLinks[0]->callback = WatchHuman;
     GameSpeed = kMaxGameSpeed;
     return ServerActive != 0;
@@ -275,8 +277,8 @@ class Game {
   SpriteManager sprites_{&library_, nullptr};
   MemManager memory_{"ComputerGame"};
   CountingCards cards_;
-  AIContext context_;
-  Driver driver_{context_};
+  std::unique_ptr<AIContext> context_ = std::make_unique<AIContext>();
+  std::unique_ptr<ComputerPlayerDriver> driver_ = std::make_unique<ComputerPlayerDriver>(*context_);
   std::unique_ptr<CoreGame> core_;
 };
 
@@ -289,9 +291,9 @@ struct Run {
 };
 
 // Plays the seed for the years (or to its result) and digests each week;
-// saveYear > 0 saves and loads the game when that year begins, the computer
-// players keeping their memory when asked.
-inline Run Play(u32 seed, u16 years, u16 saveYear = 0, bool keepComputerMemory = false) {
+// saveYear > 0 saves and loads the game when that year begins, with the
+// computer players' part when asked.
+inline Run Play(u32 seed, u16 years, u16 saveYear = 0, bool withComputerPart = false) {
   Run run;
   Game game(seed);
   bool saved = false;
@@ -304,7 +306,7 @@ inline Run Play(u32 seed, u16 years, u16 saveYear = 0, bool keepComputerMemory =
   while (GameCalendar.year < years && game.Week()) {
     if (saveYear && !saved && GameCalendar.year == saveYear) {
       saved = true;
-      if (!game.SaveAndLoad(keepComputerMemory)) {
+      if (!game.SaveAndLoad(withComputerPart)) {
         run.fault = "the game saved in year " + std::to_string(saveYear) + " did not load";
         break;
       }

@@ -83,8 +83,8 @@ TEST(Replay, AGameSavedInYearThreePlaysOn) {
 
 // A saved and loaded game is the same game: every week after the load
 // digests as the uninterrupted run's, across seeds and save points, to the
-// end of a whole game. The computer players' memory is not in a saved game,
-// so the loads keep it as a load in the saving process can.
+// end of a whole game. The computer players start each load with a fresh
+// memory, as a new process would, and take theirs from the saved game.
 TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   constexpr u16 kYears = 10;
@@ -107,7 +107,7 @@ TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
 
 // The loader's ranges are those the rules can produce: every week of long
 // games lies inside them, and their saves, taken every quarter, pass the
-// loader's checks.
+// loader's checks, the computer players' part among them.
 TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   std::vector<std::string> refusals;
@@ -131,6 +131,13 @@ TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
       if (CoreCheckSaveGame(w.bytes(), nullptr) != 0) {
         ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": "
                       << (refusals.empty() ? "refused" : refusals.back());
+        break;
+      }
+      ByteWriter memory;
+      ComputerPlayersSeam().SaveState(memory);
+      const char* why = "";
+      if (!ComputerPlayersSeam().CheckState(memory.bytes(), &why)) {
+        ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": " << why;
         break;
       }
     }

@@ -220,8 +220,9 @@ class SensiblePlayer {
     const u32 medium = o->level[BuildingKind::kMarketing] >= 3 ? 2 : 1;
     if (o->level[BuildingKind::kMarketing] < 2) return;
     if (Cash(p) < i64{CampaignCost[medium] / 100} + kReserve) return;
-    p.SendStartCampaign(home, static_cast<u16>(medium), UnitFlag::kPositive,
-                        StrongestRegionDesire(home), 0, GameCalendar.dayCounter, 0);
+    // The cash was checked above.
+    (void)p.SendStartCampaign(home, static_cast<u16>(medium), UnitFlag::kPositive,
+                              StrongestRegionDesire(home), 0, GameCalendar.dayCounter, 0);
   }
 
   static bool Known(const Player& p, u32 id) { return id == 0 || p.known[id]; }

@@ -34,13 +34,14 @@ void ReadSaveSlots();
 // then renamed over the old one, so a failed save leaves the earlier one
 // whole. The header's name is cut to 31 characters. 0, or 1 with `error`
 // saying what failed.
-u32 WriteSavedGame(const char* fileName, const char* name, std::string* error);
+[[nodiscard]] u32 WriteSavedGame(const char* fileName, const char* name, std::string* error);
 
 // Checks a whole file (header, Core's part, client's part) without changing
 // anything; the client's part is returned for ApplyLoadedUiState.
-bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error);
+[[nodiscard]] bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui,
+                                  std::string* error);
 // The client's part alone, as the loader reads it after the Core's part.
-bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error);
+[[nodiscard]] bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error);
 
 // The world file ("NAME.QMP") a saved game of the player's folder names
 // when the data folder does not hold it; empty otherwise.

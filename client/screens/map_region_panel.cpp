@@ -119,9 +119,10 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
     chart->SetPosition(86, 20);
     chart->SetSize(100, 100);
     chart->SetRadius(40);
-    chart->SetCount(kCompanySlots);
-    for (u32 p = 0; p < kCompanySlots; ++p) chart->SetValue(p, 0);
-    chart->SetValue(0, 20);
+    // Every count and index here is within the chart's slices.
+    (void)chart->SetCount(kCompanySlots);
+    for (u32 p = 0; p < kCompanySlots; ++p) (void)chart->SetValue(p, 0);
+    (void)chart->SetValue(0, 20);
     const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00, 15,
                                      16, &Font2Def, kText, kText, kShadow}};
     MakeButtons(this, sprites, kAnalysis, &analysis);
@@ -169,11 +170,12 @@ void RegionView::Refresh() {
   if (!chart) return;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const u64 v = shown && Active(p) ? RegionRevenue52[SelectedRegion][p] : 0;
-    chart->SetValue(p, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
+    // Every count and index here is within the chart's slices.
+    (void)chart->SetValue(p, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
     const u8 colour = CompanyColourOf(p);
-    chart->SetSliceColor1(p, colour);
-    chart->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
-    chart->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+    (void)chart->SetSliceColor1(p, colour);
+    (void)chart->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
+    (void)chart->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
   }
   InvalidateTree(0);
 }
@@ -246,7 +248,8 @@ void RegionView::PaintPresenceOverview() {
   DrawShadowText(this, f, &Font2Def, kBarLeft + 16 * kBand + 4, kBarTop - 1, "100%", kText,
                  kShadow);
   Centred(this, f, &Font2Def, kBarTop + 12, "Karte: je dunkler, desto mehr erreicht");
-  PrepareFont(this, f, &Font2Def);
+  // The definition is never null here, so this cannot fail.
+  (void)PrepareFont(this, f, &Font2Def);
   const std::vector<std::string> lines =
       SalesExecutiveLines(170, [&f](const char* t) { return TextWidth(f, t); });
   i16 y = kBarTop + 30;
@@ -332,7 +335,8 @@ void RegionView::Paint(MWin* window) {
       if (w2 > 0)
         DrawColorBar(128, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2), s(o.y + 71), c);
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
-        PrepareFont(v, f, &Font2Def);
+        // The definition is never null here, so this cannot fail.
+        (void)PrepareFont(v, f, &Font2Def);
         const i16 tw = static_cast<i16>(TextWidth(f, label));
         DrawShadowText(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
                        static_cast<i16>(y), label, kText, kShadow);
@@ -344,7 +348,8 @@ void RegionView::Paint(MWin* window) {
       std::snprintf(text, sizeof text, "%s: %d%%", "Marktdurchdringung", RegionReach(r));
       Centred(v, f, &Font2Def, 18, text);
       Centred(v, f, &Font2Def, 31, "(Wie gut Sie vertreten sind.)");
-      PrepareFont(v, f, &Font2Def);
+      // The definition is never null here, so this cannot fail.
+      (void)PrepareFont(v, f, &Font2Def);
       const i16 left = static_cast<i16>((v->width - TextWidth(f, text)) / 2);
       i16 y = 48;
       const u32 flags = RegionFlagsOf(r);
@@ -371,7 +376,8 @@ void RegionView::Paint(MWin* window) {
       for (u32 i = 0; i < 4; ++i)
         labels[i] = Market ? Market->attributeName[kDesireTraitAttribute[i]] : "";
       labels[4] = "Prestige";
-      PrepareFont(v, f, &Font2Def);
+      // The definition is never null here, so this cannot fail.
+      (void)PrepareFont(v, f, &Font2Def);
       i32 widest = 0;
       for (const char* l : labels) widest = std::max<i32>(widest, TextWidth(f, l));
       const i32 x1 = 34 + widest, area = 193 - 43 - widest;

@@ -35,7 +35,7 @@ u32 BuildWorldFromNames(std::span<const u8> names);
 
 void AssignResourceCentres();
 // False (nothing placed) when the islands cannot hold the active players.
-bool ChooseHomeRegions();
+[[nodiscard]] bool ChooseHomeRegions();
 void RandomizeRegionWishes();
 void CountRegionsInRange();
 void BuildHomeOffices();

@@ -88,7 +88,7 @@ class Company {
   // whose owner is another slot, an office in the water or a second one in a
   // region, or a building level or kind outside its range; what was read
   // before the fault stays linked and is freed with the company.
-  bool Load(ByteReader& r, const CompanyLoadEvents& events = {});
+  [[nodiscard]] bool Load(ByteReader& r, const CompanyLoadEvents& events = {});
 };
 
 extern Company* Companies[kCompanySlots];

@@ -37,7 +37,7 @@ struct Unit {
 
   void Write(ByteWriter& w) const;
   // Reads the record; the list words are cleared.
-  bool Read(ByteReader& r);
+  [[nodiscard]] bool Read(ByteReader& r);
 };
 constexpr std::size_t kUnitSize = 4 + 2 * 4 + 2 * kPointerWord + 4;
 static_assert(kUnitSize == 24);

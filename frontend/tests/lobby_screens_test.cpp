@@ -50,7 +50,7 @@ class LobbyScreensTest : public FrontEndTest {
     LobbyGameNumber = 0;
     FrontEndTest::TearDown();
     lobby::Lobby.Disconnect();
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     platform::SetNetSetting(lobby::kLobbyPortSetting, nullptr);
     platform::SetNetSetting(lobby::kLobbyHostSetting, nullptr);
   }

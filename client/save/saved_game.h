@@ -50,7 +50,7 @@ std::string MissingWorldFile(const char* fileName);
 // Loads a saved game of the player's folder: refused whole, with the running
 // game left as it was, when any part is damaged; otherwise the Core takes
 // the game and the client's part waits for the loaded game's windows.
-u32 LoadSavedGame(const char* fileName, std::string* error);
+[[nodiscard]] u32 LoadSavedGame(const char* fileName, std::string* error);
 
 // Called once the in-game windows of a game exist: puts a waiting client
 // part in place (nothing when none waits).

@@ -325,7 +325,8 @@ int ShellInit() {
     ReportDataFileFailure("Cursors.kvl", reason.c_str());
     return 1;
   }
-  RegisterCursor(kCursorArrow, book, 0);
+  // The first entry of the table, which cannot be full yet.
+  (void)RegisterCursor(kCursorArrow, book, 0);
   // The software cursor starts as the arrow; nothing else would ever pick one.
   if (ShellSoftwareCursor()) ShellSetCursor(kCursorArrow);
   ParseShellCommandLine(g_commandLine);

@@ -105,7 +105,7 @@ void ShellSetCursor(u32 cursor);
 u32 ShellCurrentCursor();
 void InitCursorTable();
 // 0, or 1 when all 20 entries are taken.
-int RegisterCursor(u32 id, u16 book, u16 sprite);
+[[nodiscard]] int RegisterCursor(u32 id, u16 book, u16 sprite);
 void QueryCursorSize(u16* width, u16* height);
 void RestoreCursorBackground();
 void DrawSoftwareCursor();

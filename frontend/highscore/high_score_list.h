@@ -31,7 +31,7 @@ class HighScoreList {
   // its end, a difficulty above 4, a year above 1000, scores out of order):
   // that is reported, the table stays as it was and the file is never
   // written over until the next Load.
-  i32 Load(const std::string& folder);
+  [[nodiscard]] i32 Load(const std::string& folder);
   // Writes the table to "high.lst" of the folder (a new file renamed over
   // the old one). 0, or -1 without a folder, after a refused file, or when
   // it cannot be written (reported in "debug.err" and on standard error).

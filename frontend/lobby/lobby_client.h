@@ -57,7 +57,7 @@ class LobbyClient {
 
   // Opens LobbyLink to the server of the settings: 0, or -1 with LastError()
   // naming the address and what to do.
-  int Connect();
+  [[nodiscard]] int Connect();
   // Logs off and closes the link, drops the lists. Returns 0.
   int Disconnect();
   // Handles every block waiting on the link; scratch holds a whole block.

@@ -254,7 +254,8 @@ TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMem
   EXPECT_EQ(list_.Save(), -1);
   EXPECT_EQ(list_.Insert(HighScoreEntry::Make("Ann", 10, 0, 1)), 1);
   EXPECT_EQ(list_.entry(0).Name(), "Ann");
-  list_.Load(dir_.string());  // so TearDown's save lands in the scratch folder
+  // Only so that TearDown's save lands in the scratch folder.
+  (void)list_.Load(dir_.string());
 }
 
 TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {

@@ -134,8 +134,9 @@ void ComputerPlayer::CreateCampaign() {
     }
   }
   if (weeks >= kMaxCampaignWeeks) return;
-  player_.SendStartCampaign(NthOfficeRegion(player_, 1), static_cast<u16>(medium), sign, focus,
-                            target, GameCalendar.dayCounter, 0);
+  if (player_.SendStartCampaign(NthOfficeRegion(player_, 1), static_cast<u16>(medium), sign, focus,
+                                target, GameCalendar.dayCounter, 0) != 0)
+    return;
   DebugMessage(
       FormatDebugText("Marketer being created. Will take %u Weeks.", static_cast<u32>(weeks)));
 }

@@ -229,8 +229,9 @@ class SensiblePlayer {
     const u32 medium = o->level[BuildingKind::kMarketing] >= 3 ? 2 : 1;
     if (o->level[BuildingKind::kMarketing] < 2) return;
     if (Cash(p) < i64{CampaignCost[medium] / 100} + kReserve) return;
-    p.SendStartCampaign(home, static_cast<u16>(medium), UnitFlag::kPositive,
-                        StrongestRegionDesire(home), 0, GameCalendar.dayCounter, 0);
+    // The cash was checked above.
+    (void)p.SendStartCampaign(home, static_cast<u16>(medium), UnitFlag::kPositive,
+                              StrongestRegionDesire(home), 0, GameCalendar.dayCounter, 0);
   }
 
   static bool Known(const Player& p, u32 id) { return id == 0 || p.known[id]; }
@@ -641,11 +642,13 @@ u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
   const u32 length = size - 2;
   if (!CoreMessageFits(id, fields, length)) return result;
   switch (id) {
+    // The client checked the layout above; a table it refuses would leave
+    // the bench player reading an empty world, which its game lines show.
     case CoreMsgId::kRegions:
-      OnRegionTable(fields, length);
+      (void)OnRegionTable(fields, length);
       break;
     case CoreMsgId::kRegionSales:
-      OnRegionSales(fields, length);
+      (void)OnRegionSales(fields, length);
       break;
     case CoreMsgId::kSlots:
       OnSlots(ByteReader(fields, length));

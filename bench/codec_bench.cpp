@@ -82,7 +82,8 @@ std::vector<u8> LzPacked() {
   codec.SetInput(in.data(), static_cast<u32>(in.size()));
   codec.SetOutput(out.data(), static_cast<u32>(out.size()));
   u32 n = 0;
-  codec.Compress(&n);
+  // A benchmark times the work; its results are checked by the tests.
+  (void)codec.Compress(&n);
   out.resize(n);
   return out;
 }
@@ -110,7 +111,8 @@ void BM_LzCompress(benchmark::State& state) {
   for (auto _ : state) {
     codec.SetInput(in.data(), static_cast<u32>(in.size()));
     codec.SetOutput(out.data(), static_cast<u32>(out.size()));
-    codec.Compress(&n);
+    // A benchmark times the work; its results are checked by the tests.
+    (void)codec.Compress(&n);
     benchmark::DoNotOptimize(n);
   }
   Report(state, n);
@@ -124,7 +126,8 @@ void BM_LzDecompress(benchmark::State& state) {
     codec.SetInput(packed.data(), static_cast<u32>(packed.size()));
     codec.SetOutput(out.data(), static_cast<u32>(out.size()));
     u32 n = 0;
-    codec.Decompress(&n);
+    // A benchmark times the work; its results are checked by the tests.
+    (void)codec.Decompress(&n);
     benchmark::DoNotOptimize(n);
   }
   if (out != Data()) state.SkipWithError("round trip differs");
@@ -166,7 +169,8 @@ struct GameBlocks {
     Library lib;
     for (const char* pattern :
          {"*.kvl", "*.qmr", "*.qmp", "*.mg", "*.tech", "*.reg", "*.mar", "*.qrg", "*.dim"})
-      lib.RegisterBlocks(pattern, LibraryBlockTypeAll);
+      // A benchmark times the work; its results are checked by the tests.
+      (void)lib.RegisterBlocks(pattern, LibraryBlockTypeAll);
     for (_LIBDATA* rec = lib.head(); rec; rec = rec->next) {
       if (!rec->compressed || rec->size <= 4) continue;
       std::string path;
@@ -217,7 +221,8 @@ void BM_PairDecodeGameBlocks(benchmark::State& state) {
       codec.SetInput(blocks.ours[i].data(), static_cast<u32>(blocks.ours[i].size()));
       codec.SetOutput(ours.data(), static_cast<u32>(blocks.raw[i].size()));
       u32 n = 0;
-      codec.Decompress(&n);
+      // A benchmark times the work; its results are checked by the tests.
+      (void)codec.Decompress(&n);
       benchmark::DoNotOptimize(n);
     }
     const auto t1 = Clock::now();

@@ -14,7 +14,8 @@ void FreeNewestFirst(benchmark::State& state) {
   MemManager mem("Bench");
   std::vector<void*> blocks(count);
   for (auto _ : state) {
-    for (void*& b : blocks) mem.Allocate(&b, 64);
+    // A benchmark times the work; its results are checked by the tests.
+    for (void*& b : blocks) (void)mem.Allocate(&b, 64);
     for (int i = count - 1; i >= 0; --i) mem.Free(&blocks[i]);
   }
   state.SetItemsProcessed(state.iterations() * count);
@@ -26,7 +27,8 @@ void FreeOldestFirst(benchmark::State& state) {
   MemManager mem("Bench");
   std::vector<void*> blocks(count);
   for (auto _ : state) {
-    for (void*& b : blocks) mem.Allocate(&b, 64);
+    // A benchmark times the work; its results are checked by the tests.
+    for (void*& b : blocks) (void)mem.Allocate(&b, 64);
     for (void*& b : blocks) mem.Free(&b);
   }
   state.SetItemsProcessed(state.iterations() * count);

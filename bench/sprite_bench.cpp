@@ -102,8 +102,9 @@ struct Scene {
                                        BuildSpriteBook(9, kBookDirectColour, k9, nullptr),
                                        BuildSpriteBook(10, kBookTranslucent, k10, &pal)};
     for (int b = 0; b < 5; ++b)
-      sm.ProcessBookBlock(kKindNames[b], blocks[b].data(), static_cast<u32>(blocks[b].size()),
-                          &books[b]);
+      // A benchmark times the work; its results are checked by the tests.
+      (void)sm.ProcessBookBlock(kKindNames[b], blocks[b].data(), static_cast<u32>(blocks[b].size()),
+                                &books[b]);
     sm.SetCanvas(&canvas);
   }
 };
@@ -210,7 +211,8 @@ struct PairCanvases {
   explicit PairCanvases(SpriteManager& m) : sm(m) {
     ours.CreateSubCanvas(0, 0, kW, kH, &both, 0);
     peer.CreateSubCanvas(0, kH, kW, kH, &both, 0);
-    ours.Lock(nullptr), peer.Lock(nullptr);
+    // A benchmark times the work; its results are checked by the tests.
+    (void)ours.Lock(nullptr), (void)peer.Lock(nullptr);
     old = sm.SetCanvas(&ours);
   }
   ~PairCanvases() {

@@ -120,7 +120,10 @@ class FrontEndScreens : public GameScreens {
 
 class FrontEndCore : public FrontEndServices {
  public:
-  void InsertHighScore(const HighScoreEntry& e) override { LocalHighScores.Insert(ToListEntry(e)); }
+  // A refused score is not listed, which is all a refusal means.
+  void InsertHighScore(const HighScoreEntry& e) override {
+    (void)LocalHighScores.Insert(ToListEntry(e));
+  }
   void SendHighScore(const HighScoreEntry& e) override {
     // With the lobby server gone the result is kept here rather than lost.
     if (lobby::Lobby.Lost()) {
@@ -133,8 +136,11 @@ class FrontEndCore : public FrontEndServices {
   }
   void SendGameStarted() override { lobby::Lobby.SendGameStarted(); }
   void SendGameClosed() override { lobby::Lobby.SendGameClosed(); }
-  void AnnounceExternalStart(u16 number) override { lobby::Lobby.AnnounceExternalStart(number); }
-  void AnnounceExternalEnd(u16 number) override { lobby::Lobby.AnnounceExternalEnd(number); }
+  // The lobby's count is best effort: an unreachable server misses it.
+  void AnnounceExternalStart(u16 number) override {
+    (void)lobby::Lobby.AnnounceExternalStart(number);
+  }
+  void AnnounceExternalEnd(u16 number) override { (void)lobby::Lobby.AnnounceExternalEnd(number); }
   ListBox* SetupWorldList() override {
     return FrontEndWindows.setup ? FrontEndWindows.setup->worlds : nullptr;
   }

@@ -31,7 +31,7 @@ class CardEffectList {
   void Save(ByteWriter& w) const;
   // Clears first; false (the list left empty) for a count above 50, a card
   // id outside 0..83, values the card cannot have stored or a short stream.
-  bool Load(ByteReader& r);
+  [[nodiscard]] bool Load(ByteReader& r);
 
   u32 Count() const { return count_; }
   const CardEffect& At(u32 i) const { return effects_[i]; }

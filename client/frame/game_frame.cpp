@@ -43,24 +43,25 @@ u32 firstCallDone = 0;
 void StartFromCommandLine() {
   if (CommandLineMode == 1) {
     GameMode = GameModeKind::kHost;
-    InitNetLink(0x411);
+    if (InitNetLink(0x411) != kOk) DebugError("The transport modules cannot be set up.");
     NetSetGameName(Screens().PickCompanyName());
     Screens().StopIntro();
     DebugMessage("Calling LinkStartup (Starting the server)");
-    LinkStartup();
+    if (LinkStartup() != 0) DebugError("The server cannot be started.");
     Screens().CommitPickSetup();
     Screens().ShowTitleWithMainMenu();
     Screens().OpenSetupWindow();
   } else if (CommandLineMode == 2) {
     GameMode = GameModeKind::kJoined;
     JoinTransport = 0x400;
-    InitNetLink(0x412);
+    if (InitNetLink(0x412) != kOk) DebugError("The transport modules cannot be set up.");
     Screens().StopIntro();
     Screens().ShowTitleWithMainMenu();
     if (StartClientLink() == 0) {
       Screens().OpenSetupWindow();
     } else {
-      UninitNetLink();
+      // Closing: a module that fails to close leaves nothing to undo.
+      (void)UninitNetLink();
       Screens().OpenMainMenu();
     }
   }
@@ -95,7 +96,8 @@ void CarryOutShutdown() {
     // The transports go with the game, or their listener would take joiners
     // into nothing; the lobby's link and a Core still serving others keep
     // them.
-    if (!LobbyLink && !ServerActive) UninitNetLink();
+    // Closing: a module that fails to close leaves nothing to undo.
+    if (!LobbyLink && !ServerActive) (void)UninitNetLink();
     Screens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
     if (ClientWindows.results) ClientWindows.results->Open();
@@ -111,7 +113,8 @@ void CarryOutShutdown() {
     DebugMessage("Quitting the game to the main menu");
     ClientLinkShutdown();
     GameShutdown();
-    UninitNetLink();
+    // Closing: a module that fails to close leaves nothing to undo.
+    (void)UninitNetLink();
     Screens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
     Screens().ShowTitleWithMainMenu();
@@ -180,7 +183,8 @@ void Redraw() {
   RootWindow.RedrawTree(force);
   DrawSoftwareCursor();
   display->Unlock();
-  display->Flip(&lost);
+  // A frame that fails to show is followed by the next one.
+  (void)display->Flip(&lost);
 }
 
 void TickWork() {
@@ -235,7 +239,7 @@ void GameFrame() {
   if (ServerActive) {
     if (AutoSaveRequest && GameMode == GameModeKind::kSinglePlayer) {
       AutoSaveRequest = 0;
-      WriteAutoSave();
+      if (WriteAutoSave() != 0) DebugError("The autosave cannot be written.");
     }
     CoreProcess();
     if (ShutdownRequest) return;

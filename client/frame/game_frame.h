@@ -21,6 +21,6 @@ int GameTerminateRequested();
 // Writes "temp.sav" into the player's folder: the file header ("AutoSave",
 // the local money and year), the Core's part and the client's part. 0, or 1
 // (reported in the ticker) when it cannot be written.
-u32 WriteAutoSave();
+[[nodiscard]] u32 WriteAutoSave();
 constexpr u32 kSaveHeaderNameSize = 32;
 constexpr u32 kSaveHeaderSize = kSaveHeaderNameSize + 4 + 2;

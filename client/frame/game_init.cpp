@@ -118,7 +118,7 @@ void LoadPictures() {
     landTexture->SetColor(0);
     landTexture->Clear();
     landPicture->target = landTexture.get();
-    landPicture->Decode(1, 0);
+    if (landPicture->Decode(1, 0) != kOk) DebugError("texture3.pcx cannot be decoded.");
   } else {
     ReportDataFileFailure("texture3.pcx", "is missing or not a picture");
   }
@@ -166,7 +166,8 @@ bool LoadSounds() {
     }
     DebugMessage("The sound card could not be opened: the game runs without sound.");
   }
-  GameMixer->InitTracks(2);
+  // The software path: the game does not drive it.
+  (void)GameMixer->InitTracks(2);
   for (u32 i = 0; i < kSoundEffects; ++i) {
     SoundIds[i] = kNoSoundId;
     if (i >= sizeof kEffectNames / sizeof kEffectNames[0] || !kEffectNames[i]) continue;
@@ -231,7 +232,8 @@ void PaintOnce() {
   if (GameSprites) GameSprites->SetCanvas(display);
   RootWindow.RedrawTree(1);
   display->Unlock();
-  display->Flip(nullptr);
+  // A frame that fails to show is followed by the next one.
+  (void)display->Flip(nullptr);
 }
 
 }  // namespace
@@ -355,7 +357,7 @@ void GameInitialize() {
   // A loaded game starts its Core on the client's own link.
   SetLoadLinkStartup([] {
     ClientLinkShutdown();
-    LinkStartup();
+    if (LinkStartup() != 0) DebugError("The server cannot be started.");
   });
   InitCoreTables();
   InitCampaignDescriptions();
@@ -410,7 +412,8 @@ void GameUninitialize() {
   Screens().DisconnectLobby();
   ClientLinkShutdown();
   if (landPicture) ReleaseImageData(landPicture->QueryCodec());
-  UninitNetLink();
+  // Closing: a module that fails to close leaves nothing to undo.
+  (void)UninitNetLink();
   DebugMessage("GameUninitialize start");
   GameShutdown();
   Screens().DeleteFrontEndWindows();

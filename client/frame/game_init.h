@@ -17,7 +17,7 @@ void GameInitialize();
 void GameUninitialize();
 // 0, or 1 with *status 1005 when a library file is missing (or the sprite
 // manager's status when its books cannot be registered).
-u32 LoadGameLibraries(u16* status);
+[[nodiscard]] u32 LoadGameLibraries(u16* status);
 void LoadFonts();
 // The worlds ("*.qmp") and markets ("*.qmr") of the data folder, upper-cased
 // without their extension; a search that finds nothing leaves the table.

@@ -5,13 +5,13 @@
 #include "base/types.h"
 
 // UiLink an in-process link to a Core started in this process: 0, or 1.
-u32 LinkStartup();
+[[nodiscard]] u32 LinkStartup();
 // UiLink a transport link connected to ServerAddress, port 5011: 0, or 1.
-u32 StartClientLink();
+[[nodiscard]] u32 StartClientLink();
 // As StartClientLink, without waiting: UiLink's connection is under way (0)
 // and stands once UiLink->QueryConnected() says so; a failed one ends UiLink
 // when the pump next reads it. 1 when it could not even start.
-u32 BeginClientLink();
+[[nodiscard]] u32 BeginClientLink();
 // Disconnects and releases UiLink. Returns 0.
 u32 ClientLinkShutdown();
 // Deletes the windows of the game and resets the client's game state.

@@ -210,7 +210,8 @@ void OnMarketData(ByteReader r) {
     }
     const std::string name = Market->name;
     if (Market->ReadCardFile((name + ".dim").c_str()) == 1) Market->ReadCardFile("default.dim");
-    Market->ReadTechnologies((name + ".tech").c_str());
+    if (Market->ReadTechnologies((name + ".tech").c_str()) != 0)
+      DebugError(FormatDebugText("%s.tech cannot be read.", name.c_str()));
   }
   if (!Market) return;
   std::memcpy(ClientMarketName, Market->name, sizeof ClientMarketName - 1);

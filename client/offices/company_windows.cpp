@@ -35,7 +35,8 @@ u32 OnRegionButton(void*, u32 message, WinParam, WinParam) {
   if (MessageId(message) == MainScreenControl::kNewBuilding && CompanyWindows.newBuilding)
     CompanyWindows.newBuilding->Open();
   if (MessageId(message) == MainScreenControl::kResearchRegion && CompanyWindows.sidePanel)
-    CompanyWindows.sidePanel->research()->Buy();
+    // A refused purchase has played its refusal sound.
+    (void)CompanyWindows.sidePanel->research()->Buy();
   return 1;
 }
 

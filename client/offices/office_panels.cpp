@@ -534,7 +534,8 @@ void StaffPanel::Paint(MWin* window) {
   const int kind = StaffKindOfSlot(k);
   const u32 e = Entry(k, level);
   if (kind < 0 || BuildingTable.cost[e] == 0) return;
-  PrepareFont(p, p->font, &Font2Def);
+  // The definition is never null here, so this cannot fail.
+  (void)PrepareFont(p, p->font, &Font2Def);
   const i16 lineStep = static_cast<i16>(LineStep(p->font) - 2);
   char value[64], digits[kFormatNumberSize];
   static const char* const kStaffWords[3] = {"Arbeiter", "Marketingkr\344fte", "Ingenieure"};

@@ -16,4 +16,4 @@ bool CanPay(u32 dollars);
 // The caller sends the request only on true.
 // A refusal also says in the ticker what `what` ("Der Ausbau") costs and
 // what the cash holds.
-bool TakePayment(u32 dollars, const char* what = "Der Kauf");
+[[nodiscard]] bool TakePayment(u32 dollars, const char* what = "Der Kauf");

@@ -110,7 +110,8 @@ void ForgetMarketTechBook() {
   if (techBook.sprites && techBook.sprites == GameSprites && GameSprites->library()) {
     if (techBook.book[0]) GameSprites->ReleaseBook(techBook.book);
     if (techBook.file[0])
-      GameSprites->library()->UnregisterBlocks(techBook.file, LibraryBlockTypeAll);
+      // Blocks that are not registered are already gone.
+      (void)GameSprites->library()->UnregisterBlocks(techBook.file, LibraryBlockTypeAll);
     GameSprites->UnloadReleased();
   }
   techBook = {};

@@ -262,7 +262,8 @@ u32 ResearchRegionPage::OnMessage(void* window, u32 message, WinParam, WinParam)
   if (MessageType(message) != MWM_BUTTON_CLICKED ||
       MessageId(message) != SitePageControl::kResearch)
     return 0;
-  p->Buy();
+  // A refused purchase has played its refusal sound.
+  (void)p->Buy();
   return 1;
 }
 

@@ -47,7 +47,7 @@ class ResearchRegionPage : public MWin {
   void SetProgress(u32 maximum, const char* label, const char* doneLabel);
   void SetProgressValue(u32 value);
   // The purchase of the selected region's research; false when refused.
-  bool Buy();
+  [[nodiscard]] bool Buy();
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 

@@ -185,5 +185,6 @@ void RewriteClientRegionsFromCore() {
   for (u32 i = 0; i <= RegionCount; ++i)
     if (const u8* before = RegionRecord(i))
       table[4 + i * kClientRegionSize + RegionField::kReach] = before[RegionField::kReach];
-  OnRegionTable(table.data(), static_cast<u32>(table.size()));
+  // A table that does not fit keeps what was read before the fault.
+  (void)OnRegionTable(table.data(), static_cast<u32>(table.size()));
 }

@@ -36,14 +36,15 @@ void ReadSaveSlots();
 // then renamed over the old one, so a failed save leaves the earlier one
 // whole. The header's name is cut to 31 characters. 0, or 1 with `error`
 // saying what failed.
-u32 WriteSavedGame(const char* fileName, const char* name, std::string* error);
+[[nodiscard]] u32 WriteSavedGame(const char* fileName, const char* name, std::string* error);
 
 // Checks a whole file (header, Core's part, client's part, the computer
 // players' part when there is one) without changing
 // anything; the client's part is returned for ApplyLoadedUiState.
-bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error);
+[[nodiscard]] bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui,
+                                  std::string* error);
 // The client's part alone, as the loader reads it after the Core's part.
-bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error);
+[[nodiscard]] bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error);
 
 // The world file ("NAME.QMP") a saved game of the player's folder names
 // when the data folder does not hold it; empty otherwise.
@@ -52,7 +53,7 @@ std::string MissingWorldFile(const char* fileName);
 // Loads a saved game of the player's folder: refused whole, with the running
 // game left as it was, when any part is damaged; otherwise the Core takes
 // the game and the client's part waits for the loaded game's windows.
-u32 LoadSavedGame(const char* fileName, std::string* error);
+[[nodiscard]] u32 LoadSavedGame(const char* fileName, std::string* error);
 
 // Called once the in-game windows of a game exist: puts a waiting client
 // part in place (nothing when none waits).

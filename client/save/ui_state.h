@@ -103,7 +103,7 @@ struct UiState {
 void WriteUiState(ByteWriter& w, const UiState& state);
 // False, with `why` naming the field, for a short part or a field out of
 // range; `out` is then partly filled and must not be applied.
-bool ParseUiState(ByteReader& r, UiState* out, const char** why);
+[[nodiscard]] bool ParseUiState(ByteReader& r, UiState* out, const char** why);
 
 // The state of the running game: the client's own globals, the tables that
 // the screens own (through ScreenServices::CollectUiState), and for what no

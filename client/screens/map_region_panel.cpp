@@ -120,9 +120,10 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
     chart->SetPosition(86, 20);
     chart->SetSize(100, 100);
     chart->SetRadius(40);
-    chart->SetCount(kCompanySlots);
-    for (u32 p = 0; p < kCompanySlots; ++p) chart->SetValue(p, 0);
-    chart->SetValue(0, 20);
+    // Every count and index here is within the chart's slices.
+    (void)chart->SetCount(kCompanySlots);
+    for (u32 p = 0; p < kCompanySlots; ++p) (void)chart->SetValue(p, 0);
+    (void)chart->SetValue(0, 20);
     const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00, 15,
                                      16, &Font2Def, kText, kText, kShadow}};
     MakeButtons(this, sprites, kAnalysis, &analysis);
@@ -170,11 +171,12 @@ void RegionView::Refresh() {
   if (!chart) return;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const u64 v = shown && Active(p) ? RegionRevenue52[SelectedRegion][p] : 0;
-    chart->SetValue(p, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
+    // Every count and index here is within the chart's slices.
+    (void)chart->SetValue(p, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
     const u8 colour = CompanyColourOf(p);
-    chart->SetSliceColor1(p, colour);
-    chart->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
-    chart->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+    (void)chart->SetSliceColor1(p, colour);
+    (void)chart->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
+    (void)chart->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
   }
   InvalidateTree(0);
 }
@@ -247,7 +249,8 @@ void RegionView::PaintPresenceOverview() {
   DrawShadowText(this, f, &Font2Def, kBarLeft + 16 * kBand + 4, kBarTop - 1, "100%", kText,
                  kShadow);
   Centred(this, f, &Font2Def, kBarTop + 12, "Karte: je dunkler, desto mehr erreicht");
-  PrepareFont(this, f, &Font2Def);
+  // The definition is never null here, so this cannot fail.
+  (void)PrepareFont(this, f, &Font2Def);
   const std::vector<std::string> lines =
       SalesExecutiveLines(170, [&f](const char* t) { return TextWidth(f, t); });
   // Above the legend: below it the main screen's panel-button tips stand at
@@ -308,7 +311,7 @@ void RegionView::Paint(MWin* window) {
         DrawShadowText(v, f, &Font2Def, g->x, static_cast<i16>(foot - 12), "0", kText, kShadow);
         DrawShadowText(v, f, &Font2Def, static_cast<i16>(g->x + 9), static_cast<i16>(foot + 3),
                        "vor 52 Wochen", kText, kShadow);
-        PrepareFont(v, f, &Font2Def);
+        (void)PrepareFont(v, f, &Font2Def);
         DrawShadowText(v, f, &Font2Def,
                        static_cast<i16>(g->x + g->width - TextWidth(f, "jetzt") - 1),
                        static_cast<i16>(foot + 3), "jetzt", kText, kShadow);
@@ -352,7 +355,8 @@ void RegionView::Paint(MWin* window) {
       if (w2 > 0)
         DrawColorBar(128, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2), s(o.y + 71), c);
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
-        PrepareFont(v, f, &Font2Def);
+        // The definition is never null here, so this cannot fail.
+        (void)PrepareFont(v, f, &Font2Def);
         const i16 tw = static_cast<i16>(TextWidth(f, label));
         // Dark where the bar's bands behind it are pale.
         DrawTextReadingBehind(v, f, &Font2Def, static_cast<i16>(40 + (v->width - 40 - tw) / 2),
@@ -365,7 +369,8 @@ void RegionView::Paint(MWin* window) {
       std::snprintf(text, sizeof text, "%s: %d%%", "Marktdurchdringung", RegionReach(r));
       Centred(v, f, &Font2Def, 18, text);
       Centred(v, f, &Font2Def, 31, "(Wie gut Sie vertreten sind.)");
-      PrepareFont(v, f, &Font2Def);
+      // The definition is never null here, so this cannot fail.
+      (void)PrepareFont(v, f, &Font2Def);
       const i16 left = static_cast<i16>((v->width - TextWidth(f, text)) / 2);
       i16 y = 48;
       const u32 flags = RegionFlagsOf(r);
@@ -392,7 +397,8 @@ void RegionView::Paint(MWin* window) {
       for (u32 i = 0; i < 4; ++i)
         labels[i] = Market ? Market->attributeName[kDesireTraitAttribute[i]] : "";
       labels[4] = "Prestige";
-      PrepareFont(v, f, &Font2Def);
+      // The definition is never null here, so this cannot fail.
+      (void)PrepareFont(v, f, &Font2Def);
       i32 widest = 0;
       for (const char* l : labels) widest = std::max<i32>(widest, TextWidth(f, l));
       const i32 x1 = 34 + widest, area = 193 - 43 - widest;

@@ -33,8 +33,9 @@ constexpr u32 kHidden = 4;
 extern TravelIcon* TravelIcons;
 
 // 1 when the record could not be made (nothing added), else 0.
-u32 AddTravelIcon(u16 x, u16 y, u16 targetX, u16 targetY, u16 speed, u32 flags, u32 unitId, u8 book,
-                  u16 frame, u16 firstFrame, u8 colour, u16 region);
+[[nodiscard]] u32 AddTravelIcon(u16 x, u16 y, u16 targetX, u16 targetY, u16 speed, u32 flags,
+                                u32 unitId, u8 book, u16 frame, u16 firstFrame, u8 colour,
+                                u16 region);
 // Unlinks and frees *current; *current becomes the next record (and the
 // head moves when *previous is *current).
 void RemoveTravelIcon(TravelIcon** previous, TravelIcon** current);
@@ -49,4 +50,4 @@ u32 CountTravelIcons();
 // written field by field, then a 0.
 void SaveTravelIcons(ByteWriter& w);
 // Replaces the list; false (list emptied) on a short or malformed list.
-bool LoadTravelIcons(ByteReader& r);
+[[nodiscard]] bool LoadTravelIcons(ByteReader& r);

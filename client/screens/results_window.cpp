@@ -199,7 +199,8 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
       cells_[c][r]->SetRange(c == kShare ? 100 : largest);
     }
   }
-  PrepareFont(this, font, &Font1Def);
+  // The definition is never null here, so this cannot fail.
+  (void)PrepareFont(this, font, &Font1Def);
   for (u32 row = 0; row < rowCount; ++row) {
     PlayerResults& r = ResultsBlock[rowSlot[row]];
     FitText(font, r.companyName, sizeof r.companyName, ResultsWindow::kNameWidth);
@@ -290,7 +291,8 @@ u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
     w->Close();
     // No game holds the transports now (they may be loaded still when the
     // game ended while this process served others).
-    UninitNetLink();
+    // Closing: a module that fails to close leaves nothing to undo.
+    (void)UninitNetLink();
     Screens().ShowTitleWithMainMenu();
     return 1;
   }

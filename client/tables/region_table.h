@@ -108,14 +108,14 @@ void ForgetCompanyHistory(u32 player);
 
 // Handlers of the Core's messages (fields after the id). False when the
 // message did not fit the table; what was read before the fault stays.
-bool OnRegionTable(const u8* fields, u32 size);
-bool OnRegionChanges(const u8* fields, u32 size);
-bool OnRegionSales(const u8* fields, u32 size);
-bool OnRegionRevealed(const u8* fields, u32 size);
+[[nodiscard]] bool OnRegionTable(const u8* fields, u32 size);
+[[nodiscard]] bool OnRegionChanges(const u8* fields, u32 size);
+[[nodiscard]] bool OnRegionSales(const u8* fields, u32 size);
+[[nodiscard]] bool OnRegionRevealed(const u8* fields, u32 size);
 // A region research the Core accepted (u8 region, u32 cost, u32 weeks): the
 // mirror holds the research; the map redraws its region buttons.
-bool OnRegionResearch(const u8* fields, u32 size);
-bool OnProductStandard(const u8* fields, u32 size);
+[[nodiscard]] bool OnRegionResearch(const u8* fields, u32 size);
+[[nodiscard]] bool OnProductStandard(const u8* fields, u32 size);
 
 // The shade bytes of regions 1..ClientRegionCount for a map mode and its
 // filter word, into shade[]; what UpdateMapOverlay writes into the map.

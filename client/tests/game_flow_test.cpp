@@ -45,7 +45,7 @@ struct RecordingScreens : ScreenServices {
     const u16 who = r.U16();
     if (id != CoreMsgId::kVictory && !(id == CoreMsgId::kPlayerRemoved && who == 0)) return;
     endId = id;
-    for (PlayerResults& p : sent) p.Read(r);
+    for (PlayerResults& p : sent) EXPECT_TRUE(p.Read(r));
   }
 };
 

@@ -431,11 +431,11 @@ TEST_F(WorldTablesTest, PieSlicesShareTheCircleIn64Bits) {
   i32 a1 = 0, a2 = 0;
   ASSERT_EQ(chart.SetCount(kPieSlices), 0);
   EXPECT_FALSE(chart.SliceAngles(0, &a1, &a2));  // all zero: nothing, no division
-  chart.SetValue(3, 7);
+  EXPECT_EQ(chart.SetValue(3, 7), 0);
   ASSERT_TRUE(chart.SliceAngles(3, &a1, &a2));
   EXPECT_EQ(a1, 0);
   EXPECT_EQ(a2, 360);
-  for (u32 i = 0; i < kPieSlices; ++i) chart.SetValue(i, 0xFFFFFFFFu);
+  for (u32 i = 0; i < kPieSlices; ++i) EXPECT_EQ(chart.SetValue(i, 0xFFFFFFFFu), 0);
   ASSERT_TRUE(chart.SliceAngles(25, &a1, &a2));
   EXPECT_EQ(a1, 180);
   ASSERT_TRUE(chart.SliceAngles(49, &a1, &a2));

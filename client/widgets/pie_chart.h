@@ -13,11 +13,11 @@ class PieChart : public MWin {
   PieChart(MWin* parent, Canvas* canvas, SpriteManager* sprites);
 
   // Each returns 0, or -1 for a refused argument.
-  i32 SetCount(u32 n);
-  i32 SetValue(u32 i, u32 value);
-  i32 SetSliceColor1(u32 i, u8 colour);
-  i32 SetSliceColor2(u32 i, u8 colour);
-  i32 SetSliceColor3(u32 i, u8 colour);
+  [[nodiscard]] i32 SetCount(u32 n);
+  [[nodiscard]] i32 SetValue(u32 i, u32 value);
+  [[nodiscard]] i32 SetSliceColor1(u32 i, u8 colour);
+  [[nodiscard]] i32 SetSliceColor2(u32 i, u8 colour);
+  [[nodiscard]] i32 SetSliceColor3(u32 i, u8 colour);
   void Clear();
   void SetRadius(u32 r) { radius = r; }
   // The horizontal stretch from the two halves of a 64-bit float.

@@ -188,8 +188,9 @@ ScoreChartPanel::ScoreChartPanel(MWin* parent, Canvas* target, SpriteManager* sp
   pie->SetPosition(5, 5);
   pie->SetSize(50, 50);
   pie->SetRadius(25);
-  pie->SetCount(kCompanySlots);
-  for (u32 p = 0; p < kCompanySlots; ++p) pie->SetValue(p, 15);
+  // Every count and index here is within the chart's slices.
+  (void)pie->SetCount(kCompanySlots);
+  for (u32 p = 0; p < kCompanySlots; ++p) (void)pie->SetValue(p, 15);
 }
 
 void ScoreChartPanel::Paint(MWin* window) {
@@ -202,11 +203,12 @@ void ScoreChartPanel::Refresh() {
   for (u32 p = 0; p < kCompanySlots; ++p) {
     const PlayerSlot& slot = ClientPlayerSlots[p];
     const bool active = slot.flags & PlayerSlotFlag::kActive;
-    pie->SetValue(p, active ? ClientYearlyScores[p] : 0);
+    // Every count and index here is within the chart's slices.
+    (void)pie->SetValue(p, active ? ClientYearlyScores[p] : 0);
     const u8 colour = CompanyColourTable[slot.colour & 7];
-    pie->SetSliceColor1(p, colour);
-    pie->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
-    pie->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+    (void)pie->SetSliceColor1(p, colour);
+    (void)pie->SetSliceColor2(p, RegionMap ? RegionMap->lightColourOf[colour] : colour);
+    (void)pie->SetSliceColor3(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
   }
   pie->Invalidate();
 }

@@ -15,7 +15,7 @@ struct ScreenPoint {
 ScreenPoint ScreenOrigin(const MWin* window);
 
 // Activates the font definition on the window's canvas; false without one.
-bool PrepareFont(MWin* window, Font& font, const _FontDef* def);
+[[nodiscard]] bool PrepareFont(MWin* window, Font& font, const _FontDef* def);
 // Text at (x, y) inside the window, its shadow one pixel down and right.
 void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,
                     u8 colour, u8 shadow);

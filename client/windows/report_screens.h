@@ -90,7 +90,7 @@ const char* PriceAwarenessWord(u16 wealthClass);
 // sends it, fills the fields the reports read (name, wealth, population,
 // leader, shares, wishes, flags, local's reach); the factors only single
 // play shows stay at 1. False for a region the client does not have.
-bool ClientRegionView(u32 r, u32 local, Region& view);
+[[nodiscard]] bool ClientRegionView(u32 r, u32 local, Region& view);
 // The local player's sales executives in its own unit list, standing or
 // travelling.
 u32 HeldSalesExecutives();

@@ -200,7 +200,8 @@ void LoadGameWindow::Paint(MWin* window) {
   if (n && SaveSlotTable[n - 1].used) {
     const SaveSlot& slot = SaveSlotTable[n - 1];
     char text[64];
-    PrepareFont(w, w->font, &Font1Def);
+    // The definition is never null here, so this cannot fail.
+    (void)PrepareFont(w, w->font, &Font1Def);
     GameLine(w->font, slot.name, text, sizeof text);
     Info(w, 217, 46, text);
     MoneyLine(w, slot.money);

@@ -161,13 +161,15 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   costs->hotSpot.id = StatisticsControl::kCostPie;
   costs->SetPosition(17, 32);
   costs->SetSize(289, 172);
-  costs->SetCount(kCostSlices);
+  // Every count and index here is within the chart's slices.
+  (void)costs->SetCount(kCostSlices);
   costs->SetRadius(80);
   costs->SetScale(0, 0x3FF00000);  // 1.0
   for (u32 i = 0; i < kCostSlices; ++i) {
-    costs->SetSliceColor1(i, kCostColours[0][i]);
-    costs->SetSliceColor2(i, kCostColours[1][i]);
-    costs->SetSliceColor3(i, kCostColours[2][i]);
+    (void)costs->SetSliceColor1(i, kCostColours[0][i]);
+    (void)costs->SetSliceColor2(i, kCostColours[1][i]);
+    // Every count and index here is within the chart's slices.
+    (void)costs->SetSliceColor3(i, kCostColours[2][i]);
   }
   costs->Hide(0);
   const ButtonSpec scaleSpecs[] = {ScaleButton(0, "Woche"), ScaleButton(1, "Monat"),
@@ -221,7 +223,8 @@ void StatisticsWindow::LoadHistory() {
 void StatisticsWindow::LoadCosts() {
   u32 values[kCostSlices];
   CurrentWeeklyCosts(values);
-  for (u32 i = 0; i < kCostSlices; ++i) costs->SetValue(i, values[i]);
+  // Every count and index here is within the chart's slices.
+  for (u32 i = 0; i < kCostSlices; ++i) (void)costs->SetValue(i, values[i]);
   costs->Invalidate();
 }
 
@@ -300,7 +303,8 @@ void StatisticsWindow::Paint(MWin* window) {
                                                              : "vor 50 Jahren";
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 10), static_cast<i16>(foot + 3),
                    back, 31, 16);
-    PrepareFont(w, w->font, &Font2Def);
+    // The definition is never null here, so this cannot fail.
+    (void)PrepareFont(w, w->font, &Font2Def);
     DrawShadowText(w, w->font, &Font2Def,
                    static_cast<i16>(gx + g->width - TextWidth(w->font, "jetzt") - 2),
                    static_cast<i16>(foot + 3), "jetzt", 31, 16);

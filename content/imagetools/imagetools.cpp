@@ -117,7 +117,8 @@ std::vector<u8> PaletteBlock(const Palette& palette) {
   u32 size = 0;
   if (copy.RequestSaveBlock(&block, &size) != kOk) return {};
   std::vector<u8> out(block, block + size);
-  copy.ReleaseSaveBlock(&block);
+  // Releasing: a failure leaves nothing to undo.
+  (void)copy.ReleaseSaveBlock(&block);
   return out;
 }
 

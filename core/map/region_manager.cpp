@@ -133,7 +133,8 @@ bool RegionManager::LoadMapLib(const char* fileName) {
   if (library->RegisterBlocks(fileName, LibraryBlockTypeAll) != kOk) {
     Log(FormatDebugText("Error with trying to register library %s", fileName));
     // A scan that failed part-way may have registered some blocks.
-    library->UnregisterBlocks(fileName, LibraryBlockTypeAll);
+    // Blocks that are not registered are already gone.
+    (void)library->UnregisterBlocks(fileName, LibraryBlockTypeAll);
     return false;
   }
   bool ok = LoadBooks();
@@ -424,7 +425,7 @@ void RegionManager::SetWaterStrip(Canvas* strip) {
   waterTile->CreateSubCanvas(static_cast<u16>(waterFrame * kWaterTileSize), 0, kWaterTileSize,
                              kWaterTileSize, strip, 0);
   u32 lost = 0;
-  waterTile->Lock(&lost);
+  if (waterTile->Lock(&lost) != kOk) DebugError("The water tile cannot be locked.");
 }
 
 void RegionManager::AnimateWater() {
@@ -436,7 +437,7 @@ void RegionManager::AnimateWater() {
     waterTile->MoveSubCanvas(static_cast<u16>(waterFrame * kWaterTileSize), 0, kWaterTileSize,
                              kWaterTileSize);
     u32 lost = 0;
-    waterTile->Lock(&lost);
+    if (waterTile->Lock(&lost) != kOk) DebugError("The water tile cannot be locked.");
   }
 }
 

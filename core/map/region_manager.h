@@ -163,10 +163,10 @@ class RegionManager : public CoreMap {
 
  private:
   void InitTables();
-  bool LoadMapLib(const char* fileName);
-  bool LoadBooks();
+  [[nodiscard]] bool LoadMapLib(const char* fileName);
+  [[nodiscard]] bool LoadBooks();
   void ReleaseBooks();
-  bool ReadDataBlocks(const MapBlockSource& blocks);
+  [[nodiscard]] bool ReadDataBlocks(const MapBlockSource& blocks);
   void ClearTables();
   void BuildShadePalettes();
   void SetShade(u16 book, u8 colour);

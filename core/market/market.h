@@ -49,13 +49,13 @@ struct MarketDescription {
   MarketDescription& operator=(const MarketDescription&) = delete;
 
   // 0 read, 1 not read.
-  u32 ReadMarket(const char* path);
-  u32 ReadMarketText(std::span<const u8> text);
+  [[nodiscard]] u32 ReadMarket(const char* path);
+  [[nodiscard]] u32 ReadMarketText(std::span<const u8> text);
   // 0 read, 1 when the file cannot be opened or read.
   u32 ReadCardFile(const char* path);
-  u32 ReadCardText(std::span<const u8> text);
-  u32 ReadTechnologies(const char* path);
-  u32 ReadTechnologyText(std::span<const u8> text);
+  [[nodiscard]] u32 ReadCardText(std::span<const u8> text);
+  [[nodiscard]] u32 ReadTechnologies(const char* path);
+  [[nodiscard]] u32 ReadTechnologyText(std::span<const u8> text);
 
   // Installs the listed ids' templates in initial design 0 and sets its
   // price (attribute 2 x 1.6) and a new design id.

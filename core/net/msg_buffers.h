@@ -48,7 +48,7 @@ class MsgBuffers {
   bool QueryOverflowed(u32 index) const;
   // Copies a received message (id and fields, n bytes) to the start of the
   // buffer; size and write position stay. Refused when n does not fit.
-  bool AssembleBuffer(u32 index, const u8* data, u32 n);
+  [[nodiscard]] bool AssembleBuffer(u32 index, const u8* data, u32 n);
 
   // The per-buffer fields, kept as the pool's public record.
   u8* buffer[kMsgBufferCount];

@@ -43,22 +43,22 @@ class NetLink {
   // In-process host end with an address: the address is the peer link, both
   // ends become connected. Result 1. A module's link takes the address as
   // text and returns 0 when connected.
-  virtual u32 Connect(void* address, u16 port);
+  [[nodiscard]] virtual u32 Connect(void* address, u16 port);
   // In-process and connected: calls this link's callback once with status 1
   // and unlinks both ends. Returns 1.
   virtual u32 Disconnect();
   // A module's link sends one whole frame (0 sent) / copies one whole waiting
   // frame, length first (0 bytes and 0 when none waits; non-zero: failed).
-  virtual u32 Send(u8* data, u32 length, u32* sent);
-  virtual u32 Receive(u8* buffer, u32 capacity, u32* received);
+  [[nodiscard]] virtual u32 Send(u8* data, u32 length, u32* sent);
+  [[nodiscard]] virtual u32 Receive(u8* buffer, u32 capacity, u32* received);
   // Sends the frame at that index of the send pool. 0 sent, 1 failed (also
   // for a frame that overflowed its buffer, or a link being closed).
-  virtual u32 SendBuffer(u32 index);
+  [[nodiscard]] virtual u32 SendBuffer(u32 index);
   // Polls one frame into the receive pool; scratch holds kMsgBufferSize
   // bytes. 0 with size 0: nothing waiting; 0 with size > 0: *index holds it;
   // non-zero: the link has failed (also for a frame whose length field is
   // below 4 or does not match the bytes received).
-  virtual u32 ReceiveBuffer(u8* scratch, u32* index, u32* size);
+  [[nodiscard]] virtual u32 ReceiveBuffer(u8* scratch, u32* index, u32* size);
   virtual void AssociateMsgBuffers(MsgBuffers* sendPool, MsgBuffers* receivePool);
   virtual MsgBuffers* QuerySendBuffers();
   virtual MsgBuffers* QuerySendBuffers2();
@@ -116,10 +116,10 @@ struct TransportModuleNode {
 NetLink* GetNetLinkInstance(u32 linkFlags);
 // Loads the TCP module (flags has kTcp) then the IPX module (kIpx), newest at
 // the head of the list. 0, or 1 after an allocation failure.
-ERRORSTATUS InitNetLink(u32 linkFlags);
-ERRORSTATUS UninitNetLink();
+[[nodiscard]] ERRORSTATUS InitNetLink(u32 linkFlags);
+[[nodiscard]] ERRORSTATUS UninitNetLink();
 // The first module that has a newly connected peer stores its link; else null.
-ERRORSTATUS NetLinkListen(NetLink** out);
+[[nodiscard]] ERRORSTATUS NetLinkListen(NetLink** out);
 int NetSetGameName(const char* name);
 int NetGetGameList(char** out);
 // The head of the module list (newest first).

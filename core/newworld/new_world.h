@@ -29,13 +29,13 @@ constexpr u32 kNoRegionNames = 1;
 constexpr u32 kNoHomePlacement = 2;
 
 // Reads "<world>.reg", else "regions.reg", and builds the world.
-u32 LoadRegionFile();
+[[nodiscard]] u32 LoadRegionFile();
 // Builds the world from the names text (one name a line, region 1 first).
 u32 BuildWorldFromNames(std::span<const u8> names);
 
 void AssignResourceCentres();
 // False (nothing placed) when the islands cannot hold the active players.
-bool ChooseHomeRegions();
+[[nodiscard]] bool ChooseHomeRegions();
 void RandomizeRegionWishes();
 void CountRegionsInRange();
 void BuildHomeOffices();

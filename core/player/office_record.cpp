@@ -18,7 +18,8 @@ bool OfficeRecord::Read(ByteReader& r) {
   flags = r.U8();
   clientWord = r.U32();
   r.Skip(kReservedBytes);
-  staff.Read(r);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)staff.Read(r);
   morale = r.U16();
   moraleTarget = r.U16();
   return r.ok();

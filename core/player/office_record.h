@@ -24,6 +24,6 @@ struct OfficeRecord {
   u16 moraleTarget = 0;
 
   // The reserved bytes are skipped; false on a short record.
-  bool Read(ByteReader& r);
+  [[nodiscard]] bool Read(ByteReader& r);
   void Write(ByteWriter& w) const;
 };

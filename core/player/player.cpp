@@ -151,7 +151,8 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       return 1;
     }
     case CoreMsgId::kResearchList:
-      OnResearchList(r);
+      // A message that does not fit is dropped, as every other one here.
+      (void)OnResearchList(r);
       return 1;
     case CoreMsgId::kCampaignProgress:
       if (r.size() < CoreMsgSize::kCampaignProgress) return 1;
@@ -204,7 +205,8 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       return 1;
     }
     case CoreMsgId::kProduct:
-      OnProduct(r);
+      // A message that does not fit is dropped, as every other one here.
+      (void)OnProduct(r);
       return 1;
     case CoreMsgId::kCardDealt: {
       if (r.size() < CoreMsgSize::kCardDealt) return 1;
@@ -258,7 +260,8 @@ bool Player::OnResearchList(ByteReader& r) {
   for (u16 i = 0; i < n; ++i) {
     ResearchProject* p = new (std::nothrow) ResearchProject;
     if (!p) return false;
-    p->FromWire(r);
+    // The count was checked against the bytes left: every record is whole.
+    (void)p->FromWire(r);
     p->next = researchList;
     researchList = p;
   }

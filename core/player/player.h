@@ -131,8 +131,8 @@ class Player {
   Unit* SendMoveUnit(u16 from, u16 to, u32 unitId, const CoreMap* map, u16 dayCounter);
   // 1 when refused (money), 0 when sent. The campaign starts from the home
   // office; the region, day and specialisation given are not read.
-  u32 SendStartCampaign(u16 region, u16 medium, u16 sign, u32 focus, u32 targetCompany,
-                        u16 dayCounter, u8 specialisation);
+  [[nodiscard]] u32 SendStartCampaign(u16 region, u16 medium, u16 sign, u32 focus,
+                                      u32 targetCompany, u16 dayCounter, u8 specialisation);
   void SendResearchRegion(u8 region, u32 cost, u32 weeks);
   void SendProductDesign(const ProductDesign* productDesign, u16 designIndex);
   // An empty text sends nothing.
@@ -142,18 +142,18 @@ class Player {
  private:
   void OnOffice(const OfficeRecord& record);
   void OnConstruction(u32 region, const u8* levels, u8 kind, u16 weeks);
-  bool OnResearchList(ByteReader& r);
+  [[nodiscard]] bool OnResearchList(ByteReader& r);
   void OnResearchProgress(ByteReader& r);
   void OnProductFigures(u32 stock, u32 weeklyProduction, u32 demand);
   void OnUnitCreated(u32 region, const Unit& unit);
   void OnUnitMoved(u16 from, u16 destination, u16 arrival, u32 id);
   void OnUnitRemoved(u16 region, u32 id);
   void OnUnitChanged(const Unit& unit);
-  bool OnProduct(ByteReader& r);
+  [[nodiscard]] bool OnProduct(ByteReader& r);
   void OnPlayerRemoved(u16 player);
   void ForgetTouched(const Unit* unit);
   void FreeUnit(Unit* unit);
-  bool Send(const ByteWriter& message);
+  [[nodiscard]] bool Send(const ByteWriter& message);
 };
 
 // 64 for a travelling unit, else 16 for a sales executive, else flags & 32.

@@ -41,7 +41,8 @@ void Player::SendSetPrice(u32 price, u16 product) {
   w.U16(index);
   w.U16(product);
   w.U32(price);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendSlotType(u8 slot, const PlayerSlot* table) {
@@ -49,21 +50,24 @@ void Player::SendSlotType(u8 slot, const PlayerSlot* table) {
   ByteWriter w = Begin(ClientMsgId::kSetSlotType);
   w.U8(slot);
   w.U32(table[slot].flags);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendDifficulty(u16 difficulty) {
   ByteWriter w = Begin(ClientMsgId::kSetDifficulty);
   w.U16(index);
   w.U16(difficulty);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendStartCash(u32 dollars) {
   ByteWriter w = Begin(ClientMsgId::kSetStartCash);
   w.U16(index);
   w.U32(dollars);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendSlot(const PlayerSlot* table) {
@@ -71,14 +75,16 @@ void Player::SendSlot(const PlayerSlot* table) {
   ByteWriter w = Begin(ClientMsgId::kSetSlot);
   w.U16(index);
   table[index].Write(w);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendStartGameReady() {
   DebugMessage("Sending MSG_STARTGAME_READY message from UI.");
   ByteWriter w = Begin(ClientMsgId::kStartGameReady);
   w.U16(index);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
   DebugMessage("MSG_STARTGAME_READY sent.");
 }
 
@@ -86,7 +92,8 @@ void Player::SendColour(u16 colour) {
   ByteWriter w = Begin(ClientMsgId::kSetColour);
   w.U16(index);
   w.U16(colour);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendVersionReport() {
@@ -94,7 +101,8 @@ void Player::SendVersionReport() {
   w.U16(index);
   w.U8(kClientVersion);
   w.U8(0);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendBuild(u16 region, u32 kind) {
@@ -111,7 +119,8 @@ void Player::SendBuild(u16 region, u32 kind) {
   w.U16(index);
   w.U16(region);
   w.U32(kind);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendStaffOrder(u16 messageId, u32 staffKind, u32 count, u32 region) {
@@ -121,7 +130,8 @@ void Player::SendStaffOrder(u16 messageId, u32 staffKind, u32 count, u32 region)
   w.U8(static_cast<u8>(region));
   w.U16(static_cast<u16>(staffKind));
   w.U16(static_cast<u16>(count));
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendResearchDesign(const ResearchProject* project) {
@@ -130,7 +140,8 @@ void Player::SendResearchDesign(const ResearchProject* project) {
   ByteWriter w = Begin(ClientMsgId::kStartResearch);
   w.U16(index);
   project->Serialize(w);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 ResearchProject* Player::QueueResearch(const ResearchProject* technology) {
@@ -159,7 +170,8 @@ void Player::SendRemoveUnit(u16 region, u32 unitId) {
   ByteWriter w = Begin(ClientMsgId::kRemoveUnit);
   w.U16(region);
   w.U32(unitId);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 Unit* Player::SendMoveUnit(u16 from, u16 to, u32 unitId, const CoreMap* map, u16 dayCounter) {
@@ -189,7 +201,8 @@ Unit* Player::SendMoveUnit(u16 from, u16 to, u32 unitId, const CoreMap* map, u16
   w.U16(index);
   w.U16(from);
   unit->Write(w);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
   return unit;
 }
 
@@ -206,7 +219,8 @@ u32 Player::SendStartCampaign(u16, u16 medium, u16 sign, u32 focus, u32 targetCo
   unit.region = HomeOfficeRegion();
   ByteWriter w = Begin(ClientMsgId::kStartCampaign);
   unit.Write(w);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
   return 0;
 }
 
@@ -216,7 +230,8 @@ void Player::SendResearchRegion(u8 region, u32 cost, u32 weeks) {
   w.U8(region);
   w.U32(cost);
   w.U32(weeks);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
   researchRegion = region;
   researchDays = weeks * 7;
   researchState = 2;
@@ -228,7 +243,8 @@ void Player::SendProductDesign(const ProductDesign* productDesign, u16 designInd
   w.U16(index);
   w.U16(designIndex);
   productDesign->Serialize(w);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendChat(const char* text, u8 recipientMask) {
@@ -241,7 +257,8 @@ void Player::SendChat(const char* text, u8 recipientMask) {
   w.U8(kChatKind);
   w.U32(length);
   w.Bytes(line, length);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }
 
 void Player::SendCardAction(u32 action, u32 targetA, u32 targetB, u32 handSlot, u32 cardId) {
@@ -254,5 +271,6 @@ void Player::SendCardAction(u32 action, u32 targetA, u32 targetB, u32 handSlot, 
   w.U32(targetB);
   w.U32(handSlot);
   w.U32(cardId);
-  Send(w);
+  // A request on a lost link is lost with it; the link reports its own failure.
+  (void)Send(w);
 }

@@ -131,7 +131,8 @@ void ProductDesign::Save(ByteWriter& w) const {
 }
 
 bool ProductDesign::Load(ByteReader& r, ResearchProject* researchList) {
-  FromWire(r, researchList);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)FromWire(r, researchList);
   techScore = r.U32();
   return r.ok();
 }

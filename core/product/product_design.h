@@ -47,9 +47,9 @@ struct ProductDesign {
   void Serialize(ByteWriter& w) const;
   // All fields from the wire form; the installed project is found by id in
   // the list (null when none matches).
-  bool FromWire(ByteReader& r, ResearchProject* researchList);
+  [[nodiscard]] bool FromWire(ByteReader& r, ResearchProject* researchList);
   void Save(ByteWriter& w) const;
-  bool Load(ByteReader& r, ResearchProject* researchList);
+  [[nodiscard]] bool Load(ByteReader& r, ResearchProject* researchList);
 };
 constexpr std::size_t kProductDesignWireSize = kNameSize + 4 * kAttributes + 4 * 7 + 2 + 4 * 5;
 static_assert(kProductDesignWireSize == 114);

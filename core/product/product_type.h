@@ -38,7 +38,7 @@ struct ProductType {
   }
 
   void Write(ByteWriter& w) const;
-  bool Read(ByteReader& r);
+  [[nodiscard]] bool Read(ByteReader& r);
 };
 constexpr std::size_t kProductTypeSize =
     kNameSize + 2 + 2 * kAttributes * 5 + 2 * kAttributes * kAttributes + 4 + 2 * 4;

@@ -48,9 +48,9 @@ struct ResearchProject {
 
   void Serialize(ByteWriter& w) const;
   // Every field from the wire form; the link is unchanged.
-  bool FromWire(ByteReader& r);
+  [[nodiscard]] bool FromWire(ByteReader& r);
   void Save(ByteWriter& w) const { Serialize(w); }
-  bool Load(ByteReader& r) { return FromWire(r); }
+  [[nodiscard]] bool Load(ByteReader& r) { return FromWire(r); }
 };
 constexpr std::size_t kResearchProjectWireSize =
     kNameSize + 4 * kAttributes + 4 * kAttributes + 4 + 4 + 2 + 4 + 2 + 4 + 4 + 4;

@@ -35,6 +35,95 @@ constexpr u32 kAnyTechnology = 0xFFFFFFFF;
 constexpr u32 kNoticeBurst = 10;
 constexpr u32 kNoticeIntervalMs = 250;
 
+// The request in hand, which its refusal names.
+struct RequestInHand {
+  u32 sender = 0;
+  u16 id = 0;
+};
+RequestInHand inHand;
+
+const char* RequestName(u16 id) {
+  switch (id) {
+    case ClientMsgId::kExit:
+      return "EXIT";
+    case ClientMsgId::kQuit:
+      return "QUIT";
+    case ClientMsgId::kSetStaff:
+      return "SET_STAFF";
+    case ClientMsgId::kHireStaff:
+      return "HIRE_STAFF";
+    case ClientMsgId::kFireStaff:
+      return "FIRE_STAFF";
+    case ClientMsgId::kStartResearch:
+      return "START_RESEARCH";
+    case ClientMsgId::kSetStartCash:
+      return "SET_START_CASH";
+    case ClientMsgId::kSetDifficulty:
+      return "SET_DIFFICULTY";
+    case ClientMsgId::kSetSlot:
+      return "SET_SLOT";
+    case ClientMsgId::kStartGameReady:
+      return "STARTGAME_READY";
+    case ClientMsgId::kAvailableFiles:
+      return "AVAILABLE_FILES";
+    case ClientMsgId::kSetColour:
+      return "SET_COLOUR";
+    case ClientMsgId::kBuild:
+      return "BUILD";
+    case ClientMsgId::kSetSlotType:
+      return "SET_SLOT_TYPE";
+    case ClientMsgId::kSetPrice:
+      return "SET_PRICE";
+    case ClientMsgId::kResearchRegion:
+      return "RESEARCH_REGION";
+    case ClientMsgId::kMoveUnit:
+      return "MOVE_UNIT";
+    case ClientMsgId::kRemoveUnit:
+      return "REMOVE_UNIT";
+    case ClientMsgId::kChangeUnit:
+      return "CHANGE_UNIT";
+    case ClientMsgId::kStartCampaign:
+      return "START_CAMPAIGN";
+    case ClientMsgId::kProductDesign:
+      return "PRODUCT_DESIGN";
+    case ClientMsgId::kUserMessage:
+      return "USER_MESSAGE";
+    case ClientMsgId::kCardAction:
+      return "CARD_ACTION";
+    case ClientMsgId::kSetSpeed:
+      return "SET_SPEED";
+    case ClientMsgId::kPause:
+      return "PAUSE";
+    case ClientMsgId::kVersionReport:
+      return "VERSION_REPORT";
+    case ClientMsgId::kRetire:
+      return "RETIRE";
+    default:
+      return "an unknown request";
+  }
+}
+
+// Every refusal of a request ends here. A refused request changes nothing
+// and gets no answer, so this line in the debug log is all that tells why.
+void Refuse(const char* reason) {
+  char line[kDebugTextSize];
+  std::snprintf(line, sizeof line, "%s%s (%u) from slot %u: %s", kRequestRefusalPrefix,
+                RequestName(inHand.id), inHand.id, inHand.sender, reason);
+  DebugMessage(line);
+}
+
+// The reasons many handlers share.
+constexpr const char* kWrongLength = "its length is not its layout's";
+constexpr const char* kOtherPlayer = "its player field is not the sender's slot";
+constexpr const char* kPastSetup = "the game is past its setup";
+constexpr const char* kNotHost = "only the host may send it";
+constexpr const char* kSenderHasNoCompany = "the sender has no company";
+constexpr const char* kNoLandRegion = "its region is no land region";
+constexpr const char* kCannotPay = "the company cannot pay";
+constexpr const char* kBadRecord = "its record does not read";
+constexpr const char* kNoOwnUnit = "the sender owns no such unit there";
+constexpr const char* kOverBudget = "the sender is over its notice budget";
+
 bool InSetup() {
   return CoreState == kCoreStateSetup;
 }
@@ -94,25 +183,26 @@ void LeaveGame(u32 sender, bool retire) {
 }
 
 void OnPlayerQuit(u32 sender, ByteReader& r, bool retire) {
-  if (r.size() != RequestSize::kPlayerOnly || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kPlayerOnly) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   if (!retire) CloseLink(static_cast<u16>(sender));
   LeaveGame(sender, retire);
 }
 
 void OnStaff(u32 sender, u16 id, ByteReader& r) {
-  if (r.size() != RequestSize::kStaff || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kStaff) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u8 regionIndex = r.U8();
   u16 kind = r.U16();
   u16 count = r.U16();
   Region* region = LandRegion(regionIndex);
-  if (!CompanyOf(sender) || !region || kind >= kStaffKinds) return;
+  if (!CompanyOf(sender)) return Refuse(kSenderHasNoCompany);
+  if (!region) return Refuse(kNoLandRegion);
+  if (kind >= kStaffKinds) return Refuse("no such staff kind");
   Office* office = region->FindOffice(sender);
-  if (!office) {
-    DebugMessage("Cannot find requested office for hiring.");
-    return;
-  }
+  if (!office) return Refuse("the company has no office in the region");
   u8 level = office->level[kStaffBuilding[kind]];
-  if (level > kMaxBuildingLevel) return;
+  if (level > kMaxBuildingLevel) return Refuse("the office's building level is past the table");
   u32 cap = BuildingTable.staffCapacity[BuildingEntry(kStaffBuilding[kind], level)];
   StaffBlock& staff = office->staff;
   if (id == ClientMsgId::kSetStaff) {
@@ -206,18 +296,16 @@ ResearchProject* TakeAbandoned(Company& c, u32 id) {
 }
 
 void OnStartResearch(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kStartResearch || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kStartResearch) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   ResearchProject wanted;
-  if (!wanted.FromWire(r)) return;
+  if (!wanted.FromWire(r)) return Refuse(kBadRecord);
   Company* c = CompanyOf(sender);
   const TechRecord* technology = c && Market ? ResearchableTechnology(*c, wanted.id) : nullptr;
-  if (!technology) {
-    DebugMessage("Research request for a technology the company cannot research.");
-    return;
-  }
+  if (!technology) return Refuse("a technology the company cannot research");
   ResearchProject* p = TakeAbandoned(*c, wanted.id);
   if (!p) p = new (std::nothrow) ResearchProject;
-  if (!p) return;
+  if (!p) return Refuse("no memory for the project");
   // The local player and the computer players run in this process and
   // follow the game's own cost rules; a peer's record is rebuilt.
   if (InProcessSlot(sender)) {
@@ -237,17 +325,22 @@ void OnStartResearch(u32 sender, ByteReader& r) {
 }
 
 void OnSetStartCash(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetStartCash || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kSetStartCash) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u32 dollars = r.U32();
-  if (sender != 0 || !InSetup()) return;
+  if (sender != 0) return Refuse(kNotHost);
+  if (!InSetup()) return Refuse(kPastSetup);
   Funding = dollars < kMaxStartCash ? dollars : kMaxStartCash;
   SendToLinked(SendStartCash);
 }
 
 void OnSetDifficulty(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetDifficulty || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kSetDifficulty) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u16 value = r.U16();
-  if (sender != 0 || !InSetup() || value > kMaxDifficulty) return;
+  if (sender != 0) return Refuse(kNotHost);
+  if (!InSetup()) return Refuse(kPastSetup);
+  if (value > kMaxDifficulty) return Refuse("the difficulty is past the hardest");
   Difficulty = StartDifficulty = value;
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (CoreLinks[slot]) SendDifficulty(slot, value);
@@ -270,10 +363,12 @@ void CleanName(char (&out)[kNameSize], const char (&in)[kNameSize]) {
 // Only the name and the specialisation are the player's to choose; the
 // colour has its own request and the flags are the Core's.
 void OnSetSlot(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSlot || !FromSender(r, sender) || !InSetup()) return;
+  if (r.size() != RequestSize::kSetSlot) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (!InSetup()) return Refuse(kPastSetup);
   PlayerSlot wanted;
-  if (!wanted.Read(r)) return;
-  if (wanted.specialisation > 2) return;
+  if (!wanted.Read(r)) return Refuse(kBadRecord);
+  if (wanted.specialisation > 2) return Refuse("no such specialisation");
   PlayerSlot& slot = PlayerSlots[sender];
   CleanName(slot.companyName, wanted.companyName);
   slot.specialisation = wanted.specialisation;
@@ -281,7 +376,9 @@ void OnSetSlot(u32 sender, ByteReader& r) {
 }
 
 void OnStartGameReady(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kPlayerOnly || !FromSender(r, sender) || !InSetup()) return;
+  if (r.size() != RequestSize::kPlayerOnly) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (!InSetup()) return Refuse(kPastSetup);
   DebugMessage("Core recieved start game request");
   PlayerSlot& slot = PlayerSlots[sender];
   if (!slot.companyName[0]) std::snprintf(slot.companyName, kNameSize, "Player%u", sender + 1);
@@ -316,26 +413,33 @@ void MarkAvailable(const char (*host)[HostField], std::span<const u8> names, u32
 }
 
 void OnAvailableFiles(u32 sender, ByteReader& r) {
-  if (r.size() < RequestSize::kAvailableFilesMinimum || !FromSender(r, sender) || !InSetup())
-    return;
+  if (r.size() < RequestSize::kAvailableFilesMinimum) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (!InSetup()) return Refuse(kPastSetup);
   u32 n = r.U32();
-  if (n > r.remaining() / kAvailableWorldNameSize) return;
+  if (n > r.remaining() / kAvailableWorldNameSize) return Refuse("more world names than it holds");
   std::span<const u8> worlds = r.View(std::size_t{n} * kAvailableWorldNameSize);
   u32 m = r.U32();
-  if (!r.ok() || m > r.remaining() / kAvailableMarketNameSize) return;
+  if (!r.ok()) return Refuse("no market count");
+  if (m > r.remaining() / kAvailableMarketNameSize)
+    return Refuse("more market names than it holds");
   std::span<const u8> markets = r.View(std::size_t{m} * kAvailableMarketNameSize);
-  if (!r.ok() || m == 0) return;
+  if (!r.ok()) return Refuse("more market names than it holds");
+  if (m == 0) return Refuse("no market names");
   MarkAvailable(HostWorldNames, worlds, kAvailableWorldNameSize, WorldAvailability, sender);
   MarkAvailable(HostMarketNames, markets, kAvailableMarketNameSize, MarketAvailability, sender);
   RefreshSetupLists();
 }
 
 void OnSetColour(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetColour || !FromSender(r, sender) || !InSetup()) return;
+  if (r.size() != RequestSize::kSetColour) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (!InSetup()) return Refuse(kPastSetup);
   u16 colour = r.U16();
-  if (colour > 7) return;
+  if (colour > 7) return Refuse("no such colour");
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
-    if (slot != sender && IsActive(slot) && PlayerSlots[slot].colour == colour) return;
+    if (slot != sender && IsActive(slot) && PlayerSlots[slot].colour == colour)
+      return Refuse("another player has the colour");
   PlayerSlots[sender].colour = static_cast<u8>(colour);
   SendSlot(sender);
 }
@@ -352,12 +456,15 @@ bool CanPay(const Company* c, u32 dollars) {
 }
 
 void OnBuild(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kBuild || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kBuild) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u16 regionIndex = r.U16();
   u32 kind = r.U32();
   Company* c = CompanyOf(sender);
   Region* region = LandRegion(regionIndex);
-  if (!c || !region || kind > BuildingKind::kEconomicCentre) return;
+  if (!c) return Refuse(kSenderHasNoCompany);
+  if (!region) return Refuse(kNoLandRegion);
+  if (kind > BuildingKind::kEconomicCentre) return Refuse("no such building kind");
   if (kind == BuildingKind::kIntelligence && IntelligenceLevels(sender) > 5) {
     for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
       Regions[i].researchedBy = static_cast<u8>(Regions[i].researchedBy | (1u << sender));
@@ -368,9 +475,9 @@ void OnBuild(u32 sender, ByteReader& r) {
   if (kind == BuildingKind::kSalesCentre) {
     // A region has one sales centre: a second would charge again and move
     // the leader's shares once more.
-    if (region->flags & RegionFlag::kSalesCentre) return;
+    if (region->flags & RegionFlag::kSalesCentre) return Refuse("the region has a sales centre");
     u32 price = c->SalesCentrePrice();
-    if (!CanPay(c, price)) return;
+    if (!CanPay(c, price)) return Refuse(kCannotPay);
     c->Pay(price);
     region->flags |= RegionFlag::kChanged | RegionFlag::kSalesCentre | RegionFlag::kLeaderChanged;
     ChangeRegionLeader(regionIndex, kNoCompany, region->leader);
@@ -378,9 +485,10 @@ void OnBuild(u32 sender, ByteReader& r) {
   }
   if (kind == BuildingKind::kEconomicCentre) {
     // A second one would charge again and reset the region.
-    if (region->flags & RegionFlag::kEconomicCentre) return;
+    if (region->flags & RegionFlag::kEconomicCentre)
+      return Refuse("the region has an economic centre");
     u32 price = c->EconomicCentrePrice();
-    if (!CanPay(c, price)) return;
+    if (!CanPay(c, price)) return Refuse(kCannotPay);
     c->Pay(price);
     region->population = 250000;
     region->wealthClass = 9;
@@ -390,16 +498,17 @@ void OnBuild(u32 sender, ByteReader& r) {
   }
   Office* office = region->FindOffice(sender);
   if (!office) {
-    if (kind != BuildingKind::kSalesOffice) return;
+    if (kind != BuildingKind::kSalesOffice)
+      return Refuse("the company has no office in the region");
     u32 price = c->NewOfficePrice();
-    if (!CanPay(c, price)) return;
+    if (!CanPay(c, price)) return Refuse(kCannotPay);
     c->Pay(price);
     ++c->officesBuilt;
     // The office's name field cuts a long region name.
     char name[kNameSize + 8];
     std::snprintf(name, sizeof name, "%.*s Office", static_cast<int>(kNameSize - 1), region->name);
     office = c->AddOffice(name, region);
-    if (!office) return;
+    if (!office) return Refuse("no memory for the office");
     OfficeRemoveAwareness(office);
     OfficeAddAwareness(office);
     office->underConstruction = BuildingKind::kSalesOffice;
@@ -411,16 +520,13 @@ void OnBuild(u32 sender, ByteReader& r) {
     region->flags |= (RegionFlag::kOfficeOfPlayer0 << sender) | RegionFlag::kChanged;
     return;
   }
-  if (office->underConstruction != BuildingKind::kNone) {
-    DebugMessage("Already Building Something!");
-    if (sender == 1)
-      DebugMessage("AIP1: Tried to construct something when things were being built.");
-    return;
-  }
+  if (office->underConstruction != BuildingKind::kNone)
+    return Refuse("the office is already building");
   u32 next = office->level[kind] + 1u;
-  if (next >= kBuildingLevels) return;
+  if (next >= kBuildingLevels) return Refuse("the building is at its highest level");
   u32 cost = BuildingTable.cost[BuildingEntry(kind, next)];
-  if (cost == 0 || !CanPay(c, cost)) return;
+  if (cost == 0) return Refuse("the building level has no price");
+  if (!CanPay(c, cost)) return Refuse(kCannotPay);
   c->Pay(cost);
   office->underConstruction = static_cast<u8>(kind);
   office->weeksBuilt = 0;
@@ -430,10 +536,13 @@ void OnBuild(u32 sender, ByteReader& r) {
 // Slots that have a player on their link keep their type: turning one into
 // a computer player would leave its link behind when the game starts.
 void OnSetSlotType(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSlotType) return;
+  if (r.size() != RequestSize::kSetSlotType) return Refuse(kWrongLength);
   u8 slot = r.U8();
   u8 type = static_cast<u8>(r.U32());
-  if (sender != 0 || !InSetup() || slot >= kCompanySlots || CoreLinks[slot]) return;
+  if (sender != 0) return Refuse(kNotHost);
+  if (!InSetup()) return Refuse(kPastSetup);
+  if (slot >= kCompanySlots) return Refuse("no such slot");
+  if (CoreLinks[slot]) return Refuse("a player is linked to the slot");
   PlayerSlot& s = PlayerSlots[slot];
   if (type & PlayerSlotFlag::kComputer) {
     MakeComputerCompany(slot);
@@ -450,26 +559,28 @@ void OnSetSlotType(u32 sender, ByteReader& r) {
 }
 
 void OnSetPrice(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetPrice || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kSetPrice) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u16 product = r.U16();
   u32 price = r.U32();
   Company* c = CompanyOf(sender);
-  if (!c || product != 0) {
-    DebugMessage("Invalid player number sent to core.");
-    return;
-  }
+  if (!c) return Refuse(kSenderHasNoCompany);
+  if (product != 0) return Refuse("no such product");
   c->product.price = price;
   SendProduct(sender);
 }
 
 void OnResearchRegion(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kResearchRegion || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kResearchRegion) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u8 regionIndex = r.U8();
   u32 statedCost = r.U32();
   u32 statedWeeks = r.U32();
   Company* c = CompanyOf(sender);
   Region* region = LandRegion(regionIndex);
-  if (!c || !region || (region->researchedBy >> sender & 1)) return;
+  if (!c) return Refuse(kSenderHasNoCompany);
+  if (!region) return Refuse(kNoLandRegion);
+  if (region->researchedBy >> sender & 1) return Refuse("the company knows the region");
   // The local player and the computer players run in this process and state
   // the game's own price and weeks; a peer's are worked out here.
   u32 weeks = 0;
@@ -480,7 +591,9 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
   } else {
     cost = RegionResearchCost(sender, regionIndex, &weeks);
   }
-  if (!r.ok() || weeks == 0 || !CanPay(c, cost)) return;
+  if (!r.ok()) return Refuse(kBadRecord);
+  if (weeks == 0) return Refuse("the research takes no weeks");
+  if (!CanPay(c, cost)) return Refuse(kCannotPay);
   c->Pay(cost);
   c->regionUnderResearch = regionIndex;
   c->researchWeeks = static_cast<u8>(weeks);
@@ -489,15 +602,18 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
 }
 
 void OnMoveUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kMoveUnit || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kMoveUnit) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u16 from = r.U16();
   Unit wanted;
-  if (!wanted.Read(r)) return;
+  if (!wanted.Read(r)) return Refuse(kBadRecord);
   u16 to = wanted.region;
   Region* origin = LandRegion(from);
-  if (!CompanyOf(sender) || !origin || !LandRegion(to) || to == from) return;
+  if (!CompanyOf(sender)) return Refuse(kSenderHasNoCompany);
+  if (!origin || !LandRegion(to)) return Refuse(kNoLandRegion);
+  if (to == from) return Refuse("the unit is already there");
   Unit* unit = FindUnit(origin->units, wanted.id);
-  if (!unit || unit->owner != sender) return;
+  if (!unit || unit->owner != sender) return Refuse(kNoOwnUnit);
   u32 distance = CoreWorldMap ? CoreWorldMap->RegionDistance(from, to, 20) : 0;
   u32 arrival = u32{GameCalendar.dayCounter} + distance;
   u16 day = static_cast<u16>(arrival > 0xFFFF ? 0xFFFF : arrival);
@@ -506,26 +622,27 @@ void OnMoveUnit(u32 sender, ByteReader& r) {
 }
 
 void OnRemoveUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kRemoveUnit) return;
+  if (r.size() != RequestSize::kRemoveUnit) return Refuse(kWrongLength);
   u16 regionIndex = r.U16();
   u32 id = r.U32();
   Region* region = LandRegion(regionIndex);
-  if (!region) return;
+  if (!region) return Refuse(kNoLandRegion);
   Unit* unit = FindUnit(region->units, id);
-  if (!unit || unit->owner != sender) return;
+  if (!unit || unit->owner != sender) return Refuse(kNoOwnUnit);
   RegionRemoveUnit(region, id);
 }
 
 // Only the selection bit and, for a standing unit, the day are taken: the
 // kind, the campaign's shape and the travel state are the Core's.
 void OnChangeUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kChangeUnit || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kChangeUnit) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   Unit wanted;
-  if (!wanted.Read(r)) return;
+  if (!wanted.Read(r)) return Refuse(kBadRecord);
   Region* region = RegionAt(wanted.region);
   Unit* unit = region ? FindUnit(region->units, wanted.id) : nullptr;
   if (!unit) unit = FindUnit(TravelList, wanted.id);
-  if (!unit || unit->owner != sender) return;
+  if (!unit || unit->owner != sender) return Refuse(kNoOwnUnit);
   bool standing = !(unit->flags & UnitFlag::kTravelling);
   bool salesExec = (unit->flags & UnitFlag::kSalesExec) != 0;
   if (standing && salesExec) UnitRemoveAwareness(unit);
@@ -537,22 +654,29 @@ void OnChangeUnit(u32 sender, ByteReader& r) {
 }
 
 void OnStartCampaign(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kStartCampaign) return;
+  if (r.size() != RequestSize::kStartCampaign) return Refuse(kWrongLength);
   Unit wanted;
-  if (!wanted.Read(r) || wanted.owner != sender) return;
+  if (!wanted.Read(r)) return Refuse(kBadRecord);
+  if (wanted.owner != sender) return Refuse("its owner is not the sender's slot");
   Company* c = CompanyOf(sender);
-  if (!c || c->campaignTarget != 0) return;
+  if (!c) return Refuse(kSenderHasNoCompany);
+  if (c->campaignTarget != 0) return Refuse("a campaign is in preparation");
   u32 sign = wanted.flags & UnitFlag::kSignMask;
-  if (sign != UnitFlag::kPositive && sign != UnitFlag::kNegative) return;
-  if (UnitMedium(&wanted) > 2 || UnitFocus(&wanted) >= kDemandComponents) return;
+  if (sign != UnitFlag::kPositive && sign != UnitFlag::kNegative)
+    return Refuse("the campaign is neither positive nor negative");
+  if (UnitMedium(&wanted) > 2) return Refuse("no such medium");
+  if (UnitFocus(&wanted) >= kDemandComponents) return Refuse("no such focus");
   if (sign == UnitFlag::kNegative) {
     u32 target = UnitTargetCompany(&wanted);
-    if (target == sender || !CompanyOf(target)) return;
+    if (target == sender) return Refuse("a negative campaign on the sender itself");
+    if (!CompanyOf(target)) return Refuse("the target is no company");
   }
   Region* region = LandRegion(wanted.region);
-  if (!region || !region->FindOffice(sender)) return;
+  if (!region) return Refuse(kNoLandRegion);
+  if (!region->FindOffice(sender)) return Refuse("the company has no office in the region");
   u32 kind = CampaignKindOf(&wanted);
-  if (kind >= kCampaignKinds || !CanPay(c, CampaignCost[kind])) return;
+  if (kind >= kCampaignKinds) return Refuse("no such campaign kind");
+  if (!CanPay(c, CampaignCost[kind])) return Refuse(kCannotPay);
   c->Pay(CampaignCost[kind]);
   Unit& t = c->campaignTemplate;
   t = Unit{};
@@ -575,16 +699,18 @@ ResearchProject* FindFinished(u32 id, ResearchProject* list) {
 // A design gives its name, the technology (one the company has finished)
 // and a price above 0; stock, quality, figures and totals stay the Core's.
 void OnProductDesign(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kProductDesign || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kProductDesign) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u16 index = r.U16();
   Company* c = CompanyOf(sender);
-  if (!c || index != 0) return;
+  if (!c) return Refuse(kSenderHasNoCompany);
+  if (index != 0) return Refuse("no such design");
   ProductDesign wanted;
-  if (!wanted.FromWire(r, nullptr)) return;
+  if (!wanted.FromWire(r, nullptr)) return Refuse(kBadRecord);
   ProductDesign& product = c->product;
   if (wanted.installedId != product.installedId) {
     ResearchProject* technology = FindFinished(wanted.installedId, c->research);
-    if (!technology) return;
+    if (!technology) return Refuse("the company has not finished the technology");
     product.installed = technology;
     product.installedId = technology->id;
   }
@@ -636,13 +762,15 @@ bool NoticeAllowed(u32 sender, u32 notices) {
 // The line goes out under the sender's own name: a prefix naming the sender
 // is dropped, anything else is kept as part of the text.
 void OnUserMessage(u32 sender, ByteReader& r) {
-  if (r.size() < RequestSize::kUserMessageHead) return;
+  if (r.size() < RequestSize::kUserMessageHead) return Refuse(kWrongLength);
   u8 mask = r.U8();
   r.U8();  // the kind: a slot's line is always chat, never a notice
   u32 length = r.U32();
-  if (!r.ok() || length == 0 || length > kMaxChatLength || length > r.remaining()) return;
+  if (!r.ok() || length == 0) return Refuse("an empty text");
+  if (length > kMaxChatLength) return Refuse("a text over the longest line");
+  if (length > r.remaining()) return Refuse("a length past the text");
   std::span<const u8> text = r.View(length);
-  if (text[length - 1] != 0) return;
+  if (text[length - 1] != 0) return Refuse("a text without its end byte");
   DebugMessage("Core Received User Message");
   const char* body = reinterpret_cast<const char*>(text.data());
   const char* name = PlayerSlots[sender].companyName;
@@ -658,29 +786,35 @@ void OnUserMessage(u32 sender, ByteReader& r) {
     if (static_cast<unsigned char>(*in) >= 0x20 && *in != 0x7F) *out++ = *in;
   *out = 0;
   if (GameMode == GameModeKind::kSinglePlayer && sender == 0 && CheckCheatCode(line)) return;
-  if (!NoticeAllowed(sender, 1)) return;
+  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
   CoreUserMessage(line, mask, kChatKind, 0, 0, 0);
 }
 
 void OnCardAction(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kCardAction) return;
+  if (r.size() != RequestSize::kCardAction) return Refuse(kWrongLength);
   u32 action = r.U32();
-  if (!FromSender(r, sender)) return;
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u32 a = r.U32();
   u32 b = r.U32();
   u32 handSlot = r.U32();
   Company* c = CompanyOf(sender);
-  if (!r.ok() || !c || handSlot >= kHandSlots || !c->hand[handSlot]) return;
+  if (!r.ok()) return Refuse(kBadRecord);
+  if (!c) return Refuse(kSenderHasNoCompany);
+  if (handSlot >= kHandSlots) return Refuse("no such hand slot");
+  if (!c->hand[handSlot]) return Refuse("the hand slot is empty");
   if (action == kCardActionDiscard) {
     c->hand[handSlot] = nullptr;
     return;
   }
-  if (action != kCardActionPlay) return;
+  if (action != kCardActionPlay) return Refuse("no such card action");
   Card* card = c->hand[handSlot];
   // The sender's mirror emptied the slot when it asked: a refused play puts
   // the card back there, so both keep the same hand.
-  auto refuse = [&] { SendCardDealt(1, sender, handSlot, Cards().GetCardId(card)); };
-  if (!Cards().CanPlay(card, sender, a, b)) return refuse();
+  auto refusePlay = [&](const char* reason) {
+    SendCardDealt(1, sender, handSlot, Cards().GetCardId(card));
+    Refuse(reason);
+  };
+  if (!Cards().CanPlay(card, sender, a, b)) return refusePlay("the card cannot be played so");
   // The card's cost is taken on trial: a resource that would go below 0
   // shows as a wrapped count, and the play is refused.
   u8 before[kResourceTypes];
@@ -689,17 +823,18 @@ void OnCardAction(u32 sender, ByteReader& r) {
   for (u32 k = 0; k < kResourceTypes; ++k) {
     if (c->resources[k] > before[k]) {
       std::memcpy(c->resources, before, sizeof before);
-      return refuse();
+      return refusePlay("the company cannot pay the card's cost");
     }
   }
   SendResources(sender);
-  if (CompanyOf(sender) != c) return;
+  if (CompanyOf(sender) != c) return Refuse("the company left while paying");
   c->hand[handSlot] = nullptr;
   Cards().Play(card, sender, sender, a, b);
 }
 
 void OnSetSpeed(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSpeed || !NoticeAllowed(sender, 1)) return;
+  if (r.size() != RequestSize::kSetSpeed) return Refuse(kWrongLength);
+  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
   u8 mode = r.U8();
   u8 value = r.U8();
   u32 speed = GameSpeed;
@@ -714,7 +849,8 @@ void OnSetSpeed(u32 sender, ByteReader& r) {
 }
 
 void OnPause(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kPause || !NoticeAllowed(sender, 1)) return;
+  if (r.size() != RequestSize::kPause) return Refuse(kWrongLength);
+  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
   CorePaused = CorePaused ? 0 : 1;
   SendPauseState();
 }
@@ -722,13 +858,15 @@ void OnPause(u32 sender, ByteReader& r) {
 // A slot reports its version once, when it joins: each later report would
 // send its warnings to everyone again.
 void OnVersionReport(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kVersionReport || !FromSender(r, sender)) return;
+  if (r.size() != RequestSize::kVersionReport) return Refuse(kWrongLength);
+  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   u8 version = r.U8();
-  if (ClientVersionReported[sender]) return;
+  if (ClientVersionReported[sender]) return Refuse("the slot has reported its version");
   ClientVersionReported[sender] = true;
   DebugMessage(FormatDebugText("Client %u - Version Report: %u", sender, version));
   ClientVersions[sender] = version;
-  if (version == kClientVersion || !NoticeAllowed(sender, 3)) return;
+  if (version == kClientVersion) return;
+  if (!NoticeAllowed(sender, 3)) return Refuse("its version warnings are over the notice budget");
   const char* name = PlayerSlots[sender].companyName;
   char text[120];
   std::snprintf(text, sizeof text, "%s is running a different version of Vendaria", name);
@@ -761,7 +899,11 @@ u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
   CoreCallScope scope;
   u16 id = static_cast<u16>(message[0] | message[1] << 8);
   if (id == ClientMsgId::kExit) {
-    if (!MayEndCore(slot)) return 0;
+    inHand = {slot, id};
+    if (!MayEndCore(slot)) {
+      Refuse("only the host's own end may end the Core");
+      return 0;
+    }
     DebugMessage("Core Exit Message Received.");
     SendCoreExit();
     ShutdownServer(1);
@@ -783,6 +925,7 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
   if (sender >= kCompanySlots) return 0;
   u16 id = static_cast<u16>(message >> 16);
   ByteReader r(fields, fields ? size : 0);
+  inHand = {sender, id};
   switch (id) {
     case ClientMsgId::kQuit:
       OnPlayerQuit(sender, r, false);
@@ -859,6 +1002,7 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
       OnVersionReport(sender, r);
       return 1;
     default:
+      Refuse("no such request");
       return 0;
   }
 }

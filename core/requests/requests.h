@@ -6,10 +6,14 @@
 // length against the layout (client_msg_ids.h), its player field against
 // the slot, host settings against slot 0, the indexes against their tables
 // and the units and cards against what the sender owns. A request that fails
-// any test changes nothing and gets no answer.
+// any test changes nothing and gets no answer; its one trace is a line in
+// the debug log: kRequestRefusalPrefix, the request's name and id, the
+// sender's slot and the reason.
 #pragma once
 
 #include "base/types.h"
+
+inline constexpr const char* kRequestRefusalPrefix = "Core refused ";
 
 // The LinkCallback of every player-side link end. Status non-zero marks the
 // slot's link failed (1); an empty message is nothing (1); MSG_EXIT from

@@ -56,7 +56,7 @@ class CardServices {
   virtual void TickEffects();
   virtual void ClearEffects();
   virtual void SaveEffects(ByteWriter& w);
-  virtual bool LoadEffects(ByteReader& r);
+  [[nodiscard]] virtual bool LoadEffects(ByteReader& r);
   // Whether a saved effect holds values its card can have stored.
   virtual bool EffectFits(u32 cardId, u32 a, u32 b);
   // What a running effect has multiplied the company's desire factor in the

@@ -239,9 +239,11 @@ void CoreStartGame() {
   DebugMessage("In CoreStartGame ...");
   std::string market(ChosenMarketName, strnlen(ChosenMarketName, kMarketNameSize));
   if (Market) {
-    Market->ReadMarket((market + ".qmr").c_str());
+    if (Market->ReadMarket((market + ".qmr").c_str()) != 0)
+      DebugError(FormatDebugText("%s.qmr cannot be read.", market.c_str()));
     if (Market->ReadCardFile((market + ".dim").c_str()) == 1) Market->ReadCardFile("default.dim");
-    Market->ReadTechnologies((market + ".tech").c_str());
+    if (Market->ReadTechnologies((market + ".tech").c_str()) != 0)
+      DebugError(FormatDebugText("%s.tech cannot be read.", market.c_str()));
   }
   AssignComputerColours();
   SendSlots();

@@ -36,7 +36,7 @@ void DealStartCards();
 void BeginGameMode(u16 state);
 
 // 0 on success; 1 when the region names cannot be loaded.
-u32 InitializeCore();
+[[nodiscard]] u32 InitializeCore();
 void UninitializeCore();
 void ShutdownServer(u32 unused = 0);
 

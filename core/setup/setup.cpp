@@ -114,7 +114,9 @@ void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
                       const char (*names)[Field], const u8* common) {
   for (u32 e = 0; e < kFileListEntries; ++e)
     if (names[e][0])
-      list->SetItemColors(e + 1, common[e] ? kCommonColour : kNotCommonColour, kSelectedColour);
+      // An item the list lacks has no colours to change.
+      (void)list->SetItemColors(e + 1, common[e] ? kCommonColour : kNotCommonColour,
+                                kSelectedColour);
   const ListItem* selected = list->GetSelectedItem();
   u32 position = selected ? selected->data : 0;
   if (position == 0 || position > kFileListEntries || !common[position - 1]) {
@@ -190,7 +192,8 @@ void CloseSilentJoiners() {
 
 void AcceptNetworkPlayer() {
   NetLink* link = nullptr;
-  NetLinkListen(&link);
+  // Nobody waiting and a failed listen alike leave link null.
+  (void)NetLinkListen(&link);
   if (!link) return;
   u32 slot = 1;
   for (; slot < kCompanySlots; ++slot) {
@@ -225,7 +228,8 @@ void RefuseLateJoiners() {
   // A few a step: a crowd of connections cannot hold the running game.
   for (int i = 0; i < 4; ++i) {
     NetLink* link = nullptr;
-    NetLinkListen(&link);
+    // Nobody waiting and a failed listen alike leave link null.
+    (void)NetLinkListen(&link);
     if (!link) return;
     Refuse(link, kGameStartedText);
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,7 +84,9 @@ class CoreGame {
     CoreState = kCoreStateSetup;
     market_ = new MarketDescription;
     Market = market_;
-    market_->ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)});
+    if (market_->ReadMarketText(
+            {reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)}) != 0)
+      std::abort();
     CoreWorldMap = &map_;
     CopyName(ChosenWorldName, sizeof ChosenWorldName, worldName);
     CopyName(ChosenMarketName, sizeof ChosenMarketName, "nomarketfile");

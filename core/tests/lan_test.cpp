@@ -43,7 +43,7 @@ class LanTransport : public ::testing::Test {
   }
   void TearDown() override {
     links.clear();
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     SetTransportModuleLoader({});
   }
   NetLink* Keep(NetLink* link) {
@@ -135,7 +135,7 @@ TEST_F(LanTransport, AHostAnnouncesItsGameAndAcceptsOnTheAnnouncedPort) {
   std::size_t got = 0;
   bool heard = PollUntil([&] {
     NetLink* none = nullptr;
-    NetLinkListen(&none);
+    EXPECT_EQ(NetLinkListen(&none), kOk);
     Keep(none);
     platform::SocketAddress from;
     return platform::UdpReceiveFrom(listen, datagram, sizeof datagram, &got, &from) ==
@@ -158,7 +158,7 @@ TEST_F(LanTransport, AHostAnnouncesItsGameAndAcceptsOnTheAnnouncedPort) {
   RawPeer peer(gamePort);
   NetLink* host = nullptr;
   ASSERT_TRUE(PollUntil([&] {
-    NetLinkListen(&host);
+    EXPECT_EQ(NetLinkListen(&host), kOk);
     return host != nullptr;
   }));
   Keep(host);

@@ -488,7 +488,7 @@ TEST_F(MapTest, BlocksHeldInMemoryMakeTheSameMapAsTheLibrary) {
   missing.blocks.erase("GridPack");
   RegionManager without(&scratch.sprites, &scratch.memory, &scratch.library, source(missing));
   EXPECT_EQ(without.RegionCount(), 0);
-  scratch.library.UnregisterBlocks("Tiny.qmp", LibraryBlockTypeAll);
+  EXPECT_EQ(scratch.library.UnregisterBlocks("Tiny.qmp", LibraryBlockTypeAll), kOk);
 }
 
 // Markers read the game's icons: here icon k is one pixel of colour k, k

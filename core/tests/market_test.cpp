@@ -181,7 +181,8 @@ TEST_F(MarketTest, MalformedMarketsAreRefusedOrCut) {
   for (std::size_t cut = 0; cut <= sample.size(); ++cut) {
     MarketDescription m;
     Market = &m;
-    m.ReadMarketText(Bytes(sample.substr(0, cut)));
+    // Cut anywhere, the text may be refused: the test is that it stays inside.
+    (void)m.ReadMarketText(Bytes(sample.substr(0, cut)));
   }
   Market = &market;
 }

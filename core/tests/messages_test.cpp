@@ -270,7 +270,9 @@ namespace {
 
 TEST_F(MessagesTest, MarketBlockCarriesTheTypeInFileOrder) {
   MarketDescription market;
-  market.ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)});
+  ASSERT_EQ(
+      market.ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)}),
+      0u);
   Market = &market;
   world.AddCompany(0);
   world.Link(0);

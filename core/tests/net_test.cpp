@@ -325,7 +325,7 @@ class NetModules : public ::testing::Test {
     fakeTcp.complete = fakeIpx.complete = true;
   }
   void TearDown() override {
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     loadable.clear();
     SetTransportModuleLoader({});
   }
@@ -360,11 +360,11 @@ TEST_F(NetModules, BothModulesLoadedNewestFirst) {
   NetLink peer(0x401);
   fakeTcp.pending = &peer;
   NetLink* accepted = nullptr;
-  NetLinkListen(&accepted);
+  EXPECT_EQ(NetLinkListen(&accepted), kOk);
   EXPECT_EQ(accepted, &peer);
 
   u32 uninitsBefore = fakeTcp.uninits + fakeIpx.uninits;
-  UninitNetLink();
+  EXPECT_EQ(UninitNetLink(), kOk);
   EXPECT_EQ(fakeTcp.uninits + fakeIpx.uninits, uninitsBefore + 2);
   EXPECT_EQ(NetLinkModules(), nullptr);
 }

@@ -4,6 +4,7 @@
 // through their own TCP links and Player mirrors.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,11 +91,12 @@ class NetGameHost {
     platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
     GameMode = GameModeKind::kHost;
     game = std::make_unique<CoreGame>(GraphMap::Chain(8), 11);
-    InitNetLink(transports | NetLinkFlag::kHost);
+    if (InitNetLink(transports | NetLinkFlag::kHost) != kOk) std::abort();
   }
   ~NetGameHost() {
     game.reset();  // closes the Core's links while the module is loaded
-    UninitNetLink();
+    // Closing: a module that fails to close leaves nothing to undo.
+    (void)UninitNetLink();
     SetTransportModuleLoader({});
     GameMode = GameModeKind::kSinglePlayer;
   }

@@ -326,7 +326,7 @@ TEST(NetGameClient, MalformedFramesFromAHostLeaveTheMirrorAsItWas) {
     platform::CloseSocket(peer);
   }
   platform::CloseSocket(rawHost);
-  UninitNetLink();
+  EXPECT_EQ(UninitNetLink(), kOk);
   SetTransportModuleLoader({});
 }
 

@@ -62,7 +62,7 @@ void Play(Player& p, u16 day) {
   }
   if (script.Below(8) == 0) p.SendSetPrice(p.design.price + script.Below(200) - 100, 0);
   if (p.campaignTarget == 0 && p.money > CampaignCost[0] / 100 * 4 && script.Below(6) == 0)
-    p.SendStartCampaign(home, 0, UnitFlag::kPositive, script.Below(4), 0, day, 0);
+    (void)p.SendStartCampaign(home, 0, UnitFlag::kPositive, script.Below(4), 0, day, 0);
   if (p.researchState == 0 && p.money > 20000 && script.Below(10) == 0)
     p.SendResearchRegion(static_cast<u8>(1 + script.Below(map->RegionCount())), 0, 0);
   if (p.money > p.NextOfficePrice() / 100 * 3 && script.Below(8) == 0) {

@@ -210,7 +210,9 @@ TEST_F(MirrorTest, EveryRequestIsBuiltToItsLayout) {
         {14, 2, 6},
         {16, 2, day}}},
       {"SendStartCampaign",
-       [](Player& p, const CoreMap&) { p.SendStartCampaign(9, 1, 512, 2, 4, 77, 1); },
+       [](Player& p, const CoreMap&) {
+         EXPECT_EQ(p.SendStartCampaign(9, 1, 512, 2, 4, 77, 1), 0u);
+       },
        26,
        {{0, 2, 51}, {2, 4, 0}, {6, 2, campaignFlags}, {8, 2, 3}, {10, 2, 5}, {12, 2, 0}}},
       {"SendResearchRegion",

@@ -100,7 +100,7 @@ class RequestWorld {
   static constexpr u32 kUnitOfSlot3 = 101;
 
   RequestWorld() : world_(GraphMap::Chain(8)) {
-    market_.ReadMarketText(Bytes(kGameMarketText));
+    EXPECT_EQ(market_.ReadMarketText(Bytes(kGameMarketText)), 0u);
     Market = &market_;
     technologiesRead_ = ReadGameTechnologies(market_);
     for (bool& reported : ClientVersionReported) reported = false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "memory/debug_log.h"
 #include "platform/time.h"
@@ -248,6 +250,165 @@ TEST(RequestLengths, AShortOrMalformedRequestChangesNothing) {
   }
 }
 
+// The lines the debug sinks are given while a test watches them.
+class WatchedRefusals {
+ public:
+  WatchedRefusals() {
+    Lines().clear();
+    SetDebugObserver([](const char* t) {
+      if (std::strncmp(t, kRequestRefusalPrefix, std::strlen(kRequestRefusalPrefix)) == 0)
+        Lines().emplace_back(t);
+    });
+  }
+  ~WatchedRefusals() { SetDebugObserver(nullptr); }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+};
+
+// What a refusal's line ends with: the request's id, the sender's slot and why.
+std::string RefusalTail(const std::vector<u8>& message, u32 sender, const std::string& reason) {
+  return " (" + std::to_string(message[0] | message[1] << 8) + ") from slot " +
+         std::to_string(sender) + ": " + reason;
+}
+
+void ExpectOneRefusal(const std::vector<u8>& message, u32 sender, const std::string& reason) {
+  const std::vector<std::string>& lines = WatchedRefusals::Lines();
+  ASSERT_EQ(lines.size(), 1u) << "refusals of one request";
+  const std::string tail = RefusalTail(message, sender, reason);
+  EXPECT_TRUE(lines[0].ends_with(tail)) << lines[0] << "\n  wanted its end: " << tail;
+}
+
+TEST(RequestRefusals, EachRefusalLeavesOneLineNamingRequestSlotAndReason) {
+  const std::map<std::string, std::string> malformed = {
+      {"a length past the chat text", "a length past the text"},
+      {"a chat text without its end byte", "a text without its end byte"},
+      {"a chat text of length 0", "an empty text"},
+      {"a chat text over the longest line", "a text over the longest line"},
+      {"more world names than sent", "more world names than it holds"},
+      {"more market names than sent", "more market names than it holds"},
+      {"no market count", "no market count"},
+      {"colour 8", "no such colour"},
+      {"slot 8", "no such slot"},
+      {"a linked slot's type", "a player is linked to the slot"},
+      {"a slot edit in a running game", "the game is past its setup"},
+      {"a specialisation of 3", "no such specialisation"},
+      {"difficulty 5", "the difficulty is past the hardest"},
+      {"start cash in a running game", "the game is past its setup"},
+      {"a build in the water", "its region is no land region"},
+      {"a build past the regions", "its region is no land region"},
+      {"building kind 11", "no such building kind"},
+      {"staff kind 3", "no such staff kind"},
+      {"a player field of 9", "its player field is not the sender's slot"},
+      {"design index 1", "no such design"},
+      {"an unknown technology", "a technology the company cannot research"},
+      {"hand slot 7", "no such hand slot"},
+      {"an empty hand slot", "the hand slot is empty"},
+      {"a move to the water", "its region is no land region"},
+      {"a move to where it stands", "the unit is already there"},
+      {"a move from the wrong region", "the sender owns no such unit there"},
+      {"a campaign medium 3", "no such medium"},
+      {"a campaign without a sign", "the campaign is neither positive nor negative"},
+      {"a campaign focus 5", "no such focus"},
+      {"a negative campaign on itself", "a negative campaign on the sender itself"},
+      {"a negative campaign on no company", "the target is no company"},
+      {"a campaign from a region without an office", "the company has no office in the region"},
+      {"an unknown request", "no such request"},
+  };
+  for (const Malformed& row : MalformedRequests()) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(malformed.contains(row.what));
+    W world;
+    CoreState = row.state;
+    WatchedRefusals watch;
+    W::Deliver(row.sender, row.message);
+    ExpectOneRefusal(row.message, row.sender, malformed.at(row.what));
+  }
+  const std::string otherPlayer = "its player field is not the sender's slot";
+  const std::string notHost = "only the host may send it";
+  const std::string notOwned = "the sender owns no such unit there";
+  const std::map<std::string, std::string> rights = {
+      {"price as another player", otherPlayer},
+      {"build as another player", otherPlayer},
+      {"staff as another player", otherPlayer},
+      {"region research as another player", otherPlayer},
+      {"colour as another player", otherPlayer},
+      {"ready as another player", otherPlayer},
+      {"start cash from slot 1", notHost},
+      {"difficulty from slot 1", notHost},
+      {"slot type from slot 1", notHost},
+      {"moving a rival's unit", notOwned},
+      {"removing a rival's unit", notOwned},
+      {"changing a rival's unit", notOwned},
+      {"a campaign in a rival's name", "its owner is not the sender's slot"},
+  };
+  for (const SenderRule& row : SenderRules()) {
+    SCOPED_TRACE(row.rule);
+    ASSERT_TRUE(rights.contains(row.rule));
+    W world;
+    CoreState = row.state;
+    WatchedRefusals watch;
+    std::vector<u8> message = row.message(static_cast<u16>(row.sender));
+    W::Deliver(row.sender, message);
+    ExpectOneRefusal(message, row.sender, rights.at(row.rule));
+    // Carried out, it leaves none.
+    WatchedRefusals::Lines().clear();
+    W::Deliver(row.owner, row.message(static_cast<u16>(row.owner)));
+    EXPECT_TRUE(WatchedRefusals::Lines().empty()) << WatchedRefusals::Lines()[0];
+  }
+  // Every cut of a whole request is refused for its length or its text.
+  for (const std::vector<u8>& whole : WholeRequests()) {
+    W world;
+    for (std::size_t n = 2; n < whole.size(); ++n) {
+      SCOPED_TRACE("id " + std::to_string(whole[0]) + " cut to " + std::to_string(n));
+      WatchedRefusals watch;
+      W::Deliver(2, {whole.begin(), whole.begin() + static_cast<long>(n)});
+      ASSERT_EQ(WatchedRefusals::Lines().size(), 1u);
+    }
+  }
+}
+
+TEST(RequestRefusals, RefusalsThatDependOnWhatCameBefore) {
+  W world;
+  WatchedRefusals watch;
+  std::vector<u8> exit = Msg(ClientMsgId::kExit).bytes();
+  W::Deliver(3, exit);
+  ASSERT_EQ(WatchedRefusals::Lines().size(), 1u);
+  EXPECT_EQ(WatchedRefusals::Lines()[0],
+            "Core refused EXIT (1) from slot 3: only the host's own end may end the Core");
+
+  WatchedRefusals::Lines().clear();
+  std::vector<u8> build = Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(3).bytes();
+  W::Deliver(2, build);
+  EXPECT_TRUE(WatchedRefusals::Lines().empty());
+  W::Deliver(2, build);
+  ExpectOneRefusal(build, 2, "the office is already building");
+
+  WatchedRefusals::Lines().clear();
+  Companies[3]->cash = 0;
+  std::vector<u8> office = Msg(ClientMsgId::kBuild).U16(3).U16(6).U32(3).bytes();
+  W::Deliver(3, office);
+  ExpectOneRefusal(office, 3, "the company cannot pay");
+
+  WatchedRefusals::Lines().clear();
+  std::vector<u8> report = Msg(ClientMsgId::kVersionReport).U16(2).U8(200).U8(0).bytes();
+  W::Deliver(2, report);
+  W::Deliver(2, report);
+  ExpectOneRefusal(report, 2, "the slot has reported its version");
+
+  platform::UseDrivenClock(true);
+  platform::AdvanceClock(10'000'000);
+  W::MakePeer(2);
+  WatchedRefusals::Lines().clear();
+  std::vector<u8> pause = Msg(ClientMsgId::kPause).bytes();
+  for (u32 i = 0; i < 10; ++i) W::Deliver(2, pause);
+  EXPECT_TRUE(WatchedRefusals::Lines().empty());
+  W::Deliver(2, pause);
+  ExpectOneRefusal(pause, 2, "the sender is over its notice budget");
+  platform::UseDrivenClock(false);
+}
+
 TEST(RequestHandlers, HostSettingsAreBoundedAndReachEveryLinkedSlot) {
   W world;
   CoreState = kCoreStateSetup;
@@ -300,7 +461,9 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(0).bytes());
   SetDebugObserver(nullptr);
   EXPECT_EQ(c->cash, cash);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Already Building Something!"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Core refused BUILD (30) from slot 2: the office is already building"),
+            texts.end());
   // A new office where there is none, named after its region.
   W::Deliver(2, Msg(ClientMsgId::kBuild).U16(2).U16(6).U32(3).bytes());
   Office* added = Regions[6].FindOffice(2);

@@ -107,7 +107,7 @@ class SetupTest : public ::testing::Test {
       return nullptr;
     };
     SetTransportModuleLoader(loader);
-    InitNetLink(0x411);
+    EXPECT_EQ(InitNetLink(0x411), kOk);
     SimWorld::ResetCoreGlobals();
     GameMode = GameModeKind::kHost;
     RegisterClientServices(&client_);
@@ -129,7 +129,7 @@ class SetupTest : public ::testing::Test {
     if (ServerActive) ShutdownServer(0);
     delete clientLink_;
     RegisterClientServices(nullptr);
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     SetTransportModuleLoader({});
     GameMode = GameModeKind::kSinglePlayer;
     std::memset(HostWorldNames, 0, sizeof HostWorldNames);

@@ -3,6 +3,7 @@
 // record what the Core sends to each slot.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -55,7 +56,7 @@ class SimWorld {
     ResetCoreGlobals();
     CoreWorldMap = &map_;
     RegionCount = map_.RegionCount();
-    AllocateRegions(RegionCount);
+    if (!AllocateRegions(RegionCount)) std::abort();
     const u32 wishes[kWishCount] = {10, 10, 10, 10, 10, 0};
     const u32 quality[kStaffQualityCount] = {100, 100, 100, 100, 100};
     const u32 none[kWishCount] = {};

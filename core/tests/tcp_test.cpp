@@ -25,12 +25,12 @@ class TcpTransport : public ::testing::Test {
     ASSERT_EQ(InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost), kOk);
     ASSERT_NE(NetLinkModules(), nullptr) << "NETTCPW.so must lie beside the test binary";
     NetLink* none = nullptr;
-    NetLinkListen(&none);  // accepting begins: the listener opens
+    EXPECT_EQ(NetLinkListen(&none), kOk);  // accepting begins: the listener opens
     ASSERT_EQ(none, nullptr);
   }
   void TearDown() override {
     links.clear();  // the links' code lives in the module
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     SetTransportModuleLoader({});
   }
 
@@ -44,7 +44,7 @@ class TcpTransport : public ::testing::Test {
   NetLink* Accept() {
     NetLink* got = nullptr;
     PollUntil([&] {
-      NetLinkListen(&got);
+      EXPECT_EQ(NetLinkListen(&got), kOk);
       return got != nullptr;
     });
     return Keep(got, &hostSend, &hostReceive);
@@ -80,7 +80,7 @@ TEST(ModuleLoading, OnlyPlainNamesFromTheProgramFolder) {
 }
 
 TEST_F(TcpTransport, BothModulesLoadAndGiveLinksOfTheirKind) {
-  UninitNetLink();
+  EXPECT_EQ(UninitNetLink(), kOk);
   ASSERT_EQ(InitNetLink(0x411), kOk);
   TransportModuleNode* head = NetLinkModules();
   ASSERT_NE(head, nullptr);
@@ -285,7 +285,7 @@ TEST_F(TcpTransport, AFloodingPeerIsServedInTurnsAndLosesNothing) {
 }
 
 TEST_F(TcpTransport, APortInUseIsTriedAgainLater) {
-  UninitNetLink();
+  EXPECT_EQ(UninitNetLink(), kOk);
   platform::SocketHandle occupier = platform::TcpListen({kLoopback, port}, nullptr);
   ASSERT_GE(occupier, 0);
   ASSERT_EQ(InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost), kOk);
@@ -302,7 +302,7 @@ TEST_F(TcpTransport, APortInUseIsTriedAgainLater) {
   RawPeer raw(port);
   ASSERT_GE(raw.s, 0);
   EXPECT_TRUE(PollUntil([&] {
-    NetLinkListen(&out);
+    EXPECT_EQ(NetLinkListen(&out), kOk);
     return out != nullptr;
   }));
   Keep(out, &hostSend, &hostReceive);

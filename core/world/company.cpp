@@ -214,7 +214,8 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events,
   regionUnderResearch = r.U8();
   researchWeeks = r.U8();
   weeksDone = r.U8();
-  campaignTemplate.Read(r);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)campaignTemplate.Read(r);
   campaignTarget = r.U32();
   campaignProgress = r.U32();
   for (u32& v : reservedPoints) v = r.U32();

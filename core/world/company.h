@@ -96,8 +96,8 @@ class Company {
   // With placed, the units go onto the company's list only and each is
   // handed on with its saved place for LinkLoadedUnits; without it they are
   // put at the heads of their regions' lists.
-  bool Load(ByteReader& r, const CompanyLoadEvents& events = {},
-            std::vector<LoadedUnit>* placed = nullptr);
+  [[nodiscard]] bool Load(ByteReader& r, const CompanyLoadEvents& events = {},
+                          std::vector<LoadedUnit>* placed = nullptr);
 };
 
 // Links loaded units into their regions' lists, travelling ones into

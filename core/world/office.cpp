@@ -135,7 +135,8 @@ bool Office::Read(ByteReader& r) {
   flags = r.U8();
   r.Bytes(unused78, sizeof unused78);
   clientWord = r.U32();
-  staff.Read(r);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)staff.Read(r);
   morale = r.U16();
   moraleTarget = r.U16();
   for (i16& m : moraleModifier) m = r.I16();

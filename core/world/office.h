@@ -57,7 +57,7 @@ struct StaffBlock {
   u32 WeeklyWages() const;
 
   void Write(ByteWriter& w) const;
-  bool Read(ByteReader& r);
+  [[nodiscard]] bool Read(ByteReader& r);
 };
 constexpr std::size_t kStaffBlockSize = 2 * kStaffKinds + 4 * kStaffKinds * 2;
 static_assert(kStaffBlockSize == 30);
@@ -103,7 +103,7 @@ struct Office {
 
   void Write(ByteWriter& w) const;
   // Reads the saved form; the list words are cleared.
-  bool Read(ByteReader& r);
+  [[nodiscard]] bool Read(ByteReader& r);
 };
 constexpr std::size_t kOfficeSavedSize = kNameSize + 2 * kPointerWord + 1 + 4 * 6 + kBuildingKinds +
                                          1 + 2 + 1 + 4 + 4 + kStaffBlockSize + 2 + 2 +

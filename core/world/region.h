@@ -91,7 +91,7 @@ struct Region {
   // Reads the saved form; the list words are read and dropped (lists empty).
   // Refuses a share outside 0..kMaxLeadershipShare and a 52-week revenue
   // that is not the sum of the weekly entries (the stream stays good then).
-  bool Read(ByteReader& r);
+  [[nodiscard]] bool Read(ByteReader& r);
 };
 
 constexpr std::size_t kRegionSavedSize =
@@ -112,7 +112,7 @@ extern u32 RegionCount;
 
 // Allocates count + 1 zero-filled records and sets RegionCount. Returns false
 // (and leaves the table empty) for a count above kMaxRegions.
-bool AllocateRegions(u32 count);
+[[nodiscard]] bool AllocateRegions(u32 count);
 void FreeRegions();
 // The region of that index, or null when it is not in the table. Inline: the
 // weekly office passes ask for every office's region.
@@ -126,4 +126,4 @@ void SaveRegions(ByteWriter& w);
 // nothing, when the count does not match the allocated table or the stream is
 // short. The office and unit lists of every record are left empty; a leader
 // or standard setter that names no company slot becomes none.
-bool LoadRegions(ByteReader& r);
+[[nodiscard]] bool LoadRegions(ByteReader& r);

@@ -41,7 +41,7 @@ struct Unit {
   void Write(ByteWriter& w, u32 listPlace = 0) const;
   // Reads the record; the list words are cleared, the first one's value is
   // given back in listPlace when asked (0: the writer kept no place).
-  bool Read(ByteReader& r, u32* listPlace = nullptr);
+  [[nodiscard]] bool Read(ByteReader& r, u32* listPlace = nullptr);
 };
 constexpr std::size_t kUnitSize = 4 + 2 * 4 + 2 * kPointerWord + 4;
 static_assert(kUnitSize == 24);

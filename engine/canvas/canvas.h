@@ -79,7 +79,7 @@ class Canvas {
 
   // kFailed when a surface cannot be locked; *surfaceLost = 1 when its
   // contents were lost (the caller redraws everything).
-  ERRORSTATUS Lock(u32* surfaceLost);
+  [[nodiscard]] ERRORSTATUS Lock(u32* surfaceLost);
   void Unlock();
 
   // --- drawing (canvas/draw.cpp) ---
@@ -107,11 +107,11 @@ class Canvas {
   // --- display surfaces (display/display_canvas.cpp) ---
   // Opens the platform display (16 bits only). kFailed with *status 1247 or
   // 1248 when it cannot; a depth other than 16 fails with status 0.
-  static ERRORSTATUS InitVideo(u32 videoFlags, u16 width, u16 height, u16 bitsPerPixel,
-                               u16* status);
-  static ERRORSTATUS UninitVideo();
+  [[nodiscard]] static ERRORSTATUS InitVideo(u32 videoFlags, u16 width, u16 height,
+                                             u16 bitsPerPixel, u16* status);
+  [[nodiscard]] static ERRORSTATUS UninitVideo();
   // Shows the finished frame; *surfaceLost = 1 when the screen lost it.
-  ERRORSTATUS Flip(u32* surfaceLost);
+  [[nodiscard]] ERRORSTATUS Flip(u32* surfaceLost);
   void SetPalette(Palette* palette, int gdi);
   void ReleasePalette();
 
@@ -146,7 +146,7 @@ class Canvas {
   void FillRows(u32 pixel);
   // The copy of Blit once the rectangle is clipped and both canvases hold pixels.
   void CopyRect(int sx, int sy, int dx, int dy, int w, int h, Canvas* destination);
-  ERRORSTATUS LockSurface(u32* surfaceLost);
+  [[nodiscard]] ERRORSTATUS LockSurface(u32* surfaceLost);
   void CreateSurface();
 
   u16 status_ = 0;

@@ -34,7 +34,7 @@ class MemBlock {
   }
   // A new block of count zeroed entries; false (and no block) when the
   // system has no memory.
-  bool Allocate(std::size_t count) {
+  [[nodiscard]] bool Allocate(std::size_t count) {
     Reset();
     const std::size_t bytes = count * sizeof(T);
     if (!system_ || bytes > 0xFFFFFFF0u) return false;
@@ -63,7 +63,7 @@ class MemTable {
  public:
   explicit MemTable(MemManager* system) : block_(system) {}
   // count copies of data (or zeroes when data is null); false without memory.
-  bool Assign(const T* data, std::size_t count) {
+  [[nodiscard]] bool Assign(const T* data, std::size_t count) {
     size_ = 0;
     if (count == 0) {
       block_.Reset();

@@ -49,10 +49,10 @@ class LzCodec {
 
   // Encodes the whole input and the end token; *out_count receives the bytes
   // written. Output full: status 1366, result 1.
-  ERRORSTATUS Compress(u32* out_count);
+  [[nodiscard]] ERRORSTATUS Compress(u32* out_count);
   // Decodes up to the end token; *out_count receives the bytes produced.
   // Output full: status 1366, result 1.
-  ERRORSTATUS Decompress(u32* out_count);
+  [[nodiscard]] ERRORSTATUS Decompress(u32* out_count);
 
  private:
   static constexpr u16 kNone = 0xFFFF;

@@ -34,11 +34,11 @@ class ListBox : public MWin {
   void SetLineHeight(i16 h);
   // The new item's index; 1 when it cannot be allocated or the mode is unknown.
   int AddItem(const char* text, u32 data, u32 mode);
-  ERRORSTATUS RemoveItem(u32 data);
+  [[nodiscard]] ERRORSTATUS RemoveItem(u32 data);
   void Clear();
   void SetColors(u8 lineFill, u32 lineFrame, u8 selectedFill, u8 selectedFrame);
   void SetTextColors(u8 text, u8 selectedText);
-  ERRORSTATUS SetItemColors(u32 data, u16 textColour, u16 selectedTextColour);
+  [[nodiscard]] ERRORSTATUS SetItemColors(u32 data, u16 textColour, u16 selectedTextColour);
   void AttachScrollBar(ScrollBar* bar);
   void UpdateScrollBar();
   ListItem* GetSelectedItem() const { return selected_; }

@@ -16,7 +16,8 @@ void TextLabel::SetText(const char* text) {
     FreeText();
     return;
   }
-  StoreText(text);
+  // Without memory for it the label shows no text.
+  (void)StoreText(text);
   Invalidate();
 }
 

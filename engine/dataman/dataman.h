@@ -58,13 +58,14 @@ class DataMan {
   virtual void SetCapacity(u32 n);
   // Drops one reference of the first loaded book of that name; 1 (and a
   // debug text) when none holds a reference.
-  virtual ERRORSTATUS ReleaseBook(const char* name);
+  [[nodiscard]] virtual ERRORSTATUS ReleaseBook(const char* name);
   // Frees a block of the memory system "DataMan"; *block becomes null.
   virtual void ReleaseBlock(void** block);
   // Turns a library block into a loaded book in a free slot (FindFreeSlot)
   // with one reference, raising the high-water mark and loaded bytes; the
   // slot goes to *index. The base has no book format and fails.
-  virtual ERRORSTATUS ProcessBookBlock(const char* name, const u8* data, u32 size, u16* index);
+  [[nodiscard]] virtual ERRORSTATUS ProcessBookBlock(const char* name, const u8* data, u32 size,
+                                                     u16* index);
   // Copies the extra data that follows a book's data in a block (the base:
   // none, *out null and *out_size 0).
   virtual void RequestExtraData(const u8* block, u32 size, u8** out, u32* out_size);
@@ -72,18 +73,18 @@ class DataMan {
   // data, lower the loaded bytes and then call this.
   virtual void UnloadBook(u16 index);
   // Rebuilds a library block from a book (the base cannot: 1).
-  virtual ERRORSTATUS RequestSaveBlock(u16 index, u8** data, u32* size);
+  [[nodiscard]] virtual ERRORSTATUS RequestSaveBlock(u16 index, u8** data, u32* size);
   virtual void ReleaseSaveBlock(u8** data);
 
   void AssociateLibrary(Library* library) { library_ = library; }
   Library* library() const { return library_; }
   // Registers the library blocks of this cache's type from matching files.
-  ERRORSTATUS RegisterBooks(const char* file_pattern);
+  [[nodiscard]] ERRORSTATUS RegisterBooks(const char* file_pattern);
 
   // The book of that name, loaded on first request; one more reference.
   // A failed read leaves the library's status here.
-  ERRORSTATUS RequestBook(const char* name, u16* index);
-  ERRORSTATUS ReleaseBookIndex(u16 index);
+  [[nodiscard]] ERRORSTATUS RequestBook(const char* name, u16* index);
+  [[nodiscard]] ERRORSTATUS ReleaseBookIndex(u16 index);
   void ReleaseAllBooks();
   void ReleaseAll();
   // Unloads released books from slot 0 up while the loaded bytes exceed the
@@ -93,13 +94,13 @@ class DataMan {
   void UnloadReleased();
   // The lowest free slot; when none, released books are unloaded and the
   // search repeated; still none: 1277.
-  ERRORSTATUS FindFreeSlot(u16* index);
+  [[nodiscard]] ERRORSTATUS FindFreeSlot(u16* index);
 
   // The slot's 20 name bytes; 1298 for an index not below the high-water
   // mark or a slot that is not loaded.
-  ERRORSTATUS QueryBookName(u16 index, char name[kBookNameSize]);
+  [[nodiscard]] ERRORSTATUS QueryBookName(u16 index, char name[kBookNameSize]);
   // The tag is cut to 19 characters (1298 as above).
-  ERRORSTATUS SetBookTag(u16 index, const char* text);
+  [[nodiscard]] ERRORSTATUS SetBookTag(u16 index, const char* text);
   // The tag, or null when it is empty or the index is bad (1298).
   const char* QueryBookTag(u16 index);
   // Flags bit 0: the slot takes `source` itself; otherwise a copy named

@@ -54,24 +54,24 @@ class DiskData {
   // end and receives the count (1212 when offset is not below the length;
   // *size then holds the length). 1206 open, 1209 seek, 1211 memory, 1207
   // short read (the block is freed).
-  ERRORSTATUS RequestBlock(const char* path, u32 offset, u32* size, u8** data);
+  [[nodiscard]] ERRORSTATUS RequestBlock(const char* path, u32 offset, u32* size, u8** data);
   // Frees a block of this object's memory system; *data becomes null.
   void ReleaseBlock(u8** data);
 
   // Puts a record for every entry that matches the pattern in front of *list
   // (so the list ends in the reverse of the search order); 1211 frees the
   // whole list. Nothing matching is success with an unchanged list.
-  ERRORSTATUS QueryStatList(const char* pattern, _FILESTATS** list);
+  [[nodiscard]] ERRORSTATUS QueryStatList(const char* pattern, _FILESTATS** list);
   void ReleaseStatList(_FILESTATS** list);
 
   // The data folder's full path; 1 when it does not fit or cannot be read.
-  static ERRORSTATUS GetCurrDirectory(char* buffer, u32 size);
+  [[nodiscard]] static ERRORSTATUS GetCurrDirectory(char* buffer, u32 size);
 
   // Open for reading, create for writing, open for both (1206 open, 1211
   // memory); the file is tracked until CloseFile or CloseAllFiles.
-  ERRORSTATUS OpenFileR(const char* path, platform::File** file);
-  ERRORSTATUS CreateFileW(const char* path, platform::File** file);
-  ERRORSTATUS OpenFileRW(const char* path, platform::File** file);
+  [[nodiscard]] ERRORSTATUS OpenFileR(const char* path, platform::File** file);
+  [[nodiscard]] ERRORSTATUS CreateFileW(const char* path, platform::File** file);
+  [[nodiscard]] ERRORSTATUS OpenFileRW(const char* path, platform::File** file);
   void CloseFile(platform::File** file);
   void CloseAllFiles();
   _OPENFILES* QueryOpenFileFirst() const { return open_files_; }
@@ -81,17 +81,18 @@ class DiskData {
 
   // Copies `count` bytes between the current positions of two files through
   // `buffer` (8192 bytes): 1207 short read, 1208 short write.
-  ERRORSTATUS CopyFileBlocks(platform::File* from, platform::File* to, u8* buffer, u32 count);
+  [[nodiscard]] ERRORSTATUS CopyFileBlocks(platform::File* from, platform::File* to, u8* buffer,
+                                           u32 count);
 
   // Cuts `length` bytes at `offset` out of a file. The new contents are
   // written to a fresh file beside it, which then replaces it in one rename,
   // so a failure at any step leaves the file as it was. A range reaching past
   // the end of the file is refused (1209).
-  ERRORSTATUS RemoveDataBlock(const char* path, u32 offset, u32 length);
+  [[nodiscard]] ERRORSTATUS RemoveDataBlock(const char* path, u32 offset, u32 length);
 
  private:
-  ERRORSTATUS Open(const char* path, platform::FileMode mode, platform::File** file);
-  ERRORSTATUS Fail(StatusCode code) {
+  [[nodiscard]] ERRORSTATUS Open(const char* path, platform::FileMode mode, platform::File** file);
+  [[nodiscard]] ERRORSTATUS Fail(StatusCode code) {
     status_ = code;
     return kFailed;
   }

@@ -58,7 +58,8 @@ WrapText::WrapText(MWin* parentWindow, MemManager* mem, SpriteManager* sprites, 
 
 void WrapText::SetText(const char* text) {
   if (!text) text = "";
-  StoreText(text);
+  // Without memory for it the window shows no text.
+  (void)StoreText(text);
   Invalidate();
 }
 

@@ -29,7 +29,7 @@ class TextWindow : public MWin {
  protected:
   // Copies text, growing the buffer when it is too small; false (and no
   // buffer) when a larger one cannot be had.
-  bool StoreText(const char* text);
+  [[nodiscard]] bool StoreText(const char* text);
   void FreeText();
 
   char* text_ = nullptr;

@@ -85,7 +85,8 @@ PcxCodec::PcxCodec(BitmapPainter* owner, const u8* file, u32 size)
   pos_ = kPcxHeaderBytes;
   owner_->width = static_cast<u16>(xMax - xMin + 1);
   owner_->height = static_cast<u16>(yMax - yMin + 1);
-  ReadPalette();
+  // A refusal is left in the owner's status.
+  (void)ReadPalette();
 }
 
 bool PcxCodec::CheckHeader(const u8* file, u32 size) {
@@ -352,7 +353,8 @@ void BitmapPainter::SelectCodec(const u8* file, u32 size, const char* extension)
 ERRORSTATUS BitmapPainter::LoadImage(const u8* file, u32 size, const char* extension) {
   SelectCodec(file, size, extension);
   BitmapInfo info;
-  QueryInfo(&info);
+  // A refused file is left in the status, which callers read.
+  (void)QueryInfo(&info);
   if (codec_ && codec_->QueryTag() == Tag("TGA_")) rowOrder = 0;
   return kOk;
 }

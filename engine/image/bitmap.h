@@ -44,10 +44,10 @@ class BitmapCodec {
   BitmapCodec(BitmapPainter* owner, u32 tag);
   virtual ~BitmapCodec() = default;
   // kFailed with the owner's status 1256/1257 without an image or a locked target.
-  virtual ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) = 0;
+  [[nodiscard]] virtual ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) = 0;
   // kFailed when the codec holds no image.
-  virtual ERRORSTATUS QueryInfo(BitmapInfo* info) = 0;
-  virtual ERRORSTATUS ReadPalette() = 0;
+  [[nodiscard]] virtual ERRORSTATUS QueryInfo(BitmapInfo* info) = 0;
+  [[nodiscard]] virtual ERRORSTATUS ReadPalette() = 0;
   // Forgets the file image; later decodes fail with 1256.
   void ReleaseImageData();
   u32 QueryTag() const { return tag_; }
@@ -55,7 +55,7 @@ class BitmapCodec {
 
  protected:
   // Keeps a copy of the file image; false without memory.
-  bool Attach(const u8* file, u32 size);
+  [[nodiscard]] bool Attach(const u8* file, u32 size);
   MemBlock<u8> image_;  // the file image, from the memory system "Bitmap"
   u32 size_ = 0;
   u32 pos_ = 0;
@@ -73,12 +73,12 @@ class PcxCodec final : public BitmapCodec {
   // Checks the header; a refusal is left in the owner's status and the codec
   // then holds no image.
   PcxCodec(BitmapPainter* owner, const u8* file, u32 size);
-  ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) override;
-  ERRORSTATUS QueryInfo(BitmapInfo* info) override;
-  ERRORSTATUS ReadPalette() override;
+  [[nodiscard]] ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) override;
+  [[nodiscard]] ERRORSTATUS QueryInfo(BitmapInfo* info) override;
+  [[nodiscard]] ERRORSTATUS ReadPalette() override;
 
  private:
-  bool CheckHeader(const u8* file, u32 size);
+  [[nodiscard]] bool CheckHeader(const u8* file, u32 size);
   bool HasPaletteMarker() const;
   u16 bytesPerLine_ = 0;
 };
@@ -86,9 +86,9 @@ class PcxCodec final : public BitmapCodec {
 class TgaCodec final : public BitmapCodec {
  public:
   TgaCodec(BitmapPainter* owner, const u8* file, u32 size);
-  ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) override;
-  ERRORSTATUS QueryInfo(BitmapInfo* info) override;
-  ERRORSTATUS ReadPalette() override { return kFailed; }
+  [[nodiscard]] ERRORSTATUS Decode(Canvas* target, int loadPalette, int mode) override;
+  [[nodiscard]] ERRORSTATUS QueryInfo(BitmapInfo* info) override;
+  [[nodiscard]] ERRORSTATUS ReadPalette() override { return kFailed; }
 
  private:
   bool rle_ = false;
@@ -106,13 +106,13 @@ class BitmapPainter {
   // Reads a picture file of the data folder and picks its codec by extension.
   // kFailed when the file cannot be read; a refused picture still returns kOk
   // and shows in the status (the next Decode fails).
-  ERRORSTATUS LoadFile(const char* path);
+  [[nodiscard]] ERRORSTATUS LoadFile(const char* path);
   // The same for a file image in memory (copied).
-  ERRORSTATUS LoadImage(const u8* file, u32 size, const char* extension);
+  [[nodiscard]] ERRORSTATUS LoadImage(const u8* file, u32 size, const char* extension);
   void SelectCodec(const u8* file, u32 size, const char* extension);
   // kFailed without a codec, or as the codec's Decode.
-  ERRORSTATUS Decode(int loadPalette, int mode);
-  ERRORSTATUS QueryInfo(BitmapInfo* info);
+  [[nodiscard]] ERRORSTATUS Decode(int loadPalette, int mode);
+  [[nodiscard]] ERRORSTATUS QueryInfo(BitmapInfo* info);
   void QueryDecodeParams(u8* index, u32* flag) const {
     *index = transparentIndex;
     *flag = transparentFlag;

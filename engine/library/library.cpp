@@ -236,7 +236,8 @@ _LIBDATA* Library::FindLibrary(const char* name) {
   key.hash = HashLibName(name, static_cast<u32>(len));
   _LIBDATA* found = nullptr;
   _LIBDATA* prev = nullptr;
-  FindLibData(list_, &key, &found, &prev);
+  // Not found leaves found null, which is the answer.
+  (void)FindLibData(list_, &key, &found, &prev);
   return found;
 }
 
@@ -312,7 +313,8 @@ void Library::DropRecord(const char* file, const char* name) {
   if (!rec || !SamePath(rec->path, file)) return;
   _LIBDATA* found = nullptr;
   _LIBDATA* prev = nullptr;
-  FindLibData(list_, rec, &found, &prev);
+  // Not found leaves found null, which RemoveLibData takes as nothing to do.
+  (void)FindLibData(list_, rec, &found, &prev);
   RemoveLibData(&list_, &found, prev);
 }
 
@@ -396,7 +398,8 @@ ERRORSTATUS Library::AddLibrary(const char* file, const char* block_name, u32 ty
     if (f.Read(raw, sizeof raw) != sizeof raw) return fail(libstatus::kShortHeader);
     ByteReader r(raw, sizeof raw);
     LibraryFileHeader fh;
-    ReadLibraryFileHeader(r, &fh);
+    // The reader's failure is sticky: its ok() is checked after the record.
+    (void)ReadLibraryFileHeader(r, &fh);
     if (fh.count == 0xFFFF) return fail(libstatus::kBadCount);
     ByteWriter w;
     WriteCountedHeader(w, fh, static_cast<u16>(fh.count + 1));
@@ -445,7 +448,8 @@ ERRORSTATUS Library::RemoveLibrary(const char* file, const char* name) {
   if (f.Read(raw, sizeof raw) != sizeof raw) return Fail(libstatus::kShortHeader);
   ByteReader r(raw, sizeof raw);
   LibraryFileHeader fh;
-  ReadLibraryFileHeader(r, &fh);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)ReadLibraryFileHeader(r, &fh);
   if (fh.count == 0) return Fail(libstatus::kBadCount);
   ByteWriter w;
   WriteCountedHeader(w, fh, static_cast<u16>(fh.count - 1));
@@ -473,7 +477,8 @@ ERRORSTATUS Library::RenameLibrary(const char* old_name, const char* new_name) {
   }
   ByteReader r(raw, sizeof raw);
   _LIBBLOCKHDR h;
-  ReadLibBlockHeader(r, &h);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)ReadLibBlockHeader(r, &h);
   if (!LibBlockMagicOk(h)) return Fail(libstatus::kBadBlockHeader);
   CopyName(h.name, new_name);
   ByteWriter w;

@@ -61,21 +61,21 @@ class Library {
   // failed or a header is cut short, 1224 bad file header, 1225 bad block
   // header or a block running past the end of its file, 1221 memory. Records
   // added before a failure stay.
-  ERRORSTATUS RegisterBlocks(const char* file_pattern, u32 type);
+  [[nodiscard]] ERRORSTATUS RegisterBlocks(const char* file_pattern, u32 type);
   // Removes the records of matching files and type; 1 (no status) when none
   // was removed, 1222 illegal pattern.
-  ERRORSTATUS UnregisterBlocks(const char* file_pattern, u32 type);
+  [[nodiscard]] ERRORSTATUS UnregisterBlocks(const char* file_pattern, u32 type);
 
   // Scans into a list the caller owns and frees with ReleaseContents.
-  ERRORSTATUS RequestContents(const char* pattern, _LIBDATA** list);
-  ERRORSTATUS RequestSpecificContents(const char* pattern, u32 type, _LIBDATA** list);
+  [[nodiscard]] ERRORSTATUS RequestContents(const char* pattern, _LIBDATA** list);
+  [[nodiscard]] ERRORSTATUS RequestSpecificContents(const char* pattern, u32 type, _LIBDATA** list);
   void ReleaseContents(_LIBDATA** list);
   void ReleaseSpecificContents(_LIBDATA** list) { ReleaseContents(list); }
 
   // The data of a registered block, decompressed; released with
   // ReleaseLibrary. 1228 not registered, 1227 read failed, 1001 memory, 1233
   // the stream is damaged or decodes to another size than its prefix says.
-  ERRORSTATUS RequestLibrary(const char* name, u8** data, u32* size);
+  [[nodiscard]] ERRORSTATUS RequestLibrary(const char* name, u8** data, u32* size);
   void ReleaseLibrary(u8** data);
 
   // The record of a name, or null (no status).
@@ -83,13 +83,13 @@ class Library {
   // The same; a missing name sets 1228.
   _LIBDATA* RequestLibData(const char* name);
   // Copies the record (next pointer null); 1228 when missing.
-  ERRORSTATUS RequestLibData(const char* name, _LIBDATA* out);
+  [[nodiscard]] ERRORSTATUS RequestLibData(const char* name, _LIBDATA* out);
 
   // List primitives on a caller's list.
-  ERRORSTATUS FindLibData(_LIBDATA* list, const _LIBDATA* key, _LIBDATA** found,
-                          _LIBDATA** previous);
-  ERRORSTATUS AddLibData(_LIBDATA** list, const _LIBDATA* record);
-  ERRORSTATUS AddLibDataNoDup(_LIBDATA** list, const _LIBDATA* record);
+  [[nodiscard]] ERRORSTATUS FindLibData(_LIBDATA* list, const _LIBDATA* key, _LIBDATA** found,
+                                        _LIBDATA** previous);
+  [[nodiscard]] ERRORSTATUS AddLibData(_LIBDATA** list, const _LIBDATA* record);
+  [[nodiscard]] ERRORSTATUS AddLibDataNoDup(_LIBDATA** list, const _LIBDATA* record);
   // Unlinks and frees *record; *record moves on to the next one.
   void RemoveLibData(_LIBDATA** list, _LIBDATA** record, _LIBDATA* previous);
   _LIBDATA* QueryLibDataHead(_LIBDATA** list) { return list ? *list : nullptr; }
@@ -99,24 +99,24 @@ class Library {
   // the data bytes written. 1222 illegal name, 1226 no file, 1231 exists,
   // 1232 the file holds 65535 blocks, 1229/1224/1225 bad file, 1227/1230 disk,
   // 1234 compression failed.
-  ERRORSTATUS AddLibrary(const char* file, const char* name, u32 type, const u8* data, u32 size,
-                         u32* stored_size, u32 flags);
+  [[nodiscard]] ERRORSTATUS AddLibrary(const char* file, const char* name, u32 type, const u8* data,
+                                       u32 size, u32* stored_size, u32 flags);
   // Cuts a block out of a file. 1228 not in the file, 1232 the count is 0.
-  ERRORSTATUS RemoveLibrary(const char* file, const char* name);
+  [[nodiscard]] ERRORSTATUS RemoveLibrary(const char* file, const char* name);
   // Renames a registered block in its file and its record. 1228 not
   // registered, 1231 a block of the new name is registered already.
-  ERRORSTATUS RenameLibrary(const char* old_name, const char* new_name);
+  [[nodiscard]] ERRORSTATUS RenameLibrary(const char* old_name, const char* new_name);
   // Finds a block by exact name; result 0 whether found or not (*found 1/0).
-  ERRORSTATUS FindBlockInFile(const char* file, const char* name, u32* offset, int* found,
-                              _LIBBLOCKHDR* header);
+  [[nodiscard]] ERRORSTATUS FindBlockInFile(const char* file, const char* name, u32* offset,
+                                            int* found, _LIBBLOCKHDR* header);
 
  private:
-  ERRORSTATUS ScanLibraryFiles(const char* pattern, u32 type, _LIBDATA** list);
-  ERRORSTATUS UnregisterFromList(const char* pattern, u32 type, _LIBDATA** list);
+  [[nodiscard]] ERRORSTATUS ScanLibraryFiles(const char* pattern, u32 type, _LIBDATA** list);
+  [[nodiscard]] ERRORSTATUS UnregisterFromList(const char* pattern, u32 type, _LIBDATA** list);
   void ShiftOffsetsAfter(_LIBDATA* list, const char* file, u32 offset, u32 removed);
   // Drops the record of `name` when it belongs to `file`.
   void DropRecord(const char* file, const char* name);
-  ERRORSTATUS Fail(StatusCode code) {
+  [[nodiscard]] ERRORSTATUS Fail(StatusCode code) {
     status_ = code;
     return kFailed;
   }

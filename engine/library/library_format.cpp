@@ -87,7 +87,8 @@ StatusCode WalkLibrary(LibrarySource& src, LibBlockVisitor& visitor, StatusCode 
   if (!src.ReadAt(0, raw, kLibraryFileHeaderSize)) return short_header;
   ByteReader fr(raw, kLibraryFileHeaderSize);
   LibraryFileHeader fh;
-  ReadLibraryFileHeader(fr, &fh);
+  // The reader's failure is sticky: its ok() is checked after the record.
+  (void)ReadLibraryFileHeader(fr, &fh);
   if (!LibraryMagicOk(fh)) return libstatus::kBadFileHeader;
 
   u64 offset = kLibraryFileHeaderSize;
@@ -95,7 +96,8 @@ StatusCode WalkLibrary(LibrarySource& src, LibBlockVisitor& visitor, StatusCode 
     if (!src.ReadAt(offset, raw, kLibBlockHeaderSize)) return short_header;
     ByteReader br(raw, kLibBlockHeaderSize);
     LibBlockInfo info;
-    ReadLibBlockHeader(br, &info.header);
+    // The reader's failure is sticky: its ok() is checked after the record.
+    (void)ReadLibBlockHeader(br, &info.header);
     if (!LibBlockMagicOk(info.header)) return libstatus::kBadBlockHeader;
     const u64 data_offset = offset + kLibBlockHeaderSize;
     // The data must lie inside the file, and a compressed block must hold its prefix.

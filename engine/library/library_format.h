@@ -79,8 +79,8 @@ constexpr StatusCode kCompressFailed = 1234;
 const char* LibraryStatusText(StatusCode status);
 
 // Each returns false when the bytes run out (the reader is then failed).
-bool ReadLibraryFileHeader(ByteReader& r, LibraryFileHeader* out);
-bool ReadLibBlockHeader(ByteReader& r, _LIBBLOCKHDR* out);
+[[nodiscard]] bool ReadLibraryFileHeader(ByteReader& r, LibraryFileHeader* out);
+[[nodiscard]] bool ReadLibBlockHeader(ByteReader& r, _LIBBLOCKHDR* out);
 void WriteLibraryFileHeader(ByteWriter& w, u16 count);
 // The name is cut to 19 characters and NUL-padded.
 void WriteLibBlockHeader(ByteWriter& w, const char* name, u32 type, u8 compressed, u32 size);
@@ -96,14 +96,14 @@ class LibrarySource {
   virtual ~LibrarySource() = default;
   virtual u64 Size() = 0;
   // Reads exactly n bytes at offset; false when they are not all there.
-  virtual bool ReadAt(u64 offset, void* out, std::size_t n) = 0;
+  [[nodiscard]] virtual bool ReadAt(u64 offset, void* out, std::size_t n) = 0;
 };
 
 class MemoryLibrarySource : public LibrarySource {
  public:
   explicit MemoryLibrarySource(std::span<const u8> bytes) : bytes_(bytes) {}
   u64 Size() override { return bytes_.size(); }
-  bool ReadAt(u64 offset, void* out, std::size_t n) override;
+  [[nodiscard]] bool ReadAt(u64 offset, void* out, std::size_t n) override;
 
  private:
   std::span<const u8> bytes_;

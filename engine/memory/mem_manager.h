@@ -42,9 +42,9 @@ class MemManager {
   // A new tracked block of `size` user bytes (0 allowed) into *out.
   // Returns kFailed with *out unchanged when out is null (last error
   // untouched) or the heap has no memory (last error kOutOfMemory).
-  ERRORSTATUS Allocate(void** out, u32 size);
+  [[nodiscard]] ERRORSTATUS Allocate(void** out, u32 size);
   template <typename T>
-  ERRORSTATUS Allocate(T** out, u32 size) {
+  [[nodiscard]] ERRORSTATUS Allocate(T** out, u32 size) {
     void* p = nullptr;
     ERRORSTATUS r = Allocate(out ? &p : nullptr, size);
     if (r == kOk) *out = static_cast<T*>(p);
@@ -68,9 +68,9 @@ class MemManager {
   // block with min(old, size) bytes copied and the growth zero-filled, the
   // old one freed. Returns kFailed with *p unchanged for any other address or
   // when the heap has no memory.
-  ERRORSTATUS Resize(void** p, u32 size);
+  [[nodiscard]] ERRORSTATUS Resize(void** p, u32 size);
   template <typename T>
-  ERRORSTATUS Resize(T** p, u32 size) {
+  [[nodiscard]] ERRORSTATUS Resize(T** p, u32 size) {
     if (!p) return kFailed;
     void* v = *p;
     ERRORSTATUS r = Resize(&v, size);
@@ -81,7 +81,7 @@ class MemManager {
   // A new block holding a copy of the whole block that contains *src (size 0
   // when *src is in no block) into *dst. On failure *dst becomes null, last
   // error kOutOfMemory, result kFailed.
-  ERRORSTATUS Duplicate(void** src, void** dst);
+  [[nodiscard]] ERRORSTATUS Duplicate(void** src, void** dst);
 
   // The newest record whose user bytes contain the address; null when none.
   // A block of size 0 contains no address.

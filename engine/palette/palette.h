@@ -69,21 +69,21 @@ class Palette {
   }
 
   // Attaches a palette-file image (not copied, not owned). kFailed on size 0.
-  ERRORSTATUS AssociateBuffer(const u8* data, u32 size);
+  [[nodiscard]] ERRORSTATUS AssociateBuffer(const u8* data, u32 size);
   void DissociateBuffer();
   // Reads the attached palette file into set 0. kFailed on a missing buffer,
   // bad magic, newer version, short file or oversize data field.
-  ERRORSTATUS Load();
+  [[nodiscard]] ERRORSTATUS Load();
   // Writes a palette file (the palette is left in format 1). kFailed on a short write.
-  ERRORSTATUS Save(std::FILE* file);
+  [[nodiscard]] ERRORSTATUS Save(std::FILE* file);
   // The palette file's bytes, as Save writes them.
   std::vector<u8> SaveImage();
 
   // Reads a "PAL_" block. kFailed (1332) on an unknown format or a size out of range.
-  ERRORSTATUS PaletteFromBlock(const char* name, const u8* block, u32 size);
+  [[nodiscard]] ERRORSTATUS PaletteFromBlock(const char* name, const u8* block, u32 size);
   // Builds a "PAL_" block; freed with ReleaseSaveBlock. kFailed on format 0.
-  ERRORSTATUS RequestSaveBlock(u8** block, u32* size);
-  ERRORSTATUS ReleaseSaveBlock(u8** block);
+  [[nodiscard]] ERRORSTATUS RequestSaveBlock(u8** block, u32* size);
+  [[nodiscard]] ERRORSTATUS ReleaseSaveBlock(u8** block);
 
   // Converts every set to the format (1 to 6; others do nothing).
   virtual void Convert(u32 format);

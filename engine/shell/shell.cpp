@@ -230,7 +230,8 @@ int SetFullScreen(int on) {
   if (!g_primary) g_primary = new Canvas(320, 200, 1, kCanvasMemory | kCanvasDepth8);
   g_fullScreen = static_cast<u32>(on);
   g_primary->Destroy();
-  Canvas::UninitVideo();
+  // Closing: a failure leaves nothing to undo.
+  (void)Canvas::UninitVideo();
   u16 status = 0;
   const u32 videoFlags = (ShellCanvasFlags() & 0xFFFF) | (on ? 4u : 0u);
   if (Canvas::InitVideo(videoFlags, ShellScreenWidth(), ShellScreenHeight(), ShellColorDepth(),
@@ -246,7 +247,8 @@ int SetFullScreen(int on) {
     Fail(
         "Canvas Creation failed.",
         "Canvas Creation failed. (the display gave no 800x600 16-bit surface): " + DisplayAdvice());
-    Canvas::UninitVideo();
+    // Closing: a failure leaves nothing to undo.
+    (void)Canvas::UninitVideo();
     DestroyWindow();
     return 1;
   }
@@ -323,7 +325,8 @@ int ShellInit() {
     ReportDataFileFailure("Cursors.kvl", reason.c_str());
     return 1;
   }
-  RegisterCursor(kCursorArrow, book, 0);
+  // The first entry of the table, which cannot be full yet.
+  (void)RegisterCursor(kCursorArrow, book, 0);
   // The software cursor starts as the arrow; nothing else would ever pick one.
   if (ShellSoftwareCursor()) ShellSetCursor(kCursorArrow);
   ParseShellCommandLine(g_commandLine);
@@ -350,7 +353,8 @@ void ShellShutdown() {
     delete g_sprites;
     g_sprites = nullptr;
   }
-  Canvas::UninitVideo();
+  // Closing: a failure leaves nothing to undo.
+  (void)Canvas::UninitVideo();
   delete g_library;
   g_library = nullptr;
   delete g_memory;
@@ -459,7 +463,8 @@ void ShellDefaultFrame() {
   RootWindow.RedrawTree(lost ? 0x41 : 0x40);
   DrawSoftwareCursor();
   g_primary->Unlock();
-  g_primary->Flip(&lost);
+  // A frame that fails to show is followed by the next one.
+  (void)g_primary->Flip(&lost);
   if (lost) SetScreenDirty(1);
 }
 

@@ -55,7 +55,7 @@ const char* ShellWindowTitle();
 // ended the program (ShellFailureMessage says why).
 int ShellMain(const char* commandLine);
 // 0 success, 1 failure.
-int ShellInit();
+[[nodiscard]] int ShellInit();
 // Why the last ShellInit failed (the text it gave the debug log), or null.
 const char* ShellFailure();
 // The one line for the player about the (first) failure that ended the
@@ -74,7 +74,7 @@ void ReportDataFileFailure(const char* file, const char* reason);
 u32 ShellIdleWaitMs();
 void ShellShutdown();
 // 0 success or no change; 1 failure (the window is then gone).
-int SetFullScreen(int on);
+[[nodiscard]] int SetFullScreen(int on);
 u32 IsWindowed();
 char* GetCommandLineBuffer();
 void SetCommandLineBuffer(const char* line);
@@ -105,7 +105,7 @@ void ShellSetCursor(u32 cursor);
 u32 ShellCurrentCursor();
 void InitCursorTable();
 // 0, or 1 when all 20 entries are taken.
-int RegisterCursor(u32 id, u16 book, u16 sprite);
+[[nodiscard]] int RegisterCursor(u32 id, u16 book, u16 sprite);
 void QueryCursorSize(u16* width, u16* height);
 void RestoreCursorBackground();
 void DrawSoftwareCursor();

@@ -49,7 +49,7 @@ class WaveSource {
   virtual ~WaveSource() = default;
   virtual u64 Size() = 0;
   // Reads exactly n bytes at `offset`; false when fewer are there.
-  virtual bool ReadAt(u64 offset, void* out, u32 n) = 0;
+  [[nodiscard]] virtual bool ReadAt(u64 offset, void* out, u32 n) = 0;
 };
 
 // A wave file held in memory.
@@ -57,7 +57,7 @@ class MemoryWaveSource : public WaveSource {
  public:
   explicit MemoryWaveSource(std::span<const u8> bytes) : bytes_(bytes) {}
   u64 Size() override { return bytes_.size(); }
-  bool ReadAt(u64 offset, void* out, u32 n) override;
+  [[nodiscard]] bool ReadAt(u64 offset, void* out, u32 n) override;
 
  private:
   std::span<const u8> bytes_;
@@ -66,7 +66,7 @@ class MemoryWaveSource : public WaveSource {
 // Reads the header of a wave file. Returns 0 on success, else
 // kWaveReadFailed (a chunk cut short by the end of the file) or kWaveNotWave
 // (no "RIFF"/"WAVE" chunk, or no "fmt " directly behind the form).
-StatusCode ReadWaveHeader(WaveSource& source, WaveInfo* info);
+[[nodiscard]] StatusCode ReadWaveHeader(WaveSource& source, WaveInfo* info);
 
 // The same for a file in memory; on success *samples (when given) views the
 // sample bytes inside `file`.

@@ -197,7 +197,8 @@ ERRORSTATUS Zivozuv::InitSoundCard(void* /*window*/, u32 rate, u32 channels, u8 
     ReportAudioError("CreateSoundBuffer", r, true);
     return kFailed;
   }
-  SetFormat(rate, channels, bits, 0);
+  // A refused format leaves the device in the one it opened with.
+  (void)SetFormat(rate, channels, bits, 0);
   ready_ = 1;
   g_card_present = 1;
   g_streaming_enabled = 1;

@@ -114,12 +114,12 @@ class Zivozuv {
   Zivozuv& operator=(const Zivozuv&) = delete;
 
   // Opens the audio device in the given format. 1 when it cannot be opened.
-  ERRORSTATUS InitSoundCard(void* window, u32 rate, u32 channels, u8 bits);
+  [[nodiscard]] ERRORSTATUS InitSoundCard(void* window, u32 rate, u32 channels, u8 bits);
   // Deletes every sound and closes the device.
   void UninitSoundCard();
   // Channels 1 or 2 and bits 8 or 16, else 1; 1 also when the device refuses
   // the format. The last argument has no effect.
-  ERRORSTATUS SetFormat(u32 rate, u32 channels, u8 bits, u32 reserved);
+  [[nodiscard]] ERRORSTATUS SetFormat(u32 rate, u32 channels, u8 bits, u32 reserved);
   void AssociateMemMan(MemManager* memory) { memory_ = memory; }
   void SetDefaultVolumes(u16 volume, u16 pan) {
     default_volume_ = volume;
@@ -131,7 +131,8 @@ class Zivozuv {
   // system (out->samples; FreeSound releases it). 1 on failure: status() is
   // 1005 missing, 1006 cannot open, 1007 read failed, 2001 not a wave file,
   // 1001 no memory. Without a card: nothing, 0.
-  ERRORSTATUS LoadWAVE(DiskData* disk, const char* path, _SOUNDHDR* out, int headerOnly);
+  [[nodiscard]] ERRORSTATUS LoadWAVE(DiskData* disk, const char* path, _SOUNDHDR* out,
+                                     int headerOnly);
   void FreeSound(_SOUNDHDR* header);
 
   // A sound of `size` bytes in the mixer's format, its samples copied from
@@ -172,10 +173,10 @@ class Zivozuv {
 
   _DMNote* GetNewNote();
   void QueueNote(_DMNote* note);
-  ERRORSTATUS SetTrack() { return 0; }
+  [[nodiscard]] ERRORSTATUS SetTrack() { return 0; }
 
   // The software path (kept; the game does not drive it).
-  ERRORSTATUS InitTracks(u8 n);
+  [[nodiscard]] ERRORSTATUS InitTracks(u8 n);
   void UninitTracks();
   void PlaySound(const void* data, u32 start, u32 end, u16 flags, u16 track, u16 volume, u16 pan);
   // Moves the queued notes onto tracks; 0 when the lock was busy, else 1.
@@ -183,7 +184,7 @@ class Zivozuv {
   void FillPreMix();
   // Writes the pre-mix into the device's primary buffer (8-bit output
   // only); 1 when that buffer cannot be locked, else 0.
-  int MixInPreMix();
+  [[nodiscard]] int MixInPreMix();
 
   // State, for the game's diagnostics and for tests.
   u32 ready() const { return ready_; }
@@ -207,10 +208,11 @@ class Zivozuv {
   platform::AudioFormat Format() const;
   void FreeNote(_DMNote* note);
   // Locks part of a buffer, restoring it once when it was lost.
-  bool LockBuffer(platform::SoundBuffer* buffer, u32 offset, u32 bytes, platform::AudioLock* lock);
+  [[nodiscard]] bool LockBuffer(platform::SoundBuffer* buffer, u32 offset, u32 bytes,
+                                platform::AudioLock* lock);
   void Refill(_DMNote* note, u32 offset, u32 bytes);
   void FreeSoundRecord(_DMSound* sound);
-  ERRORSTATUS WaveFailed(StatusCode code);
+  [[nodiscard]] ERRORSTATUS WaveFailed(StatusCode code);
 
   MemManager* memory_;
   u32 ready_ = 0;

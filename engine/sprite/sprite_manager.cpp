@@ -122,9 +122,10 @@ ERRORSTATUS SpriteManager::ProcessBookBlock(const char* name, const u8* block, u
     char tag[20];
     std::memcpy(tag, tileName.data(), 20);
     tag[19] = '\0';
-    SetBookTag(slot, tag);
+    // The slot was just filled, so its tag cannot be refused.
+    (void)SetBookTag(slot, tag);
   } else {
-    SetBookTag(slot, "");
+    (void)SetBookTag(slot, "");
   }
   *index = slot;
   if (books_[slot].flags & kBookDirectColour)
@@ -247,7 +248,8 @@ void SpriteManager::IndexRows(Book& book) {
     if (plain(off)) total += ReadSpriteHeader(book.data.data() + off).height;
   if (!book.rowStarts.Assign(nullptr, total) ||
       !book.rowStartsAt.Assign(nullptr, book.offsets.size())) {
-    book.rowStartsAt.Assign(nullptr, 0);
+    // Emptying the table cannot fail.
+    (void)book.rowStartsAt.Assign(nullptr, 0);
     return;
   }
   std::size_t at = 0;

@@ -38,12 +38,13 @@ class SpriteManager : public DataMan {
   Canvas* SetCanvas(Canvas* canvas);
 
   // 0 and the slot, or 1: 1277 no free slot, 1276 no memory, 1278 a bad block.
-  ERRORSTATUS ProcessBookBlock(const char* name, const u8* block, u32 size, u16* index) override;
+  [[nodiscard]] ERRORSTATUS ProcessBookBlock(const char* name, const u8* block, u32 size,
+                                             u16* index) override;
   void UnloadBook(u16 index) override;
 
   // Rebuilds a new-form block from a loaded book (stored colour format);
   // freed with ReleaseSaveBlock. 1276 without memory, 1298 for a bad index.
-  ERRORSTATUS RequestSaveBlock(u16 index, u8** block, u32* size) override;
+  [[nodiscard]] ERRORSTATUS RequestSaveBlock(u16 index, u8** block, u32* size) override;
   // Copies the trailing block of a new-form block; out null when there is none.
   void RequestExtraData(const u8* block, u32 size, u8** out, u32* outSize) override;
   // Replaces every palette index of the book's kind-6 and kind-7 sprites by
@@ -131,16 +132,16 @@ class SpriteManager : public DataMan {
   // without memory the book draws without them.
   static void IndexRows(Book& book);
   // The sprite in display pixels of pal, or false (no such sprite, or none made).
-  bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
+  [[nodiscard]] bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
   // The kind-8 sprite as pair rows, or false (no such sprite, or none made).
-  bool PairView(u16 book, u16 sprite, SpriteView* view);
-  static bool PrepareDisplay(Book& book);
+  [[nodiscard]] bool PairView(u16 book, u16 sprite, SpriteView* view);
+  [[nodiscard]] static bool PrepareDisplay(Book& book);
   // The sprite's shape, or null (none made, or no memory for them).
   const u8* Shape(u16 book, u16 sprite);
   // The book's version of the palette pixels pal, made when it has none.
   static PaletteVersion& FindVersion(Book& book, const u16* pal);
   // Applies the hot-spot flags; false when the sprite is wholly outside.
-  bool Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const;
+  [[nodiscard]] bool Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, int* y) const;
   void ConvertColours(u16 index, bool toDisplay);
 
   DataMan* shadeManager_ = nullptr;

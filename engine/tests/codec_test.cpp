@@ -267,8 +267,9 @@ TEST(LzCodec, RoundTripsTheGamesOwnBlocks) {
   const std::string old = platform::DataFolder();
   platform::SetDataFolder(VENDARIA_DATA_DIR);
   Library lib;
+  // A pattern may match no file of this build; the count below checks the rest.
   for (const char* pattern : {"*.kvl", "*.qmr", "*.qmp", "*.mg", "*.tech", "*.reg"})
-    lib.RegisterBlocks(pattern, LibraryBlockTypeAll);
+    (void)lib.RegisterBlocks(pattern, LibraryBlockTypeAll);
   int blocks = 0;
   for (_LIBDATA* rec = lib.head(); rec; rec = rec->next) {
     if (!rec->compressed) continue;

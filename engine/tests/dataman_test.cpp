@@ -113,7 +113,7 @@ TEST_F(DataManTest, MissingBooksAndBadIndexesFail) {
   u16 a = 0, b = 0;
   ASSERT_EQ(books_.RequestBook("Alpha", &a), kOk);
   ASSERT_EQ(books_.RequestBook("Beta", &b), kOk);
-  books_.ReleaseBook("Alpha");  // slot 0 free again, below the high-water mark
+  EXPECT_EQ(books_.ReleaseBook("Alpha"), kOk);  // slot 0 free again, below the high-water mark
   char name[kBookNameSize];
   EXPECT_EQ(books_.QueryBookName(a, name), kFailed);
   EXPECT_EQ(books_.status(), DataMan::kBadBookIndex);
@@ -136,14 +136,14 @@ TEST_F(DataManTest, AFullTableGivesUpAReleasedBook) {
   EXPECT_EQ(books_.RequestBook("Epsilon", &extra), kFailed);
   EXPECT_EQ(books_.status(), DataMan::kNoFreeSlot);
 
-  books_.ReleaseBook("Gamma");
+  EXPECT_EQ(books_.ReleaseBook("Gamma"), kOk);
   EXPECT_EQ(books_.book_state(slots[2]), kBookReleased);
   // A released book asked for again is revived without a read.
   int reads = books_.reads;
   ASSERT_EQ(books_.RequestBook("Gamma", &extra), kOk);
   EXPECT_EQ(extra, slots[2]);
   EXPECT_EQ(books_.reads, reads);
-  books_.ReleaseBook("Gamma");
+  EXPECT_EQ(books_.ReleaseBook("Gamma"), kOk);
 
   ASSERT_EQ(books_.RequestBook("Epsilon", &extra), kOk);
   EXPECT_EQ(extra, slots[2]);

@@ -36,7 +36,7 @@ void DrawFrame(Canvas& c) {
 
 class DisplayTest : public ::testing::Test {
  protected:
-  void TearDown() override { Canvas::UninitVideo(); }
+  void TearDown() override { EXPECT_EQ(Canvas::UninitVideo(), kOk); }
 };
 
 TEST_F(DisplayTest, HeadlessFramesLockFlipAndLose) {
@@ -117,12 +117,12 @@ TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
     DrawFrame(screen);
     screen.Unlock();
     u32 lost = 0;
-    screen.Flip(&lost);
+    EXPECT_EQ(screen.Flip(&lost), kOk);
     ActiveDisplay()->ReadFront(&headless);
     ASSERT_TRUE(
         platform::SavePng16(expect, headless.data(), 800, 600, 1600, 0xF800, 0x07E0, 0x001F));
     screen.Destroy();
-    Canvas::UninitVideo();
+    EXPECT_EQ(Canvas::UninitVideo(), kOk);
   }
   SetDisplayBackend("sdl2");
   u16 status = 0;

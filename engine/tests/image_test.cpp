@@ -50,12 +50,12 @@ TEST_F(ImageTest, CodecByExtension) {
   std::vector<u8> tga = Tga(2, 1, 1, 32, {1, 2, 3, 4});
   for (const char* ext : {"tga", "TGA"}) {
     BitmapPainter p;
-    p.LoadImage(tga.data(), static_cast<u32>(tga.size()), ext);
+    EXPECT_EQ(p.LoadImage(tga.data(), static_cast<u32>(tga.size()), ext), kOk);
     ASSERT_NE(p.QueryCodec(), nullptr) << ext;
     EXPECT_EQ(p.rowOrder, 0u);
   }
   BitmapPainter none;
-  none.LoadImage(tga.data(), static_cast<u32>(tga.size()), "bmp");
+  EXPECT_EQ(none.LoadImage(tga.data(), static_cast<u32>(tga.size()), "bmp"), kOk);
   EXPECT_EQ(none.QueryCodec(), nullptr);
   EXPECT_EQ(none.Decode(0, 0), kFailed);
 }
@@ -66,7 +66,7 @@ TEST_F(ImageTest, PcxRunsClippingAndTransparency) {
   std::vector<u8> file = Pcx(8, 1, rows, false);
   Canvas c(8, 1, 1, kCanvasMemory | kCanvasDepth8);
   BitmapPainter p;
-  p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx");
+  EXPECT_EQ(p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx"), kOk);
   p.target = &c;
   c.Fill(0xEE);
   p.transparentFlag = 1;
@@ -82,7 +82,7 @@ TEST_F(ImageTest, OneBitPcxWritesTheTwoColours) {
   file[66] = 2;  // two bytes per line
   Canvas c(16, 1, 1, kCanvasMemory | kCanvasDepth8);
   BitmapPainter p;
-  p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx");
+  EXPECT_EQ(p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx"), kOk);
   p.oneColour = 9;
   p.zeroColour = 2;
   p.target = &c;
@@ -102,7 +102,7 @@ TEST_F(ImageTest, PcxOntoSixteenBitsClipsColumnsAndRows) {
   Canvas c(160, 16, 1, kCanvasMemory | kCanvasDepth16);
   c.Fill(0);
   BitmapPainter p;
-  p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx");
+  EXPECT_EQ(p.LoadImage(file.data(), static_cast<u32>(file.size()), "pcx"), kOk);
   EXPECT_EQ(p.width, 100);
   p.target = &c;
   p.x = 100;
@@ -123,7 +123,7 @@ TEST_F(ImageTest, TruncatedAndOversizePicturesStayInsideTheTarget) {
     for (int y : {-5, 0, 3}) {
       Canvas c(8, 4, 1, kCanvasMemory | kCanvasDepth16);
       BitmapPainter p;
-      p.LoadImage(file->data(), static_cast<u32>(file->size()), ext);
+      EXPECT_EQ(p.LoadImage(file->data(), static_cast<u32>(file->size()), ext), kOk);
       p.target = &c;
       p.x = -3;
       p.y = static_cast<i16>(y);
@@ -140,14 +140,14 @@ TEST_F(ImageTest, TgaPixelsRowsAndTransparency) {
   std::vector<u8> file = Tga(2, 2, 10, 32, px);
   Canvas c(4, 10, 1, kCanvasMemory | kCanvasDepth16);
   BitmapPainter p;
-  p.LoadImage(file.data(), static_cast<u32>(file.size()), "tga");
+  EXPECT_EQ(p.LoadImage(file.data(), static_cast<u32>(file.size()), "tga"), kOk);
   p.target = &c;
   ASSERT_EQ(p.Decode(0, 0), kOk);
   auto at = [&](int x, int y) { return reinterpret_cast<const u16*>(c.Row(y))[x]; };
   EXPECT_EQ(at(0, 9), PackRgb(0xFF800800));  // first stored row at the bottom
   c.Fill(0);
   p.transparentFlag = 1;
-  p.Decode(0, 0);
+  EXPECT_EQ(p.Decode(0, 0), kOk);
   EXPECT_EQ(at(0, 9), 0);  // alpha 0 skipped
   EXPECT_EQ(at(0, 8), PackRgb(0xFF800800));
   c.Fill(0);
@@ -157,9 +157,9 @@ TEST_F(ImageTest, TgaPixelsRowsAndTransparency) {
   std::vector<u8> rle = Tga(10, 2, 1, 32, {0x01, 1, 2, 3, 4, 5, 6, 7, 8});
   Canvas d(2, 1, 1, kCanvasMemory | kCanvasDepth32);
   BitmapPainter q;
-  q.LoadImage(rle.data(), static_cast<u32>(rle.size()), "tga");
+  EXPECT_EQ(q.LoadImage(rle.data(), static_cast<u32>(rle.size()), "tga"), kOk);
   q.target = &d;
-  q.Decode(0, 0);
+  EXPECT_EQ(q.Decode(0, 0), kOk);
   EXPECT_EQ(reinterpret_cast<const u32*>(d.Row(0))[1], 0x07060508u);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ImageTest, RefusedHeadersAndReleasedImages) {
   }
   std::vector<u8> ok = Pcx(1, 1, {1}, false);
   BitmapPainter p;
-  p.LoadImage(ok.data(), static_cast<u32>(ok.size()), "pcx");
+  EXPECT_EQ(p.LoadImage(ok.data(), static_cast<u32>(ok.size()), "pcx"), kOk);
   Canvas unlocked;
   p.target = &unlocked;
   EXPECT_EQ(p.Decode(0, 0), kFailed);

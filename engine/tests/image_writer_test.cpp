@@ -19,7 +19,7 @@ TEST(ImageWriterTest, PcxRoundTrip) {
     for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<u8>(rng());
     std::vector<u8> file = EncodePcx8(w, h, idx.data(), pal.data());
     BitmapPainter p;
-    p.LoadImage(file.data(), static_cast<u32>(file.size()), "PCX");
+    EXPECT_EQ(p.LoadImage(file.data(), static_cast<u32>(file.size()), "PCX"), kOk);
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(p.width, w);
     EXPECT_EQ(p.height, h);
@@ -43,7 +43,7 @@ TEST(ImageWriterTest, TgaRoundTripPlainAndRunLength) {
     }
     std::vector<u8> file = EncodeTga32(w, h, rgba.data(), rle);
     BitmapPainter p;
-    p.LoadImage(file.data(), static_cast<u32>(file.size()), "tga");
+    EXPECT_EQ(p.LoadImage(file.data(), static_cast<u32>(file.size()), "tga"), kOk);
     ASSERT_EQ(p.status, 0);
     Canvas c(w, h, 1, kCanvasMemory | kCanvasDepth32);
     p.target = &c;

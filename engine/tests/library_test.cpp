@@ -171,7 +171,7 @@ TEST_F(LibraryTest, DamagedFilesAreRefused) {
   // empty library are fine.
   WriteFile("bad.kvl", cases[0].bytes);
   Library lib;
-  lib.RegisterBlocks("bad.kvl", LibraryBlockTypeAll);
+  EXPECT_NE(lib.RegisterBlocks("bad.kvl", LibraryBlockTypeAll), kOk);
   EXPECT_EQ(Get(lib, "Second"), data);
   WriteFile("old.kvl", image([](std::vector<u8>& b) { b[6] = 2, b[7] = 0; }));
   WriteFile("none.kvl", LibraryImageWriter().Finish());

@@ -98,7 +98,7 @@ TEST_F(PaletteTest, FileRoundTripAndRefusals) {
     std::vector<u8> f(file.begin(), file.begin() + static_cast<long>(b.keep));
     f[b.offset] = b.value;
     Palette r;
-    r.AssociateBuffer(f.data(), static_cast<u32>(f.size()));
+    EXPECT_EQ(r.AssociateBuffer(f.data(), static_cast<u32>(f.size())), kOk);
     EXPECT_EQ(r.Load(), kFailed);
     EXPECT_EQ(r.QueryStatus(), b.status);
   }
@@ -123,7 +123,7 @@ TEST_F(PaletteTest, Blocks) {
   EXPECT_EQ(q.QueryFormat(), kPaletteBgrx);
   EXPECT_EQ(q.SetData(0)[5 * 4 + 3], 1);
   EXPECT_EQ(At(q, 5), (Rgb{10, 20, 30}));
-  p.ReleaseSaveBlock(&block);
+  EXPECT_EQ(p.ReleaseSaveBlock(&block), kOk);
   EXPECT_EQ(block, nullptr);
 
   std::vector<u8> small(50, 0);

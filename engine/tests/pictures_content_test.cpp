@@ -243,9 +243,9 @@ TEST_F(PicturesContentTest, PointerAndProductPictures) {
     ASSERT_EQ(sm.RequestBook("techs", &techs), kOk) << market;
     EXPECT_GE(sm.book_entries(techs), 8);
     for (int level = 0; level < 8; ++level) CheckSprite(sm, techs, market, level, 160, 130);
-    sm.ReleaseBook("techs");
+    EXPECT_EQ(sm.ReleaseBook("techs"), kOk);
     sm.UnloadReleased();
-    lib.UnregisterBlocks(market, LibraryBlockTypeAll);
+    EXPECT_EQ(lib.UnregisterBlocks(market, LibraryBlockTypeAll), kOk);
   }
   sm.SetCanvas(nullptr);
 }

@@ -156,11 +156,11 @@ void BuildScene() {
   Scene& s = *g_scene;
   s.built = true;
   Palette16();
-  s.sprites.RegisterBooks("fonts1.kvl");
+  EXPECT_EQ(s.sprites.RegisterBooks("fonts1.kvl"), kOk);
   const char* names[4] = {"font1", "font2", "font3", "naples"};
   for (int i = 0; i < 4; ++i) {
     u16 book = 0xFFFF;
-    s.sprites.RequestBook(names[i], &book);
+    EXPECT_EQ(s.sprites.RequestBook(names[i], &book), kOk);
     s.fonts[i] = MakeFontDef(&s.sprites, book, 0);
   }
   RootWindow.callback = &RootCallback;

@@ -77,7 +77,7 @@ TEST(WindowBitmapTest, PaintsItsPictureAsTheDecodeDrawsIt) {
         const u32 depth = bits == 16 ? kCanvasDepth16 : kCanvasDepth32;
         Canvas direct(20, 10, 1, kCanvasMemory | depth), painted(20, 10, 1, kCanvasMemory | depth);
         BitmapPainter picture;
-        picture.LoadImage(file.data(), static_cast<u32>(file.size()), "tga");
+        EXPECT_EQ(picture.LoadImage(file.data(), static_cast<u32>(file.size()), "tga"), kOk);
         picture.transparentFlag = skip;
         MWin window(nullptr);
         window.canvas = &painted;
@@ -100,12 +100,12 @@ TEST(WindowBitmapTest, PaintsItsPictureAsTheDecodeDrawsIt) {
         }
         // Another picture in the same painter is painted, not the old copy.
         const std::vector<u8> other = PlainPicture(9);
-        picture.LoadImage(other.data(), static_cast<u32>(other.size()), "tga");
+        EXPECT_EQ(picture.LoadImage(other.data(), static_cast<u32>(other.size()), "tga"), kOk);
         picture.transparentFlag = skip;
         Clear(&direct, bits / 8);
         picture.target = &direct;
         picture.x = 1, picture.y = 1;
-        picture.Decode(0, 0);
+        EXPECT_EQ(picture.Decode(0, 0), kOk);
         window.SetPosition(1, 1);
         Clear(&painted, bits / 8);
         MWin::DefaultPaint(&window);

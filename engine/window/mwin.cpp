@@ -365,7 +365,8 @@ bool DecodeIntoMemory(BitmapPainter* painter, int bits, std::vector<u8>* pixels,
   painter->target = &zeros;
   const bool ok = painter->Decode(0, 0) == kOk;
   painter->target = &ones;
-  painter->Decode(0, 0);
+  // The same picture as the decode just tested.
+  (void)painter->Decode(0, 0);
   painter->target = target;
   painter->x = x;
   painter->y = y;
@@ -471,7 +472,8 @@ void MWin::DefaultPaint(MWin* w) {
       w->bitmapPainter->target = w->canvas;
       w->bitmapPainter->x = x0;
       w->bitmapPainter->y = y0;
-      if (!PaintDecodedBitmap(w, x0, y0)) w->bitmapPainter->Decode(0, 0);
+      // A picture that cannot be decoded leaves the window's background.
+      if (!PaintDecodedBitmap(w, x0, y0)) (void)w->bitmapPainter->Decode(0, 0);
     }
   }
   if (w->backgroundMode & kBackSprite) {

@@ -121,7 +121,7 @@ class MWin : public Watchable {
   struct DecodedBitmap;
   // DefaultPaint's picture from the window's copy of its decode; false when
   // the picture is not one kept that way (it is then decoded as it is).
-  static bool PaintDecodedBitmap(MWin* w, i16 x0, i16 y0);
+  [[nodiscard]] static bool PaintDecodedBitmap(MWin* w, i16 x0, i16 y0);
   MWin* prevLive_ = nullptr;
   MWin* nextLive_ = nullptr;
   // The bitmap painter's picture as DefaultPaint last decoded it.

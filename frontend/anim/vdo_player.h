@@ -69,9 +69,9 @@ class VdoPlayer {
 
   // Reads a file of the data folder: 0 loaded, -1 when it cannot be read,
   // lacks the format byte or is shorter than its frames say (closed then).
-  i32 Open(std::string_view path);
+  [[nodiscard]] i32 Open(std::string_view path);
   // The same from bytes in memory.
-  i32 Load(std::span<const u8> file);
+  [[nodiscard]] i32 Load(std::span<const u8> file);
   i32 Close();
 
   i32 HasMoreFrames() const { return currentFrame_ < frameCount_ ? 1 : 0; }

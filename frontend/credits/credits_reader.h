@@ -17,12 +17,12 @@ class CreditsReader {
  public:
   // Reads the file of the data folder; false when it cannot be read (the
   // reader is then closed).
-  bool Open(const char* name = kCreditsFile);
+  [[nodiscard]] bool Open(const char* name = kCreditsFile);
   void Close();
   bool is_open() const { return open_; }
   // The next line into `out` (kCreditLineSize bytes, always ended); false,
   // with `out` empty, when the reader is closed or nothing is left.
-  bool ReadLine(char* out);
+  [[nodiscard]] bool ReadLine(char* out);
 
  private:
   std::vector<u8> text_;

@@ -83,7 +83,8 @@ void CreditsWindow::NextLine() {
   // leaving one empty line, and the file starts again.
   if (!reader.ReadLine(lines[kCreditLinesShown - 1])) {
     reader.Close();
-    reader.Open();
+    // A file that cannot be read shows empty lines, as it did above.
+    (void)reader.Open();
   }
 }
 

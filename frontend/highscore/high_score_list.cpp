@@ -16,7 +16,8 @@ HighScoreList::HighScoreList() {
 }
 
 HighScoreList::~HighScoreList() {
-  if (!folder_.empty()) Save();
+  // Save reports its own failure in the debug log and on standard error.
+  if (!folder_.empty()) (void)Save();
 }
 
 std::string HighScoreList::path() const {
@@ -52,7 +53,8 @@ const char* TableProblem(const std::vector<u8>& bytes, std::size_t count,
 void HighScoreList::Open(const std::string& folder) {
   if (Load(folder) != -1) return;
   lobby::ResetHighScores(&table_);
-  Save();
+  // Save reports its own failure in the debug log and on standard error.
+  (void)Save();
 }
 
 i32 HighScoreList::Load(const std::string& folder) {
@@ -123,18 +125,20 @@ i32 HighScoreList::Save() {
 
 void HighScoreList::Close() {
   if (folder_.empty()) return;
-  Save();
+  // Save reports its own failure in the debug log and on standard error.
+  (void)Save();
   folder_.clear();
   kept_ = false;
 }
 
 void HighScoreList::Clear() {
   lobby::ResetHighScores(&table_);
-  Save();
+  // Save reports its own failure in the debug log and on standard error.
+  (void)Save();
 }
 
 i32 HighScoreList::Insert(const lobby::HighScoreEntry& entry) {
   if (lobby::InsertHighScore(&table_, entry) < 0) return 0;
-  Save();
+  (void)Save();
   return 1;
 }

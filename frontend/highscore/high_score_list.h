@@ -31,11 +31,11 @@ class HighScoreList {
   // its end, a difficulty above 4, a year above 1000, scores out of order):
   // that is reported, the table stays as it was and the file is never
   // written over until the next Load.
-  i32 Load(const std::string& folder);
+  [[nodiscard]] i32 Load(const std::string& folder);
   // Writes the table to "high.lst" of the folder (a new file renamed over
   // the old one). 0, or -1 without a folder, after a refused file, or when
   // it cannot be written (reported in "debug.err" and on standard error).
-  i32 Save();
+  [[nodiscard]] i32 Save();
   // Saves and forgets the folder.
   void Close();
   // Every entry reset, then Save.
@@ -45,7 +45,7 @@ class HighScoreList {
   // already holds three better places. A tie goes above the older entries;
   // an entry of a name with three places below it drops the lowest of them,
   // else the last entry drops out.
-  i32 Insert(const lobby::HighScoreEntry& entry);
+  [[nodiscard]] i32 Insert(const lobby::HighScoreEntry& entry);
 
   const lobby::HighScoreTable& entries() const { return table_; }
   const lobby::HighScoreEntry& entry(std::size_t i) const { return table_[i]; }

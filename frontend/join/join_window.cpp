@@ -217,7 +217,8 @@ u32 JoinWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
   }
   if ((type == MWM_BUTTON_CLICKED && id == JoinId::kCancel) || IsEscape(message, p1)) {
     j->CancelConnect();
-    UninitNetLink();
+    // Closing: a module that fails to close leaves nothing to undo.
+    (void)UninitNetLink();
     j->Close();
     OpenModalWindow(FrontEndWindows.mainMenu);
     return 1;

@@ -171,7 +171,8 @@ void LobbyClient::Poll(u8* scratch, std::size_t capacity) {
       return;
     }
     if (received == 0) return;
-    HandleBlock({scratch, received});
+    // A malformed block changes nothing.
+    (void)HandleBlock({scratch, received});
   }
 }
 

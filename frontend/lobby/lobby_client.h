@@ -57,7 +57,7 @@ class LobbyClient {
 
   // Opens LobbyLink to the server of the settings: 0, or -1 with LastError()
   // naming the address and what to do.
-  int Connect();
+  [[nodiscard]] int Connect();
   // Logs off and closes the link, drops the lists. Returns 0.
   int Disconnect();
   // Handles every block waiting on the link; scratch holds a whole block.
@@ -70,7 +70,7 @@ class LobbyClient {
   void PrintLost();
   // One received block, length field first. False when it is malformed or
   // not a server message: then nothing changes.
-  bool HandleBlock(std::span<const u8> block);
+  [[nodiscard]] bool HandleBlock(std::span<const u8> block);
 
   // Every record free, the counts 0.
   void ClearLists();
@@ -98,8 +98,8 @@ class LobbyClient {
   void RequestHighScores();
   // One message on a connection of its own, without logging in. False when
   // the server could not be reached.
-  bool AnnounceExternalStart(u16 number);
-  bool AnnounceExternalEnd(u16 number);
+  [[nodiscard]] bool AnnounceExternalStart(u16 number);
+  [[nodiscard]] bool AnnounceExternalEnd(u16 number);
 
   // The lobby windows' lists from the records; the user and game lists
   // narrow beside their scroll bar from 17 records on.
@@ -145,7 +145,7 @@ class LobbyClient {
   void ListsChanged() const;
   void ChannelsChanged() const;
   void FreeArrays();
-  bool SendOnce(u16 id, u16 number);
+  [[nodiscard]] bool SendOnce(u16 id, u16 number);
 
   std::vector<LobbyUserRecord> users_;
   std::vector<LobbyChannelRecord> channels_;

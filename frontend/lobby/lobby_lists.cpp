@@ -28,7 +28,8 @@ void Fill(std::span<const Record> records, u16 count, ListBox* list, ScrollBar* 
     for (const Record& r : records) {
       if (r.id == kNoId || ((r.flags & 1) != 0) != (flagged != 0)) continue;
       list->AddItem(r.name.c_str(), r.id, kListAddTail);
-      list->SetItemColors(r.id, flagged ? kFlaggedColour : kListedColour, kSelectedColour);
+      // An item the list lacks has no colours to change.
+      (void)list->SetItemColors(r.id, flagged ? kFlaggedColour : kListedColour, kSelectedColour);
     }
   if (selected != kNoId) list->SelectItem(selected, 1);
   bool withBar = count >= kRowsWithoutBar;

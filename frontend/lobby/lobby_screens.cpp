@@ -185,7 +185,8 @@ void LobbyScreen::Enter() {
   } else if (client.Connect() != 0) {
     // The dialog names the address tried; the log adds the settings.
     ReportFrontEndFailure(client.LastError().c_str());
-    UninitNetLink();
+    // Closing: a module that fails to close leaves nothing to undo.
+    (void)UninitNetLink();
     TitleWithoutMenu();
     if (ClientWindows.error) {
       ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);
@@ -219,7 +220,8 @@ void LobbyScreen::RefreshLists() {
 void LobbyScreen::Leave() {
   if (WarnWhileHosting()) return;
   lobby::Lobby.Disconnect();
-  UninitNetLink();
+  // Closing: a module that fails to close leaves nothing to undo.
+  (void)UninitNetLink();
   Hide(1);
   if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
 }
@@ -270,7 +272,7 @@ void LobbyScreen::CreateGame() {
   GameMode = GameModeKind::kHost;
   NetSetGameName(PrefsCompanyName);
   DebugMessage("Calling LinkStartup (Starting the server)");
-  LinkStartup();
+  if (LinkStartup() != 0) DebugError("The server cannot be started.");
   if (FrontEndWindows.pick) FrontEndWindows.pick->CommitSetup();
   TitleWithoutMenu();
   if (FrontEndWindows.setup) FrontEndWindows.setup->Open();

@@ -246,7 +246,9 @@ u32 OptionsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam p2
       if (id == OptionsId::kMusic) {
         SetStreamingEnabled(MusicEnabled);
         if (GameMixer) GameMixer->ClearForStreaming();
-        SavePrefs();
+        // The choice stays for this run; a file that cannot be written loses
+        // it for the next.
+        (void)SavePrefs();
       } else if (id == OptionsId::kSounds) {
         SetSoundsEnabled(SoundEffectsEnabled);
       }

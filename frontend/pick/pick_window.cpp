@@ -167,7 +167,8 @@ void PickWindow::ShowSpecialisation() {
 }
 
 void PickWindow::LoadPrefs() {
-  ReadPrefs();
+  // Without a file the defaults stand.
+  (void)ReadPrefs();
   ShowSpecialisation();
   companyName->SetText(PrefsCompanyName);
   ceoName->SetText(PrefsCeoName);
@@ -205,18 +206,18 @@ void PickWindow::CommitSetup() {
 void PickWindow::Accept() {
   switch (GameMode) {
     case GameModeKind::kHost:
-      InitNetLink(0x411);
+      if (InitNetLink(0x411) != kOk) DebugError("The transport modules cannot be set up.");
       NetSetGameName(CompanyName());
       [[fallthrough]];
     case GameModeKind::kSinglePlayer:
       CloseModalWindow(this);
       DebugMessage("Calling LinkStartup (Starting the server)");
-      LinkStartup();
+      if (LinkStartup() != 0) DebugError("The server cannot be started.");
       CommitSetup();
       if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
       break;
     case GameModeKind::kJoined:
-      InitNetLink(0x412);
+      if (InitNetLink(0x412) != kOk) DebugError("The transport modules cannot be set up.");
       CopyNames();
       CloseModalWindow(this);
       if (FrontEndWindows.join) FrontEndWindows.join->Open();
@@ -224,14 +225,17 @@ void PickWindow::Accept() {
     default:
       // Online: the host end of TCP, so that a game created in the lobby
       // can be hosted; the lobby's own link is a client end.
-      InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost);
+      if (InitNetLink(NetLinkFlag::kTcp | NetLinkFlag::kHost) != kOk)
+        DebugError("The transport modules cannot be set up.");
       CopyNames();
       CloseModalWindow(this);
       Screens().HideTitle();
       Screens().EnterLobbyScreen();
       break;
   }
-  SavePrefs();
+  // The choices stay for this run; a file that cannot be written loses
+  // them for the next.
+  (void)SavePrefs();
 }
 
 void PickWindow::Paint(MWin* window) {

@@ -28,9 +28,9 @@ extern u32 PrefsColour;
 // specialisation, colour or music flag no game writes) is refused whole:
 // the defaults, and the player is told, as for a file that exists but
 // cannot be read. False unless the file was taken.
-bool ReadPrefs();
+[[nodiscard]] bool ReadPrefs();
 // Writes all five fields; false (reported, and no empty file left) when the
 // file cannot be opened or written.
-bool SavePrefs();
+[[nodiscard]] bool SavePrefs();
 // The values of a player without a "prefs.ini".
 void SetDefaultPrefs();

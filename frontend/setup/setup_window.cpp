@@ -225,7 +225,8 @@ void SetupWindow::FillWorldAndMarketLists() {
     if (!MarketFileNames[e][0]) continue;
     const std::string name(MarketFileNames[e], strnlen(MarketFileNames[e], kMarketFileNameSize));
     markets->AddItem(name.c_str(), e + 1, kListAddTail);
-    markets->SetItemColors(e + 1, 127, 21);
+    // An item the list lacks has no colours to change.
+    (void)markets->SetItemColors(e + 1, 127, 21);
   }
   markets->SelectItem(1, 0);
   CopyEntry(ChosenMarketName, MarketFileNames[0]);
@@ -234,7 +235,8 @@ void SetupWindow::FillWorldAndMarketLists() {
     if (!MapFileNames[e][0]) continue;
     const std::string name(MapFileNames[e], strnlen(MapFileNames[e], kMapNameSize));
     worlds->AddItem(name.c_str(), e + 1, kListAddTail);
-    worlds->SetItemColors(e + 1, 127, 21);
+    // An item the list lacks has no colours to change.
+    (void)worlds->SetItemColors(e + 1, 127, 21);
   }
   worlds->SelectItem(1, 0);
   CopyEntry(ChosenWorldName, MapFileNames[0]);

@@ -46,7 +46,7 @@ class HighScoreListTest : public ::testing::Test {
 void Fill(HighScoreList* list) {
   for (u32 s = 100; s <= 1000; s += 100) {
     const bool kai = s == 900 || s == 700 || s == 500;
-    list->Insert(HighScoreEntry::Make(kai ? "Kai" : "Top", s, 0, 1));
+    (void)list->Insert(HighScoreEntry::Make(kai ? "Kai" : "Top", s, 0, 1));
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(HighScoreListTest, TheFileRoundTripsAndAMissingOneIsWrittenFresh) {
   ASSERT_TRUE(std::filesystem::exists(file()));
   EXPECT_EQ(std::filesystem::file_size(file()), kHighScoreFileSize);
   EXPECT_EQ(list_.entry(99).Name(), "- Unused -");
-  list_.Insert(HighScoreEntry::Make("Nordlicht AG", 123456, 3, 12));
+  EXPECT_EQ(list_.Insert(HighScoreEntry::Make("Nordlicht AG", 123456, 3, 12)), 1);
   list_.Close();
 
   HighScoreList again;
@@ -224,7 +224,7 @@ TEST_F(HighScoreListTest, ADamagedOrUnreadableFileIsReportedAndSurvivesByteForBy
   std::filesystem::permissions(file(), std::filesystem::perms::none);
   if (!std::ifstream(file()).is_open()) {
     list_.Open(dir_.string());
-    list_.Insert(HighScoreEntry::Make("Neu", 50, 0, 2));
+    (void)list_.Insert(HighScoreEntry::Make("Neu", 50, 0, 2));
     list_.Close();
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadFile(file()), entry("Ann", 5, 0, 1));
@@ -254,7 +254,8 @@ TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMem
   EXPECT_EQ(list_.Save(), -1);
   EXPECT_EQ(list_.Insert(HighScoreEntry::Make("Ann", 10, 0, 1)), 1);
   EXPECT_EQ(list_.entry(0).Name(), "Ann");
-  list_.Load(dir_.string());  // so TearDown's save lands in the scratch folder
+  // Only so that TearDown's save lands in the scratch folder.
+  (void)list_.Load(dir_.string());
 }
 
 TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {
@@ -316,7 +317,7 @@ class HighScoreWindowTest : public FrontEndScreenTest {
 TEST_F(HighScoreWindowTest, ShowsTheTableAndClearingResetsIt) {
   const char* names[] = {"Nordlicht AG", "Kaiser & S\xF6hne", "Blaupunkt Handel", "Velora"};
   for (u32 i = 0; i < 20; ++i)
-    LocalHighScores.Insert(
+    (void)LocalHighScores.Insert(
         HighScoreEntry::Make(names[i % 4], 2500000 - 90000 * i, static_cast<u16>(i % 5), 5 + i));
   window_->Open();
   EXPECT_FALSE(window_->hidden());

@@ -266,7 +266,7 @@ void ScriptedFrame() {
     u32 size = 0;
     if (library->RegisterBlocks("qor2.kvl", LibBlockType("PAL_")) == kOk &&
         library->RequestLibrary("DefPal", &block, &size) == kOk) {
-      run.gamePalette.PaletteFromBlock("DefPal", block, size);
+      EXPECT_EQ(run.gamePalette.PaletteFromBlock("DefPal", block, size), kOk);
       library->ReleaseLibrary(&block);
     }
     ShellPalette()->CopyPaletteColors(&run.gamePalette);

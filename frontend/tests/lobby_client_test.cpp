@@ -248,7 +248,7 @@ class LobbyLoopback : public ::testing::Test {
   }
   void TearDown() override {
     client.Disconnect();
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     platform::SetNetSetting(kLobbyPortSetting, nullptr);
     platform::SetNetSetting(kLobbyHostSetting, nullptr);
   }

@@ -50,7 +50,7 @@ class LobbyScreensTest : public FrontEndTest {
     LobbyGameNumber = 0;
     FrontEndTest::TearDown();
     lobby::Lobby.Disconnect();
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
     platform::SetNetSetting(lobby::kLobbyPortSetting, nullptr);
     platform::SetNetSetting(lobby::kLobbyHostSetting, nullptr);
   }
@@ -405,7 +405,8 @@ void LobbyScreensTest::HostAndClose(const std::function<void()>& close) {
   }
   EXPECT_TRUE(inTable()) << "the host's result is not in the lobby's table";
   HighScoreList local;
-  local.Load(playerDir_.string());
+  // A folder without the file is an empty table, which passes as well.
+  (void)local.Load(playerDir_.string());
   for (const lobby::HighScoreEntry& e : local.entries()) EXPECT_NE(e.Name(), host);
 }
 

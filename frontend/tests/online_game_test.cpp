@@ -115,7 +115,7 @@ class OnlineGameTest : public FrontEndTest {
   void TearDown() override {
     FrontEndTest::TearDown();
     lobby::Lobby.Disconnect();
-    UninitNetLink();
+    EXPECT_EQ(UninitNetLink(), kOk);
   }
   // Frames with a little real time for the other processes, until `done`
   // or 90 seconds have passed.

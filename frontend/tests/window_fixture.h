@@ -72,8 +72,8 @@ class FrontEndScreenTest : public ::testing::Test {
     // The game's fonts and books as its start-up sets them.
     Font1Def = font1_;
     Font2Def = font2_;
-    sprites->RequestBook("Buttons20", &Books.buttons20);
-    sprites->RequestBook("Buttons02", &Books.buttons02);
+    EXPECT_EQ(sprites->RequestBook("Buttons20", &Books.buttons20), kOk);
+    EXPECT_EQ(sprites->RequestBook("Buttons02", &Books.buttons02), kOk);
     FrontEndFlow = {};
     FrontEndFlow.font1 = &Font1Def;
     FrontEndFlow.font2 = &Font2Def;

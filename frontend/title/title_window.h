@@ -73,6 +73,6 @@ class MainMenuWindow : public MWin {
 // "Letztes Spiel": loads "temp.sav" of the player's folder as the load
 // window loads a slot (the Core's part, then the client's); false, nothing
 // changed, when it is missing or refused (a refusal is reported).
-bool LoadLastGame();
+[[nodiscard]] bool LoadLastGame();
 // "Gesichertes Spiel": the load window over the title, built on first use.
 void OpenSavedGames();

@@ -55,8 +55,9 @@ int Run(bool lan, const std::string& mode) {
   SetPortSetting("VENDARIA_LAN_PORT", static_cast<u16>(udpPort));
   platform::SetNetSetting("VENDARIA_LAN_WAIT_MS", "1500");
   InstallModuleLoader();
-  InitNetLink((lan ? NetLinkFlag::kTcp | NetLinkFlag::kIpx : NetLinkFlag::kTcp) |
-              NetLinkFlag::kClient);
+  if (InitNetLink((lan ? NetLinkFlag::kTcp | NetLinkFlag::kIpx : NetLinkFlag::kTcp) |
+                  NetLinkFlag::kClient) != kOk)
+    return Fail("the transport modules cannot be set up");
   {
     Joiner j;
     if (lan) {
@@ -160,7 +161,8 @@ int Run(bool lan, const std::string& mode) {
     }
     std::fprintf(stderr, "joiner: %s %s passed\n", lan ? "lan" : "tcp", mode.c_str());
   }
-  UninitNetLink();
+  // Closing: a module that fails to close leaves nothing to undo.
+  (void)UninitNetLink();
   return 0;
 }
 

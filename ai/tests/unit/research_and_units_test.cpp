@@ -62,7 +62,7 @@ ResearchProject SentProject() {
   if (sent.size() != 1) return p;
   ByteReader r(sent[0]->fields.data(), sent[0]->fields.size());
   r.U16();
-  p.FromWire(r);
+  EXPECT_TRUE(p.FromWire(r));
   return p;
 }
 
@@ -125,7 +125,7 @@ TEST(CampaignTest, OrderedBelowFiftyWeeks) {
     if (c.ordered) {
       ByteReader r(sent[0]->fields.data(), sent[0]->fields.size());
       Unit u;
-      u.Read(r);
+      EXPECT_TRUE(u.Read(r));
       EXPECT_EQ(UnitMedium(&u), 1u);
       EXPECT_EQ(IsNegativeUnit(&u), 0u);
     }
@@ -195,14 +195,14 @@ TEST(DispatchTest, FirstExecutiveGuardsAnOfficeItsCompanyDoesNotLead) {
   ByteReader r(moves[0]->fields.data(), moves[0]->fields.size());
   r.Skip(2 + 2);
   Unit u;
-  u.Read(r);
+  EXPECT_TRUE(u.Read(r));
   EXPECT_EQ(u.region, 5);
   // The second finds that office covered by the first, now on its way.
   for (std::size_t i = 1; i < moves.size(); ++i) {
     ByteReader s(moves[i]->fields.data(), moves[i]->fields.size());
     s.Skip(4);
     Unit v;
-    v.Read(s);
+    EXPECT_TRUE(v.Read(s));
     EXPECT_NE(v.region, 5);
   }
 }

@@ -127,7 +127,7 @@ u32 SentPrice() {
   r.U16();
   r.U16();
   ProductDesign d;
-  d.FromWire(r, nullptr);
+  EXPECT_TRUE(d.FromWire(r, nullptr));
   return d.price;
 }
 

@@ -198,10 +198,12 @@ void ResearchPanel::FillTechLists() {
         r.researchCost == 0)
       continue;
     available->AddItem(r.name, t, kListAddTail);
-    available->SetItemColors(t, 127, 21);
+    // An item the list lacks has no colours to change.
+    (void)available->SetItemColors(t, 127, 21);
   }
   if (const ResearchProject* run = plrPlayer.running; run && run->id < kTechRecords) {
-    available->RemoveItem(run->id);
+    // An item the list lacks is already as wanted.
+    (void)available->RemoveItem(run->id);
     pipeline->AddItem(TechnologyTable[run->id].name, run->id, kListAddTail);
     waiting[run->id] = true;
   }
@@ -209,8 +211,10 @@ void ResearchPanel::FillTechLists() {
     const u16 id = queueIds[i];
     if (id == 0 || i >= plrPlayer.queueCount) continue;
     pipeline->AddItem(TechnologyTable[id].name, id, kListAddTail);
-    pipeline->SetItemColors(id, 127, 21);
-    available->RemoveItem(id);
+    // An item the list lacks has no colours to change.
+    (void)pipeline->SetItemColors(id, 127, 21);
+    // An item the list lacks is already as wanted.
+    (void)available->RemoveItem(id);
     waiting[id] = true;
   }
   if (projectCount > 3)
@@ -227,7 +231,8 @@ void ResearchPanel::FillTechLists() {
         (r.prerequisite2 != 0 && waiting[r.prerequisite2] && Researched(r.prerequisite1));
     if (!follows) continue;
     available->AddItem(r.name, t, kListAddTail);
-    available->SetItemColors(t, 27, 21);
+    // An item the list lacks has no colours to change.
+    (void)available->SetItemColors(t, 27, 21);
   }
   available->Invalidate();
   pipeline->Invalidate();

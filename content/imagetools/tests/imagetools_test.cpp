@@ -68,7 +68,7 @@ TEST(ImageToolsTest, PicturesAndPalettesRoundTripThroughTheDecoders) {
   // Palette file and block.
   std::vector<u8> file = imagetools::PaletteFile(pal);
   Palette back;
-  back.AssociateBuffer(file.data(), static_cast<u32>(file.size()));
+  EXPECT_EQ(back.AssociateBuffer(file.data(), static_cast<u32>(file.size())), kOk);
   ASSERT_EQ(back.Load(), kOk);
   std::vector<u8> block = imagetools::PaletteBlock(pal);
   Palette fromBlock;
@@ -87,7 +87,7 @@ TEST(ImageToolsTest, PicturesAndPalettesRoundTripThroughTheDecoders) {
   for (int i = 0; i < 33 * 4; ++i) grey.rgba.insert(grey.rgba.end(), {u8(i), u8(i), u8(i), 255});
   std::vector<u8> pcx = imagetools::PcxFromPicture(grey, pal);
   BitmapPainter p;
-  p.LoadImage(pcx.data(), static_cast<u32>(pcx.size()), "pcx");
+  EXPECT_EQ(p.LoadImage(pcx.data(), static_cast<u32>(pcx.size()), "pcx"), kOk);
   Canvas c(33, 4, 1, kCanvasMemory | kCanvasDepth8);
   p.target = &c;
   ASSERT_EQ(p.Decode(0, 1), kOk);
@@ -96,7 +96,7 @@ TEST(ImageToolsTest, PicturesAndPalettesRoundTripThroughTheDecoders) {
   Picture colour = Gradient(20, 6, true);
   std::vector<u8> tga = imagetools::TgaFromPicture(colour, true);
   BitmapPainter t;
-  t.LoadImage(tga.data(), static_cast<u32>(tga.size()), "tga");
+  EXPECT_EQ(t.LoadImage(tga.data(), static_cast<u32>(tga.size()), "tga"), kOk);
   Canvas d(20, 6, 1, kCanvasMemory | kCanvasDepth32);
   t.target = &d;
   ASSERT_EQ(t.Decode(0, 0), kOk);

@@ -25,11 +25,11 @@ inline const char kSmallWorldMarket[] =
 // company's link, already associated with its buffers.
 template <typename MakeLink>
 void BuildSmallCoreWorld(MarketDescription& market, GraphMap& map, MakeLink makeLink) {
-  market.ReadMarketText(
+  (void)market.ReadMarketText(
       {reinterpret_cast<const u8*>(kSmallWorldMarket), sizeof kSmallWorldMarket - 1});
   Market = &market;
   CoreWorldMap = &map;
-  AllocateRegions(6);
+  (void)AllocateRegions(6);
   const u32 wishes[kWishCount] = {10, 10, 10, 10, 10, 0};
   const u32 quality[kStaffQualityCount] = {100, 100, 100, 100, 100};
   for (u32 i = 0; i <= RegionCount; ++i) Regions[i].Init("Land", i, wishes, quality, 5, 100000);

@@ -31,7 +31,7 @@ void Request(CoreGame& game, u16 id, const ByteWriter& fields) {
   u8 head[2] = {static_cast<u8>(id), static_cast<u8>(id >> 8)};
   pool.AddElement(index, head, 2);
   if (!bytes.empty()) pool.AddElement(index, bytes.data(), static_cast<u32>(bytes.size()));
-  game.clientLink()->SendBuffer(index);
+  (void)game.clientLink()->SendBuffer(index);
   pool.ReleaseIndex(index);
 }
 

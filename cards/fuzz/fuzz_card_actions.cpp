@@ -37,7 +37,7 @@ void BuildWorld() {
   GameCalendar.year = 12;
   NextUnitId = 0;
   TravelList = nullptr;
-  AllocateRegions(6);
+  (void)AllocateRegions(6);
   const u32 wishes[kWishCount] = {10, 10, 10, 10, 10, 0};
   const u32 quality[kStaffQualityCount] = {100, 100, 100, 100, 100};
   for (u32 i = 0; i <= RegionCount; ++i) Regions[i].Init("Land", i, wishes, quality, 5, 100000);

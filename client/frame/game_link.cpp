@@ -50,7 +50,8 @@ void SendUiRequest(const u8* message, u32 size) {
   MsgBuffers& pool = UiSendBuffers;
   const u32 index = pool.RequestIndex();
   pool.AddElement(index, message, size);
-  UiLink->SendBuffer(index);
+  // A link that fails reports it through its callback, which ends the game.
+  (void)UiLink->SendBuffer(index);
   pool.ReleaseIndex(index);
 }
 

@@ -108,7 +108,8 @@ void ForgetMarketTechBook() {
   // A book of another sprite manager (a shell started again) is not ours
   // to release.
   if (techBook.sprites && techBook.sprites == GameSprites && GameSprites->library()) {
-    if (techBook.book[0]) GameSprites->ReleaseBook(techBook.book);
+    // A book that is not held any more has nothing to release.
+    if (techBook.book[0]) (void)GameSprites->ReleaseBook(techBook.book);
     if (techBook.file[0])
       // Blocks that are not registered are already gone.
       (void)GameSprites->library()->UnregisterBlocks(techBook.file, LibraryBlockTypeAll);

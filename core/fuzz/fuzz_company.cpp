@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RegisterCardServices(&deck);
   if (!AllocateRegions(3)) return 0;
   ByteReader regions(data, size);
-  LoadRegions(regions);  // what follows the table is read as a company
+  (void)LoadRegions(regions);  // what follows the table is read as a company
   ByteReader rest(regions.ok() ? regions.rest().data() : data,
                   regions.ok() ? regions.rest().size() : size);
   {

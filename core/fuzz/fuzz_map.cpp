@@ -33,8 +33,9 @@ struct Pictures {
     platform::SetDataFolder(dir.string());
     MapFixture pictures;
     pictures.WriteTo(dir / "PICTURES.QMP");
-    library.RegisterBlocks("PICTURES.QMP", LibraryBlockTypeAll);
-    for (u32 d = 0; d < kMapDatasetCount; ++d) sprites.RequestBook(kMapDatasetNames[d], &book[d]);
+    (void)library.RegisterBlocks("PICTURES.QMP", LibraryBlockTypeAll);
+    for (u32 d = 0; d < kMapDatasetCount; ++d)
+      (void)sprites.RequestBook(kMapDatasetNames[d], &book[d]);
   }
 };
 

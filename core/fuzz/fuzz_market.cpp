@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const u8> text(data, size);
   MarketDescription market;
   Market = &market;
-  market.ReadMarketText(text);
-  market.ReadCardText(text);
-  market.ReadTechnologyText(text);
+  (void)market.ReadMarketText(text);
+  (void)market.ReadCardText(text);
+  (void)market.ReadTechnologyText(text);
   Market = nullptr;
   for (ProductType*& t : ProductTypes) {
     delete t;

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 1;
   Deck deck;
   RegisterCardServices(&deck);
-  AllocateRegions(3);
+  (void)AllocateRegions(3);
   ByteWriter w;
   SaveRegions(w);
   {

@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   InitCoreTables();
-  AllocateRegions(5);
+  (void)AllocateRegions(5);
   PlayerSlots[2].flags = PlayerSlotFlag::kActive;
   Company* c = new Company(2);
   Companies[2] = c;

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     p.SendProductDesign(&design, 0);
     p.SendResearchRegion(6, 0, 0);
     p.SendMoveUnit(3, 4, 2, &map, 10);
-    p.SendStartCampaign(3, 1, UnitFlag::kNegative, 2, 3, 0, 0);
+    (void)p.SendStartCampaign(3, 1, UnitFlag::kNegative, 2, 3, 0, 0);
     p.SendChat("hallo", 255);
     p.SendCardAction(2, 1, 2, 0, 5);
     p.SendRemoveUnit(4, 2);

@@ -126,7 +126,8 @@ bool RegionManager::LoadMapLib(const char* fileName) {
   }
   if (!sprites || !library || !memory) return false;
   for (u32 d = 0; d < kMapDatasetCount; ++d) {
-    sprites->ReleaseBook(kMapDatasetNames[d]);
+    // A book that was never taken has nothing to release.
+    (void)sprites->ReleaseBook(kMapDatasetNames[d]);
     datasetBook[d] = kUnsetBook;
   }
   sprites->UnloadReleased();
@@ -165,7 +166,7 @@ bool RegionManager::LoadBooks() {
   for (u32 d = 0; d < kMapDatasetCount && ok; ++d) {
     u16 index = 0;
     if (sprites->RequestBook(kMapDatasetNames[d], &index) != kOk || index >= kUnsetBook) {
-      if (index >= kUnsetBook) sprites->ReleaseBook(kMapDatasetNames[d]);
+      if (index >= kUnsetBook) (void)sprites->ReleaseBook(kMapDatasetNames[d]);
       Log(FormatDebugText("Error with trying to load sprite library %s", kMapDatasetNames[d]));
       if (d < kRequiredDatasets) ok = false;
       continue;
@@ -185,7 +186,8 @@ bool RegionManager::LoadBooks() {
 void RegionManager::ReleaseBooks() {
   for (u32 d = 0; d < kMapDatasetCount; ++d) {
     if (datasetBook[d] == kUnsetBook) continue;
-    if (sprites) sprites->ReleaseBook(kMapDatasetNames[d]);
+    // Going away: what cannot be released is freed with the manager.
+    if (sprites) (void)sprites->ReleaseBook(kMapDatasetNames[d]);
     datasetBook[d] = kUnsetBook;
   }
 }

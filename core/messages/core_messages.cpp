@@ -60,7 +60,8 @@ void Deliver(const ByteWriter& msg, Want want) {
   if (CoreSendBuffers.AddElement(index, msg.data(), static_cast<u32>(msg.size()))) {
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       // A receiver may close links; read the entry afresh for every slot.
-      if (CoreLinks[slot] && want(slot)) CoreLinks[slot]->SendBuffer(index);
+      // A link that fails reports it through its callback, which frees the slot.
+      if (CoreLinks[slot] && want(slot)) (void)CoreLinks[slot]->SendBuffer(index);
     }
   }
   CoreSendBuffers.ReleaseIndex(index);

@@ -577,7 +577,8 @@ void Commit(LoadState* s, bool paused) {
     if (IsActive(PlayerSlots[slot])) SendOfficeInfo(slot);
 
   ByteReader effects(s->effects.data(), s->effects.size());
-  Cards().LoadEffects(effects);
+  // The records passed the staging check above, so this does not fail.
+  if (!Cards().LoadEffects(effects)) DebugError("the saved card effects did not load");
   ComputerPlayersSeam().AIInitialize();
 
   FirstVisitHints = s->hints;

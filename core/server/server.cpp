@@ -186,7 +186,8 @@ void LinkComputerPlayer(u32 slot) {
   }
   ComputerLinks[slot] = computer;
   CoreLinks[slot] = core;
-  core->Connect(computer, kCorePort);
+  // In-process ends always connect.
+  (void)core->Connect(computer, kCorePort);
   core->callback = ComputerPlayersSeam().MessageCallback();
   core->context = slot;
   computer->callback = CoreLinkReceive;
@@ -221,7 +222,8 @@ u32 StartServer(NetLink* clientLink, u16) {
     core->callback = Client().MessageCallback();
     core->context = 0;
     if (clientLink) {
-      core->Connect(clientLink, kCorePort);
+      // In-process ends always connect.
+      (void)core->Connect(clientLink, kCorePort);
       clientLink->callback = CoreLinkReceive;
       clientLink->context = 0;
     }

@@ -145,7 +145,8 @@ void Refuse(NetLink* link, const char* why) {
   w.Bytes(why, length);
   const u32 index = CoreSendBuffers.RequestIndex();
   if (CoreSendBuffers.AddElement(index, w.data(), static_cast<u32>(w.size())))
-    link->SendBuffer(index);
+    // A link that fails reports it through its callback.
+    (void)link->SendBuffer(index);
   CoreSendBuffers.ReleaseIndex(index);
   link->Disconnect();
   NetLink::Release(link);

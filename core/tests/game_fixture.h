@@ -125,7 +125,7 @@ class CoreGame {
     std::vector<u8> body(fields);
     if (!body.empty())
       ClientSendBuffers.AddElement(index, body.data(), static_cast<u32>(body.size()));
-    clientLink_->SendBuffer(index);
+    (void)clientLink_->SendBuffer(index);
     ClientSendBuffers.ReleaseIndex(index);
   }
 

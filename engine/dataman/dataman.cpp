@@ -79,7 +79,8 @@ void DataMan::SetCapacity(u32 n) {
     for (u32 i = n; i < capacity_; ++i) {
       char name[kBookNameSize + 1] = {};
       std::memcpy(name, names_ + i * kBookNameSize, kBookNameSize);
-      if (states_[i] == kBookLoaded) ReleaseBook(name);
+      // Going away: a book that cannot be released is freed with the rest.
+      if (states_[i] == kBookLoaded) (void)ReleaseBook(name);
     }
     UnloadReleased();
   }

@@ -25,7 +25,7 @@ struct World {
     }
     const std::vector<u8> block = BuildSpriteBook(kSpriteIndexed, kBookIndexed, records, nullptr);
     u16 book = 0;
-    sprites.ProcessBookBlock("f", block.data(), static_cast<u32>(block.size()), &book);
+    (void)sprites.ProcessBookBlock("f", block.data(), static_cast<u32>(block.size()), &book);
     const _FontDef def{book, 3, 0, 1, 0, kFontProportional | kFontColored};
     data.AddColor("RED", 1);
     data.AddColor("SELECT", 2);

@@ -83,7 +83,7 @@ void Registry(const u8* ops, std::size_t op_count, std::span<const u8> file) {
   ClearFolder();
   if (!SaveSeed(Folder(), "fz.kvl", file)) std::abort();
   Library lib;
-  lib.RegisterBlocks("fz*.kvl", LibraryBlockTypeAll);
+  (void)lib.RegisterBlocks("fz*.kvl", LibraryBlockTypeAll);
   ReadAll(lib);
   // A slice of the file is the data the operations add.
   const u32 slice = static_cast<u32>(file.size() < 300 ? file.size() : 300);
@@ -111,28 +111,29 @@ void Registry(const u8* ops, std::size_t op_count, std::span<const u8> file) {
         break;
       }
       case 2:
-        lib.RemoveLibrary(target, NameOf(lib, arg).c_str());
+        (void)lib.RemoveLibrary(target, NameOf(lib, arg).c_str());
         break;
       case 3:
-        lib.RenameLibrary(NameOf(lib, arg).c_str(), ("Ren" + std::to_string(arg % 3)).c_str());
+        (void)lib.RenameLibrary(NameOf(lib, arg).c_str(),
+                                ("Ren" + std::to_string(arg % 3)).c_str());
         break;
       case 4: {
         u32 offset = 0;
         int found = 0;
         _LIBBLOCKHDR header{};
-        lib.FindBlockInFile(target, NameOf(lib, arg).c_str(), &offset, &found, &header);
+        (void)lib.FindBlockInFile(target, NameOf(lib, arg).c_str(), &offset, &found, &header);
         break;
       }
       case 5: {
         _LIBDATA* list = nullptr;
-        lib.RequestSpecificContents("f*.kvl",
-                                    (arg & 1) ? LibraryBlockTypeAll : LibBlockType("SPR1"), &list);
+        (void)lib.RequestSpecificContents(
+            "f*.kvl", (arg & 1) ? LibraryBlockTypeAll : LibBlockType("SPR1"), &list);
         lib.ReleaseContents(&list);
         break;
       }
       default:
-        lib.UnregisterBlocks(target, LibraryBlockTypeAll);
-        lib.RegisterBlocks("f*.kvl", LibraryBlockTypeAll);
+        (void)lib.UnregisterBlocks(target, LibraryBlockTypeAll);
+        (void)lib.RegisterBlocks("f*.kvl", LibraryBlockTypeAll);
         break;
     }
   }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (block.PaletteFromBlock("fuzz", data, n) == kOk) {
     u8* saved = nullptr;
     u32 savedSize = 0;
-    if (block.RequestSaveBlock(&saved, &savedSize) == kOk) block.ReleaseSaveBlock(&saved);
+    if (block.RequestSaveBlock(&saved, &savedSize) == kOk) (void)block.ReleaseSaveBlock(&saved);
     for (u32 f : {6u, 1u, 4u, 2u}) block.Convert(f);
   }
   return 0;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   sm->SetCanvas(nullptr);
-  sm->ReleaseBookIndex(book);
+  (void)sm->ReleaseBookIndex(book);
   sm->UnloadReleased();
   return 0;
 }

@@ -16,7 +16,7 @@ inline int FuzzPictureDecode(const std::uint8_t* data, std::size_t size, const c
   const i16 x = static_cast<i16>(static_cast<i8>(data[0]));
   const i16 y = static_cast<i16>(static_cast<i8>(data[1]));
   BitmapPainter p;
-  p.LoadImage(data + 2, static_cast<u32>(size - 2), kind);
+  (void)p.LoadImage(data + 2, static_cast<u32>(size - 2), kind);
   for (u32 depth : {firstDepth, secondDepth}) {
     Canvas c(37, 23, 1, kCanvasMemory | depth);
     p.target = &c;
@@ -24,8 +24,8 @@ inline int FuzzPictureDecode(const std::uint8_t* data, std::size_t size, const c
     p.y = y;
     p.transparentFlag = data[0] & 1;
     p.transparentIndex = 0xFF;
-    p.Decode(1, 0);
-    p.Decode(0, 1);
+    (void)p.Decode(1, 0);
+    (void)p.Decode(0, 1);
   }
   return 0;
 }

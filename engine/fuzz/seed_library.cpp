@@ -17,7 +17,7 @@ std::vector<u8> Pack(const std::vector<u8>& raw) {
   codec.SetInput(raw.data(), static_cast<u32>(raw.size()));
   codec.SetOutput(out.data() + 4, static_cast<u32>(out.size() - 4));
   u32 n = 0;
-  codec.Compress(&n);
+  (void)codec.Compress(&n);
   out.resize(n + 4);
   ByteWriter(out.data(), 4).U32(static_cast<u32>(raw.size()));
   return out;

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     u32 size = 0;
     if (p.RequestSaveBlock(&block, &size) != kOk) return 1;
     ok = SaveSeed(argv[1], "block" + std::to_string(f), std::vector<u8>(block, block + size)) && ok;
-    p.ReleaseSaveBlock(&block);
+    (void)p.ReleaseSaveBlock(&block);
   }
   return ok ? 0 : 1;
 }

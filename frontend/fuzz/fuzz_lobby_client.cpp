@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (size - at >= 2) {
     std::size_t n = data[at] | (data[at + 1] << 8);
     if (n < 2 || n > size - at) n = size - at;
-    c.HandleBlock({data + at, n});
+    (void)c.HandleBlock({data + at, n});
     at += n;
   }
   auto check = [](std::size_t count, auto records) {

@@ -44,7 +44,7 @@ bool Ended(const char* field, std::size_t size) {
 
 void Prefs() {
   SetDefaultPrefs();
-  ReadPrefs();
+  (void)ReadPrefs();
   if (!Ended(PrefsCompanyName, kPrefsNameSize) || !Ended(PrefsCeoName, kPrefsNameSize) ||
       PrefsSpecialisation >= kSpecialisations || PrefsColour >= 8)
     std::abort();
@@ -52,7 +52,7 @@ void Prefs() {
   const u32 specialisation = PrefsSpecialisation, colour = PrefsColour, music = MusicEnabled;
   if (!SavePrefs()) std::abort();
   SetDefaultPrefs();
-  ReadPrefs();
+  (void)ReadPrefs();
   if (company != PrefsCompanyName || ceo != PrefsCeoName || specialisation != PrefsSpecialisation ||
       colour != PrefsColour || music != MusicEnabled)
     std::abort();
@@ -71,7 +71,7 @@ void HighScores(std::span<const u8> content) {
                      (i > 0 && e.score > list.entry(i - 1).score)))
       std::abort();
   }
-  list.Insert(lobby::HighScoreEntry::Make("Kesselwerk Nord", 4711, 2, 9));
+  (void)list.Insert(lobby::HighScoreEntry::Make("Kesselwerk Nord", 4711, 2, 9));
   if (refused) {
     list.Clear();
     list.Close();

@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
   {
     HighScoreList list;
     list.Open(folder.string());
-    list.Insert(lobby::HighScoreEntry::Make("Nordwind AG", 912000, 4, 31));
-    list.Insert(lobby::HighScoreEntry::Make("Nordwind AG", 15000, 0, 3));
-    list.Insert(lobby::HighScoreEntry::Make("Suedwerk AG", 440000, 2, 12));
+    (void)list.Insert(lobby::HighScoreEntry::Make("Nordwind AG", 912000, 4, 31));
+    (void)list.Insert(lobby::HighScoreEntry::Make("Nordwind AG", 15000, 0, 3));
+    (void)list.Insert(lobby::HighScoreEntry::Make("Suedwerk AG", 440000, 2, 12));
     list.Close();
   }
   ok = Seed(argv[1], "high", 1, folder / kHighScoreFile) && ok;

@@ -348,7 +348,8 @@ const LobbyGameRecord* LobbyClient::FindGame(u16 id) const {
 void LobbyClient::Send(const Block& block) {
   if (!LobbyLink || lost_ || block.empty()) return;
   u32 sent = 0;
-  LobbyLink->Send(const_cast<u8*>(block.data()), static_cast<u32>(block.size()), &sent);
+  // A lost link is noticed when it is next polled, and the lobby says so.
+  (void)LobbyLink->Send(const_cast<u8*>(block.data()), static_cast<u32>(block.size()), &sent);
 }
 
 void LobbyClient::SendLogin() {

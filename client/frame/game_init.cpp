@@ -12,6 +12,7 @@
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "library/library.h"
 #include "library/library_format.h"
@@ -38,9 +39,6 @@
 #include "sprite/sprite_manager.h"
 #include "window/mwin.h"
 #include "windows/dialogs.h"
-
-_DMStreamingInfo MusicStreams[64] = {};
-char MusicPaths[64][kMusicPathSize] = {};
 
 namespace {
 

@@ -4,11 +4,6 @@
 #pragma once
 
 #include "base/types.h"
-#include "sound/zivozuv.h"
-
-constexpr u32 kMusicPathSize = 50;
-extern _DMStreamingInfo MusicStreams[64];
-extern char MusicPaths[64][kMusicPathSize];
 
 // Once, from the first GameFrame. Stops after its log line when "comp.mar"
 // cannot be read; everything else missing is logged and passed over.

@@ -6,14 +6,12 @@
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
 #include "frame/format_number.h"
+#include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
-#include "link/date_scores.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
-#include "screens/main_screen.h"
 
 NewsTickerState NewsTicker;
 
@@ -39,8 +37,7 @@ void RefreshTickerWindows() {
     return;
   }
   RefreshMainPanels();
-  // The main screen draws the lines on its picture.
-  if (ClientWindows.mainScreen) ClientWindows.mainScreen->Invalidate();
+  PostNotice(Notice::kNewsTicker);
 }
 
 }  // namespace
@@ -156,6 +153,11 @@ i64 LocalMoney() {
 
 void ResetWarningCauses() {
   for (bool& w : warned) w = false;
+}
+
+i32 LowMoneyThreshold(u16 dayCounter) {
+  const i32 years = dayCounter / 365;
+  return years > 5 ? 10000 * (years - 5) : 0;
 }
 
 void WarningText(WarningCause cause, char* out, u32 size) {

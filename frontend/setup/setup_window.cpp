@@ -14,6 +14,7 @@
 #include "frame/game_init.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"

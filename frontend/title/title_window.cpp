@@ -10,6 +10,7 @@
 #include "frame/client_windows.h"
 #include "frame/game_frame.h"
 #include "frame/game_init.h"
+#include "frame/screen_switch.h"
 #include "highscore/high_score_window.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"

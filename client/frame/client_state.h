@@ -114,6 +114,8 @@ extern MemManager* GameMemory;
 extern SpriteManager* GameSprites;
 extern Zivozuv* GameMixer;
 extern DiskData* GameDisk;
+// The 1024 x 64 water strip the map animates.
+extern Canvas* GameWaterStrip;
 extern u8* UiScratch;
 extern u32 SoundIds[kSoundEffects];
 extern u32 MusicSound;

@@ -17,6 +17,7 @@
 #include "library/library.h"
 #include "library/library_format.h"
 #include "link/dispatch.h"
+#include "link/game_start.h"
 #include "link/player_client.h"
 #include "map/region_manager.h"
 #include "market/market.h"
@@ -121,6 +122,7 @@ void LoadPictures() {
     ReportDataFileFailure("texture3.pcx", "is missing or not a picture");
   }
   waterStrip = std::make_unique<Canvas>(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
+  GameWaterStrip = waterStrip.get();
   BitmapPainter ocean;
   if (ocean.LoadFile("ocean.tga") == kOk) {
     ocean.target = waterStrip.get();
@@ -429,6 +431,7 @@ void GameUninitialize() {
   MusicSound = kNoSoundId;
   landPicture.reset();
   landTexture.reset();
+  GameWaterStrip = nullptr;
   waterStrip.reset();
   delete[] UiScratch;
   UiScratch = nullptr;
@@ -446,10 +449,6 @@ void GameUninitialize() {
   }
   initialized = false;
   DebugMessage("GameUninitialize end");
-}
-
-Canvas* WaterStripCanvas() {
-  return waterStrip.get();
 }
 
 void ParseCommandLine(char* commandLine) {

@@ -22,9 +22,6 @@ void ScanMarketFiles();
 bool GameInitialized();
 // Why the game could not start (for the player), or null.
 const char* GameStartFailure();
-// The 1024 x 64 water strip the map animates (null before GameInitialize).
-class Canvas;
-Canvas* WaterStripCanvas();
 
 // The game's options: "MOUSE", "CONNECT" address and "SERVER" [number],
 // without a leading '-', matched as case-insensitive prefixes.

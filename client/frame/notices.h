@@ -9,6 +9,8 @@
 enum class Notice : u8 {
   // The news ticker's lines changed.
   kNewsTicker,
+  // The region table's sales figures changed.
+  kRegionSales,
   // A pause or a new speed was asked of the Core.
   kGamePace,
   // The current screen (CurrentScreen) leaves the front, or comes to it.

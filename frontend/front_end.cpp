@@ -5,6 +5,7 @@
 
 #include "common/front_end_hooks.h"
 #include "controls/button.h"
+#include "controls/text_entry.h"
 #include "credits/credits_window.h"
 #include "frame/client_state.h"
 #include "frame/game_screens.h"
@@ -25,12 +26,51 @@
 #include "seams/front_end.h"
 #include "services/front_end_services.h"
 #include "setup/setup_window.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
 #include "title/title_window.h"
 #include "windows/modal.h"
 
 namespace {
+
+class ScreenMoves final : public FrontEndMoves {
+ public:
+  void OpenMainMenu() override { OpenModalWindow(FrontEndWindows.mainMenu); }
+  void ShowTitleWithMainMenu() override {
+    if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
+  }
+  void ShowTitleWithoutMenu() override {
+    if (!FrontEndWindows.title) return;
+    FrontEndWindows.title->ShowWithMainMenu();
+    CloseModalWindow(FrontEndWindows.mainMenu);
+  }
+  void HideTitleBackdrop() override {
+    if (FrontEndWindows.title) FrontEndWindows.title->HideBackdrop();
+  }
+  void OpenPickWindow() override {
+    if (FrontEndWindows.pick) FrontEndWindows.pick->Open();
+  }
+  void CommitPickSetup() override {
+    if (FrontEndWindows.pick) FrontEndWindows.pick->CommitSetup();
+  }
+  void OpenSetupWindow() override {
+    if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  }
+  void OpenJoinWindow() override {
+    if (FrontEndWindows.join) FrontEndWindows.join->Open();
+  }
+  void OpenHighScores(u8 mode) override {
+    HighScoreWindow* scores = FrontEndWindows.highScores;
+    if (!scores) return;
+    scores->mode = mode;
+    scores->Open();
+  }
+  void FocusLobbyChat() override {
+    if (FrontEndWindows.lobby && !FrontEndWindows.lobby->hidden())
+      FrontEndWindows.lobby->chat->SetKeyboardFocus();
+  }
+} flow;
 
 class FrontEndScreens : public GameScreens {
  public:
@@ -42,16 +82,10 @@ class FrontEndScreens : public GameScreens {
     // Ended or skipped, the intro leads to the title with the main menu.
     FrontEndWindows.intro->Start([] { Screens().ShowTitleWithMainMenu(); });
   }
-  void ShowTitleWithMainMenu() override {
-    if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
-  }
-  void HideTitle() override {
-    if (FrontEndWindows.title) FrontEndWindows.title->HideBackdrop();
-  }
-  void OpenMainMenu() override { OpenModalWindow(FrontEndWindows.mainMenu); }
-  void OpenSetupWindow() override {
-    if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
-  }
+  void ShowTitleWithMainMenu() override { flow.ShowTitleWithMainMenu(); }
+  void HideTitle() override { flow.HideTitleBackdrop(); }
+  void OpenMainMenu() override { flow.OpenMainMenu(); }
+  void OpenSetupWindow() override { flow.OpenSetupWindow(); }
   void CloseSetupWindow() override { CloseFrontEndWindow(FrontEndWindows.setup); }
   void ResetSetupWindow() override {
     if (FrontEndWindows.setup) FrontEndWindows.setup->Reset();
@@ -70,9 +104,7 @@ class FrontEndScreens : public GameScreens {
   void MakeOwnNameEditable() override {
     if (FrontEndWindows.setup) FrontEndWindows.setup->SetOwnNameEditable(1);
   }
-  void CommitPickSetup() override {
-    if (FrontEndWindows.pick) FrontEndWindows.pick->CommitSetup();
-  }
+  void CommitPickSetup() override { flow.CommitPickSetup(); }
   const char* PickCompanyName() override {
     return FrontEndWindows.pick ? FrontEndWindows.pick->CompanyName() : "";
   }
@@ -170,6 +202,7 @@ void FillFrontEndFlow() {
 }  // namespace
 
 void UseFrontEnd() {
+  RegisterFrontEndMoves(&flow);
   RegisterScreenServices(&screens);
   RegisterFrontEndServices(&core);
   lobby::Lobby.companyName = PrefsCompanyName;

@@ -55,6 +55,7 @@ u32 MarketFileCount = 0;
 MemManager* GameMemory = nullptr;
 SpriteManager* GameSprites = nullptr;
 Zivozuv* GameMixer = nullptr;
+Canvas* GameWaterStrip = nullptr;
 DiskData* GameDisk = nullptr;
 u8* UiScratch = nullptr;
 u32 SoundIds[kSoundEffects];

@@ -56,7 +56,10 @@ extern u32 ClientGameSpeed;
 extern u32 ClientStartCash;
 extern u32 GameUiActive;
 extern u32 PaletteResetPending;
+// The transport a joiner connects with: kJoinIpx or kJoinTcp.
 extern u32 JoinTransport;
+constexpr u32 kJoinIpx = 0x10;
+constexpr u32 kJoinTcp = 0x400;
 
 // Scrolling: EdgeScrollBits bit 0 left, 1 right, 2 top, 3 bottom.
 extern u8 EdgeScrollBits;
@@ -111,6 +114,8 @@ extern MemManager* GameMemory;
 extern SpriteManager* GameSprites;
 extern Zivozuv* GameMixer;
 extern DiskData* GameDisk;
+// The 1024 x 64 water strip the map animates.
+extern Canvas* GameWaterStrip;
 extern u8* UiScratch;
 extern u32 SoundIds[kSoundEffects];
 extern u32 MusicSound;

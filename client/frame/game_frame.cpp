@@ -11,6 +11,7 @@
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "link/dispatch.h"
+#include "link/game_start.h"
 #include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "net/net_link.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "save/saved_game.h"
 
 void GameFrame();
 // The shell's close: GameUninitialize, and the next GameFrame starts again.
@@ -22,5 +23,3 @@ int GameTerminateRequested();
 // the local money and year), the Core's part and the client's part. 0, or 1
 // (reported in the ticker) when it cannot be written.
 [[nodiscard]] u32 WriteAutoSave();
-constexpr u32 kSaveHeaderNameSize = 32;
-constexpr u32 kSaveHeaderSize = kSaveHeaderNameSize + 4 + 2;

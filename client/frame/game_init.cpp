@@ -12,10 +12,12 @@
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "library/library.h"
 #include "library/library_format.h"
 #include "link/dispatch.h"
+#include "link/game_start.h"
 #include "link/player_client.h"
 #include "map/region_manager.h"
 #include "market/market.h"
@@ -38,9 +40,6 @@
 #include "sprite/sprite_manager.h"
 #include "window/mwin.h"
 #include "windows/dialogs.h"
-
-_DMStreamingInfo MusicStreams[64] = {};
-char MusicPaths[64][kMusicPathSize] = {};
 
 namespace {
 
@@ -123,6 +122,7 @@ void LoadPictures() {
     ReportDataFileFailure("texture3.pcx", "is missing or not a picture");
   }
   waterStrip = std::make_unique<Canvas>(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
+  GameWaterStrip = waterStrip.get();
   BitmapPainter ocean;
   if (ocean.LoadFile("ocean.tga") == kOk) {
     ocean.target = waterStrip.get();
@@ -434,6 +434,7 @@ void GameUninitialize() {
   MusicSound = kNoSoundId;
   landPicture.reset();
   landTexture.reset();
+  GameWaterStrip = nullptr;
   waterStrip.reset();
   delete[] UiScratch;
   UiScratch = nullptr;
@@ -451,10 +452,6 @@ void GameUninitialize() {
   }
   initialized = false;
   DebugMessage("GameUninitialize end");
-}
-
-Canvas* WaterStripCanvas() {
-  return waterStrip.get();
 }
 
 void ParseCommandLine(char* commandLine) {

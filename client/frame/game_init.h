@@ -4,11 +4,6 @@
 #pragma once
 
 #include "base/types.h"
-#include "sound/zivozuv.h"
-
-constexpr u32 kMusicPathSize = 50;
-extern _DMStreamingInfo MusicStreams[64];
-extern char MusicPaths[64][kMusicPathSize];
 
 // Once, from the first GameFrame. Stops after its log line when "comp.mar"
 // cannot be read; everything else missing is logged and passed over.
@@ -27,9 +22,6 @@ void ScanMarketFiles();
 bool GameInitialized();
 // Why the game could not start (for the player), or null.
 const char* GameStartFailure();
-// The 1024 x 64 water strip the map animates (null before GameInitialize).
-class Canvas;
-Canvas* WaterStripCanvas();
 
 // The game's options: "MOUSE", "CONNECT" address and "SERVER" [number],
 // without a leading '-', matched as case-insensitive prefixes.

@@ -6,20 +6,15 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/screen_seams.h"
-#include "link/game_start.h"
 #include "memory/debug_log.h"
 #include "net/net_link.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
-#include "screens/main_screen.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/server.h"
 #include "setup/setup.h"
 #include "shell/shell.h"
-#include "window/mwin.h"
-#include "windows/game_menu.h"
-#include "windows/modal.h"
 
 const char kNoNetworkSaveText[] = "Ein Netzwerkspiel kann nicht gespeichert werden.";
 
@@ -121,33 +116,6 @@ u32 ClientLinkShutdown() {
     link->Disconnect();
     NetLink::Release(link);
   }
-  return 0;
-}
-
-u32 GameShutdown() {
-  DebugMessage("GameShutdown running.");
-  ResetFocus();
-  if (ModalWindow) {
-    ModalWindow->Hide(1);
-    MWin::ClearKeyboardFocus();
-    ModalWindow->UnlockMouseFocus();
-    ModalWindow = nullptr;
-  }
-  if (GameUiActive) {
-    GameUiActive = 0;
-    Screens().DeleteGameWindows();
-    delete ClientWindows.gameMenu;
-    ClientWindows.gameMenu = nullptr;
-    // The displays are the main screen's children and go with it.
-    delete ClientWindows.mainScreen;
-    ClientWindows.mainScreen = nullptr;
-    ClientWindows.date = nullptr;
-    ClientWindows.cash = nullptr;
-    ClientWindows.scoreChart = nullptr;
-  }
-  ResetUiGameState();
-  for (PlayerSlot& s : ClientPlayerSlots) s = PlayerSlot{};
-  DebugMessage("GameShutdown complete.");
   return 0;
 }
 

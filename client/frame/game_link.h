@@ -1,5 +1,4 @@
-// The client's link to the Core for each game, and the end of a game on the
-// client's side.
+// The client's link to the Core for each game.
 #pragma once
 
 #include "base/types.h"
@@ -14,8 +13,6 @@
 [[nodiscard]] u32 BeginClientLink();
 // Disconnects and releases UiLink. Returns 0.
 u32 ClientLinkShutdown();
-// Deletes the windows of the game and resets the client's game state.
-u32 GameShutdown();
 void SendQuitRequest(u16 player);
 void SendRetireRequest(u16 player);
 // Builds a request in the client's send pool and sends it on UiLink:

@@ -5,14 +5,15 @@
 #include "controls/text_label.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
-#include "frame/game_init.h"
+#include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "player/player.h"
-#include "screens/main_screen.h"
-#include "screens/results_window.h"
 #include "sim/calendar.h"
 #include "sound/zivozuv.h"
 #include "widgets/status_displays.h"
+
+_DMStreamingInfo MusicStreams[kMusicTracks] = {};
+char MusicPaths[kMusicTracks][kMusicPathSize] = {};
 
 namespace {
 u32 playingTrack = 0;
@@ -32,14 +33,12 @@ u32 CurrentMusicTrack() {
 void HideCurrentScreen() {
   switch (CurrentScreen) {
     case Screen::kMain:
-      if (ClientWindows.mainScreen) ClientWindows.mainScreen->Hide(1);
+    case Screen::kResults:
+      PostNotice(Notice::kScreenHiding);
       break;
     case Screen::kResearch:
     case Screen::kOffice:
       Screens().ShowScreenWindow(CurrentScreen, false);
-      break;
-    case Screen::kResults:
-      if (ClientWindows.results) ClientWindows.results->Close();
       break;
     default:
       break;
@@ -49,14 +48,12 @@ void HideCurrentScreen() {
 void ShowCurrentScreen() {
   switch (CurrentScreen) {
     case Screen::kMain:
-      if (ClientWindows.mainScreen) ClientWindows.mainScreen->Open();
+    case Screen::kResults:
+      PostNotice(Notice::kScreenShowing);
       break;
     case Screen::kResearch:
     case Screen::kOffice:
       Screens().ShowScreenWindow(CurrentScreen, true);
-      break;
-    case Screen::kResults:
-      if (ClientWindows.results) ClientWindows.results->Open();
       break;
     default:
       break;

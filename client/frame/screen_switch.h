@@ -5,8 +5,15 @@
 #pragma once
 
 #include "base/types.h"
+#include "frame/client_state.h"
+#include "sound/zivozuv.h"
 
 class TextLabel;
+
+// The music tracks, loaded by GameInitialize (MusicStreams[0] silence).
+constexpr u32 kMusicPathSize = 50;
+extern _DMStreamingInfo MusicStreams[kMusicTracks];
+extern char MusicPaths[kMusicTracks][kMusicPathSize];
 
 void SwitchScreen(u32 screen);
 void HideCurrentScreen();

@@ -12,6 +12,7 @@
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
 #include "frame/game_screens.h"
+#include "link/game_start.h"
 #include "platform/path.h"
 #include "platform/time.h"
 #include "scratch_dir.h"

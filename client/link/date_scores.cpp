@@ -3,6 +3,7 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
+#include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "map/region_manager.h"
 #include "memory/debug_log.h"
@@ -10,7 +11,6 @@
 #include "player/player.h"
 #include "player/player_hooks.h"
 #include "requests/client_msg_ids.h"
-#include "screens/main_screen.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
 #include "tables/news_ticker.h"
@@ -38,10 +38,6 @@ bool AnyOfficeEmploysEngineers() {
   return false;
 }
 
-void InvalidateMainScreen() {
-  if (ClientWindows.mainScreen) ClientWindows.mainScreen->Invalidate();
-}
-
 }  // namespace
 
 ClosedYearFigures ClosedYear;
@@ -63,11 +59,6 @@ void CloseYear() {
 void ForgetClosedYear() {
   ClosedYear = {};
   scoresOfClosedYearPending = false;
-}
-
-i32 LowMoneyThreshold(u16 dayCounter) {
-  const i32 years = dayCounter / 365;
-  return years > 5 ? 10000 * (years - 5) : 0;
 }
 
 void OnDate(ByteReader r) {
@@ -168,11 +159,11 @@ void OnPlayerRemoved(ByteReader r) {
 void SendPauseRequest() {
   const u8 message[2] = {static_cast<u8>(ClientMsgId::kPause), 0};
   SendUiRequest(message, sizeof message);
-  InvalidateMainScreen();
+  PostNotice(Notice::kGamePace);
 }
 
 void SendSpeedRequest(u8 mode, u8 value) {
   const u8 message[4] = {static_cast<u8>(ClientMsgId::kSetSpeed), 0, mode, value};
   SendUiRequest(message, sizeof message);
-  InvalidateMainScreen();
+  PostNotice(Notice::kGamePace);
 }

@@ -26,5 +26,3 @@ void OnPlayerRemoved(ByteReader r);
 void SendPauseRequest();
 // Mode 0 slower, 1 faster, 2 the value.
 void SendSpeedRequest(u8 mode, u8 value);
-// The low-money threshold in CashUnit for a day counter.
-i32 LowMoneyThreshold(u16 dayCounter);

@@ -6,7 +6,6 @@
 
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
-#include "frame/game_init.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
@@ -29,13 +28,14 @@
 #include "widgets/status_displays.h"
 #include "window/mwin.h"
 #include "windows/game_menu.h"
+#include "windows/modal.h"
 
 namespace {
 
 // The map object drawn with the game's water, icons and count font.
 void DressRegionMap() {
   if (!RegionMap) return;
-  RegionMap->SetWaterStrip(WaterStripCanvas());
+  RegionMap->SetWaterStrip(GameWaterStrip);
   RegionMap->SetIconBooks(Books.icons, Books.icons20);
   RegionMap->SetCountFont(&Font3FixedDef);
 }
@@ -251,4 +251,31 @@ void SendAvailableFiles() {
   w.U32(markets);
   for (u32 i = 0; i < markets; ++i) w.Bytes(MarketFileNames[i], kMarketFileNameSize);
   SendUiRequest(w.data(), static_cast<u32>(w.size()));
+}
+
+u32 GameShutdown() {
+  DebugMessage("GameShutdown running.");
+  ResetFocus();
+  if (ModalWindow) {
+    ModalWindow->Hide(1);
+    MWin::ClearKeyboardFocus();
+    ModalWindow->UnlockMouseFocus();
+    ModalWindow = nullptr;
+  }
+  if (GameUiActive) {
+    GameUiActive = 0;
+    Screens().DeleteGameWindows();
+    delete ClientWindows.gameMenu;
+    ClientWindows.gameMenu = nullptr;
+    // The displays are the main screen's children and go with it.
+    delete ClientWindows.mainScreen;
+    ClientWindows.mainScreen = nullptr;
+    ClientWindows.date = nullptr;
+    ClientWindows.cash = nullptr;
+    ClientWindows.scoreChart = nullptr;
+  }
+  ResetUiGameState();
+  for (PlayerSlot& s : ClientPlayerSlots) s = PlayerSlot{};
+  DebugMessage("GameShutdown complete.");
+  return 0;
 }

@@ -20,6 +20,9 @@ void OnMarketName(const u8* name);
 void SendAvailableFiles();
 void UpdatePlayerColours();
 void ResetUiGameState();
+// The end of a game on the client's side: deletes the windows of the game
+// and resets the client's game state. Returns 0.
+u32 GameShutdown();
 
 // Whether a name from the Core may name a data file: 1..max characters of
 // letters, digits, '_' and '-' before its NUL.

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "base/types.h"
-#include "frame/game_frame.h"
 
 struct UiState;
 
+constexpr u32 kSaveHeaderNameSize = 32;
+constexpr u32 kSaveHeaderSize = kSaveHeaderNameSize + 4 + 2;
 constexpr u32 kSaveSlots = 7;
 constexpr u32 kSaveNameLength = kSaveHeaderNameSize - 1;
 

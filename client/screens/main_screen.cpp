@@ -110,7 +110,17 @@ const char* PanelButtonTooltip(u32 hovered) {
 }
 
 MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
-    : MWin(parentWindow), font_(sprites) {
+    : MWin(parentWindow),
+      font_(sprites),
+      tickerChanged_(Notice::kNewsTicker, this, [](MainScreen& s) { s.Invalidate(); }),
+      paceChanged_(Notice::kGamePace, this, [](MainScreen& s) { s.Invalidate(); }),
+      screenHiding_(Notice::kScreenHiding, this,
+                    [](MainScreen& s) {
+                      if (CurrentScreen == Screen::kMain) s.Hide(1);
+                    }),
+      screenShowing_(Notice::kScreenShowing, this, [](MainScreen& s) {
+        if (CurrentScreen == Screen::kMain) s.Open();
+      }) {
   canvas = target;
   spriteManager = sprites;
   SetPosition(0, 0);

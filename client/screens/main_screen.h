@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "font/font.h"
+#include "frame/notices.h"
 #include "offices/office_controls.h"
 #include "window/mwin.h"
 
@@ -48,6 +49,11 @@ class MainScreen : public MWin {
  private:
   std::unique_ptr<Canvas> picture_;
   Font font_;
+  // The ticker's lines and the pace are drawn on the picture.
+  NoticeHandler<MainScreen> tickerChanged_;
+  NoticeHandler<MainScreen> paceChanged_;
+  NoticeHandler<MainScreen> screenHiding_;
+  NoticeHandler<MainScreen> screenShowing_;
 };
 
 // The left bar's tooltip for a pointer at (x, y) of the screen: 0 none,

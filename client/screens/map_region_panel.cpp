@@ -423,7 +423,8 @@ void RegionView::Paint(MWin* window) {
 
 RegionInfoPanel::RegionInfoPanel(MWin* parentWindow, Canvas* target, MemManager*,
                                  SpriteManager* sprites)
-    : MWin(parentWindow) {
+    : MWin(parentWindow),
+      salesChanged_(Notice::kRegionSales, this, [](RegionInfoPanel& p) { p.RefreshViews(); }) {
   canvas = target;
   spriteManager = sprites;
   hotSpot.id = 0;

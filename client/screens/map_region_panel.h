@@ -8,6 +8,7 @@
 
 #include "base/types.h"
 #include "font/font.h"
+#include "frame/notices.h"
 #include "window/mwin.h"
 
 class Button;
@@ -53,6 +54,9 @@ class RegionInfoPanel : public MWin {
   void ShowModeView();
   void RefreshViews();
   RegionView* views[8] = {};  // by map mode 1..7
+
+ private:
+  NoticeHandler<RegionInfoPanel> salesChanged_;
 };
 
 extern RegionInfoPanel* TheRegionPanel;

@@ -130,7 +130,15 @@ Font& TitleFont() {
 
 ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                              SpriteManager* sprites)
-    : MWin(parentWindow), font(sprites) {
+    : MWin(parentWindow),
+      font(sprites),
+      screenHiding_(Notice::kScreenHiding, this,
+                    [](ResultsWindow& w) {
+                      if (CurrentScreen == Screen::kResults) w.Close();
+                    }),
+      screenShowing_(Notice::kScreenShowing, this, [](ResultsWindow& w) {
+        if (CurrentScreen == Screen::kResults) w.Open();
+      }) {
   canvas = target;
   spriteManager = sprites;
   hotSpot.id = 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "font/font.h"
+#include "frame/notices.h"
 #include "window/mwin.h"
 
 class MemManager;
@@ -52,6 +53,8 @@ class ResultsWindow : public MWin {
 
  private:
   ProgressBar* cells_[kResultColumns][kResultRows] = {};
+  NoticeHandler<ResultsWindow> screenHiding_;
+  NoticeHandler<ResultsWindow> screenShowing_;
 };
 
 // The column titles and their x, as drawn: in the second font, a long

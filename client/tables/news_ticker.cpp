@@ -7,15 +7,13 @@
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
 #include "frame/format_number.h"
+#include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
-#include "link/date_scores.h"
 #include "memory/debug_log.h"
 #include "panels/production/production_panel.h"
 #include "player/player.h"
-#include "screens/main_screen.h"
 
 NewsTickerState NewsTicker;
 
@@ -41,8 +39,7 @@ void RefreshTickerWindows() {
     return;
   }
   RefreshMainPanels();
-  // The main screen draws the lines on its picture.
-  if (ClientWindows.mainScreen) ClientWindows.mainScreen->Invalidate();
+  PostNotice(Notice::kNewsTicker);
 }
 
 }  // namespace
@@ -185,6 +182,11 @@ i64 LocalMoney() {
 void ResetWarningCauses() {
   for (bool& w : warned) w = false;
   for (std::string& t : warnedText) t.clear();
+}
+
+i32 LowMoneyThreshold(u16 dayCounter) {
+  const i32 years = dayCounter / 365;
+  return years > 5 ? 10000 * (years - 5) : 0;
 }
 
 void WarningText(WarningCause cause, char* out, u32 size) {

@@ -53,6 +53,8 @@ bool WarningShowing(WarningCause cause);
 // figures; the frame's date calls it.
 void ReviewWarningCauses();
 void ResetWarningCauses();
+// The low-money threshold in CashUnit for a day counter.
+i32 LowMoneyThreshold(u16 dayCounter);
 // The ticker line of a cause from the mirror's figures as they stand.
 void WarningText(WarningCause cause, char* out, u32 size);
 // A request the client refused: the line says why, once while it is the

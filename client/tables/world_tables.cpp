@@ -4,9 +4,9 @@
 
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
+#include "frame/notices.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
-#include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
@@ -39,7 +39,7 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
     case CoreMsgId::kRegionSales:
       ok = OnRegionSales(fields, size);
       UpdateMapOverlay();
-      if (TheRegionPanel) TheRegionPanel->RefreshViews();
+      PostNotice(Notice::kRegionSales);
       break;
     case CoreMsgId::kRegionRevealed:
       ok = OnRegionRevealed(fields, size);

@@ -12,8 +12,7 @@
 #include "highscore/high_score_list.h"
 #include "image/bitmap.h"
 #include "lobby/lobby_client.h"
-#include "lobby/lobby_screens.h"
-#include "setup/setup_window.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "widgets/control_table.h"
 #include "window/keys.h"
@@ -93,8 +92,7 @@ void HighScoreWindow::Close() {
   CloseFrontEndWindow(this);
   if (mode == 0 && FrontEndFlow.openMainMenu) FrontEndFlow.openMainMenu();
   // Back in the lobby, typing goes to the chat again.
-  if (mode == 1 && FrontEndWindows.lobby && !FrontEndWindows.lobby->hidden())
-    FrontEndWindows.lobby->chat->SetKeyboardFocus();
+  if (mode == 1) Moves().FocusLobbyChat();
 }
 
 void HighScoreWindow::Scroll(u32 code, u32 position) {

@@ -13,11 +13,10 @@
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "net/net_link.h"
-#include "setup/setup_window.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
 #include "sprite/sprite_manager.h"
-#include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/messages.h"
@@ -171,7 +170,7 @@ void JoinWindow::Connect() {
 void JoinWindow::Connected() {
   connecting_ = false;
   Close();
-  if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  Moves().OpenSetupWindow();
 }
 
 void JoinWindow::Unreachable() {
@@ -220,7 +219,7 @@ u32 JoinWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
     // Closing: a module that fails to close leaves nothing to undo.
     (void)UninitNetLink();
     j->Close();
-    OpenModalWindow(FrontEndWindows.mainMenu);
+    Moves().OpenMainMenu();
     return 1;
   }
   if (type == MWM_BUTTON_CLICKED && id == JoinId::kTcp) {

@@ -25,9 +25,6 @@ constexpr u16 kTcp = 12;
 constexpr u16 kGames = 1;
 }  // namespace JoinId
 
-// JoinTransport values.
-constexpr u32 kJoinIpx = 0x10;
-constexpr u32 kJoinTcp = 0x400;
 constexpr std::size_t kGameListCopySize = 60;
 
 class JoinWindow : public MWin {

@@ -13,22 +13,18 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
-#include "highscore/high_score_window.h"
 #include "image/bitmap.h"
-#include "join/join_window.h"
 #include "lobby/lobby_client.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "net/net_link.h"
-#include "pick/pick_window.h"
 #include "pick/prefs.h"
 #include "seams/front_end.h"
 #include "server/server.h"
-#include "setup/setup_window.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
 #include "sprite/sprite_manager.h"
-#include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/messages.h"
@@ -120,13 +116,6 @@ bool RefuseWhileLost() {
   return true;
 }
 
-// The title backdrop without the main menu, as under the setup window.
-void TitleWithoutMenu() {
-  if (!FrontEndWindows.title) return;
-  FrontEndWindows.title->ShowWithMainMenu();
-  CloseModalWindow(FrontEndWindows.mainMenu);
-}
-
 }  // namespace
 
 constexpr i16 kChatLeft = 153;
@@ -187,7 +176,7 @@ void LobbyScreen::Enter() {
     ReportFrontEndFailure(client.LastError().c_str());
     // Closing: a module that fails to close leaves nothing to undo.
     (void)UninitNetLink();
-    TitleWithoutMenu();
+    Moves().ShowTitleWithoutMenu();
     if (ClientWindows.error) {
       ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);
       ClientWindows.error->SetDetail(client.LastAddress().c_str());
@@ -223,12 +212,12 @@ void LobbyScreen::Leave() {
   // Closing: a module that fails to close leaves nothing to undo.
   (void)UninitNetLink();
   Hide(1);
-  if (FrontEndWindows.title) FrontEndWindows.title->ShowWithMainMenu();
+  Moves().ShowTitleWithMainMenu();
 }
 
 void LobbyScreen::ToSetup() {
   Hide(1);
-  TitleWithoutMenu();
+  Moves().ShowTitleWithoutMenu();
 }
 
 void LobbyScreen::JoinGame() {
@@ -259,7 +248,7 @@ void LobbyScreen::JoinGame() {
   }
   client.SendJoinGame(game->id);
   ToSetup();
-  if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  Moves().OpenSetupWindow();
   client.PrintLine(kLobbyNotice, kSeparator);
 }
 
@@ -273,9 +262,9 @@ void LobbyScreen::CreateGame() {
   NetSetGameName(PrefsCompanyName);
   DebugMessage("Calling LinkStartup (Starting the server)");
   if (LinkStartup() != 0) DebugError("The server cannot be started.");
-  if (FrontEndWindows.pick) FrontEndWindows.pick->CommitSetup();
-  TitleWithoutMenu();
-  if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+  Moves().CommitPickSetup();
+  Moves().ShowTitleWithoutMenu();
+  Moves().OpenSetupWindow();
   client.PrintLine(kLobbyNotice, kSeparator);
 }
 
@@ -341,10 +330,7 @@ u32 LobbyScreen::OnMessage(void* window, u32 message, WinParam, WinParam) {
       if (FrontEndWindows.lobbyChannel) FrontEndWindows.lobbyChannel->Open();
       break;
     case LobbyScreenId::kHighScores:
-      if (HighScoreWindow* scores = FrontEndWindows.highScores) {
-        scores->mode = 1;
-        scores->Open();
-      }
+      Moves().OpenHighScores(1);
       break;
     case LobbyScreenId::kJoin:
       w->JoinGame();
@@ -370,7 +356,7 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
   picture_ = LoadWindowPicture(this, "quorchan.tga", 255);
   // The lobby screen under it repaints every frame.
   flags |= kWinAlwaysPaint;
-  paint = &MainMenuWindow::PaintBackgroundOnly;
+  paint = &PaintWindowAndTree;
   callback = &LobbyChannelWindow::OnMessage;
   MakeButtons(this, sprites, kChannelButtons);
   name =

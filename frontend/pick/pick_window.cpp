@@ -10,17 +10,15 @@
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "image/bitmap.h"
-#include "join/join_window.h"
 #include "memory/debug_log.h"
 #include "net/net_link.h"
 #include "pick/prefs.h"
 #include "player/player.h"
 #include "seams/front_end.h"
-#include "setup/setup_window.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
-#include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/messages.h"
@@ -214,13 +212,13 @@ void PickWindow::Accept() {
       DebugMessage("Calling LinkStartup (Starting the server)");
       if (LinkStartup() != 0) DebugError("The server cannot be started.");
       CommitSetup();
-      if (FrontEndWindows.setup) FrontEndWindows.setup->Open();
+      Moves().OpenSetupWindow();
       break;
     case GameModeKind::kJoined:
       if (InitNetLink(0x412) != kOk) DebugError("The transport modules cannot be set up.");
       CopyNames();
       CloseModalWindow(this);
-      if (FrontEndWindows.join) FrontEndWindows.join->Open();
+      Moves().OpenJoinWindow();
       break;
     default:
       // Online: the host end of TCP, so that a game created in the lobby
@@ -280,7 +278,7 @@ u32 PickWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam point
   if ((type == MWM_BUTTON_CLICKED && MessageId(message) == PickId::kCancel) ||
       IsEscape(message, p1)) {
     CloseModalWindow(p);
-    OpenModalWindow(FrontEndWindows.mainMenu);
+    Moves().OpenMainMenu();
     return 1;
   }
   return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;

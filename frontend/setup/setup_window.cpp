@@ -14,6 +14,7 @@
 #include "frame/game_init.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
+#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
@@ -23,26 +24,21 @@
 #include "seams/front_end.h"
 #include "server/server.h"
 #include "setup/setup.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
 #include "sim/calendar.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
-#include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/messages.h"
 #include "windows/modal.h"
 #include "world/world.h"
 
-u32 SetupChangesAllowed = 1;
 const char kConnectingText[] = "connecting...";
 const char kStillConnectingText[] = "einen Spieler, der sich noch verbindet";
-
-const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
-// Both windows write the names on dark art, so "Leicht" is white, not black.
-const u8 DifficultyColours[5] = {164, 31, 183, 162, 161};
 
 namespace {
 
@@ -538,8 +534,7 @@ u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
         FirstVisitHints = 0xFFFF;
         // A network player waits here for the others, its ready light shown;
         // the game's start hides the title.
-        if (GameMode == GameModeKind::kSinglePlayer && FrontEndWindows.title)
-          FrontEndWindows.title->HideBackdrop();
+        if (GameMode == GameModeKind::kSinglePlayer) Moves().HideTitleBackdrop();
         DebugMessage("GameSetup - user hit start");
         SetupChangesAllowed = 0;
         s->SetOwnNameEditable(0);

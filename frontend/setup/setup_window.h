@@ -19,16 +19,10 @@ class ScrollBar;
 class TextEntry;
 class TextLabel;
 
-// 1 while the buttons other than "Abbruch" act (and the pick window's colour
-// picker): after construction and Reset; 0 after "Fertig".
-extern u32 SetupChangesAllowed;
-
-extern const char DifficultyNames[5][16];
 // A joined slot's name until its player has named the company, and how the
 // start's wait names it.
 extern const char kConnectingText[];
 extern const char kStillConnectingText[];
-extern const u8 DifficultyColours[5];
 
 namespace SetupId {
 constexpr u16 kReady = 0;

@@ -11,6 +11,12 @@
 
 FrontEndWindowSet FrontEndWindows;
 
+u32 SetupChangesAllowed = 1;
+
+const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
+// Both windows write the names on dark art, so "Leicht" is white, not black.
+const u8 DifficultyColours[5] = {164, 31, 183, 162, 161};
+
 std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name, int clearIndex) {
   auto picture = std::make_unique<BitmapPainter>();
   if (clearIndex >= 0) {
@@ -37,6 +43,11 @@ void SetSpriteBackground(MWin* window, u16 book, u16 sprite) {
 
 bool IsEscape(u32 message, WinParam p1) {
   return MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE;
+}
+
+void PaintWindowAndTree(MWin* window) {
+  MWin::DefaultPaint(window);
+  window->InvalidateTree(0);
 }
 
 TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,

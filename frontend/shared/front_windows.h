@@ -42,6 +42,15 @@ struct FrontEndWindowSet {
 };
 extern FrontEndWindowSet FrontEndWindows;
 
+// 1 while the setup window's buttons other than "Abbruch" act (and the pick
+// window's colour picker): after construction and Reset; 0 after "Fertig".
+extern u32 SetupChangesAllowed;
+
+// The difficulties' names and colours, as the setup window and the high
+// scores write them.
+extern const char DifficultyNames[5][16];
+extern const u8 DifficultyColours[5];
+
 // A picture of the data folder as the window's background (kBackBitmap);
 // with `clearIndex` that colour index stays unpainted. A missing picture is
 // logged by name and the window is drawn without it.
@@ -53,6 +62,10 @@ std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name,
 void SetSpriteBackground(MWin* window, u16 book, u16 sprite);
 
 bool IsEscape(u32 message, WinParam p1);
+
+// The default paint, then the whole tree again: for a window that repaints
+// in every frame while shown.
+void PaintWindowAndTree(MWin* window);
 
 // A text entry of the front end's dialogs: transparent, caret colour 31, the
 // same margin on both sides.

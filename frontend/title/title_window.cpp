@@ -10,13 +10,13 @@
 #include "frame/client_windows.h"
 #include "frame/game_frame.h"
 #include "frame/game_init.h"
-#include "highscore/high_score_window.h"
+#include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
-#include "pick/pick_window.h"
 #include "platform/file.h"
 #include "save/saved_game.h"
 #include "seams/front_end.h"
+#include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
 #include "sound/zivozuv.h"
@@ -134,8 +134,7 @@ std::span<const ButtonSpec> MainMenuWindow::Buttons() {
 }
 
 void MainMenuWindow::PaintBackgroundOnly(MWin* window) {
-  MWin::DefaultPaint(window);
-  window->InvalidateTree(0);
+  PaintWindowAndTree(window);
 }
 
 bool LoadLastGame() {
@@ -169,7 +168,6 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
   } else if (type != MWM_BUTTON_CLICKED) {
     return type == MWM_CHAR ? 1 : 0;
   }
-  PickWindow* pick = FrontEndWindows.pick;
   switch (id) {
     case MainMenuId::kNewGame:
     case MainMenuId::kHostGame:
@@ -181,7 +179,7 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
                  : id == MainMenuId::kJoinGame ? GameModeKind::kJoined
                                                : GameModeKind::kOnline;
       CloseModalWindow(menu);
-      if (pick) pick->Open();
+      Moves().OpenPickWindow();
       break;
     case MainMenuId::kLastGame:
       GameMode = GameModeKind::kSinglePlayer;
@@ -198,10 +196,7 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       break;
     case MainMenuId::kHighScores:
       CloseModalWindow(menu);
-      if (HighScoreWindow* scores = FrontEndWindows.highScores) {
-        scores->mode = 0;
-        scores->Open();
-      }
+      Moves().OpenHighScores(0);
       break;
     case MainMenuId::kCredits:
       CloseModalWindow(menu);

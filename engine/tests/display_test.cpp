@@ -10,6 +10,7 @@
 #include "palette/palette.h"
 #include "platform/display.h"
 #include "platform/png.h"
+#include "testing/engine_reset.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void DrawFrame(Canvas& c) {
 
 class DisplayTest : public ::testing::Test {
  protected:
+  void SetUp() override { ResetEngineForTests(); }
   void TearDown() override { Canvas::UninitVideo(); }
 };
 

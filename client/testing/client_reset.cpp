@@ -6,6 +6,7 @@
 #include "frame/screen_seams.h"
 #include "hand/card_hand.h"
 #include "offices/welcome_window.h"
+#include "tables/world_tables.h"
 #include "testing/core_reset.h"
 
 void ResetClientForTests() {
@@ -49,6 +50,7 @@ void ResetClientForTests() {
   std::memset(MarketFileNames, 0, sizeof MarketFileNames);
   MarketFileCount = 0;
 
+  ResetWorldTables();
   HoveredCardSlot = kNoHoveredCard;
   SetWelcomeShown(false);
   RegisterScreenServices(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 // The Core's reset, then the client's state words and tables (screen,
-// pause, options, scores, slots, results, file lists), the card strip's
-// hover, the welcome window's "once per run" and the screens' seam.
+// pause, options, scores, slots, results, file lists), the world tables
+// (regions, travel icons, ticker), the card strip's hover, the welcome
+// window's "once per run" and the screens' seam.
 void ResetClientForTests();

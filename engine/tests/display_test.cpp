@@ -11,7 +11,6 @@
 #include "platform/display.h"
 #include "platform/png.h"
 #include "scratch_dir.h"
-#include "testing/engine_reset.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ void DrawFrame(Canvas& c) {
 
 class DisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetEngineForTests(); }
   void TearDown() override { Canvas::UninitVideo(); }
 };
 
@@ -67,8 +65,8 @@ TEST_F(DisplayTest, HeadlessFramesLockFlipAndLose) {
   EXPECT_EQ(front[100 * 800 + 40], 0xF800);
   EXPECT_EQ(front[460 * 800 + 310], 0xFFDF);
   EXPECT_EQ(front[10 * 800 + 400], 0xFFDF);
-  const ScratchDir dir("display");
-  const std::string path = (dir.path() / "frame.png").string();
+  const ScratchDir scratch("display");
+  const std::string path = (scratch.path() / "front.png").string();
   EXPECT_TRUE(platform::SavePng16(path, front.data(), 800, 600, 1600, 0xF800, 0x07E0, 0x001F));
   std::vector<u8> rgba;
   int w = 0, h = 0;

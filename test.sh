@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a release build and its tests, its
-# install (scripts/install_check.sh), then with short fuzz runs, then again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: a release build and its tests (each
+# case in a process of its own, then each binary in one shuffled process;
+# VENDARIA_SHUFFLE_SEED repeats an order), its install
+# (scripts/install_check.sh), then with short fuzz runs, then again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 vendaria_setup
@@ -25,6 +27,9 @@ echo "== release build"
 vendaria_configure "$release" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" -j "$VENDARIA_JOBS"
 (cd "$release" && ctest "${ctest_args[@]}")
+
+echo "== each test binary in one shuffled process"
+scripts/shuffled_tests.sh "$release" ${VENDARIA_SHUFFLE_SEED:+"$VENDARIA_SHUFFLE_SEED"}
 
 echo "== install check"
 scripts/install_check.sh "$release"

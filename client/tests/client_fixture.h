@@ -35,6 +35,7 @@
 #include "shell_driver.h"
 #include "sim/calendar.h"
 #include "single_player_start.h"
+#include "testing/client_reset.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
 
@@ -50,6 +51,10 @@ inline void WatchRefusals(const char* text) {
 
 class ClientGameTest : public ::testing::Test {
  protected:
+  // Before any derived fixture's SetUp, which may register its screens or
+  // take the welcome window as seen.
+  ClientGameTest() { ResetClientForTests(); }
+
   void SetUp() override {
     const std::filesystem::path data(VENDARIA_DATA_DIR);
     if (!std::filesystem::exists(data / "qor2.kvl") ||
@@ -82,7 +87,6 @@ class ClientGameTest : public ::testing::Test {
     if (!savedFolder_.empty() || !playerDir_.empty()) platform::SetDataFolder(savedFolder_);
     unsetenv("VENDARIA_PLAYER_DIR");
     if (!playerDir_.empty()) RemoveScratchDir(playerDir_);
-    GameMode = GameModeKind::kSinglePlayer;
   }
 
   // Runs n frames, each one tick of the clock later.
@@ -187,7 +191,6 @@ class ScreensGameTest : public ClientGameTest {
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    SetWelcomeShown(false);
     RegisterScreenServices(nullptr);
   }
 

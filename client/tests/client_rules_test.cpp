@@ -33,6 +33,7 @@
 #include "scratch_dir.h"
 #include "shell/shell.h"
 #include "tables/news_ticker.h"
+#include "testing/client_reset.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -260,10 +261,8 @@ TEST_F(DateTest, ARegionResearchCountsItsDays) {
 class MusicMoodTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (PlayerSlot& s : ClientPlayerSlots) s = PlayerSlot{};
-    for (u32& s : ClientYearlyScores) s = 0;
+    ResetClientForTests();
     plrPlayer.SetIndex(0);
-    MusicMood = 1;
   }
   void Scores(std::initializer_list<u32> scores) {
     u32 p = 0;
@@ -327,6 +326,7 @@ TEST(CommandLineTest, OptionsAreWordPrefixesWithoutAMinus) {
 }
 
 TEST(FileListTest, WorldsAndMarketsAreListedUpperCasedWithoutTheirExtension) {
+  ResetClientForTests();
   const std::filesystem::path dir = MakeScratchDir("lists");
   const std::string saved = platform::DataFolder();
   platform::SetDataFolder(dir.string());

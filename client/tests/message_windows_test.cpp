@@ -29,7 +29,6 @@ class MessageWindowsTest : public ClientGameTest {
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    SetWelcomeShown(false);
     RegisterScreenServices(nullptr);
   }
   void Add(const std::string& text) { log->AddEntry(text.c_str(), text.size() + 1, 3, 0); }

@@ -36,6 +36,7 @@ TEST(ReportWordsTest, PriceAwarenessByWealthClass) {
 }
 
 TEST(ReportWordsTest, MarketShareOverTheActiveSlotsAndNoneWithoutScores) {
+  ResetClientForTests();
   const PlayerSlot saved[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
   const u32 scores[2] = {ClientYearlyScores[0], ClientYearlyScores[1]};
   ClientPlayerSlots[0].flags = ClientPlayerSlots[1].flags = PlayerSlotFlag::kActive;

@@ -194,7 +194,6 @@ class SavedGameTest : public ClientGameTest {
   void TearDown() override {
     DeleteLoadWindow();
     ClientGameTest::TearDown();
-    SetWelcomeShown(false);
     RegisterScreenServices(nullptr);
   }
   void ClickLine(ListBox* list, u32 line) {

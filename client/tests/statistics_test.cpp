@@ -71,7 +71,6 @@ class StatisticsTest : public ClientGameTest {
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    SetWelcomeShown(false);
     RegisterScreenServices(nullptr);
   }
   HistoryScreens screens;

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "shell/shell.h"
 #include "sprite/sprite_writer.h"
+#include "testing/engine_reset.h"
 #include "window/keys.h"
 #include "window_test_support.h"
 
@@ -171,6 +172,7 @@ TEST_F(ShellEventsTest, DoubleClickOrderAndCapture) {
 class ShellInitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEngineForTests();
     dir = std::filesystem::temp_directory_path() /
           ("vendaria_shell_" + std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir);

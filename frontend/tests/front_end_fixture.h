@@ -14,6 +14,7 @@
 #include "seams/front_end.h"
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
+#include "testing/frontend_reset.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "windows/game_menu.h"
@@ -21,6 +22,10 @@
 
 class FrontEndTest : public ClientGameTest {
  protected:
+  // A program run keeps the welcome window's "once" and the setup's lock
+  // from game to game, so each test starts as a new run would.
+  FrontEndTest() { ResetFrontEndForTests(); }
+
   void SetUp() override {
     UseFrontEnd();
     ClientGameTest::SetUp();
@@ -31,12 +36,6 @@ class FrontEndTest : public ClientGameTest {
     ClientGameTest::TearDown();
     RegisterScreenServices(nullptr);
     RegisterFrontEndServices(nullptr);
-    // A program run keeps these from game to game: the welcome window is
-    // shown once, and "Fertig" locks the setup until the game's own way back
-    // to the menus unlocks it. Closing the program skips that way, so the
-    // next test starts as a new run would.
-    SetWelcomeShown(false);
-    SetupChangesAllowed = 1;
   }
 
   // A press and release at a point of a window (window coordinates).

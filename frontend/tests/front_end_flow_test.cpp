@@ -355,6 +355,8 @@ TEST_F(FrontEndTest, ASecondGameStartsAfterReturningToTheMainMenu) {
 
 class FrontEndStartTest : public ClientGameTest {
  protected:
+  FrontEndStartTest() { ResetFrontEndForTests(); }
+
   void SetUp() override {
     UseFrontEnd();
     ClientGameTest::SetUp();

@@ -12,6 +12,7 @@
 #include "options/options_window.h"
 #include "pick/prefs.h"
 #include "sim/calendar.h"
+#include "testing/frontend_reset.h"
 #include "title/title_window.h"
 #include "window/messages.h"
 #include "windows/game_menu.h"
@@ -19,6 +20,7 @@
 namespace {
 
 TEST(OptionsStepTest, SlidersStepAndStayInTheirBounds) {
+  ResetFrontEndForTests();  // a single-player game's speeds
   using namespace OptionsId;
   struct Case {
     u16 slider;

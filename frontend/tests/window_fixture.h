@@ -27,6 +27,7 @@
 #include "shell/shell.h"
 #include "shell_driver.h"
 #include "sprite/sprite_manager.h"
+#include "testing/frontend_reset.h"
 #include "window/keys.h"
 #include "window/mwin.h"
 #include "windows/modal.h"
@@ -34,6 +35,7 @@
 class FrontEndScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetFrontEndForTests();
     const std::filesystem::path data(VENDARIA_DATA_DIR);
     if (!std::filesystem::exists(data / "qor2.kvl") ||
         !std::filesystem::exists(data / "fonts1.kvl"))

@@ -1,0 +1,16 @@
+#include "testing/engine_reset.h"
+
+#include <optional>
+
+#include "display/video.h"
+#include "memory/debug_log.h"
+#include "random/random.h"
+#include "shell/shell.h"
+
+void ResetEngineForTests() {
+  SetDisplayBackend(nullptr);
+  SetDebugObserver(nullptr);
+  FixSharedRandomSeed(std::nullopt);
+  CommandLineMode = 0;
+  ServerAddress[0] = 0;
+}

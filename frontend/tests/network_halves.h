@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -78,6 +79,19 @@ class NetworkHalfTest : public FrontEndTest {
       Frames(1);
     }
     return true;
+  }
+  // From the main menu to the setup window of a network host on free
+  // ports.
+  void HostToSetup() {
+    // The joiner may close the pipe before the host's last lines.
+    std::signal(SIGPIPE, SIG_IGN);
+    FrontEndWindowSet& w = FrontEndWindows;
+    UsePorts(FreePort(true), FreePort(false));
+    ClickButton(w.mainMenu, MainMenuId::kHostGame);
+    ASSERT_EQ(ModalWindow, w.pick);
+    Type(w.pick->companyName, "Gastgeber AG");
+    ClickButton(w.pick, PickId::kAccept);
+    ASSERT_EQ(ModalWindow, w.setup);
   }
   int default_seconds_ = 60;
 };

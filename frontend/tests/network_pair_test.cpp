@@ -142,15 +142,8 @@ class NetworkPairTest : public NetworkHalfTest {
 };
 
 void NetworkPairTest::HostToStartedGame(bool computers) {
-  // The joiner may close the pipe before the host's last lines.
-  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NO_FATAL_FAILURE(HostToSetup());
   FrontEndWindowSet& w = FrontEndWindows;
-  UsePorts(FreePort(true), FreePort(false));
-  ClickButton(w.mainMenu, MainMenuId::kHostGame);
-  ASSERT_EQ(ModalWindow, w.pick);
-  Type(w.pick->companyName, "Gastgeber AG");
-  ClickButton(w.pick, PickId::kAccept);
-  ASSERT_EQ(ModalWindow, w.setup);
   ASSERT_EQ(GameMode, GameModeKind::kHost);
   EXPECT_FALSE(w.setup->chat->hidden());
   // A network host's slot goes computer, closed, open: slot 1 opens for the

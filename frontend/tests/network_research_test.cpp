@@ -7,7 +7,6 @@
 // the chat, so the host compares them with its own. Disabled here, as each
 // half needs the other.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -68,14 +67,8 @@ class NetworkResearchTest : public NetworkHalfTest {
 };
 
 TEST_F(NetworkResearchTest, DISABLED_Host) {
-  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NO_FATAL_FAILURE(HostToSetup());
   FrontEndWindowSet& w = FrontEndWindows;
-  UsePorts(FreePort(true), FreePort(false));
-  ClickButton(w.mainMenu, MainMenuId::kHostGame);
-  ASSERT_EQ(ModalWindow, w.pick);
-  Type(w.pick->companyName, "Gastgeber AG");
-  ClickButton(w.pick, PickId::kAccept);
-  ASSERT_EQ(ModalWindow, w.setup);
   // Slot 1 opens for the joiner; no computer players.
   Click(w.setup->slotButtons[kJoinSlot]);
   Click(w.setup->slotButtons[kJoinSlot]);

@@ -108,18 +108,25 @@ class SensiblePlayer {
   // marketing staff and engineers go, the workers stay. A stock of more
   // than four weeks that does not sell sends workers home in proportion.
   void Staff(Player& p) {
-    const bool short_ = Cash(p) < kReserve;
     const ProductDesign& d = p.design;
-    const bool overstocked = d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction;
+    const bool stocked = d.stock > 4 * d.weeklyProduction;
+    StaffOffices(p, Cash(p) < kReserve, d.demand < d.weeklyProduction && stocked, stocked);
+  }
+
+  // Every office's staff to capacity, but none besides the workers when
+  // broke; the workers fewer in proportion to demand when overproduced, and
+  // none more when stocked (until the stock sells).
+  static void StaffOffices(Player& p, bool broke, bool overproduced, bool stocked) {
+    const ProductDesign& d = p.design;
     for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
       const OfficeRecord* o = p.offices[r];
       if (!o) continue;
       for (u32 kind = 0; kind < kStaffKinds; ++kind) {
-        u32 want = short_ && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
-        if (kind == StaffKind::kWorkers && overstocked)
+        u32 want = broke && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
+        if (kind == StaffKind::kWorkers && overproduced)
           want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
-        else if (kind == StaffKind::kWorkers && d.stock > 4 * d.weeklyProduction)
-          want = o->staff.count[kind];  // no more until the stock sells
+        else if (kind == StaffKind::kWorkers && stocked)
+          want = o->staff.count[kind];
         if (o->staff.count[kind] != want)
           p.SendStaffOrder(ClientMsgId::kSetStaff, kind, want, static_cast<u16>(r));
       }
@@ -141,11 +148,16 @@ class SensiblePlayer {
         best = r;
       }
     }
-    if (!best) return;
+    BuyResearch(p, best);
+  }
+
+  // Researches the region (none when 0) when the cash leaves the reserve.
+  static void BuyResearch(Player& p, u32 region) {
+    if (!region) return;
     u32 weeks = 0;
-    const u32 cost = RegionResearchCost(p.index, static_cast<u8>(best), &weeks);
+    const u32 cost = RegionResearchCost(p.index, static_cast<u8>(region), &weeks);
     if (weeks == 0 || Cash(p) < i64{cost / 100} + kReserve) return;
-    p.SendResearchRegion(static_cast<u8>(best), cost, weeks);
+    p.SendResearchRegion(static_cast<u8>(region), cost, weeks);
   }
 
   // Upgrades one building by one level when the cash leaves the reserve.
@@ -165,16 +177,25 @@ class SensiblePlayer {
     // and they need room; the office with the smallest works grows first.
     const ProductDesign& d = p.design;
     if (d.demand > d.weeklyProduction) {
-      u32 smallest = 0;
-      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
-        if (p.offices[r] &&
-            (!smallest || p.offices[r]->level[BuildingKind::kProduction] <
-                              p.offices[smallest]->level[BuildingKind::kProduction]))
-          smallest = r;
+      const u32 smallest = SmallestWorks(p);
       if (smallest && Upgrade(p, smallest, BuildingKind::kProduction, 7)) return;
     }
-    // Marketing to level 3 and the laboratory to level 6, the cheaper next
-    // level first.
+    BuildHome(p);
+  }
+
+  // The office with the smallest works (0 when there is none).
+  static u32 SmallestWorks(const Player& p) {
+    u32 smallest = 0;
+    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
+      if (p.offices[r] && (!smallest || p.offices[r]->level[BuildingKind::kProduction] <
+                                            p.offices[smallest]->level[BuildingKind::kProduction]))
+        smallest = r;
+    return smallest;
+  }
+
+  // Marketing to level 3 and the laboratory to level 6 at the home office,
+  // the cheaper next level first.
+  static void BuildHome(Player& p) {
     const u8 home = p.HomeOfficeRegion();
     const OfficeRecord* o = home < kMirrorRegions ? p.offices[home] : nullptr;
     if (!o) return;
@@ -192,6 +213,11 @@ class SensiblePlayer {
   void NewOffice(Player& p) {
     const u32 price = p.NextOfficePrice();
     if (p.siteCount >= 8 || Cash(p) < i64{price / 100} + kReserve) return;
+    BuildOffice(p);
+  }
+
+  // A sales office in the most populous researched region without one.
+  static void BuildOffice(Player& p) {
     u32 best = 0;
     for (u32 r = 1; r <= RegionCount; ++r) {
       if (!IsRegionResearched(p, r) || HasOwnOffice(p, r)) continue;
@@ -202,7 +228,6 @@ class SensiblePlayer {
 
   void Price(Player& p) {
     const ProductDesign& d = p.design;
-    const double cost = d.attribute[2];
     u64 sum = 0;
     u32 n = 0;
     for (u32 c = 0; c < kCompanySlots; ++c) {
@@ -217,9 +242,14 @@ class SensiblePlayer {
       price = std::max<double>(price, d.price * 1.05);
     else if (d.demand < d.weeklyProduction && d.stock > 4 * d.weeklyProduction)
       price = std::min<double>(price, d.price * 0.95);
-    price = std::max(price, 1.3 * cost);
+    SetPrice(p, price);
+  }
+
+  // Never under 1.3 x unit cost.
+  static void SetPrice(Player& p, double price) {
+    price = std::max(price, 1.3 * p.design.attribute[2]);
     const u32 next = static_cast<u32>(std::min(price, 4e9));
-    if (next != d.price) p.SendSetPrice(next, 0);
+    if (next != p.design.price) p.SendSetPrice(next, 0);
   }
 
   void Campaign(Player& p) {
@@ -272,15 +302,7 @@ class SensiblePlayer {
   void SendSalesExec(Player& p) {
     if (!CoreWorldMap) return;
     u32 execs[kMirrorRegions] = {};
-    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
-      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
-          u->region < kMirrorRegions)
-        ++execs[u->region];
-    const Unit* spare = nullptr;
-    for (const Unit* u = p.ownUnits; u && !spare; u = u->nextInCompany)
-      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
-          u->region < kMirrorRegions && execs[u->region] > 1)
-        spare = u;
+    const Unit* spare = SpareExec(p, execs);
     if (!spare) return;
     u32 best = 0;
     for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
@@ -290,6 +312,20 @@ class SensiblePlayer {
     if (best)
       p.SendMoveUnit(spare->region, static_cast<u16>(best), spare->id, CoreWorldMap,
                      GameCalendar.dayCounter);
+  }
+
+  // Counts the executives standing in each region; the first that shares
+  // its region with another of ours is spare.
+  static const Unit* SpareExec(const Player& p, u32 (&execs)[kMirrorRegions]) {
+    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions)
+        ++execs[u->region];
+    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
+      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
+          u->region < kMirrorRegions && execs[u->region] > 1)
+        return u;
+    return nullptr;
   }
 
   // The strongest rival by this year's score.
@@ -441,23 +477,7 @@ class MonthlyPlayer : public SensiblePlayer {
   // Workers follow the panel: fewer in proportion while overproducing, none
   // more while stock waits, else to capacity. Marketing staff and engineers
   // to capacity while the cash allows.
-  void Staff(Player& p) {
-    const bool broke = broke_ || Cash(p) < kReserve;
-    const ProductDesign& d = p.design;
-    for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r) {
-      const OfficeRecord* o = p.offices[r];
-      if (!o) continue;
-      for (u32 kind = 0; kind < kStaffKinds; ++kind) {
-        u32 want = broke && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
-        if (kind == StaffKind::kWorkers && overproduced_)
-          want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
-        else if (kind == StaffKind::kWorkers && stocked_)
-          want = o->staff.count[kind];
-        if (o->staff.count[kind] != want)
-          p.SendStaffOrder(ClientMsgId::kSetStaff, kind, want, static_cast<u16>(r));
-      }
-    }
-  }
+  void Staff(Player& p) { StaffOffices(p, broke_ || Cash(p) < kReserve, overproduced_, stocked_); }
 
   // The research page asks least for the regions next to its offices and
   // more the further a region lies; the cheapest offered (the most populous
@@ -478,11 +498,7 @@ class MonthlyPlayer : public SensiblePlayer {
         best = r;
       }
     }
-    if (!best) return;
-    u32 weeks = 0;
-    const u32 cost = RegionResearchCost(p.index, static_cast<u8>(best), &weeks);
-    if (weeks == 0 || Cash(p) < i64{cost / 100} + kReserve) return;
-    p.SendResearchRegion(static_cast<u8>(best), cost, weeks);
+    BuyResearch(p, best);
   }
 
   // "Mehr Arbeiter einstellen" needs room once the workers are at capacity:
@@ -493,26 +509,11 @@ class MonthlyPlayer : public SensiblePlayer {
     for (const OfficeRecord* o : p.offices)
       extended_ = extended_ || (o && o->underConstruction == BuildingKind::kProduction);
     if (demandTooHigh_ && workersFull_ && !stocked_ && !extended_) {
-      u32 smallest = 0;
-      for (u32 r = 1; r <= RegionCount && r < kMirrorRegions; ++r)
-        if (p.offices[r] &&
-            (!smallest || p.offices[r]->level[BuildingKind::kProduction] <
-                              p.offices[smallest]->level[BuildingKind::kProduction]))
-          smallest = r;
+      const u32 smallest = SmallestWorks(p);
       extended_ = smallest && Upgrade(p, smallest, BuildingKind::kProduction, 7);
       if (extended_) return;
     }
-    const u8 home = p.HomeOfficeRegion();
-    const OfficeRecord* o = home < kMirrorRegions ? p.offices[home] : nullptr;
-    if (!o) return;
-    const u8 marketing = o->level[BuildingKind::kMarketing], lab = o->level[BuildingKind::kLab];
-    const u32 marketingCost =
-        marketing < 3 ? UpgradeCost(marketing + 1u, BuildingKind::kMarketing) : 0;
-    const u32 labCost = lab < 6 ? UpgradeCost(lab + 1u, BuildingKind::kLab) : 0;
-    if (marketingCost && (!labCost || marketingCost <= labCost))
-      Upgrade(p, home, BuildingKind::kMarketing, 3);
-    else if (labCost)
-      Upgrade(p, home, BuildingKind::kLab, 6);
+    BuildHome(p);
   }
 
   // A new office as soon as the cash pays for it and a reserve, in the most
@@ -522,12 +523,7 @@ class MonthlyPlayer : public SensiblePlayer {
     if (p.siteCount >= 8 || Cash(p) < i64{price / 100} + 2 * kReserve) return;
     for (u32 r = 1; r < kMirrorRegions; ++r)
       if (p.offices[r] && p.offices[r]->underConstruction != BuildingKind::kNone) return;
-    u32 best = 0;
-    for (u32 r = 1; r <= RegionCount; ++r) {
-      if (!IsRegionResearched(p, r) || HasOwnOffice(p, r)) continue;
-      if (!best || Regions[r].population > Regions[best].population) best = r;
-    }
-    if (best) p.SendBuild(static_cast<u16>(best), BuildingKind::kSalesOffice);
+    BuildOffice(p);
   }
 
   // Demand too high at full staff with little stock, and no works to
@@ -552,9 +548,7 @@ class MonthlyPlayer : public SensiblePlayer {
       }
       if (best) price = (d.price + analysis_[best].CheaperRivalPrice()) / 2.0;
     }
-    price = std::max(price, 1.3 * d.attribute[2]);
-    const u32 next = static_cast<u32>(std::min(price, 4e9));
-    if (next != d.price) p.SendSetPrice(next, 0);
+    SetPrice(p, price);
   }
 
   // "Schicken Sie einen Vertreter hierher": an executive that shares its
@@ -562,15 +556,7 @@ class MonthlyPlayer : public SensiblePlayer {
   void SendSalesExec(Player& p) {
     if (!CoreWorldMap) return;
     u32 execs[kMirrorRegions] = {};
-    for (const Unit* u = p.ownUnits; u; u = u->nextInCompany)
-      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
-          u->region < kMirrorRegions)
-        ++execs[u->region];
-    const Unit* spare = nullptr;
-    for (const Unit* u = p.ownUnits; u && !spare; u = u->nextInCompany)
-      if ((u->flags & UnitFlag::kSalesExec) && !(u->flags & UnitFlag::kTravelling) &&
-          u->region < kMirrorRegions && execs[u->region] > 1)
-        spare = u;
+    const Unit* spare = SpareExec(p, execs);
     if (!spare) return;
     // "Schicken Sie einen Vertreter hierher" first, then the regions whose
     // line says another executive reaches more buyers.

@@ -18,20 +18,20 @@ run() {  # player difficulty first-seed
 export -f run
 export BUILD=$build WORK=$work
 
-for player in 0 1; do
-  for difficulty in 0 1 2 3 4; do
-    for first in 1 101; do
-      echo "$player $difficulty $first"
+# The runs in table order, one "player difficulty first-seed" a line.
+runs() {
+  for player in 0 1; do
+    for difficulty in 0 1 2 3 4; do
+      for first in 1 101; do
+        echo "$player $difficulty $first"
+      done
     done
   done
-done | xargs -P 4 -L 1 bash -c 'run "$@"' _
+}
 
-for player in 0 1; do
-  for difficulty in 0 1 2 3 4; do
-    for first in 1 101; do
-      cat "$work/$player-$difficulty-$first.txt"
-    done
-  done
+runs | xargs -P 4 -L 1 bash -c 'run "$@"' _
+runs | while read -r player difficulty first; do
+  cat "$work/$player-$difficulty-$first.txt"
 done >"$work/all.txt"
 grep '^table ' "$work/all.txt"
 if [ -n "$out" ]; then cp "$work/all.txt" "$out"; fi

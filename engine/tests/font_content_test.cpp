@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,29 @@
 
 namespace {
 
-TEST(FontContentTest, EveryFaceCoversTheCodePageAtOneLineHeight) {
-  const std::string file = std::string(VENDARIA_DATA_DIR) + "/fonts1.kvl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "the content build made no fonts1.kvl";
-  const std::string old = platform::DataFolder();
-  platform::SetDataFolder(VENDARIA_DATA_DIR);
-  Library library;
-  SpriteManager sprites(&library, nullptr);
-  ASSERT_EQ(sprites.RegisterBooks("fonts1.kvl"), kOk);
+// The built fonts' books registered from the data folder, which is set back
+// afterwards.
+class FontContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string file = std::string(VENDARIA_DATA_DIR) + "/fonts1.kvl";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the content build made no fonts1.kvl";
+    old_ = platform::DataFolder();
+    platform::SetDataFolder(VENDARIA_DATA_DIR);
+    library_ = std::make_unique<Library>();
+    sprites_ = std::make_unique<SpriteManager>(library_.get(), nullptr);
+    ASSERT_EQ(sprites_->RegisterBooks("fonts1.kvl"), kOk);
+  }
+  void TearDown() override {
+    if (old_) platform::SetDataFolder(*old_);
+  }
+  std::optional<std::string> old_;
+  std::unique_ptr<Library> library_;
+  std::unique_ptr<SpriteManager> sprites_;
+};
+
+TEST_F(FontContentTest, EveryFaceCoversTheCodePageAtOneLineHeight) {
+  SpriteManager& sprites = *sprites_;
   struct Face {
     const char* name;
     int minHeight, maxHeight;
@@ -57,7 +74,6 @@ TEST(FontContentTest, EveryFaceCoversTheCodePageAtOneLineHeight) {
     }
     previousHeight = line;
   }
-  platform::SetDataFolder(old);
 }
 
 }  // namespace
@@ -65,14 +81,8 @@ TEST(FontContentTest, EveryFaceCoversTheCodePageAtOneLineHeight) {
 // The fixed-width faces centre each glyph in its step: a narrow letter ("i",
 // "l") leaves no wider gap after it than before it, so words do not break
 // into pieces ("Arbei t").
-TEST(FontContentTest, FixedWidthFacesCentreNarrowLetters) {
-  const std::string file = std::string(VENDARIA_DATA_DIR) + "/fonts1.kvl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "the content build made no fonts1.kvl";
-  const std::string old = platform::DataFolder();
-  platform::SetDataFolder(VENDARIA_DATA_DIR);
-  Library library;
-  SpriteManager sprites(&library, nullptr);
-  ASSERT_EQ(sprites.RegisterBooks("fonts1.kvl"), kOk);
+TEST_F(FontContentTest, FixedWidthFacesCentreNarrowLetters) {
+  SpriteManager& sprites = *sprites_;
   Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
   Palette palette;
   wintest::GreyPalette(&palette);
@@ -116,5 +126,4 @@ TEST(FontContentTest, FixedWidthFacesCentreNarrowLetters) {
     font.DissociateCanvas();
   }
   sprites.SetCanvas(nullptr);
-  platform::SetDataFolder(old);
 }

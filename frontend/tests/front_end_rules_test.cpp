@@ -37,6 +37,14 @@ class PrefsTest : public ::testing::Test {
   void WriteFile(const std::vector<char>& bytes) {
     std::ofstream(dir_ / "prefs.ini", std::ios::binary).write(bytes.data(), bytes.size());
   }
+  // The preferences a new player starts with.
+  static void ExpectDefaults() {
+    EXPECT_STREQ(PrefsCompanyName, "A.C.M.E.Inc.");
+    EXPECT_STREQ(PrefsCeoName, "Orrin Quill");
+    EXPECT_EQ(PrefsSpecialisation, 0u);
+    EXPECT_EQ(PrefsColour, 0u);
+    EXPECT_EQ(MusicEnabled, 1u);
+  }
   std::filesystem::path dir_;
 };
 
@@ -45,11 +53,7 @@ TEST_F(PrefsTest, AMissingFileGivesTheDefaults) {
   PrefsColour = 4;
   MusicEnabled = 0;
   EXPECT_FALSE(ReadPrefs());
-  EXPECT_STREQ(PrefsCompanyName, "A.C.M.E.Inc.");
-  EXPECT_STREQ(PrefsCeoName, "Orrin Quill");
-  EXPECT_EQ(PrefsSpecialisation, 0u);
-  EXPECT_EQ(PrefsColour, 0u);
-  EXPECT_EQ(MusicEnabled, 1u);
+  ExpectDefaults();
 }
 
 TEST_F(PrefsTest, SavedPrefsReadBackFieldByField) {
@@ -113,11 +117,7 @@ TEST_F(PrefsTest, AFieldOutOfRangeRefusesTheFileAndKeepsTheDefaults) {
     PrefsColour = 5;
     prefsReports.clear();
     EXPECT_FALSE(ReadPrefs());
-    EXPECT_STREQ(PrefsCompanyName, "A.C.M.E.Inc.");
-    EXPECT_STREQ(PrefsCeoName, "Orrin Quill");
-    EXPECT_EQ(PrefsSpecialisation, 0u);
-    EXPECT_EQ(PrefsColour, 0u);
-    EXPECT_EQ(MusicEnabled, 1u);
+    ExpectDefaults();
     ASSERT_EQ(prefsReports.size(), 1u);
     EXPECT_NE(prefsReports[0].find((dir_).string()), std::string::npos) << prefsReports[0];
     EXPECT_NE(prefsReports[0].find("damaged"), std::string::npos) << prefsReports[0];

@@ -6,6 +6,8 @@
 #   frontend/tests/fullscreen_under_xvfb.sh BUILD_DIR [DATA_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=frontend/tests/game_window.sh
+source "$root/frontend/tests/game_window.sh"
 build="$(cd "${1:?build folder}" && pwd)"
 data="${2:-$build/data}"
 if [ -z "${FULLSCREEN_UNDER_XVFB:-}" ]; then
@@ -20,15 +22,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$playe
 export VENDARIA_BACKEND=sdl2 VENDARIA_FULLSCREEN=1 VENDARIA_PLAYER_DIR="$player"
 (cd "$data" && exec "$build/game/vendaria") >"$log" 2>&1 &
 pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid="$(xdotool search --name Vendaria 2>/dev/null | head -1 || true)"
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-[ -n "$wid" ] || { cat "$log"; exit 1; }
-sleep 2
+wait_for_game_window 300
 # The window shown now (the start-up may have made and closed others).
 wid="$(xdotool search --onlyvisible --name Vendaria 2>/dev/null | tail -1 || true)"
 [ -n "$wid" ] || { echo "no game window is shown"; cat "$log"; exit 1; }

@@ -18,11 +18,10 @@
 #include "controls/list_box.h"
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
-#include "front_end_fixture.h"
 #include "join/join_window.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
-#include "net/transport_modules.h"
+#include "network_halves.h"
 #include "offices/company_windows.h"
 #include "offices/new_building_window.h"
 #include "pick/pick_window.h"
@@ -36,7 +35,6 @@
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
-#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
@@ -51,21 +49,6 @@
 namespace {
 
 constexpr u32 kLoopback = 0x7F000001;
-
-u16 FreePort(bool tcp) {
-  platform::SocketHandle s =
-      tcp ? platform::TcpListen({kLoopback, 0}, nullptr) : platform::UdpOpen({kLoopback, 0}, false);
-  const u16 port = platform::LocalAddress(s).port;
-  platform::CloseSocket(s);
-  return port;
-}
-
-// A news line that holds the text, or null.
-const char* TickerLineWith(const char* text) {
-  for (u32 i = 0; i < NewsTicker.count; ++i)
-    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
-  return nullptr;
-}
 
 // The notices the client received, from its debug log.
 std::vector<std::string>& HeardNotices() {
@@ -87,33 +70,8 @@ void WatchHostTexts(const char* text) {
   HostDebugTexts().emplace_back(text);
 }
 
-void UsePorts(u16 tcp, u16 udp) {
-  platform::SetNetSetting("VENDARIA_TCP_PORT", std::to_string(tcp).c_str());
-  platform::SetNetSetting("VENDARIA_LAN_PORT", std::to_string(udp).c_str());
-  platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
-  platform::SetNetSetting("VENDARIA_LAN_BROADCAST", "127.0.0.1");
-  platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
-  platform::SetNetSetting("VENDARIA_SETUP_TIMEOUT_MS", "600000");
-}
-
-class NetworkPairTest : public FrontEndTest {
+class NetworkPairTest : public NetworkHalfTest {
  protected:
-  void SetUp() override {
-    UseProgramFolderModules();
-    FrontEndTest::SetUp();
-  }
-  // Frames with a little real time for the other process, until `done` or
-  // the seconds have passed.
-  template <class F>
-  bool FramesUntil(F done, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (!open_ || std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      Frames(1);
-    }
-    return true;
-  }
   // From the main menu to a started game of the host and the joiner, with
   // or without the computer players.
   void HostToStartedGame(bool computers);
@@ -184,15 +142,8 @@ class NetworkPairTest : public FrontEndTest {
 };
 
 void NetworkPairTest::HostToStartedGame(bool computers) {
-  // The joiner may close the pipe before the host's last lines.
-  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NO_FATAL_FAILURE(HostToSetup());
   FrontEndWindowSet& w = FrontEndWindows;
-  UsePorts(FreePort(true), FreePort(false));
-  ClickButton(w.mainMenu, MainMenuId::kHostGame);
-  ASSERT_EQ(ModalWindow, w.pick);
-  Type(w.pick->companyName, "Gastgeber AG");
-  ClickButton(w.pick, PickId::kAccept);
-  ASSERT_EQ(ModalWindow, w.setup);
   ASSERT_EQ(GameMode, GameModeKind::kHost);
   EXPECT_FALSE(w.setup->chat->hidden());
   // A network host's slot goes computer, closed, open: slot 1 opens for the
@@ -203,8 +154,7 @@ void NetworkPairTest::HostToStartedGame(bool computers) {
   for (u32 s = 2; s < kCompanySlots && !computers; ++s)
     if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
   Frames(2);
-  std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
-            << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
+  PrintPorts();
 
   // The joiner takes slot 1 and commits its name.
   ASSERT_TRUE(FramesUntil([] {
@@ -236,13 +186,7 @@ TEST_F(NetworkPairTest, DISABLED_Host) {
 
 void NetworkPairTest::JoinToRunningGame() {
   FrontEndWindowSet& w = FrontEndWindows;
-  std::string line;
-  u16 tcp = 0, udp = 0;
-  while (std::getline(std::cin, line))
-    if (line.rfind("PORT ", 0) == 0 && std::sscanf(line.c_str(), "PORT %hu %hu", &tcp, &udp) == 2)
-      break;
-  ASSERT_NE(tcp, 0) << "the host printed no ports";
-  UsePorts(tcp, udp);
+  ASSERT_TRUE(UsePrintedPorts()) << "the host printed no ports";
 
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   ASSERT_EQ(ModalWindow, w.pick);
@@ -406,21 +350,14 @@ TEST_F(NetworkPairTest, DISABLED_HostLate) {
 TEST_F(NetworkPairTest, DISABLED_JoinLate) {
   std::signal(SIGPIPE, SIG_IGN);
   ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
-  std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
-            << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
+  PrintPorts();
   EXPECT_TRUE(FramesUntil([] { return TickerHolds("Abgewiesen"); }, 90))
       << "the host never refused the third";
 }
 
 TEST_F(NetworkPairTest, DISABLED_LateJoiner) {
   FrontEndWindowSet& w = FrontEndWindows;
-  std::string line;
-  u16 tcp = 0, udp = 0;
-  while (std::getline(std::cin, line))
-    if (line.rfind("PORT ", 0) == 0 && std::sscanf(line.c_str(), "PORT %hu %hu", &tcp, &udp) == 2)
-      break;
-  ASSERT_NE(tcp, 0) << "the joiner printed no ports";
-  UsePorts(tcp, udp);
+  ASSERT_TRUE(UsePrintedPorts()) << "the joiner printed no ports";
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   Type(w.pick->companyName, "Zuspaet KG");
   ClickButton(w.pick, PickId::kAccept);

@@ -7,7 +7,6 @@
 // the chat, so the host compares them with its own. Disabled here, as each
 // half needs the other.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -17,19 +16,16 @@
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/text_label.h"
-#include "front_end_fixture.h"
 #include "join/join_window.h"
 #include "link/date_scores.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
-#include "net/transport_modules.h"
+#include "network_halves.h"
 #include "panels/left_panels.h"
 #include "panels/research/research_panel.h"
-#include "platform/socket.h"
 #include "screens/main_screen.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
-#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -37,32 +33,8 @@
 
 namespace {
 
-constexpr u32 kLoopback = 0x7F000001;
 constexpr u32 kJoinSlot = 1;
 constexpr const char* kJoinerName = "Forschung GmbH";
-
-u16 FreePort(bool tcp) {
-  platform::SocketHandle s =
-      tcp ? platform::TcpListen({kLoopback, 0}, nullptr) : platform::UdpOpen({kLoopback, 0}, false);
-  const u16 port = platform::LocalAddress(s).port;
-  platform::CloseSocket(s);
-  return port;
-}
-
-void UsePorts(u16 tcp, u16 udp) {
-  platform::SetNetSetting("VENDARIA_TCP_PORT", std::to_string(tcp).c_str());
-  platform::SetNetSetting("VENDARIA_LAN_PORT", std::to_string(udp).c_str());
-  platform::SetNetSetting("VENDARIA_TCP_LISTEN", "127.0.0.1");
-  platform::SetNetSetting("VENDARIA_LAN_BROADCAST", "127.0.0.1");
-  platform::SetNetSetting("VENDARIA_LAN_LISTEN", "127.0.0.1");
-  platform::SetNetSetting("VENDARIA_SETUP_TIMEOUT_MS", "600000");
-}
-
-const char* TickerLineWith(const char* text) {
-  for (u32 i = 0; i < NewsTicker.count; ++i)
-    if (std::strstr(NewsTicker.lines[i], text)) return NewsTicker.lines[i];
-  return nullptr;
-}
 
 // The product's values as the joiner says them and the host checks them.
 std::string ValuesLine(const ProductDesign& d) {
@@ -80,23 +52,13 @@ const char* Text(const TextLabel* label) {
   return label && label->text() ? label->text() : "";
 }
 
-class NetworkResearchTest : public FrontEndTest {
+class NetworkResearchTest : public NetworkHalfTest {
  protected:
   void SetUp() override {
-    UseProgramFolderModules();
-    FrontEndTest::SetUp();
+    NetworkHalfTest::SetUp();
     // The welcome window would stand over the panel's list.
     SetWelcomeShown(true);
-  }
-  template <class F>
-  bool FramesUntil(F done, int seconds = 90) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (!open_ || std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      Frames(1);
-    }
-    return true;
+    default_seconds_ = 90;
   }
   void ShowResearch() {
     Screens().ShowLeftPanel(LeftPanel::kResearch, ClientWindows.mainScreen);
@@ -105,22 +67,15 @@ class NetworkResearchTest : public FrontEndTest {
 };
 
 TEST_F(NetworkResearchTest, DISABLED_Host) {
-  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_NO_FATAL_FAILURE(HostToSetup());
   FrontEndWindowSet& w = FrontEndWindows;
-  UsePorts(FreePort(true), FreePort(false));
-  ClickButton(w.mainMenu, MainMenuId::kHostGame);
-  ASSERT_EQ(ModalWindow, w.pick);
-  Type(w.pick->companyName, "Gastgeber AG");
-  ClickButton(w.pick, PickId::kAccept);
-  ASSERT_EQ(ModalWindow, w.setup);
   // Slot 1 opens for the joiner; no computer players.
   Click(w.setup->slotButtons[kJoinSlot]);
   Click(w.setup->slotButtons[kJoinSlot]);
   for (u32 s = 2; s < kCompanySlots; ++s)
     if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
   Frames(2);
-  std::cout << "PORT " << platform::NetSetting("VENDARIA_TCP_PORT") << " "
-            << platform::NetSetting("VENDARIA_LAN_PORT") << std::endl;
+  PrintPorts();
   ASSERT_TRUE(FramesUntil([] {
     return (PlayerSlots[kJoinSlot].flags & PlayerSlotFlag::kReady) &&
            std::string(PlayerSlots[kJoinSlot].companyName) == kJoinerName;
@@ -190,13 +145,7 @@ TEST_F(NetworkResearchTest, DISABLED_Host) {
 
 TEST_F(NetworkResearchTest, DISABLED_Join) {
   FrontEndWindowSet& w = FrontEndWindows;
-  std::string line;
-  u16 tcp = 0, udp = 0;
-  while (std::getline(std::cin, line))
-    if (line.rfind("PORT ", 0) == 0 && std::sscanf(line.c_str(), "PORT %hu %hu", &tcp, &udp) == 2)
-      break;
-  ASSERT_NE(tcp, 0) << "the host printed no ports";
-  UsePorts(tcp, udp);
+  ASSERT_TRUE(UsePrintedPorts()) << "the host printed no ports";
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   ASSERT_EQ(ModalWindow, w.pick);
   Type(w.pick->companyName, kJoinerName);

@@ -9,6 +9,8 @@
 # elsewhere); without one it runs ./play.sh itself.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=frontend/tests/game_window.sh
+source "$root/frontend/tests/game_window.sh"
 build="${1:-}"
 [ -n "$build" ] && build="$(cd "$build" && pwd)"
 data="${2:-${build:+$build/data}}"
@@ -27,15 +29,7 @@ else
   "$root/play.sh" >"$log" 2>&1 &
 fi
 pid=$!
-wid=""
-for _ in $(seq 600); do
-  wid="$(xdotool search --name Vendaria 2>/dev/null | head -1 || true)"
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-[ -n "$wid" ] || { cat "$log"; exit 1; }
-sleep 2
+wait_for_game_window 600
 click() {
   xdotool mousemove --window "$wid" "$1" "$2"
   sleep 0.2

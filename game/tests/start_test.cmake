@@ -10,12 +10,7 @@ function(start_game backend script expected_rc expected_err)
   file(MAKE_DIRECTORY "${WORK}")
   file(WRITE "${WORK}/player/debug.err" "old\n")
   if(NOT backend STREQUAL "nocursors")
-    # The game data, linked rather than copied: the program runs in the
-    # scratch folder and writes its log there.
-    file(GLOB entries RELATIVE "${DATA}" "${DATA}/*")
-    foreach(entry IN LISTS entries)
-      file(CREATE_LINK "${DATA}/${entry}" "${WORK}/${entry}" SYMBOLIC)
-    endforeach()
+    link_data()
   else()
     set(backend headless)
   endif()
@@ -49,6 +44,15 @@ function(start_game backend script expected_rc expected_err)
   endif()
 endfunction()
 
+# The game data into the scratch folder, linked rather than copied: the
+# program runs in the scratch folder and writes its log there.
+function(link_data)
+  file(GLOB entries RELATIVE "${DATA}" "${DATA}/*")
+  foreach(entry IN LISTS entries)
+    file(CREATE_LINK "${DATA}/${entry}" "${WORK}/${entry}" SYMBOLIC)
+  endforeach()
+endfunction()
+
 start_game(headless "" 0 "^$")
 start_game(headless "wait 2\nquit\n" 0 "^$")
 start_game(nosuch "" 1
@@ -79,10 +83,7 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/not-a-folder" "x")
 file(WRITE "${WORK}/script.txt" "wait 2\nquit\n")
-file(GLOB entries RELATIVE "${DATA}" "${DATA}/*")
-foreach(entry IN LISTS entries)
-  file(CREATE_LINK "${DATA}/${entry}" "${WORK}/${entry}" SYMBOLIC)
-endforeach()
+link_data()
 foreach(env "VENDARIA_PLAYER_DIR=${WORK}/not-a-folder" "--unset=VENDARIA_PLAYER_DIR")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env VENDARIA_BACKEND=headless VENDARIA_INPUT_SCRIPT=script.txt

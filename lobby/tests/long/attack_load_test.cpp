@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
+#include "load_support.h"
 #include "lobby_test_client.h"
 #include "platform/path.h"
 #include "scratch_dir.h"
@@ -22,23 +22,8 @@ namespace {
 using testing::QuietSettings;
 using testing::TestClient;
 using Clock = std::chrono::steady_clock;
-
-constexpr u32 Loopback(u32 a, u32 b, u32 c) {
-  return 0x7F000000u | a << 16 | b << 8 | c;
-}
-
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return -1;
-}
+using load::Loopback;
+using load::ResidentKb;
 
 // A server on the real clock, honest players each on a network of its own,
 // and the measures of one attack.

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
+#include "load_support.h"
 #include "lobby_test_client.h"
 #include "platform/path.h"
 #include "scratch_dir.h"
@@ -21,24 +21,8 @@ namespace {
 using testing::QuietSettings;
 using testing::TestClient;
 using Clock = std::chrono::steady_clock;
-
-constexpr u32 Loopback(u32 a, u32 b, u32 c) {
-  return 0x7F000000u | a << 16 | b << 8 | c;
-}
-
-// The process's resident memory in kB (the server and every test client).
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return -1;
-}
+using load::Loopback;
+using load::ResidentKb;
 
 TEST(LobbyLoad, TwoHundredPlayersChatThroughFloodsIdleConnectionsAndANonReader) {
   std::filesystem::path dir = MakeScratchDir("lobby_load");

@@ -109,6 +109,7 @@ class SpriteManager : public DataMan {
     MemTable<u32> displayLastDrawn{&DataManMemory()};
     MemTable<PaletteVersion> versions{&DataManMemory()};
     u32 currentVersion = 0;
+    u64 versionChanges = 0;  // the palette's changes when currentVersion was found
     u32 versionSerial = 0;
     u32 nextEvicted = 0;
     bool displayReady = false;
@@ -130,8 +131,9 @@ class SpriteManager : public DataMan {
   // Rebuilds the row starts after the book's bytes are loaded or changed;
   // without memory the book draws without them.
   static void IndexRows(Book& book);
-  // The sprite in display pixels of pal, or false (no such sprite, or none made).
-  bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
+  // The sprite in display pixels of pal, the pixels of a palette whose
+  // QueryChanges() is changes; false when there is no such sprite or none made.
+  bool DisplayView(u16 book, u16 sprite, const u16* pal, u64 changes, SpriteView* view);
   // The kind-8 sprite as pair rows, or false (no such sprite, or none made).
   bool PairView(u16 book, u16 sprite, SpriteView* view);
   static bool PrepareDisplay(Book& book);

@@ -407,12 +407,24 @@ void Palette::SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set) {
 
 void Palette::CopyPaletteColors(const Palette* source) {
   if (!source || source == this) return;
+  // The map copies a few shades over one palette region by region: a
+  // palette that already holds the source's entries is left as it is.
+  if (changes_ == source->changes_ && currentSet_ == 0) {
+    std::memcpy(name_, source->name_, sizeof name_);
+    flag_ = source->flag_;
+    return;
+  }
   PaletteFormat keep = format_;
   SetNumSets(source->setCount_);
   std::memcpy(name_, source->name_, sizeof name_);
   if (setCount_ != source->setCount_) return;  // no memory for the sets
   if (setCount_) std::memcpy(data_.get(), source->data_.get(), setCount_ * kPaletteSetBytes);
-  Changed();
+  // A whole copy holds what the source holds, and so shares its number
+  // until either changes (a conversion to another format below is one).
+  if (source->currentSet_ == 0)
+    changes_ = source->changes_;
+  else
+    Changed();
   flag_ = source->flag_;
   format_ = source->format_;
   if (keep != kPaletteInvalid) Convert(keep);

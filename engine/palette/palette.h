@@ -98,7 +98,8 @@ class Palette {
   // Both leave the palette in format 1.
   void QueryRGB(u32 index, u8* red, u8* green, u8* blue, u32 set);
   void SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set);
-  // The source's sets, name and flag, arriving in this palette's own format.
+  // The source's sets, name and flag, arriving in this palette's own format;
+  // the current set is 0.
   void CopyPaletteColors(const Palette* source);
 
   void SetMemManager(MemManager* memory) { memory_ = memory; }
@@ -111,8 +112,9 @@ class Palette {
   PaletteFormat QueryFormat() const { return format_; }
   u16 QueryStatus() const { return status_; }
   // Moves whenever the entries, their format, the sets or the current set may
-  // have changed, and is never the same for two palettes: whoever keeps
-  // something made from a palette checks this number instead of its bytes.
+  // have changed; two palettes share it only while one is a whole copy of
+  // the other (CopyPaletteColors). Whoever keeps something made from a
+  // palette checks this number instead of its bytes.
   u64 QueryChanges() const { return changes_; }
   // The bytes of a set (1024), or null when the set does not exist. The
   // writable bytes count as a change.

@@ -1,5 +1,6 @@
 #include "sprite/sprite_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -386,10 +387,16 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 change
                                 SpriteView* view) {
   Book& b = books_[book];
   if (!PrepareDisplay(b) || b.versions.size() == 0) return false;
-  // A palette unchanged since the last draw is still the version found then.
+  // A palette unchanged since the last draw is still the version found then,
+  // and a copy of a palette a version was found for is that version.
   if (b.versionChanges != changes) {
-    FindVersion(b, pal);
     b.versionChanges = changes;
+    bool known = false;
+    // Versions are made from the first on.
+    const std::size_t made = std::min<std::size_t>(b.versions.size(), b.versionSerial);
+    for (std::size_t i = 0; i < made && !known; ++i)
+      if (b.versions[i].changes == changes) b.currentVersion = static_cast<u32>(i), known = true;
+    if (!known) FindVersion(b, pal).changes = changes;
   }
   PaletteVersion& version = b.versions[b.currentVersion];
   if (version.draws < kPaletteSettled) ++version.draws;

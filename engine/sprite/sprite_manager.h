@@ -80,8 +80,9 @@ class SpriteManager : public DataMan {
   struct PaletteVersion {
     u16 pixels[256];
     u64 hash;
-    u32 serial;  // 0: unused
-    u32 draws;   // draws with it, up to when it counts as settled
+    u64 changes;  // the number of the palette it was last found for
+    u32 serial;   // 0: unused
+    u32 draws;    // draws with it, up to when it counts as settled
   };
   // Every table of a book comes from the memory system "DataMan".
   struct Book {

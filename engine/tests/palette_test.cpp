@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -167,7 +168,8 @@ TEST_F(PaletteTest, CopyKeepsOwnFormatAndRaw16) {
 
 // What the sprites make from a palette is kept while its change count
 // stays: every call that can change what an entry reads as must move it,
-// reading must not, and no two palettes may share a count.
+// reading must not, and two palettes share a count only while one is a
+// whole copy of the other.
 TEST_F(PaletteTest, EveryChangeMovesTheChangeCount) {
   Palette p, other;
   EXPECT_NE(p.QueryChanges(), other.QueryChanges());
@@ -209,7 +211,8 @@ TEST_F(PaletteTest, EveryChangeMovesTheChangeCount) {
       const u64 before = p.QueryChanges();
       change();
       EXPECT_NE(p.QueryChanges(), before);
-      EXPECT_NE(p.QueryChanges(), other.QueryChanges());
+      const bool copy = name == std::string("CopyPaletteColors") && from == kPaletteRgb8;
+      EXPECT_EQ(p.QueryChanges() == other.QueryChanges(), copy);
     }
   p.Convert(kPaletteDisplay);
   const u64 settled = p.QueryChanges();
@@ -220,6 +223,26 @@ TEST_F(PaletteTest, EveryChangeMovesTheChangeCount) {
   p.SetCurrentSet(p.QueryCurrentSet());
   p.SetCurrentSet(99);
   EXPECT_EQ(p.QueryChanges(), settled);
+
+  // A copy in the source's format shares its count, and keeps it when copied
+  // again; a change to either parts them, and a copy of another set does not share.
+  Palette copy;
+  copy.Convert(kPaletteDisplay);
+  copy.CopyPaletteColors(&p);
+  EXPECT_EQ(copy.QueryChanges(), p.QueryChanges());
+  copy.CopyPaletteColors(&p);
+  EXPECT_EQ(copy.QueryChanges(), p.QueryChanges());
+  EXPECT_EQ(std::memcmp(copy.SetData(0), read.SetData(0), 512), 0);
+  p.SetRGB(9, 1, 1, 1, 0);
+  EXPECT_NE(copy.QueryChanges(), p.QueryChanges());
+  copy.CopyPaletteColors(&p);  // back in display pixels: a conversion
+  EXPECT_NE(copy.QueryChanges(), p.QueryChanges());
+  Palette twoSets;
+  twoSets.SetNumSets(2);
+  twoSets.SetCurrentSet(1);
+  copy.CopyPaletteColors(&twoSets);
+  EXPECT_NE(copy.QueryChanges(), twoSets.QueryChanges());
+  EXPECT_EQ(copy.QueryCurrentSet(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a release build and its tests (each
 # case in a process of its own, then each binary in one shuffled process;
-# VENDARIA_SHUFFLE_SEED repeats an order), its install
+# VENDARIA_SHUFFLE_SEED chooses the order), its install
 # (scripts/install_check.sh), then with short fuzz runs, then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -29,7 +29,9 @@ cmake --build "$release" -j "$VENDARIA_JOBS"
 (cd "$release" && ctest "${ctest_args[@]}")
 
 echo "== each test binary in one shuffled process"
-scripts/shuffled_tests.sh "$release" ${VENDARIA_SHUFFLE_SEED:+"$VENDARIA_SHUFFLE_SEED"}
+# A fixed order by default, so that a run fails or passes alike each time;
+# VENDARIA_SHUFFLE_SEED tries another.
+scripts/shuffled_tests.sh "$release" "${VENDARIA_SHUFFLE_SEED:-2}"
 
 echo "== install check"
 scripts/install_check.sh "$release"

@@ -1,6 +1,7 @@
 #include "palette/palette.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -24,7 +25,14 @@ void Put16(u8* p, u16 v) {
   p[1] = static_cast<u8>(v >> 8);
 }
 
+// Shared by every palette, so that no two of them ever show the same number.
+std::atomic<u64> g_paletteChanges{0};
+
 }  // namespace
+
+void Palette::Changed() {
+  changes_ = g_paletteChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Palette::Palette() : data_(&EngineMemory(EngineSystem::kPalette)) {
   SetNumSets(1);
@@ -48,7 +56,7 @@ void Palette::SetNumSets(u32 count) {
   // The same count keeps its block: palettes are copied over one another
   // many times a frame (the map's shades).
   if (count == setCount_ && (count == 0 || data_)) {
-    currentSet_ = 0;
+    if (currentSet_ != 0) currentSet_ = 0, Changed();
     return;
   }
   MemBlock<u8> fresh(&EngineMemory(EngineSystem::kPalette));
@@ -58,6 +66,7 @@ void Palette::SetNumSets(u32 count) {
   data_ = std::move(fresh);
   setCount_ = count;
   currentSet_ = 0;
+  Changed();
 }
 
 ERRORSTATUS Palette::AssociateBuffer(const u8* data, u32 size) {
@@ -104,6 +113,7 @@ ERRORSTATUS Palette::Load() {
   SetNumSets(1);
   Black(0);
   if (!colours.empty()) std::memcpy(data_.get(), colours.data(), colours.size());
+  Changed();
   if (kind != 0) {
     format_ = kPaletteInvalid;
     return kFailed;
@@ -155,6 +165,7 @@ ERRORSTATUS Palette::PaletteFromBlock(const char*, const u8* block, u32 size) {
   SetNumSets(1);
   Black(0);
   if (!colours.empty()) std::memcpy(data_.get(), colours.data(), colours.size());
+  Changed();
   if (format <= 2) {
     format_ = format;
   } else {
@@ -176,10 +187,10 @@ ERRORSTATUS Palette::RequestSaveBlock(u8** block, u32* size) {
   if (format == kPaletteBgrx || format == kPaletteRgbx) {
     w.U8(flag_);
     Convert(kPaletteRgb8);
-    w.Bytes(SetData(0), 768);
+    w.Bytes(Bytes(0), 768);
     Convert(format);
   } else {
-    w.Bytes(SetData(0), 768);
+    w.Bytes(Bytes(0), 768);
   }
   u8* out = nullptr;
   if (BlockSystem()->Allocate(&out, static_cast<u32>(bytes.size())) != kOk) {
@@ -198,9 +209,11 @@ ERRORSTATUS Palette::ReleaseSaveBlock(u8** block) {
 }
 
 void Palette::ToRgb8() {
+  if (format_ == kPaletteRgb8) return;
+  Changed();
   const RgbFormat& f = DisplayRgb();
   for (u32 s = 0; s < setCount_; ++s) {
-    u8* set = SetData(s);
+    u8* set = Bytes(s);
     switch (format_) {
       case kPaletteRgb6:
         for (int i = 0; i < 768; ++i) set[i] = static_cast<u8>(set[i] * 4);
@@ -256,24 +269,26 @@ void Palette::Convert(u32 format) {
     case kPaletteRgb6:
       if (format_ == kPaletteRgb6) return;
       ToRgb8();
+      Changed();
       for (u32 s = 0; s < setCount_; ++s) {
-        u8* set = SetData(s);
+        u8* set = Bytes(s);
         for (int i = 0; i < 768; ++i) set[i] = static_cast<u8>(set[i] >> 2);
       }
       format_ = kPaletteRgb6;
       return;
     case kPaletteBgrx:
     case kPaletteRgbx:
+      Changed();
       if (format_ == format) {
         for (u32 s = 0; s < setCount_; ++s) {
-          u8* set = SetData(s);
+          u8* set = Bytes(s);
           for (int i = 0; i < 256; ++i) set[i * 4 + 3] = flag_;
         }
         return;
       }
       ToRgb8();
       for (u32 s = 0; s < setCount_; ++s) {
-        u8* set = SetData(s);
+        u8* set = Bytes(s);
         for (int i = 255; i >= 0; --i) {
           u8 r = set[i * 3], g = set[i * 3 + 1], b = set[i * 3 + 2];
           set[i * 4] = format == kPaletteBgrx ? b : r;
@@ -287,8 +302,9 @@ void Palette::Convert(u32 format) {
     case kPaletteDisplay:
       if (format_ == kPaletteDisplay) return;
       ToRgb8();
+      Changed();
       for (u32 s = 0; s < setCount_; ++s) {
-        u8* set = SetData(s);
+        u8* set = Bytes(s);
         for (int i = 0; i < 256; ++i) {
           u32 colour =
               (u32{set[i * 3]} << 24) | (u32{set[i * 3 + 1]} << 16) | (u32{set[i * 3 + 2]} << 8);
@@ -300,9 +316,10 @@ void Palette::Convert(u32 format) {
     case kPaletteStored16: {
       if (format_ == kPaletteStored16) return;
       Convert(kPaletteDisplay);
+      Changed();
       const RgbFormat& f = DisplayRgb();
       for (u32 s = 0; s < setCount_; ++s) {
-        u8* set = SetData(s);
+        u8* set = Bytes(s);
         for (int i = 0; i < 256; ++i) {
           u16 p = Get16(set + i * 2);
           u32 r = (p & f.redMask) >> f.redShift, g = (p & f.greenMask) >> f.greenShift,
@@ -321,7 +338,8 @@ void Palette::SetValuesFromRaw8(const u8* rgb, u32 first, u32 count) {
   count = std::min(count, 256 - first);
   PaletteFormat keep = format_;
   Convert(kPaletteRgb8);
-  std::memcpy(SetData(0) + first * 3, rgb, count * 3);
+  std::memcpy(Bytes(0) + first * 3, rgb, count * 3);
+  Changed();
   Convert(keep);
 }
 
@@ -330,21 +348,24 @@ void Palette::SetValuesFromRaw16(const u16* values, u32 first, u32 count) {
   count = std::min(count, 256 - first);
   PaletteFormat keep = format_;
   Convert(kPaletteStored16);
-  for (u32 i = 0; i < count; ++i) Put16(SetData(0) + (first + i) * 2, values[i]);
+  for (u32 i = 0; i < count; ++i) Put16(Bytes(0) + (first + i) * 2, values[i]);
+  Changed();
   Convert(keep);
 }
 
 void Palette::Default16(u32 set) {
   if (set >= setCount_) return;
   Convert(kPaletteRgb8);
-  std::memcpy(SetData(set), kDefault16, sizeof kDefault16);
+  std::memcpy(Bytes(set), kDefault16, sizeof kDefault16);
+  Changed();
 }
 
 void Palette::Black(u32 set) {
   if (set >= setCount_) return;
   Convert(kPaletteRgb8);
-  u8* p = SetData(set);
+  u8* p = Bytes(set);
   std::memset(p, 0, kPaletteSetBytes);
+  Changed();
   p[765] = p[766] = p[767] = 255;
 }
 
@@ -354,7 +375,8 @@ void Palette::SetGradient(u32 set, u32 first, u32 count, int r1, int g1, int b1,
   count = std::min(count, 256 - first);
   PaletteFormat keep = format_;
   Convert(kPaletteRgb8);
-  u8* p = SetData(set) + first * 3;
+  u8* p = Bytes(set) + first * 3;
+  Changed();
   int span = static_cast<int>(count) - 1;
   for (int i = 0; i <= span; ++i) {
     p[i * 3] = static_cast<u8>(r1 + i * (r2 - r1) / span);
@@ -367,7 +389,7 @@ void Palette::SetGradient(u32 set, u32 first, u32 count, int r1, int g1, int b1,
 void Palette::QueryRGB(u32 index, u8* red, u8* green, u8* blue, u32 set) {
   if (set >= setCount_ || index >= 256) return;
   Convert(kPaletteRgb8);
-  const u8* p = SetData(set) + index * 3;
+  const u8* p = Bytes(set) + index * 3;
   *red = p[0];
   *green = p[1];
   *blue = p[2];
@@ -376,7 +398,8 @@ void Palette::QueryRGB(u32 index, u8* red, u8* green, u8* blue, u32 set) {
 void Palette::SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set) {
   if (set >= setCount_ || index >= 256) return;
   Convert(kPaletteRgb8);
-  u8* p = SetData(set) + index * 3;
+  u8* p = Bytes(set) + index * 3;
+  Changed();
   p[0] = red;
   p[1] = green;
   p[2] = blue;
@@ -384,11 +407,24 @@ void Palette::SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set) {
 
 void Palette::CopyPaletteColors(const Palette* source) {
   if (!source || source == this) return;
+  // The map copies a few shades over one palette region by region: a
+  // palette that already holds the source's entries is left as it is.
+  if (changes_ == source->changes_ && currentSet_ == 0) {
+    std::memcpy(name_, source->name_, sizeof name_);
+    flag_ = source->flag_;
+    return;
+  }
   PaletteFormat keep = format_;
   SetNumSets(source->setCount_);
   std::memcpy(name_, source->name_, sizeof name_);
   if (setCount_ != source->setCount_) return;  // no memory for the sets
   if (setCount_) std::memcpy(data_.get(), source->data_.get(), setCount_ * kPaletteSetBytes);
+  // A whole copy holds what the source holds, and so shares its number
+  // until either changes (a conversion to another format below is one).
+  if (source->currentSet_ == 0)
+    changes_ = source->changes_;
+  else
+    Changed();
   flag_ = source->flag_;
   format_ = source->format_;
   if (keep != kPaletteInvalid) Convert(keep);

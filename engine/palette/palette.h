@@ -65,7 +65,7 @@ class Palette {
   u32 QueryNumSets() const { return setCount_; }
   u32 QueryCurrentSet() const { return currentSet_; }
   void SetCurrentSet(u32 set) {
-    if (set < setCount_) currentSet_ = set;
+    if (set < setCount_ && set != currentSet_) currentSet_ = set, Changed();
   }
 
   // Attaches a palette-file image (not copied, not owned). kFailed on size 0.
@@ -98,7 +98,8 @@ class Palette {
   // Both leave the palette in format 1.
   void QueryRGB(u32 index, u8* red, u8* green, u8* blue, u32 set);
   void SetRGB(u32 index, u8 red, u8 green, u8 blue, u32 set);
-  // The source's sets, name and flag, arriving in this palette's own format.
+  // The source's sets, name and flag, arriving in this palette's own format;
+  // the current set is 0.
   void CopyPaletteColors(const Palette* source);
 
   void SetMemManager(MemManager* memory) { memory_ = memory; }
@@ -110,8 +111,17 @@ class Palette {
 
   PaletteFormat QueryFormat() const { return format_; }
   u16 QueryStatus() const { return status_; }
-  // The bytes of a set (1024), or null when the set does not exist.
-  u8* SetData(u32 set) { return set < setCount_ ? data_.get() + set * kPaletteSetBytes : nullptr; }
+  // Moves whenever the entries, their format, the sets or the current set may
+  // have changed; two palettes share it only while one is a whole copy of
+  // the other (CopyPaletteColors). Whoever keeps something made from a
+  // palette checks this number instead of its bytes.
+  u64 QueryChanges() const { return changes_; }
+  // The bytes of a set (1024), or null when the set does not exist. The
+  // writable bytes count as a change.
+  u8* SetData(u32 set) {
+    Changed();
+    return Bytes(set);
+  }
   const u8* SetData(u32 set) const {
     return set < setCount_ ? data_.get() + set * kPaletteSetBytes : nullptr;
   }
@@ -122,6 +132,8 @@ class Palette {
   }
 
  private:
+  u8* Bytes(u32 set) { return set < setCount_ ? data_.get() + set * kPaletteSetBytes : nullptr; }
+  void Changed();
   void ToRgb8();
   MemManager* BlockSystem() const;
 
@@ -136,4 +148,5 @@ class Palette {
   MemBlock<u8> data_;  // set count x 1024 bytes from the memory system "Palette"
   PaletteFormat format_ = kPaletteRgb8;
   char name_[20] = {};
+  u64 changes_ = 0;
 };

@@ -9,7 +9,8 @@ const u16* PaletteDisplayPixels(Palette* palette) {
   if (!palette) return nullptr;
   palette->Convert(kPaletteDisplay);
   if (palette->QueryFormat() != kPaletteDisplay) return nullptr;
-  return reinterpret_cast<const u16*>(palette->SetData(palette->QueryCurrentSet()));
+  const Palette& read = *palette;  // reading is no change
+  return reinterpret_cast<const u16*>(read.SetData(read.QueryCurrentSet()));
 }
 
 namespace {

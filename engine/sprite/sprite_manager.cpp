@@ -1,5 +1,6 @@
 #include "sprite/sprite_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -332,16 +333,32 @@ bool SpriteManager::PrepareDisplay(Book& book) {
                       book.displayRowStarts.data() + book.displayRowStartsAt[i]);
   }
   book.currentVersion = book.versionSerial = book.nextEvicted = 0;
+  book.versionChanges = 0;
   book.displayReady = true;
   return true;
 }
+
+namespace {
+// The view of a made record, written where it is kept: one built aside and
+// copied whole would read back in wide loads what was just stored in
+// pieces, which stalls every draw.
+void ViewMadeRecord(const u8* record, const u32* rowStarts, SpriteView* view) {
+  view->kind = LoadU16(record);
+  view->width = LoadU16(record + 2);
+  view->height = LoadU16(record + 4);
+  view->hotX = static_cast<i16>(LoadU16(record + 6));
+  view->hotY = static_cast<i16>(LoadU16(record + 8));
+  view->rows = record + kSpriteHeaderBytes;  // made records have the short header
+  view->rowStarts = rowStarts;
+}
+}  // namespace
 
 bool SpriteManager::PairView(u16 book, u16 sprite, SpriteView* view) {
   Book& b = books_[book];
   if (!b.displayReady && !PrepareDisplay(b)) return false;
   if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
-  *view = ReadSpriteHeader(b.display.data() + b.displayAt[sprite]);
-  view->rowStarts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
+  ViewMadeRecord(b.display.data() + b.displayAt[sprite],
+                 b.displayRowStarts.data() + b.displayRowStartsAt[sprite], view);
   return true;
 }
 
@@ -368,10 +385,22 @@ SpriteManager::PaletteVersion& SpriteManager::FindVersion(Book& book, const u16*
   return *v;
 }
 
-bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view) {
+bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 changes,
+                                SpriteView* view) {
   Book& b = books_[book];
   if (!PrepareDisplay(b) || b.versions.size() == 0) return false;
-  PaletteVersion& version = FindVersion(b, pal);
+  // A palette unchanged since the last draw is still the version found then,
+  // and a copy of a palette a version was found for is that version.
+  if (b.versionChanges != changes) {
+    b.versionChanges = changes;
+    bool known = false;
+    // Versions are made from the first on.
+    const std::size_t made = std::min<std::size_t>(b.versions.size(), b.versionSerial);
+    for (std::size_t i = 0; i < made && !known; ++i)
+      if (b.versions[i].changes == changes) b.currentVersion = static_cast<u32>(i), known = true;
+    if (!known) FindVersion(b, pal).changes = changes;
+  }
+  PaletteVersion& version = b.versions[b.currentVersion];
   if (version.draws < kPaletteSettled) ++version.draws;
   if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
   u8* record = b.display.data() + b.displayAt[sprite];
@@ -398,8 +427,7 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView
     }
     b.displayMadeWith[sprite] = version.serial;
   }
-  *view = ReadSpriteHeader(record);
-  view->rowStarts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
+  ViewMadeRecord(record, b.displayRowStarts.data() + b.displayRowStartsAt[sprite], view);
   return true;
 }
 
@@ -488,7 +516,7 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
   if ((s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt || s.kind == kSpriteRows) &&
       canvas_->QueryBits() == 16)
     if (const u16* pal = PaletteDisplayPixels(t.palette);
-        pal && DisplayView(book, sprite, pal, &display))
+        pal && DisplayView(book, sprite, pal, t.palette->QueryChanges(), &display))
       t.display = &display;
   // Unclipped, a kind-8 sprite's own rows draw as fast: its pairs serve the
   // clipped draws, which they start and cut in one pass a row.

@@ -81,8 +81,9 @@ class SpriteManager : public DataMan {
   struct PaletteVersion {
     u16 pixels[256];
     u64 hash;
-    u32 serial;  // 0: unused
-    u32 draws;   // draws with it, up to when it counts as settled
+    u64 changes;  // the number of the palette it was last found for
+    u32 serial;   // 0: unused
+    u32 draws;    // draws with it, up to when it counts as settled
   };
   // Every table of a book comes from the memory system "DataMan".
   struct Book {
@@ -110,6 +111,7 @@ class SpriteManager : public DataMan {
     MemTable<u32> displayLastDrawn{&DataManMemory()};
     MemTable<PaletteVersion> versions{&DataManMemory()};
     u32 currentVersion = 0;
+    u64 versionChanges = 0;  // the palette's changes when currentVersion was found
     u32 versionSerial = 0;
     u32 nextEvicted = 0;
     bool displayReady = false;
@@ -131,8 +133,10 @@ class SpriteManager : public DataMan {
   // Rebuilds the row starts after the book's bytes are loaded or changed;
   // without memory the book draws without them.
   static void IndexRows(Book& book);
-  // The sprite in display pixels of pal, or false (no such sprite, or none made).
-  [[nodiscard]] bool DisplayView(u16 book, u16 sprite, const u16* pal, SpriteView* view);
+  // The sprite in display pixels of pal, the pixels of a palette whose
+  // QueryChanges() is changes; false when there is no such sprite or none made.
+  [[nodiscard]] bool DisplayView(u16 book, u16 sprite, const u16* pal, u64 changes,
+                                 SpriteView* view);
   // The kind-8 sprite as pair rows, or false (no such sprite, or none made).
   [[nodiscard]] bool PairView(u16 book, u16 sprite, SpriteView* view);
   [[nodiscard]] static bool PrepareDisplay(Book& book);

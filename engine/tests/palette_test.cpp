@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
@@ -161,6 +164,88 @@ TEST_F(PaletteTest, CopyKeepsOwnFormatAndRaw16) {
   dst.SetValuesFromRaw16(stored, 0, 2);
   EXPECT_EQ(dst.Entry16(0), 0xF800);
   EXPECT_EQ(dst.Entry16(1), 0x001F);
+}
+
+// What the sprites make from a palette is kept while its change count
+// stays: every call that can change what an entry reads as must move it,
+// reading must not, and two palettes share a count only while one is a
+// whole copy of the other.
+TEST_F(PaletteTest, EveryChangeMovesTheChangeCount) {
+  Palette p, other;
+  EXPECT_NE(p.QueryChanges(), other.QueryChanges());
+  p.SetNumSets(2);
+  p.Convert(kPaletteDisplay);
+  const u16 raw[2] = {0x1234, 0x4321};
+  const std::vector<u8> image = other.SaveImage();
+  u8* block = nullptr;
+  u32 blockSize = 0;
+  ASSERT_EQ(other.RequestSaveBlock(&block, &blockSize), kOk);
+  const std::vector<u8> blockBytes(block, block + blockSize);
+  ASSERT_EQ(other.ReleaseSaveBlock(&block), kOk);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"SetRGB", [&] { p.SetRGB(3, 1, 2, 3, 0); }},
+      {"SetValuesFromRaw8", [&] { p.SetValuesFromRaw8(image.data() + 14, 0, 4); }},
+      {"SetValuesFromRaw16", [&] { p.SetValuesFromRaw16(raw, 5, 2); }},
+      {"SetGradient", [&] { p.SetGradient(0, 0, 9, 0, 0, 0, 90, 90, 90); }},
+      {"Black", [&] { p.Black(0); }},
+      {"Default16", [&] { p.Default16(0); }},
+      {"Convert", [&] { p.Convert(kPaletteRgb6); }},
+      {"CopyPaletteColors", [&] { p.CopyPaletteColors(&other); }},
+      {"SetNumSets", [&] { p.SetNumSets(3); }},
+      {"SetCurrentSet", [&] { p.SetCurrentSet(0); }},
+      {"writable SetData", [&] { p.SetData(0)[0] = 7; }},
+      {"Load",
+       [&] {
+         EXPECT_EQ(p.AssociateBuffer(image.data(), static_cast<u32>(image.size())), kOk);
+         EXPECT_EQ(p.Load(), kOk);
+       }},
+      {"PaletteFromBlock",
+       [&] {
+         EXPECT_EQ(p.PaletteFromBlock("b", blockBytes.data(), static_cast<u32>(blockBytes.size())),
+                   kOk);
+       }},
+  };
+  // From the format the change converts to, and from another.
+  for (const PaletteFormat from : {kPaletteRgb8, kPaletteDisplay})
+    for (const auto& [name, change] : changes) {
+      SCOPED_TRACE(testing::Message() << name << " from format " << from);
+      p.Convert(from);
+      p.SetCurrentSet(p.QueryNumSets() - 1);
+      const u64 before = p.QueryChanges();
+      change();
+      EXPECT_NE(p.QueryChanges(), before);
+      const bool copy = name == std::string("CopyPaletteColors") && from == kPaletteRgb8;
+      EXPECT_EQ(p.QueryChanges() == other.QueryChanges(), copy);
+    }
+  p.Convert(kPaletteDisplay);
+  const u64 settled = p.QueryChanges();
+  p.Convert(kPaletteDisplay);
+  const Palette& read = p;
+  EXPECT_NE(read.SetData(0), nullptr);
+  EXPECT_EQ(p.Entry16(2), p.Entry16(2));
+  p.SetCurrentSet(p.QueryCurrentSet());
+  p.SetCurrentSet(99);
+  EXPECT_EQ(p.QueryChanges(), settled);
+
+  // A copy in the source's format shares its count, and keeps it when copied
+  // again; a change to either parts them, and a copy of another set does not share.
+  Palette copy;
+  copy.Convert(kPaletteDisplay);
+  copy.CopyPaletteColors(&p);
+  EXPECT_EQ(copy.QueryChanges(), p.QueryChanges());
+  copy.CopyPaletteColors(&p);
+  EXPECT_EQ(copy.QueryChanges(), p.QueryChanges());
+  EXPECT_EQ(std::memcmp(copy.SetData(0), read.SetData(0), 512), 0);
+  p.SetRGB(9, 1, 1, 1, 0);
+  EXPECT_NE(copy.QueryChanges(), p.QueryChanges());
+  copy.CopyPaletteColors(&p);  // back in display pixels: a conversion
+  EXPECT_NE(copy.QueryChanges(), p.QueryChanges());
+  Palette twoSets;
+  twoSets.SetNumSets(2);
+  twoSets.SetCurrentSet(1);
+  copy.CopyPaletteColors(&twoSets);
+  EXPECT_NE(copy.QueryChanges(), twoSets.QueryChanges());
+  EXPECT_EQ(copy.QueryCurrentSet(), 0u);
 }
 
 }  // namespace

@@ -615,8 +615,9 @@ namespace {
 // (the indexed ones in display pixels made on first draw, kind 8 as pair
 // rows), against the plain drawer: kinds 6 and 7, kind 10 with and without
 // translucent runs, and kind 8, clipped and not, under a rectangle or not,
-// with each width of row copy, again while and after the palette changes,
-// and after the book's indexes are remapped.
+// with each width of row copy, again while and after the palette changes
+// (also to shades that change after they were drawn with), and after the
+// book's indexes are remapped.
 TEST_F(SpriteBlitTest, LoadedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
   struct Book {
     u32 kind, flags;
@@ -705,6 +706,11 @@ TEST_F(SpriteBlitTest, LoadedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
     round(200, "each in its own shade");
     shade = [&](u16, int d) { bookPalette->CopyPaletteColors(&shades[d % 2]); };
     round(40, "in shades that change at every draw");
+    // Shades given other colours after they were drawn with.
+    for (int k = 0; k < 3; ++k)
+      shades[k].SetGradient(0, 0, 256, 9, 40 * k, 255 - 50 * k, 255, 9, 30 * k);
+    shade = [&](u16 i, int) { bookPalette->CopyPaletteColors(&shades[i % 3]); };
+    round(60, "in shades changed since");
     shade = [](u16, int) {};
     if (kind.kind == 6) {
       u8 table[256];

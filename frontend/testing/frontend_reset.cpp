@@ -1,6 +1,6 @@
 #include "testing/frontend_reset.h"
 
-#include "setup/setup_window.h"
+#include "shared/front_windows.h"
 #include "testing/client_reset.h"
 
 void ResetFrontEndForTests() {

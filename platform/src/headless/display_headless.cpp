@@ -1,5 +1,7 @@
-// A display in memory: present copies the back buffer to a front buffer that
-// tests read back.
+// A display in memory: what present shows is the back buffer itself, read
+// back by tests. Copying a whole frame at every present cost a tenth of a
+// frame, so the front is copied aside only for a display whose front is
+// read, and only when the next frame begins over it.
 #include <cstring>
 
 #include "platform/display.h"
@@ -26,6 +28,8 @@ class HeadlessDisplay final : public Display {
   }
   bool Lock(DisplayLock* lock) override {
     if (back_.empty()) return false;
+    if (shownInBack_ && read_) front_ = back_;
+    shownInBack_ = false;
     lock->lost = lost_;
     if (lost_) {
       // A lost surface holds garbage until it is drawn again.
@@ -40,21 +44,26 @@ class HeadlessDisplay final : public Display {
   bool Present(bool* lost) override {
     if (lost) *lost = false;
     if (back_.empty()) return false;
-    front_ = back_;
+    shownInBack_ = true;
     return true;
   }
   std::uint32_t RedMask() const override { return 0xF800; }
   std::uint32_t GreenMask() const override { return 0x07E0; }
   std::uint32_t BlueMask() const override { return 0x001F; }
+  // Every reader reads after a present (a saved frame is read as soon as it
+  // is shown), so from the first read on the front is kept at every lock.
   bool ReadFront(std::vector<std::uint16_t>* pixels) const override {
-    *pixels = front_;
-    return !front_.empty();
+    read_ = true;
+    *pixels = shownInBack_ ? back_ : front_;
+    return !pixels->empty();
   }
   void ForceLost() override { lost_ = true; }
 
  private:
   std::vector<std::uint16_t> back_;
   std::vector<std::uint16_t> front_;
+  bool shownInBack_ = false;  // presented, and not locked since
+  mutable bool read_ = false;
   bool lost_ = false;
 };
 

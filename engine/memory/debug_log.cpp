@@ -23,9 +23,13 @@ void AppendLine(const char* text) {
   platform::File log;
   // The data folder may be read only; the player's folder is ours to write.
   if (!log.OpenPlayerFile(kDebugLog, platform::FileMode::kAppend)) return;
-  log.Write(text, std::strlen(text));
-  log.Write("\n", 1);
-  log.Close();
+  const bool wasEmpty = log.Length() == 0;
+  const std::size_t length = std::strlen(text);
+  const bool written = log.Write(text, length) == length && log.Write("\n", 1) == 1;
+  // Closing writes the buffer out, which is where a full disk shows.
+  const bool closed = log.Close();
+  // A log the disk had no room for is not left behind empty.
+  if ((!written || !closed) && wasEmpty) platform::RemovePlayerFile(kDebugLog);
 }
 
 }  // namespace

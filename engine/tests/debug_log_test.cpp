@@ -14,6 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A disk with no room (here the full device under the log's name) leaves no
+// empty log behind.
+TEST(DebugLog, ALogTheDiskHasNoRoomForIsNotLeftEmpty) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::path dir = MakeScratchDir("debug_full");
+  setenv("VENDARIA_PLAYER_DIR", dir.string().c_str(), 1);
+  fs::create_symlink("/dev/full", dir / "debug.err");
+  AppendDebugLog("a line that finds no room");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "debug.err")));
+  unsetenv("VENDARIA_PLAYER_DIR");
+  RemoveScratchDir(dir);
+}
+
 TEST(DebugLog, AssertAndRunMarkAppendLinesInThePlayersFolder) {
   fs::path dir = MakeScratchDir("debug_log");
   fs::path data = MakeScratchDir("debug_data");

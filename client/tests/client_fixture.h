@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.h"
+#include "canvas/rgb_format.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_frame.h"
@@ -38,6 +40,19 @@
 #include "testing/client_reset.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
+
+// The last frame's pixel at (x, y) against a palette colour.
+inline bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
+  Canvas* display = DisplayCanvas();
+  const u32 saved = display->QueryColor();
+  display->SetColor(colour);
+  const u32 want = UnpackRgb(display->QueryPackedColor());
+  display->SetColor(saved);
+  if (display->Lock(nullptr) != kOk) return false;
+  const u32 got = display->GetPixel(x, y);
+  display->Unlock();
+  return got == want;
+}
 
 // Messages of the Core that the client refused during a test: a real game
 // must never send one the client cannot read.

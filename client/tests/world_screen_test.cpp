@@ -71,19 +71,6 @@ class WorldScreenTest : public ScreensGameTest {
 
   void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }
 
-  // The display's pixel at (x, y) against a palette colour.
-  static bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
-    Canvas* display = DisplayCanvas();
-    const u32 saved = display->QueryColor();
-    display->SetColor(colour);
-    const u32 want = UnpackRgb(display->QueryPackedColor());
-    display->SetColor(saved);
-    if (display->Lock(nullptr) != kOk) return false;
-    const u32 got = display->GetPixel(x, y);
-    display->Unlock();
-    return got == want;
-  }
-
   MainScreen* Main() { return ClientWindows.mainScreen; }
 };
 

@@ -43,19 +43,6 @@
 
 namespace {
 
-// The last frame's pixel at (x, y) against a palette colour.
-bool DisplayPixelIs(i16 x, i16 y, u8 colour) {
-  Canvas* display = DisplayCanvas();
-  const u32 saved = display->QueryColor();
-  display->SetColor(colour);
-  const u32 want = UnpackRgb(display->QueryPackedColor());
-  display->SetColor(saved);
-  if (display->Lock(nullptr) != kOk) return false;
-  const u32 got = display->GetPixel(x, y);
-  display->Unlock();
-  return got == want;
-}
-
 TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   FrontEndWindowSet& w = FrontEndWindows;
   ASSERT_NE(w.mainMenu, nullptr);

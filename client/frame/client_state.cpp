@@ -1,7 +1,5 @@
 #include "frame/client_state.h"
 
-#include "frame/client_windows.h"
-
 #include "net/msg_buffers.h"
 #include "shell/shell.h"
 #include "sound/zivozuv.h"
@@ -76,5 +74,3 @@ void PlaySoundEffect(u32 number) {
 Canvas* DisplayCanvas() {
   return ShellPrimaryCanvas();
 }
-
-ClientWindowSet ClientWindows;

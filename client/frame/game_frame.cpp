@@ -6,7 +6,7 @@
 #include "base/bytes.h"
 #include "canvas/canvas.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_init.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
@@ -101,7 +101,7 @@ void CarryOutShutdown() {
     if (!LobbyLink && !ServerActive) (void)UninitNetLink();
     Screens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
-    if (ClientWindows.results) ClientWindows.results->Open();
+    if (ResultsWindow* results = FrameWindows().results) results->Open();
   } else if (LobbyLink) {
     DebugMessage("Quitting the game back to the lobby");
     ClientLinkShutdown();
@@ -265,7 +265,7 @@ int GameTerminateRequested() {
 }
 
 int GameCloseRequested() {
-  QuitDialog* quit = ClientWindows.quit;
+  QuitDialog* quit = FrameWindows().quit;
   if (!quit || !quit->hidden()) return 0;
   OpenModalWindow(quit);
   return 1;

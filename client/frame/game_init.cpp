@@ -9,7 +9,7 @@
 #include "canvas/canvas.h"
 #include "files/disk_data.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
@@ -217,13 +217,7 @@ bool LoadSounds() {
 }
 
 void BuildFrontEndWindows() {
-  Canvas* display = DisplayCanvas();
-  ClientWindows.results = new ResultsWindow(&RootWindow, display, GameMemory, GameSprites);
-  ClientWindows.error = new ErrorDialog(&RootWindow, display, GameMemory, GameSprites);
-  ClientWindows.quit = new QuitDialog(&RootWindow, display, GameMemory, GameSprites);
-  // The dialogs lie over everything built later.
-  ClientWindows.quit->SetZOrder(1);
-  ClientWindows.error->SetZOrder(1);
+  BuildRunWindows();
 }
 
 void PaintOnce() {
@@ -417,10 +411,7 @@ void GameUninitialize() {
   DebugMessage("GameUninitialize start");
   GameShutdown();
   Screens().DeleteFrontEndWindows();
-  delete ClientWindows.quit;
-  delete ClientWindows.error;
-  delete ClientWindows.results;
-  ClientWindows = {};
+  DeleteRunWindows();
   if (RootWindow.callback == &UICoreMessageHandler) RootWindow.callback = nullptr;
   if (initialized) StopRegionManager();
   SetButtonMixer(nullptr);

@@ -1,11 +1,10 @@
 #include "frame/game_screens.h"
 
 #include "frame/client_state.h"
+#include "frame/frame_windows.h"
 #include "hand/card_hand.h"
 #include "offices/company_windows.h"
 #include "panels/left_panels.h"
-#include "panels/side_panel.h"
-#include "panels/site_pages.h"
 #include "save/live_tables.h"
 #include "screens/map_area.h"
 #include "screens/map_travel_icons.h"
@@ -13,6 +12,7 @@
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
+#include "widgets/status_displays.h"
 #include "window/mwin.h"
 #include "windows/report_windows.h"
 
@@ -72,7 +72,8 @@ void GameScreens::BuildGameWindows(MWin* mainScreen) {
   BuildLeftPanels(mainScreen);
   BuildCardWindows(mainScreen);
   BuildReportWindows(mainScreen);
-  BuildCompanyWindows(mainScreen);
+  const ClientWindowSet& frame = FrameWindows();
+  BuildCompanyWindows({frame.mainScreen, frame.date, frame.cash, frame.scoreChart});
   if (mainScreen) BuildMapArea(mainScreen, mainScreen->canvas, GameMemory, GameSprites);
 }
 void GameScreens::DeleteGameWindows() {
@@ -95,7 +96,7 @@ void GameScreens::RefreshMainPanels() {
   RefreshLeftPanels();
 }
 void GameScreens::SetResearchDays(u32 days) {
-  if (CompanyWindows.sidePanel) CompanyWindows.sidePanel->research()->SetProgressValue(days);
+  SetRegionResearchDays(days);
 }
 void GameScreens::ShowLeftPanel(u32 panel, MWin* host) {
   ShowLeftPanelIn(panel, host);

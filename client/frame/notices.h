@@ -11,6 +11,8 @@ enum class Notice : u8 {
   kNewsTicker,
   // The region table's sales figures changed.
   kRegionSales,
+  // The companies' yearly scores (ClientYearlyScores) changed.
+  kScores,
   // A pause or a new speed was asked of the Core.
   kGamePace,
   // The current screen (CurrentScreen) leaves the front, or comes to it.

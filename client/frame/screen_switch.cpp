@@ -10,7 +10,6 @@
 #include "player/player.h"
 #include "sim/calendar.h"
 #include "sound/zivozuv.h"
-#include "widgets/status_displays.h"
 
 _DMStreamingInfo MusicStreams[kMusicTracks] = {};
 char MusicPaths[kMusicTracks][kMusicPathSize] = {};
@@ -118,7 +117,7 @@ void UpdateMusicMood() {
       MusicMood = 11;
     } else if (static_cast<u32>(leader) != local && MusicMood != 10) {
       MusicMood = 10;
-      if (ClientWindows.date && ClientWindows.date->year > 5) PlaySoundEffect(23);
+      if (u16 year = 0; DisplayedYear(&year) && year > 5) PlaySoundEffect(23);
     }
   }
   if (leaderHalves < 75 && MusicMood != 1) MusicMood = 1;

@@ -257,7 +257,7 @@ void CardHandWindow::Forget(MWin* gone) {
 }
 
 void CardHandWindow::Show() {
-  if (TheMapView) TheMapView->CancelPick();
+  CancelMapPick();
   if (!hidden()) return;
   under = ModalWindow != this ? ModalWindow : nullptr;
   ModalWindow = this;
@@ -367,8 +367,7 @@ void CardHandWindow::Play() {
   }
   if (TakesLine(kind) && value == kNoLine) return;
   Hide();
-  if (TheMapView)
-    TheMapView->StartPick(kind, value, TheCardHandBar->selectedSlot, card->GetCardId());
+  StartMapPick(kind, value, TheCardHandBar->selectedSlot, card->GetCardId());
   InvalidateStrip();
 }
 

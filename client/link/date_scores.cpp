@@ -124,9 +124,7 @@ void OnVictory(ByteReader r) {
   DebugMessage("VICTORY!!!!!");
   ShutdownKind = ShutdownKindValue::kResults;
   ShutdownRequest = 1;
-  if (ClientWindows.results)
-    ClientWindows.results->Fill(winner == plrPlayer.index ? ResultKind::kWon : ResultKind::kLost,
-                                winner);
+  FillResults(winner == plrPlayer.index ? ResultKind::kWon : ResultKind::kLost, winner);
 }
 
 void OnPlayerRemoved(ByteReader r) {
@@ -151,8 +149,7 @@ void OnPlayerRemoved(ByteReader r) {
   }
   if (GameUiActive) {
     ReadResults(r);
-    if (ClientWindows.results)
-      ClientWindows.results->Fill(bankrupt ? ResultKind::kBankrupt : ResultKind::kOther, 0);
+    FillResults(bankrupt ? ResultKind::kBankrupt : ResultKind::kOther, 0);
   }
 }
 

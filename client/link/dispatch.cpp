@@ -6,7 +6,9 @@
 #include "base/bytes.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_link.h"
+#include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "link/date_scores.h"
@@ -20,11 +22,9 @@
 #include "player/player.h"
 #include "product/research_project.h"
 #include "seams/client.h"
-#include "widgets/status_displays.h"
 #include "window/keys.h"
 #include "window/mwin.h"
 #include "windows/dialogs.h"
-#include "windows/game_menu.h"
 #include "windows/modal.h"
 
 // "Gemächlich": the escape ends before the next letter, which is a hex digit.
@@ -129,7 +129,8 @@ bool Active() {
   return GameUiActive == 1;
 }
 
-void Notice(const char* text) {
+// A line in the news ticker.
+void TickerLine(const char* text) {
   Screens().AddNoticeLine(text);
 }
 
@@ -141,7 +142,7 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
   switch (id) {
     case CoreMsgId::kServerQuit:
       ClientLinkShutdown();
-      if (ClientWindows.error) ClientWindows.error->Open(ErrorKind::kServerGone);
+      OpenErrorDialog(ErrorKind::kServerGone);
       break;
     case CoreMsgId::kGameBegins:
       OnGameBegins();
@@ -151,16 +152,13 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       RefreshMainPanels();
       break;
     case CoreMsgId::kDate:
-      if (ClientWindows.date && Active()) {
+      if (HasDateDisplay() && Active()) {
         OnDate(r);
-        ClientWindows.date->callback(ClientWindows.date, message,
-                                     reinterpret_cast<WinParam>(fields), size);
+        PassToDateDisplay(message, fields, size);
       }
       break;
     case CoreMsgId::kCash:
-      if (ClientWindows.cash && Active())
-        ClientWindows.cash->callback(ClientWindows.cash, message,
-                                     reinterpret_cast<WinParam>(fields), size);
+      if (Active()) PassToCashDisplay(message, fields, size);
       break;
     case CoreMsgId::kOffices:
     case CoreMsgId::kOffice:
@@ -198,10 +196,10 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
     case CoreMsgId::kScores:
       OnScores(r);
       if (Active()) {
-        InvalidateWindow(ClientWindows.cash);
+        RepaintCashDisplay();
         UpdateMusicMood();
       }
-      InvalidateWindow(ClientWindows.scoreChart);
+      PostNotice(Notice::kScores);
       break;
     case CoreMsgId::kVictory:
       OnVictory(r);
@@ -225,12 +223,12 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       char text[96];
       std::snprintf(text, sizeof text, "%s %s.", "Spielgeschwindigkeit ist jetzt",
                     kSpeedNames[ClientGameSpeed]);
-      Notice(text);
+      TickerLine(text);
       break;
     }
     case CoreMsgId::kPause:
       UiPaused = r.U32();
-      Notice(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
+      TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
       break;
     case CoreMsgId::kPlayerRemoved:
       OnPlayerRemoved(r);
@@ -263,7 +261,7 @@ u32 RouteKey(u32 message, WinParam p1, WinParam p2) {
   if (ModalWindow) return PassKey(escape ? ModalWindow : QueryKeyboardFocus(), message, p1, p2);
   if (CurrentScreen == Screen::kFrontEnd) return PassKey(QueryKeyboardFocus(), message, p1, p2);
   if (escape) {
-    if (ClientWindows.gameMenu) ClientWindows.gameMenu->Open();
+    OpenGameMenu();
     return 0;
   }
   if (HandleHotkey(static_cast<u32>(p1))) return 0;
@@ -360,9 +358,9 @@ u32 UIMessageCallback(u32, u8* message, u32 status, u32 size) {
   if (ShutdownKind == 0) {
     const bool inGame = GameUiActive != 0;
     ClientLinkShutdown();
-    if (inGame && ClientWindows.error) ClientWindows.error->Open(ErrorKind::kConnectionLost);
+    if (inGame) OpenErrorDialog(ErrorKind::kConnectionLost);
     // In the setup window the host's last words stay readable above this.
-    if (!inGame) Notice(kLinkClosedText);
+    if (!inGame) TickerLine(kLinkClosedText);
   } else if (ShutdownKind == ShutdownKindValue::kToMenu) {
     ShutdownRequest = 1;
   }

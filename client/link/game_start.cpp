@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
@@ -25,9 +25,7 @@
 #include "shell/shell.h"
 #include "sim/calendar.h"
 #include "sound/zivozuv.h"
-#include "widgets/status_displays.h"
 #include "window/mwin.h"
-#include "windows/game_menu.h"
 #include "windows/modal.h"
 
 namespace {
@@ -38,37 +36,6 @@ void DressRegionMap() {
   RegionMap->SetWaterStrip(GameWaterStrip);
   RegionMap->SetIconBooks(Books.icons, Books.icons20);
   RegionMap->SetCountFont(&Font3FixedDef);
-}
-
-void BuildMainScreen() {
-  Canvas* display = DisplayCanvas();
-  auto* screen = new MainScreen(&RootWindow, display, GameMemory, GameSprites);
-  ClientWindows.mainScreen = screen;
-  auto* date = new DateDisplay(screen, display, GameSprites);
-  date->SetPosition(11, 19);
-  date->SetFont(&Font2Def);
-  // The longest date in the game's font decides the width.
-  date->day = 30;
-  date->month = 8;
-  date->year = 100;
-  const i16 wide = static_cast<i16>(date->TextWidth() + 10);
-  date->day = 1;
-  date->month = 0;
-  date->year = 1;
-  date->SetSize(wide > 59 ? wide : 59, 22);
-  // Dark like the picture's own boxes, which are narrower than the date.
-  date->backgroundMode = kBackFill;
-  date->backgroundColor = 16;
-  ClientWindows.date = date;
-  auto* cash = new CashDisplay(screen, display, GameSprites);
-  cash->SetPosition(657, 162);
-  cash->SetSize(100, 15);
-  cash->SetFont(&Font1Def);
-  // The Core's first cash message came before the display existed: the
-  // mirror kept it.
-  cash->cash = static_cast<i32>(plrPlayer.money);
-  ClientWindows.cash = cash;
-  ClientWindows.scoreChart = new ScoreChartPanel(screen, display, GameSprites);
 }
 
 }  // namespace
@@ -168,18 +135,17 @@ void OnLibraryName() {
 void OnCoreState(u16 state) {
   SelectedRegion = kNoneRegion;
   if (state == 1 && !GameUiActive) {
-    Canvas* display = DisplayCanvas();
-    ClientWindows.gameMenu = new GameMenuWindow(&RootWindow, display, GameMemory, GameSprites);
+    BuildGameMenu();
     Screens().HideTitle();
     Screens().CloseSetupWindow();
     CurrentScreen = Screen::kMain;
-    BuildMainScreen();
-    ClientWindows.mainScreen->Open();
-    Screens().BuildGameWindows(ClientWindows.mainScreen);
+    MainScreen* screen = BuildMainScreen();
+    screen->Open();
+    Screens().BuildGameWindows(screen);
     DressRegionMap();
     GameUiActive = 1;
     if (GameMixer) GameMixer->ResetStreams();
-    ClientWindows.mainScreen->Open();
+    screen->Open();
     Screens().SelectOffice(kNoneRegion);
     Screens().SetMapMode(4);
     for (u32 r = 0; r < kMirrorRegions; ++r) {
@@ -265,14 +231,7 @@ u32 GameShutdown() {
   if (GameUiActive) {
     GameUiActive = 0;
     Screens().DeleteGameWindows();
-    delete ClientWindows.gameMenu;
-    ClientWindows.gameMenu = nullptr;
-    // The displays are the main screen's children and go with it.
-    delete ClientWindows.mainScreen;
-    ClientWindows.mainScreen = nullptr;
-    ClientWindows.date = nullptr;
-    ClientWindows.cash = nullptr;
-    ClientWindows.scoreChart = nullptr;
+    DeleteGameFrameWindows();
   }
   ResetUiGameState();
   for (PlayerSlot& s : ClientPlayerSlots) s = PlayerSlot{};

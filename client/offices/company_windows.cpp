@@ -3,7 +3,6 @@
 #include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
 #include "frame/screen_switch.h"
 #include "messages/core_messages.h"
 #include "offices/new_building_window.h"
@@ -11,7 +10,6 @@
 #include "offices/office_window.h"
 #include "offices/welcome_window.h"
 #include "panels/left_panels.h"
-#include "panels/research/research_panel.h"
 #include "panels/side_panel.h"
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
@@ -22,12 +20,14 @@
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
-#include "widgets/status_displays.h"
 #include "window/messages.h"
 
 CompanyWindowSet CompanyWindows;
 
 namespace {
+
+// What the frame handed the company screens when it built them.
+CompanyFrame Frame;
 
 // The owner of the main screen's two region buttons.
 u32 OnRegionButton(void*, u32 message, WinParam, WinParam) {
@@ -42,7 +42,7 @@ u32 OnRegionButton(void*, u32 message, WinParam, WinParam) {
 
 // The score chart stands on whichever of the two screens shows.
 void MoveScoreChart(MWin* host) {
-  MWin* chart = ClientWindows.scoreChart;
+  MWin* chart = Frame.scoreChart;
   if (!chart || !host || chart->parent == host) return;
   if (chart->parent) chart->parent->RemoveChild(chart);
   host->AddChild(chart, 0);
@@ -98,7 +98,9 @@ bool RegionButtonsBlinking() {
   return ResearchBlink > 0 || !RegionRevealedTo(SelectedRegion, plrPlayer.index);
 }
 
-void BuildCompanyWindows(MWin* mainScreen) {
+void BuildCompanyWindows(const CompanyFrame& frame) {
+  Frame = frame;
+  MWin* mainScreen = frame.mainScreen;
   Canvas* display = DisplayCanvas();
   if (mainScreen) {
     CompanyWindows.sidePanel = new SidePanel(mainScreen, display, GameMemory, GameSprites);
@@ -119,7 +121,8 @@ void BuildCompanyWindows(MWin* mainScreen) {
     CompanyWindows.researchButton = made[1];
     if (ResearchRegionPage* page = CompanyWindows.sidePanel->research()) page->buy = made[1];
   }
-  CompanyWindows.office = new OfficeWindow(&RootWindow, display, GameMemory, GameSprites);
+  CompanyWindows.office = new OfficeWindow(&RootWindow, display, GameMemory, GameSprites,
+                                           frame.mainScreen, frame.date, frame.cash);
   CompanyWindows.newBuilding = new NewBuildingWindow(&RootWindow, display, GameMemory, GameSprites);
   CompanyWindows.welcome = new WelcomeWindow(&RootWindow, display, GameMemory, GameSprites);
   RefreshSidePanel();
@@ -129,13 +132,14 @@ void BuildCompanyWindows(MWin* mainScreen) {
 void DeleteCompanyWindows() {
   // The side panel and the region buttons are the main screen's children;
   // so is the score chart, which goes back there before the office goes.
-  MoveScoreChart(ClientWindows.mainScreen);
+  MoveScoreChart(Frame.mainScreen);
   // The left-bar panels are deleted on their own.
-  ReturnLeftPanels(CompanyWindows.office, ClientWindows.mainScreen);
+  ReturnLeftPanels(CompanyWindows.office, Frame.mainScreen);
   delete CompanyWindows.office;
   delete CompanyWindows.newBuilding;
   delete CompanyWindows.welcome;
   CompanyWindows = {};
+  Frame = {};
 }
 
 void ShowCompanyScreen(u32 screen, bool show) {
@@ -147,7 +151,7 @@ void ShowCompanyScreen(u32 screen, bool show) {
     w->Show();
   } else {
     w->Hide(1);
-    MoveScoreChart(ClientWindows.mainScreen);
+    MoveScoreChart(Frame.mainScreen);
   }
 }
 
@@ -209,7 +213,7 @@ void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 marker
 }
 
 void ShowMapArea() {
-  if (TheMapView) TheMapView->Show();
+  ShowMapView();
   if (CompanyWindows.office) CompanyWindows.office->info->Show();
 }
 
@@ -227,7 +231,7 @@ void RefreshCompanyWindows(u16 id) {
         RefreshSidePanel();
         break;
       case CoreMsgId::kResearchList:
-        if (LeftPanels.research) LeftPanels.research->FillPendingList();
+        FillResearchPendingList();
         break;
       case CoreMsgId::kRegionRevealed:
       case CoreMsgId::kRegionResearch:
@@ -251,4 +255,16 @@ void RefreshCompanyWindows(u16 id) {
         break;
     }
   }
+}
+
+void SetRegionResearchDays(u32 days) {
+  if (CompanyWindows.sidePanel) CompanyWindows.sidePanel->research()->SetProgressValue(days);
+}
+
+u16 SidePanelPage() {
+  return CompanyWindows.sidePanel ? CompanyWindows.sidePanel->page : 0;
+}
+
+void SetSidePanelPage(u16 page) {
+  if (SidePanel* panel = CompanyWindows.sidePanel) panel->SetPage(page);
 }

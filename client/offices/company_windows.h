@@ -6,6 +6,9 @@
 #include "base/types.h"
 
 class Button;
+class CashDisplay;
+class DateDisplay;
+class MainScreen;
 class MWin;
 class NewBuildingWindow;
 class OfficeWindow;
@@ -30,10 +33,21 @@ struct CompanyWindowSet {
 };
 extern CompanyWindowSet CompanyWindows;
 
+// The frame's windows the company screens stand beside: the main screen
+// with its date and cash displays, and the score chart, which stands on
+// whichever of the main screen and the office window shows. Each may be
+// null.
+struct CompanyFrame {
+  MainScreen* mainScreen = nullptr;
+  DateDisplay* date = nullptr;
+  CashDisplay* cash = nullptr;
+  MWin* scoreChart = nullptr;
+};
+
 // Builds the side panel and the two region buttons on the main screen, the
 // office, new-building and welcome windows, and opens the welcome window
 // on the program's first game.
-void BuildCompanyWindows(MWin* mainScreen);
+void BuildCompanyWindows(const CompanyFrame& frame);
 void DeleteCompanyWindows();
 
 void ShowCompanyScreen(u32 screen, bool show);
@@ -63,3 +77,9 @@ void MoveSelectedUnitsTo(u8 region);
 void ShowMapArea();
 // After a Core message the mirror applied.
 void RefreshCompanyWindows(u16 id);
+// The region research's days done, on the side panel's research page.
+void SetRegionResearchDays(u32 days);
+// The side panel's page, 0 without the panel; a page set again (a loaded
+// game's).
+u16 SidePanelPage();
+void SetSidePanelPage(u16 page);

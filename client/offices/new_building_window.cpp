@@ -12,7 +12,6 @@
 #include "player/player.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
-#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/modal.h"
@@ -48,7 +47,8 @@ bool OwnOfficeInRegion() {
 
 // The year the date display shows (the Core's year + 1).
 u32 ShownYear() {
-  return ClientWindows.date ? ClientWindows.date->year : 1;
+  u16 year = 0;
+  return DisplayedYear(&year) ? year : 1;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
-#include "offices/company_windows.h"
 #include "offices/office_panels.h"
 #include "panels/left_panels.h"
 #include "player/player.h"
@@ -24,7 +23,6 @@
 #include "widgets/output_points.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
-#include "windows/game_menu.h"
 #include "world/office.h"
 
 namespace {
@@ -38,8 +36,13 @@ ButtonSpec Side(u16 id, i16 x, i16 y, i16 w, i16 h, u16 up, u16 down) {
 }  // namespace
 
 OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
-                           SpriteManager* sprites)
-    : MWin(parentWindow), font(sprites) {
+                           SpriteManager* sprites, MainScreen* mainScreen, DateDisplay* mainDate,
+                           CashDisplay* mainCash)
+    : MWin(parentWindow),
+      font(sprites),
+      mainScreen_(mainScreen),
+      mainDate_(mainDate),
+      mainCash_(mainCash) {
   canvas = target;
   spriteManager = sprites;
   SetPosition(0, 0);
@@ -47,8 +50,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   backgroundColor = 0;
   // The main screen's picture, which the main screen keeps for the game and
   // the paint copies; black without it.
-  backgroundMode =
-      ClientWindows.mainScreen && ClientWindows.mainScreen->HasPicture() ? 0 : kBackFill;
+  backgroundMode = mainScreen_ && mainScreen_->HasPicture() ? 0 : kBackFill;
   paint = &OfficeWindow::Paint;
   callback = &OfficeWindow::OnMessage;
   const ButtonSpec side[] = {
@@ -60,19 +62,19 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   date = new DateDisplay(this, target, sprites);
   date->SetPosition(11, 19);
   // As wide as the main screen's, which is measured for the longest date.
-  date->SetSize(ClientWindows.date ? ClientWindows.date->width : 105, 17);
+  date->SetSize(mainDate_ ? mainDate_->width : 105, 17);
   date->SetFont(&Font2Def);
   // Dark as the main screen's, over the frame that the wider date reaches.
   date->backgroundMode = kBackFill;
   date->backgroundColor = 16;
-  if (ClientWindows.date) ClientWindows.date->AddListener(date);
+  if (mainDate_) mainDate_->AddListener(date);
   cash = new CashDisplay(this, target, sprites);
   cash->SetPosition(657, 162);
   cash->SetSize(105, 17);
   cash->SetFont(&Font1Def);
-  if (ClientWindows.cash) {
-    ClientWindows.cash->AddListener(cash);
-    cash->cash = ClientWindows.cash->cash;
+  if (mainCash_) {
+    mainCash_->AddListener(cash);
+    cash->cash = mainCash_->cash;
   }
   const ButtonSpec arrows[] = {
       {kPrevious, "", 243, 21, 10, 12, &Books.site20, 54, 55, &Font1Def, 16, 16, 0},
@@ -109,8 +111,8 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
 }
 
 OfficeWindow::~OfficeWindow() {
-  if (ClientWindows.date) ClientWindows.date->RemoveListener(date);
-  if (ClientWindows.cash) ClientWindows.cash->RemoveListener(cash);
+  if (mainDate_) mainDate_->RemoveListener(date);
+  if (mainCash_) mainCash_->RemoveListener(cash);
   bitmapPainter = nullptr;
   DeleteChildren();
 }
@@ -120,7 +122,7 @@ void OfficeWindow::Show() {
     MWin::Show();
     FirstVisitHints &= static_cast<u16>(~16u);
   }
-  if (ClientWindows.cash) cash->cash = ClientWindows.cash->cash;
+  if (mainCash_) cash->cash = mainCash_->cash;
   staff->SelectKind();
 }
 
@@ -175,7 +177,7 @@ void OfficeWindow::OpenPanel(u32 panel) {
 void OfficeWindow::Paint(MWin* window) {
   auto* w = static_cast<OfficeWindow*>(window);
   MWin::DefaultPaint(w);
-  if (ClientWindows.mainScreen) ClientWindows.mainScreen->DrawPictureFor(w);
+  if (w->mainScreen_) w->mainScreen_->DrawPictureFor(w);
   // The newest two news lines, oldest first, a text from its start.
   const u32 n = NewsTicker.count;
   for (u32 i = FirstShownNewsLine(2), row = 0; i < n && row < 2; ++i, ++row)
@@ -197,7 +199,7 @@ u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
   switch (MessageId(message)) {
     case kMap:
       HideLeftPanels();
-      ShowMapArea();
+      Screens().ShowMapArea();
       SwitchScreen(Screen::kMain);
       break;
     case kProduction:
@@ -224,7 +226,7 @@ u32 OfficeWindow::OnMessage(void* window, u32 message, WinParam, WinParam) {
       break;
     }
     case kGameMenu:
-      if (ClientWindows.gameMenu) ClientWindows.gameMenu->Open();
+      OpenGameMenu();
       break;
     case kMessageLog:
       Screens().OpenGameWindow(GameWindow::kMessageLog);

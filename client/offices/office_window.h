@@ -12,6 +12,7 @@ class Button;
 class CashDisplay;
 class DateDisplay;
 class MemManager;
+class MainScreen;
 class MiniMap;
 class OfficeInfoPanel;
 class OfficeStatusLine;
@@ -21,7 +22,10 @@ class UpgradePanel;
 
 class OfficeWindow : public MWin {
  public:
-  OfficeWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  // The main screen lends its picture, and its date and cash displays pass
+  // their messages on to the window's copies; each may be null.
+  OfficeWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites,
+               MainScreen* mainScreen, DateDisplay* mainDate, CashDisplay* mainCash);
   ~OfficeWindow() override;
 
   void Show();
@@ -48,4 +52,9 @@ class OfficeWindow : public MWin {
   OfficeInfoPanel* info = nullptr;
   UpgradePanel* upgrade = nullptr;
   StaffPanel* staff = nullptr;
+
+ private:
+  MainScreen* mainScreen_;
+  DateDisplay* mainDate_;
+  CashDisplay* mainCash_;
 };

@@ -4,7 +4,6 @@
 #include "frame/client_windows.h"
 #include "player/player.h"
 #include "tables/news_ticker.h"
-#include "widgets/status_displays.h"
 
 u32 RefusedPurchases = 0;
 
@@ -21,6 +20,6 @@ bool TakePayment(u32 dollars, const char* what) {
     ShowRefusedPurchase(what, dollars);
     return false;
   }
-  if (ClientWindows.cash) ClientWindows.cash->AddAmount(static_cast<i32>(dollars));
+  ShowPayment(static_cast<i32>(dollars));
   return true;
 }

@@ -104,3 +104,20 @@ void RefreshLeftPanels() {
 void RefreshResearchLists() {
   if (LeftPanels.research) LeftPanels.research->Refresh();
 }
+
+void FillResearchPendingList() {
+  if (LeftPanels.research) LeftPanels.research->FillPendingList();
+}
+
+bool LeftPanelShownIn(const MWin* host) {
+  for (u32 p = LeftPanel::kProduction; p <= LeftPanel::kResearch; ++p)
+    if (const MWin* panel = PanelOf(p); panel && panel->parent == host && !panel->hidden())
+      return true;
+  return false;
+}
+
+void HideBarPanelsIn(const MWin* host) {
+  for (u32 p : {LeftPanel::kProduction, LeftPanel::kMarketing})
+    if (MWin* panel = PanelOf(p); panel && panel->parent == host && !panel->hidden())
+      panel->Hide(1);
+}

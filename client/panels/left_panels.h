@@ -32,3 +32,10 @@ void ShowResearchScreen(bool show);
 void RefreshLeftPanels();
 // The research panel's lists after a project finished.
 void RefreshResearchLists();
+// The research panel's list of projects still to do after a new list.
+void FillResearchPendingList();
+// Whether a panel shows in `host`.
+[[nodiscard]] bool LeftPanelShownIn(const MWin* host);
+// The production and marketing panels that show in `host` hidden (the
+// research panel is a screen of its own).
+void HideBarPanelsIn(const MWin* host);

@@ -9,7 +9,6 @@
 #include "sprite/sprite_manager.h"
 #include "tables/region_table.h"
 #include "window/messages.h"
-#include "windows/game_menu.h"
 
 namespace {
 
@@ -132,8 +131,8 @@ void SidePanel::SetPage(u16 number) {
   page = number;
   ShowPage();
   if (number == SidePage::kGameMenu && SelectedRegion != kNoneRegion &&
-      RegionRevealedTo(SelectedRegion, plrPlayer.index) && ClientWindows.gameMenu)
-    ClientWindows.gameMenu->Open();
+      RegionRevealedTo(SelectedRegion, plrPlayer.index))
+    OpenGameMenu();
 }
 
 u32 SidePanel::OnMessage(void* window, u32 message, WinParam, WinParam) {

@@ -8,7 +8,6 @@
 
 #include "messages/core_records.h"
 #include "offices/company_windows.h"
-#include "panels/side_panel.h"
 #include "player/player.h"
 #include "save/ui_state.h"
 #include "screens/map_travel_icons.h"
@@ -128,12 +127,12 @@ void CollectLiveTables(UiState* s) {
   std::memcpy(s->tickerLines, NewsTicker.lines, sizeof s->tickerLines);
   std::memcpy(s->tickerAges, NewsTicker.ages, sizeof s->tickerAges);
   std::memcpy(s->tickerColours, NewsTicker.colours, sizeof s->tickerColours);
-  if (TheMapView) {
-    s->scrollX = static_cast<u16>(TheMapView->scrollX);
-    s->scrollY = static_cast<u16>(TheMapView->scrollY);
+  if (i16 x = 0, y = 0; MapViewScroll(&x, &y)) {
+    s->scrollX = static_cast<u16>(x);
+    s->scrollY = static_cast<u16>(y);
   }
-  if (const SidePanel* panel = CompanyWindows.sidePanel)
-    if (panel->page >= 1 && panel->page <= kSidePanelPages) s->sidePanelPage = panel->page;
+  if (const u16 page = SidePanelPage(); page >= 1 && page <= kSidePanelPages)
+    s->sidePanelPage = page;
 }
 
 void ApplyLiveTables(const UiState& s) {
@@ -157,8 +156,8 @@ void ApplyLiveTables(const UiState& s) {
   std::memcpy(NewsTicker.lines, s.tickerLines, sizeof NewsTicker.lines);
   std::memcpy(NewsTicker.ages, s.tickerAges, sizeof NewsTicker.ages);
   std::memcpy(NewsTicker.colours, s.tickerColours, sizeof NewsTicker.colours);
-  if (TheMapView) TheMapView->SetScroll(static_cast<i16>(s.scrollX), static_cast<i16>(s.scrollY));
-  if (SidePanel* panel = CompanyWindows.sidePanel) panel->SetPage(s.sidePanelPage);
+  SetMapViewScroll(static_cast<i16>(s.scrollX), static_cast<i16>(s.scrollY));
+  SetSidePanelPage(s.sidePanelPage);
 }
 
 const u32* LiveStatisticsHistory(StatHistory which, u8* index) {

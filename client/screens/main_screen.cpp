@@ -8,9 +8,6 @@
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "panels/left_panels.h"
-#include "panels/marketing/marketing_panel.h"
-#include "panels/production/production_panel.h"
-#include "panels/research/research_panel.h"
 #include "screens/map_area.h"
 #include "screens/map_view.h"
 #include "tables/news_ticker.h"
@@ -18,7 +15,6 @@
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/hotspot.h"
-#include "windows/game_menu.h"
 
 namespace {
 
@@ -70,15 +66,7 @@ void UpdateMainPanelButtons() {
 // A left-bar panel takes the map's place on the main screen.
 void OpenPanel(MainScreen* screen, u32 panel) {
   Screens().ShowLeftPanel(panel, screen);
-  if (TheMapView && !TheMapView->hidden()) TheMapView->Hide(1);
-}
-
-bool PanelOpenOn(MWin* screen) {
-  for (MWin* p :
-       {static_cast<MWin*>(LeftPanels.production), static_cast<MWin*>(LeftPanels.marketing),
-        static_cast<MWin*>(LeftPanels.research)})
-    if (p && p->parent == screen && !p->hidden()) return true;
-  return false;
+  HideMapView();
 }
 
 }  // namespace
@@ -174,7 +162,7 @@ MainScreen::~MainScreen() {
 void MainScreen::Open() {
   Show();
   // A panel the office window took along leaves the map area to the map.
-  if (!PanelOpenOn(this)) Screens().ShowMapArea();
+  if (!LeftPanelShownIn(this)) Screens().ShowMapArea();
 }
 
 void MainScreen::TrackPointer() {
@@ -259,14 +247,12 @@ u32 MainScreen::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
     case MainScreenButton::kOffice:
       // The office window takes over the left bar; back on the main screen
       // the map shows.
-      for (MWin* p :
-           {static_cast<MWin*>(LeftPanels.production), static_cast<MWin*>(LeftPanels.marketing)})
-        if (p && p->parent == s && !p->hidden()) p->Hide(1);
+      HideBarPanelsIn(s);
       Screens().ShowMapArea();
       Screens().OpenOfficeWindow(Screen::kOffice);
       break;
     case MainScreenButton::kGameMenu:
-      if (ClientWindows.gameMenu) ClientWindows.gameMenu->Open();
+      OpenGameMenu();
       break;
     case MainScreenButton::kMessageLog:
       Screens().OpenGameWindow(GameWindow::kMessageLog);

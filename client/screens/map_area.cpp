@@ -80,13 +80,13 @@ u8 EdgeScrollBitsAt(i32 x, i32 y) {
 void BuildMapArea(MWin* mainScreen, Canvas* canvas, MemManager* memory, SpriteManager* sprites) {
   new MapModeBar(mainScreen, canvas, sprites);
   new RegionInfoPanel(mainScreen, canvas, memory, sprites);
-  new MapView(mainScreen, canvas, memory, sprites);
+  auto* view = new MapView(mainScreen, canvas, memory, sprites);
   // Placed before it is sized, so its drawing canvas keeps 195 x 122.
   auto* mini = new MiniMap(mainScreen, canvas, memory, sprites, 0);
   mini->flags |= kWinAlwaysPaint;
   mini->SetPosition(565, 19);
   mini->SetSize(194, 121);
-  if (TheMapView) TheMapView->flags |= kWinAlwaysPaint;
+  view->flags |= kWinAlwaysPaint;
 }
 
 void SetMapMode(u8 mode) {
@@ -97,10 +97,10 @@ void SetMapMode(u8 mode) {
     if (ModeButtons[i]) ModeButtons[i]->SetDown(6 + i == id);
   if (TheRegionPanel) TheRegionPanel->ShowModeView();
   UpdateMapOverlay();
-  if (TheMapView) TheMapView->Invalidate();
+  InvalidateMapView();
   if (TheMiniMap) TheMiniMap->Invalidate();
 }
 
 void ScrollMap(i16 dx, i16 dy) {
-  if (TheMapView) TheMapView->ScrollBy(dx, dy);
+  ScrollMapView(dx, dy);
 }

@@ -405,3 +405,38 @@ u32 MiniMap::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
       return 0;
   }
 }
+
+void ShowMapView() {
+  if (TheMapView) TheMapView->Show();
+}
+
+void HideMapView() {
+  if (TheMapView && !TheMapView->hidden()) TheMapView->Hide(1);
+}
+
+void InvalidateMapView() {
+  if (TheMapView) TheMapView->Invalidate();
+}
+
+void ScrollMapView(i16 dx, i16 dy) {
+  if (TheMapView) TheMapView->ScrollBy(dx, dy);
+}
+
+bool MapViewScroll(i16* x, i16* y) {
+  if (!TheMapView) return false;
+  *x = TheMapView->scrollX;
+  *y = TheMapView->scrollY;
+  return true;
+}
+
+void SetMapViewScroll(i16 x, i16 y) {
+  if (TheMapView) TheMapView->SetScroll(x, y);
+}
+
+void StartMapPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId) {
+  if (TheMapView) TheMapView->StartPick(kind, targetValue, handSlot, cardId);
+}
+
+void CancelMapPick() {
+  if (TheMapView) TheMapView->CancelPick();
+}

@@ -104,3 +104,17 @@ extern void (*CardTargetSentHook)();
 // The one map view and mini map of the running game (null otherwise).
 extern MapView* TheMapView;
 extern MiniMap* TheMiniMap;
+
+// What other modules ask of the running game's map view; each does nothing
+// without it.
+void ShowMapView();
+// Hidden, when it shows.
+void HideMapView();
+void InvalidateMapView();
+void ScrollMapView(i16 dx, i16 dy);
+// Its scroll position, false without the view; set again (a loaded game's).
+[[nodiscard]] bool MapViewScroll(i16* x, i16* y);
+void SetMapViewScroll(i16 x, i16 y);
+// A card's pick of its target on the map, started and cancelled.
+void StartMapPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId);
+void CancelMapPick();

@@ -12,7 +12,6 @@
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
-#include "widgets/status_displays.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
       OnConstruction(fields, size);
       break;
     case CoreMsgId::kNewUnit:
-      if (ClientWindows.date) NewSalesExecYear = ClientWindows.date->year;
+      if (u16 year = 0; DisplayedYear(&year)) NewSalesExecYear = year;
       break;
     case CoreMsgId::kUnitCreated:
       OnUnitCreated(fields, size);

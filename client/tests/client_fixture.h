@@ -17,6 +17,7 @@
 #include "canvas/rgb_format.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
 #include "frame/game_screens.h"

@@ -219,7 +219,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   EXPECT_EQ(research->researchCost, 100000u);
   EXPECT_EQ(research->researchWeeks, 3u);
   Save("side_panel_research");
-  ClickButton(ClientWindows.mainScreen, MainScreenControl::kResearchRegion);
+  ClickButton(FrameWindows().mainScreen, MainScreenControl::kResearchRegion);
   Frames(2);
   EXPECT_EQ(Companies[0]->regionUnderResearch, target);
   EXPECT_FALSE(research->bar->hidden());
@@ -252,7 +252,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   }
 
   // The new building window: only the office in the first year.
-  ClickButton(ClientWindows.mainScreen, MainScreenControl::kNewBuilding);
+  ClickButton(FrameWindows().mainScreen, MainScreenControl::kNewBuilding);
   NewBuildingWindow* nb = CompanyWindows.newBuilding;
   ASSERT_EQ(ModalWindow, nb);
   Frames(1);
@@ -319,7 +319,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   ASSERT_TRUE(MapPoint(home, kOfficeMarker, &x, &y));
   ClickMap(x, y);
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
-  EXPECT_EQ(ClientWindows.scoreChart->parent, office);
+  EXPECT_EQ(FrameWindows().scoreChart->parent, office);
   EXPECT_FALSE(office->miniMap->hidden());
   ClickSlot(office, BuildingKind::kProduction);
   ClickButton(office->upgrade, UpgradeControl::kBuild);
@@ -329,7 +329,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   // A press on its mini map goes back to the map, and the chart with it.
   Click(office->miniMap);
   EXPECT_EQ(CurrentScreen, Screen::kMain);
-  EXPECT_EQ(ClientWindows.scoreChart->parent, ClientWindows.mainScreen);
+  EXPECT_EQ(FrameWindows().scoreChart->parent, FrameWindows().mainScreen);
 }
 
 TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
@@ -338,7 +338,7 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
   const u8 target = UnrevealedNeighbour();
   ASSERT_NE(target, kNoneRegion);
   Select(target);
-  const i32 cash = ClientWindows.cash->cash;
+  const i32 cash = FrameWindows().cash->cash;
   const u32 refused = RefusedPurchases;
   // The build-site page and the new office button are hidden there; a
   // click that still arrives buys nothing.
@@ -354,10 +354,10 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
   CompanyWindows.newBuilding->Close();
   // With debts the research is refused.
   plrPlayer.money = static_cast<u32>(-1000);
-  ClickButton(ClientWindows.mainScreen, MainScreenControl::kResearchRegion);
+  ClickButton(FrameWindows().mainScreen, MainScreenControl::kResearchRegion);
   RunWeeks(1);
   EXPECT_EQ(RefusedPurchases, refused + 3);
-  EXPECT_EQ(ClientWindows.cash->cash == cash || ClientWindows.cash->cash == Companies[0]->cash,
+  EXPECT_EQ(FrameWindows().cash->cash == cash || FrameWindows().cash->cash == Companies[0]->cash,
             true);
   EXPECT_FALSE(CoreHasOffice(target));
   EXPECT_EQ(Companies[0]->regionUnderResearch, kNoRegion);
@@ -416,10 +416,10 @@ TEST_F(CompanyScreensTest, PageFiveOpensTheMenuOnlyOnTheClick) {
   ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
   Select(Home());
   Panel()->SetPage(SidePage::kGameMenu);
-  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
-  ClientWindows.gameMenu->Close();
+  EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
+  FrameWindows().gameMenu->Close();
   RefreshSidePanel();  // a re-evaluation, as after a region change
-  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  EXPECT_TRUE(FrameWindows().gameMenu->hidden());
   for (MWin* p : Panel()->pages) EXPECT_TRUE(p->hidden());
 }
 

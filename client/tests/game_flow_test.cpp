@@ -71,8 +71,8 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
   StartSinglePlayer(3);
   for (u32 s = 0; s < kCompanySlots; ++s) EXPECT_EQ(Companies[s] != nullptr, s <= 3) << s;
   EXPECT_STREQ(PlayerSlots[0].companyName, "Kesselwerk Nord");
-  ASSERT_NE(ClientWindows.mainScreen, nullptr);
-  EXPECT_FALSE(ClientWindows.mainScreen->hidden());
+  ASSERT_NE(FrameWindows().mainScreen, nullptr);
+  EXPECT_FALSE(FrameWindows().mainScreen->hidden());
   EXPECT_EQ(CurrentMusicTrack(), MusicMood);
   Save("game_01_started");
 
@@ -93,9 +93,9 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
   ASSERT_TRUE(ServerActive) << "the game ended before 60 weeks";
   EXPECT_GE(GameCalendar.dayCounter, startDay + 420);
   EXPECT_EQ(DayCounter, GameCalendar.dayCounter);
-  EXPECT_EQ(ClientWindows.date->year, GameCalendar.year + 1);
-  EXPECT_EQ(ClientWindows.date->month, GameCalendar.month);
-  EXPECT_EQ(ClientWindows.cash->cash, Companies[0]->cash);
+  EXPECT_EQ(FrameWindows().date->year, GameCalendar.year + 1);
+  EXPECT_EQ(FrameWindows().date->month, GameCalendar.month);
+  EXPECT_EQ(FrameWindows().cash->cash, Companies[0]->cash);
   Save("game_02_after_60_weeks");
 
   // Space pauses; the calendar stands while paused, and space resumes.
@@ -115,25 +115,25 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
 
   // Escape opens the game menu, which holds the calendar; Escape closes it.
   Key(0x1B);
-  ASSERT_NE(ClientWindows.gameMenu, nullptr);
-  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  ASSERT_NE(FrameWindows().gameMenu, nullptr);
+  EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
   EXPECT_EQ(CorePaused, 1u);
   Save("game_04_game_menu");
   Key(0x1B);
   EXPECT_EQ(ModalWindow, nullptr);
-  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  EXPECT_TRUE(FrameWindows().gameMenu->hidden());
   EXPECT_EQ(CorePaused, 0u);
 
   // The menu's "Hauptmenü" retires: the Core removes the player and the
   // client ends on the results screen with its bars filled.
   Key(0x1B);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
   Frames(2);
   EXPECT_FALSE(ServerActive);
   EXPECT_EQ(GameUiActive, 0u);
-  EXPECT_EQ(ClientWindows.mainScreen, nullptr);
+  EXPECT_EQ(FrameWindows().mainScreen, nullptr);
   EXPECT_EQ(CurrentScreen, Screen::kFrontEnd);
-  ResultsWindow* results = ClientWindows.results;
+  ResultsWindow* results = FrameWindows().results;
   ASSERT_NE(results, nullptr);
   EXPECT_FALSE(results->hidden());
   EXPECT_EQ(results->kind, ResultKind::kOther);
@@ -158,12 +158,12 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
   // The window's close button asks first; "Beenden" ends the program.
   Event(platform::InputKind::kCloseRequest);
   ASSERT_TRUE(open_);
-  EXPECT_EQ(ModalWindow, ClientWindows.quit);
+  EXPECT_EQ(ModalWindow, FrameWindows().quit);
   Frames(2);
   Save("game_06_quit_dialog");
   {
     // The question stands inside the title bar, clear of its bottom line.
-    const MWin* q = ClientWindows.quit;
+    const MWin* q = FrameWindows().quit;
     const TitleBarRows rows =
         FindTitleBarRows(DisplayCanvas(), q->x, q->y, static_cast<i16>(q->width - 12), 10,
                          static_cast<i16>(q->width / 2));
@@ -171,7 +171,7 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
     EXPECT_GE(rows.lastAbove, 0) << "no title above the line " << rows.line;
     EXPECT_LT(rows.lastAbove, rows.line - 1);
   }
-  ClickButton(ClientWindows.quit, 1);
+  ClickButton(FrameWindows().quit, 1);
   Frames(1);
   EXPECT_FALSE(Event(platform::InputKind::kNone));
 }
@@ -179,7 +179,7 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
 TEST_F(GameFlowTest, TheGameMenusEndQuitsTheProgram) {
   StartSinglePlayer(1);
   Key(0x1B);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kQuit);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kQuit);
   EXPECT_EQ(ShutdownKind, 2u);
   EXPECT_FALSE(ServerActive) << "the Core did not take the quit";
   Frames(1);
@@ -188,7 +188,7 @@ TEST_F(GameFlowTest, TheGameMenusEndQuitsTheProgram) {
 
 TEST_F(GameFlowTest, AbortInTheQuitDialogGoesBackToTheMainMenu) {
   Event(platform::InputKind::kCloseRequest);
-  EXPECT_EQ(ModalWindow, ClientWindows.quit);
+  EXPECT_EQ(ModalWindow, FrameWindows().quit);
   Key(0x1B);
   EXPECT_EQ(ModalWindow, nullptr);
   EXPECT_EQ(screens.mainMenuOpened, 1);
@@ -213,7 +213,7 @@ TEST_F(GameFlowTest, AGameToItsEndShowsTheCoresResults) {
   ASSERT_NE(screens.endId, 0) << "no results arrived";
   const PlayerResults* core = screens.sent;
   Frames(2);
-  ResultsWindow* results = ClientWindows.results;
+  ResultsWindow* results = FrameWindows().results;
   ASSERT_FALSE(results->hidden());
   if (winner != 8) {
     EXPECT_EQ(results->kind, winner == 0 ? ResultKind::kWon : ResultKind::kLost);
@@ -259,10 +259,10 @@ TEST_F(GameFlowTest, TheJanuaryAutosaveWritesTempSavWhichLoadsBack) {
 
   // Back through the Core's loader: the game is the saved one again.
   Key(0x1B);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
   Frames(2);
   ASSERT_FALSE(ServerActive);
-  ClickButton(ClientWindows.results, 1);
+  ClickButton(FrameWindows().results, 1);
   ASSERT_EQ(CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize)), 0u);
   EXPECT_TRUE(ServerActive);
   EXPECT_EQ(GameCalendar.year, year);

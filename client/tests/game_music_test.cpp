@@ -27,11 +27,11 @@ TEST_F(ScreensGameTest, EveryGameOfAProcessStartsItsMusicFromTheBeginning) {
     PlayMusicTrack(track == 2 ? 3 : 2);
     RunWeeks(1);
     PlayMusicTrack(track);
-    ClientWindows.gameMenu->Open();
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    FrameWindows().gameMenu->Open();
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
     Frames(2);
     ASSERT_FALSE(ServerActive);
-    ClickButton(ClientWindows.results, 1);
+    ClickButton(FrameWindows().results, 1);
   }
 }
 

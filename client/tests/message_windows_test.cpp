@@ -111,15 +111,15 @@ TEST_F(MessageWindowsTest, TheLogRestoresThePauseAndTheScreenBelow) {
   CorePaused = 0;
 
   // Over the game menu: the menu stays shown and gets the focus back.
-  ClientWindows.gameMenu->Open();
+  FrameWindows().gameMenu->Open();
   log->Open();
-  EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+  EXPECT_FALSE(FrameWindows().gameMenu->hidden());
   EXPECT_EQ(ModalWindow, log);
   log->Close();
-  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
   // The menu closed while the log was over it: nothing hidden is given back.
   log->Open();
-  ClientWindows.gameMenu->Close();
+  FrameWindows().gameMenu->Close();
   log->Close();
   EXPECT_EQ(ModalWindow, nullptr);
   EXPECT_EQ(log->under, nullptr);

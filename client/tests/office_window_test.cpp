@@ -63,13 +63,13 @@ TEST_F(OfficeWindowTest, HiresStaffAndUpgradesThroughTheCore) {
   RunWeeks(1);
   EXPECT_EQ(home->staff.count[StaffKind::kWorkers], before + 3);
 
-  const i32 cashBefore = ClientWindows.cash->cash;
+  const i32 cashBefore = FrameWindows().cash->cash;
   const u8 level = home->level[BuildingKind::kProduction];
   const u32 cost = BuildingTable.cost[BuildingEntry(BuildingKind::kProduction, level + 1u)];
   ClickButton(w->upgrade, UpgradeControl::kBuild);
-  EXPECT_EQ(ClientWindows.cash->cash, cashBefore - static_cast<i32>(cost / 100))
+  EXPECT_EQ(FrameWindows().cash->cash, cashBefore - static_cast<i32>(cost / 100))
       << "the purchase shows on the cash display at once";
-  EXPECT_EQ(w->cash->cash, ClientWindows.cash->cash);
+  EXPECT_EQ(w->cash->cash, FrameWindows().cash->cash);
   Frames(2);
   EXPECT_EQ(home->underConstruction, BuildingKind::kProduction);
   w->Refresh();
@@ -254,7 +254,7 @@ TEST_F(OfficeWindowTest, RefusedPurchasesChangeNothing) {
     plrPlayer.money = c.money;
     copy->level[BuildingKind::kProduction] = c.level == 0 ? realLevel : c.level;
     w->Refresh();
-    const i32 cashBefore = ClientWindows.cash->cash;
+    const i32 cashBefore = FrameWindows().cash->cash;
     const i32 coreCash = Companies[0]->cash;
     const u32 refused = RefusedPurchases;
     if (c.level == kMaxBuildingLevel) {
@@ -275,7 +275,7 @@ TEST_F(OfficeWindowTest, RefusedPurchasesChangeNothing) {
                    "Abgelehnt: Der Ausbau kostet ");
       if (c.money != 0) Save("office_window_refused");
     }
-    EXPECT_EQ(ClientWindows.cash->cash, cashBefore);
+    EXPECT_EQ(FrameWindows().cash->cash, cashBefore);
     EXPECT_EQ(Companies[0]->cash, coreCash);
     EXPECT_EQ(home->underConstruction, BuildingKind::kNone);
   }

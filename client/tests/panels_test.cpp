@@ -36,7 +36,7 @@ namespace {
 class PanelsTest : public ScreensGameTest {
  protected:
   void Show(u32 panel) {
-    Screens().ShowLeftPanel(panel, ClientWindows.mainScreen);
+    Screens().ShowLeftPanel(panel, FrameWindows().mainScreen);
     Frames(1);
   }
   Company& Own() { return *Companies[plrPlayer.index]; }

@@ -48,9 +48,9 @@ TEST_F(RealWindowTest, ShowsTheMainScreenOfARunningGame) {
   ASSERT_TRUE(platform::LoadPngRgba(shot, &rgba, &w, &h));
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
-  EXPECT_GT(CountColour(rgba, w, ClientWindows.date, 125), 20) << "no date in the window";
-  EXPECT_GT(CountColour(rgba, w, ClientWindows.cash, 125), 20) << "no cash in the window";
-  EXPECT_GT(CountColour(rgba, w, ClientWindows.date, 16), 200) << "no date box in the window";
+  EXPECT_GT(CountColour(rgba, w, FrameWindows().date, 125), 20) << "no date in the window";
+  EXPECT_GT(CountColour(rgba, w, FrameWindows().cash, 125), 20) << "no cash in the window";
+  EXPECT_GT(CountColour(rgba, w, FrameWindows().date, 16), 200) << "no date box in the window";
 }
 
 }  // namespace

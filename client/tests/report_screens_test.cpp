@@ -221,13 +221,13 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
 
   // Over the game menu, which stays shown and gets the focus back.
   Key(0x1B);
-  ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
+  ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);
   Screens().OpenGameWindow(GameWindow::kYearlyReport);
   EXPECT_FALSE(report->hidden());
-  EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+  EXPECT_FALSE(FrameWindows().gameMenu->hidden());
   Key(0x1B);
   EXPECT_TRUE(report->hidden());
-  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
   EXPECT_EQ(report->under, nullptr);
 }
 
@@ -352,11 +352,11 @@ TEST_F(ScreensGameTest, ThreeGamesInARowLeaveNoWindowBehind) {
     RunWeeks(2);
     ASSERT_GT(LiveWindowCount(), before + 40);
     Key(0x1B);
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
     Frames(2);
     ASSERT_EQ(GameUiActive, 0u);
-    ASSERT_NE(ClientWindows.results, nullptr);
-    ClickButton(ClientWindows.results, 1);
+    ASSERT_NE(FrameWindows().results, nullptr);
+    ClickButton(FrameWindows().results, 1);
     EXPECT_EQ(LiveWindowCount(), before);
   }
 }

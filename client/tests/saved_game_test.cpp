@@ -207,8 +207,8 @@ class SavedGameTest : public ClientGameTest {
   }
   SaveGameWindow* OpenSaveWindow() {
     Key(0x1B);
-    EXPECT_FALSE(ClientWindows.gameMenu->hidden());
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
+    EXPECT_FALSE(FrameWindows().gameMenu->hidden());
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kSave);
     EXPECT_NE(ReportWindows.save, nullptr);
     return ReportWindows.save && !ReportWindows.save->hidden() ? ReportWindows.save : nullptr;
   }
@@ -278,10 +278,10 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
 
   // Back to the menu; the tables are those of no game.
   Key(0x1B);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
   Frames(2);
   ASSERT_FALSE(ServerActive);
-  ClickButton(ClientWindows.results, 1);
+  ClickButton(FrameWindows().results, 1);
   EXPECT_EQ(TravelIcons, nullptr);
   EXPECT_EQ(StatWeekCounter, 0u);
 
@@ -406,11 +406,11 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   ASSERT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
   ASSERT_EQ(WriteSavedGame("sg1.sav", "Zweitsitz", nullptr), 0u);
 
-  ClientWindows.gameMenu->Open();
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+  FrameWindows().gameMenu->Open();
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
   Frames(2);
   ASSERT_FALSE(ServerActive);
-  ClickButton(ClientWindows.results, 1);
+  ClickButton(FrameWindows().results, 1);
   std::string error;
   ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
   for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
@@ -434,12 +434,12 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
 TEST_F(SavedGameTest, TheSaveWindowShowsTheMoneyOfTheMainScreen) {
   StartSinglePlayer(1);
   ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
-  ASSERT_NE(ClientWindows.cash, nullptr);
-  ClientWindows.cash->AddAmount(100000000);  // $1,000,000 spent, seen at once
-  ASSERT_NE(static_cast<u32>(ClientWindows.cash->cash), plrPlayer.money);
+  ASSERT_NE(FrameWindows().cash, nullptr);
+  FrameWindows().cash->AddAmount(100000000);  // $1,000,000 spent, seen at once
+  ASSERT_NE(static_cast<u32>(FrameWindows().cash->cash), plrPlayer.money);
   SaveGameWindow* save = OpenSaveWindow();
   ASSERT_NE(save, nullptr);
-  EXPECT_EQ(SaveWindowMoney(), static_cast<u32>(ClientWindows.cash->cash));
+  EXPECT_EQ(SaveWindowMoney(), static_cast<u32>(FrameWindows().cash->cash));
   Frames(1);
   Save("save_window_after_purchase");
 }

@@ -40,11 +40,11 @@ class ScreenLayoutTest : public ClientGameTest {
 };
 
 TEST_F(ScreenLayoutTest, DialogAndMenuLabelsFitTheirButtons) {
-  ExpectButtonLabelsFit(ClientWindows.quit);
-  ExpectButtonLabelsFit(ClientWindows.error);
-  ExpectButtonLabelsFit(ClientWindows.results);
+  ExpectButtonLabelsFit(FrameWindows().quit);
+  ExpectButtonLabelsFit(FrameWindows().error);
+  ExpectButtonLabelsFit(FrameWindows().results);
   StartSinglePlayer(1);
-  ExpectButtonLabelsFit(ClientWindows.gameMenu);
+  ExpectButtonLabelsFit(FrameWindows().gameMenu);
   EXPECT_LE(23 + Width(Font1Def, "Wirklich beenden?"), 200);
   for (const char* t : {"Connection to server lost", "The server has quit the game",
                         "Could not connect to Kestrane.Net"})
@@ -86,7 +86,7 @@ TEST_F(ScreenLayoutTest, TheNewBuildingWindowsReasonsFitBesideItsButtons) {
 
 TEST_F(ScreenLayoutTest, TheLongestDateFitsTheDateDisplay) {
   StartSinglePlayer(1);
-  DateDisplay* d = ClientWindows.date;
+  DateDisplay* d = FrameWindows().date;
   ASSERT_NE(d, nullptr);
   d->day = 30;
   d->month = 8;

@@ -47,7 +47,7 @@ class ScreensTest : public ClientGameTest {
 };
 
 TEST_F(ScreensTest, OpeningAndClosingAModalWindowOnlyActsOnAChange) {
-  MWin* quit = ClientWindows.quit;
+  MWin* quit = FrameWindows().quit;
   OpenModalWindow(quit);
   ASSERT_EQ(ModalWindow, quit);
   ModalWindow = nullptr;
@@ -67,17 +67,17 @@ TEST_F(ScreensTest, TheGameMenuKeepsAPauseThatWasThereBefore) {
   Char(' ');
   ASSERT_EQ(CorePaused, 1u);
   Key(0x1B);
-  EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+  EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
   Key(0x1B);
   EXPECT_EQ(CorePaused, 1u) << "closing the menu ended the player's pause";
   // Outside single player the menu leaves the Core alone and cannot save:
   // it closes and says so.
   Char(' ');
   GameMode = GameModeKind::kHost;
-  ClientWindows.gameMenu->Open();
+  FrameWindows().gameMenu->Open();
   EXPECT_EQ(CorePaused, 0u);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
-  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kSave);
+  EXPECT_TRUE(FrameWindows().gameMenu->hidden());
   EXPECT_EQ(ModalWindow, nullptr);
   ASSERT_FALSE(screens.notices.empty());
   EXPECT_EQ(screens.notices.back(), kNoNetworkSaveText);
@@ -94,7 +94,7 @@ TEST_F(ScreensTest, KeysGoToTheModalWindowTheHotkeysOrTheFocus) {
   CurrentScreen = Screen::kMain;
   // Space pauses and still reaches the window with the focus.
   int heard = 0;
-  MWin listener(ClientWindows.mainScreen);
+  MWin listener(FrameWindows().mainScreen);
   listener.callback = [](void* w, u32 message, WinParam p1, WinParam) -> u32 {
     if (MessageType(message) == MWM_CHAR && (p1 & 0xFFFF) == ' ')
       ++*static_cast<int*>(static_cast<MWin*>(w)->hotSpot.userData);
@@ -116,7 +116,7 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
     ResultsBlock[s].offices = static_cast<u8>(s + 1);
     ResultsBlock[s].paletteColour = CompanyColours[4 - s];
   }
-  ResultsWindow* w = ClientWindows.results;
+  ResultsWindow* w = FrameWindows().results;
   w->Fill(ResultKind::kWon, 0);
   ASSERT_EQ(w->rowCount, 5);
   const i16 rows[5] = {150, 210, 270, 330, 390};
@@ -165,7 +165,7 @@ TEST_F(ScreensTest, ResultsLabelsReadWhereTheyCrossTheFillsEdge) {
   }
   plrPlayer.money = static_cast<u32>(-131300);
   ResultsBlock[0].cash = 0;  // the block's debt
-  ResultsWindow* w = ClientWindows.results;
+  ResultsWindow* w = FrameWindows().results;
   w->Fill(ResultKind::kLost, 0);
   EXPECT_STREQ(w->Cell(0, 0)->label(), "$ -13 M");
   w->Open();
@@ -239,18 +239,18 @@ TEST_F(ScreensTest, TheErrorDialogsButtonAndEscapeBothReturnToTheMenu) {
   for (bool escape : {false, true}) {
     ShutdownKind = 0;
     ShutdownRequest = 0;
-    ClientWindows.error->Open(ErrorKind::kServerGone);
-    EXPECT_EQ(ModalWindow, ClientWindows.error);
+    FrameWindows().error->Open(ErrorKind::kServerGone);
+    EXPECT_EQ(ModalWindow, FrameWindows().error);
     Frames(1);
     if (!escape) Save("error_dialog");
     if (escape)
       Key(0x1B);
     else
-      ClickButton(ClientWindows.error, 1);
+      ClickButton(FrameWindows().error, 1);
     Frames(1);
     EXPECT_EQ(ShutdownKind, 1u);
     EXPECT_EQ(ShutdownRequest, 0u) << "the frame carried the request out";
-    EXPECT_TRUE(ClientWindows.error->hidden());
+    EXPECT_TRUE(FrameWindows().error->hidden());
     EXPECT_EQ(ModalWindow, nullptr);
   }
   EXPECT_EQ(screens.titleShown, 2) << "no lobby: back to the title and main menu";
@@ -261,7 +261,7 @@ TEST_F(ScreensTest, AVictoryIsNotTurnedIntoARemovalByALaterMessage) {
   std::vector<u8> victory(2 + kPlayerResultsSize * kCompanySlots, 0);
   UICoreMessageHandler(&RootWindow, u32{CoreMsgId::kVictory} << 16,
                        reinterpret_cast<WinParam>(victory.data()), victory.size());
-  EXPECT_EQ(ClientWindows.results->kind, ResultKind::kWon);
+  EXPECT_EQ(FrameWindows().results->kind, ResultKind::kWon);
   std::vector<u8> removal(2 + kPlayerResultsSize * kCompanySlots + 1, 0);
   removal.back() = 1;
   ShutdownKind = 3;

@@ -12,7 +12,7 @@
 #include "canvas/rgb_format.h"
 #include "client_fixture.h"
 #include "controls/button.h"
-#include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_screens.h"
 #include "label_contrast.h"
 #include "map/region_manager.h"
@@ -71,16 +71,16 @@ class WorldScreenTest : public ScreensGameTest {
 
   void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }
 
-  MainScreen* Main() { return ClientWindows.mainScreen; }
+  MainScreen* Main() { return FrameWindows().mainScreen; }
 };
 
 TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
   StartSinglePlayer(1);
   ASSERT_NE(Main(), nullptr);
   // The funding shows from the first frame, before any weekly cash message.
-  ASSERT_NE(ClientWindows.cash, nullptr);
+  ASSERT_NE(FrameWindows().cash, nullptr);
   EXPECT_GT(plrPlayer.money, 0u);
-  EXPECT_EQ(ClientWindows.cash->cash, static_cast<i32>(plrPlayer.money));
+  EXPECT_EQ(FrameWindows().cash->cash, static_cast<i32>(plrPlayer.money));
 
   // Which buttons a mask shows: map, statistics and office always.
   struct MaskCase {
@@ -148,11 +148,11 @@ TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
 
   // The game menu and the message log open from their corner buttons.
   Click(Main()->gameMenuButton);
-  ASSERT_NE(ClientWindows.gameMenu, nullptr);
-  EXPECT_FALSE(ClientWindows.gameMenu->hidden());
+  ASSERT_NE(FrameWindows().gameMenu, nullptr);
+  EXPECT_FALSE(FrameWindows().gameMenu->hidden());
   Save("world_game_menu");
   Key(0x1B);
-  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  EXPECT_TRUE(FrameWindows().gameMenu->hidden());
 }
 
 TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {

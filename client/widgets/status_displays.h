@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "font/font.h"
+#include "frame/notices.h"
 #include "window/mwin.h"
 
 class DateDisplay : public MWin {
@@ -73,6 +74,10 @@ class ScoreChartPanel : public MWin {
   void Refresh();
 
   PieChart* pie = nullptr;
+
+ private:
+  NoticeHandler<ScoreChartPanel> scores_{Notice::kScores, this,
+                                         [](ScoreChartPanel& p) { p.Invalidate(); }};
 };
 
 // Bands of consecutive palette colours from firstColour across the

@@ -21,7 +21,6 @@
 #include "sprite/sprite_manager.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
-#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "window/hotspot.h"
 #include "window/keys.h"
@@ -215,10 +214,7 @@ void MessageLogWindow::AddEntry(const char* message, std::size_t length, u32 pic
   if (newest == oldest) oldest = static_cast<u8>((oldest + 1) % kLogEntries);
   if (newest == 1 && oldest == 0) oldest = 1;
   LogEntry& e = entries[newest];
-  if (ClientWindows.date)
-    ClientWindows.date->Text(e.dateLine, sizeof e.dateLine);
-  else
-    e.dateLine[0] = 0;
+  DisplayedDateText(e.dateLine, sizeof e.dateLine);
   // Only what the message holds, and only what the entry holds.
   const std::size_t n =
       message ? strnlen(message, std::min<std::size_t>(length, kLogTextSize - 1)) : 0;

@@ -22,7 +22,6 @@
 #include "sprite/sprite_manager.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
-#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "world/company.h"
@@ -110,7 +109,8 @@ u8 SlotColour(u32 slot) {
 }
 
 u16 ShownYear() {
-  return ClientWindows.date ? ClientWindows.date->year : static_cast<u16>(GameCalendar.year + 1);
+  u16 year = 0;
+  return DisplayedYear(&year) ? year : static_cast<u16>(GameCalendar.year + 1);
 }
 
 // The closed year's income, or before the first year closes the client's

@@ -17,7 +17,6 @@
 #include "seams/client.h"
 #include "sim/calendar.h"
 #include "widgets/control_table.h"
-#include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
 #include "windows/report_windows.h"
@@ -48,7 +47,8 @@ bool IsEscape(u32 message, WinParam p1) {
 u32 SaveWindowMoney() {
   // The figure of the main screen, which shows a purchase at once; the
   // mirror's money follows only with the Core's next cash message.
-  return ClientWindows.cash ? static_cast<u32>(ClientWindows.cash->cash) : plrPlayer.money;
+  i32 cash = 0;
+  return DisplayedCash(&cash) ? static_cast<u32>(cash) : plrPlayer.money;
 }
 
 void MoneyText(u32 money, char* out, std::size_t size) {

@@ -177,10 +177,7 @@ void LobbyScreen::Enter() {
     // Closing: a module that fails to close leaves nothing to undo.
     (void)UninitNetLink();
     Moves().ShowTitleWithoutMenu();
-    if (ClientWindows.error) {
-      ClientWindows.error->Open(ErrorKind::kLobbyUnreachable);
-      ClientWindows.error->SetDetail(client.LastAddress().c_str());
-    }
+    OpenErrorDialog(ErrorKind::kLobbyUnreachable, client.LastAddress().c_str());
     return;
   } else {
     client.SendLogin();

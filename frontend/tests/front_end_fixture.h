@@ -75,11 +75,11 @@ class FrontEndTest : public ClientGameTest {
   // back to the title with the main menu.
   void QuitToTheMainMenu() {
     Key(0x1B);
-    ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
     Frames(2);
     ASSERT_FALSE(ServerActive);
-    ClientWindows.results->Close();
+    FrameWindows().results->Close();
     FrontEndWindows.title->ShowWithMainMenu();
     Frames(1);
     ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);

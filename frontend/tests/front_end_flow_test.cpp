@@ -182,7 +182,7 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
       {MainMenuId::kHostGame, GameModeKind::kHost, w.pick},
       {MainMenuId::kJoinGame, GameModeKind::kJoined, w.pick},
       {MainMenuId::kOnline, GameModeKind::kOnline, w.pick},
-      {MainMenuId::kQuit, GameModeKind::kSinglePlayer, ClientWindows.quit},
+      {MainMenuId::kQuit, GameModeKind::kSinglePlayer, FrameWindows().quit},
       // Without "temp.sav" the menu stays open.
       {MainMenuId::kLastGame, GameModeKind::kSinglePlayer, w.mainMenu},
       {MainMenuId::kHighScores, GameModeKind::kSinglePlayer, w.highScores},
@@ -202,7 +202,7 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
   }
   // Escape on the menu opens the quit dialog too.
   Key(0x1B);
-  EXPECT_EQ(ModalWindow, ClientWindows.quit);
+  EXPECT_EQ(ModalWindow, FrameWindows().quit);
 }
 
 // "Gesichertes Spiel" opens the load window over the title; "Letztes Spiel"
@@ -254,7 +254,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
   ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
   const u16 day = GameCalendar.dayCounter;
   char saved[48];
-  ClientWindows.date->Text(saved, sizeof saved);
+  FrameWindows().date->Text(saved, sizeof saved);
   ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
   // As in a program just started.
   SetWelcomeShown(false);
@@ -271,7 +271,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
       << welcome->goalText->text();
   EXPECT_NE(welcome->marketText->text()[0], 0) << "no market paragraph";
   char shown[48];
-  ClientWindows.date->Text(shown, sizeof shown);
+  FrameWindows().date->Text(shown, sizeof shown);
   EXPECT_STREQ(shown, saved);
   Save("welcome_loaded_game");
   ClickButton(welcome, WelcomeControl::kClose);
@@ -330,12 +330,12 @@ TEST_F(FrontEndTest, ASecondGameStartsAfterReturningToTheMainMenu) {
       ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
     RunWeeks(1);
     Key(0x1B);
-    ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
     for (int i = 0; i < 20 && ServerActive; ++i) Frames(1);
     ASSERT_FALSE(ServerActive);
-    ASSERT_FALSE(ClientWindows.results->hidden());
-    Click(FindChild(ClientWindows.results, 1));
+    ASSERT_FALSE(FrameWindows().results->hidden());
+    Click(FindChild(FrameWindows().results, 1));
   }
   EXPECT_EQ(ModalWindow, w.mainMenu);
 }
@@ -393,8 +393,8 @@ TEST_F(FrontEndTest, AHumanLeavingAGameEntersTheHighScoresShownFromTheMenu) {
   EXPECT_EQ(saved.entry(0).score, top.score);
   saved.Close();
   // From the results to the title, where the menu opens the table.
-  ASSERT_FALSE(ClientWindows.results->hidden());
-  ClientWindows.results->Close();
+  ASSERT_FALSE(FrameWindows().results->hidden());
+  FrameWindows().results->Close();
   FrontEndWindows.title->ShowWithMainMenu();
   Frames(1);
   HighScoreWindow* window = FrontEndWindows.highScores;

@@ -13,7 +13,7 @@
 
 #include "controls/button.h"
 #include "controls/list_box.h"
-#include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "front_end_fixture.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
@@ -255,7 +255,7 @@ TEST_F(LobbyScreensTest, ReturningAfterTheLinkWasLostSaysWhy) {
   Press(screen, LobbyScreenId::kLeave);
   ASSERT_EQ(ModalWindow, w.lobbyWarning);
   Press(w.lobbyWarning, LobbyWarningId::kEndGame);
-  if (ModalWindow == ClientWindows.error) Click(FindChild(ClientWindows.error, 1));
+  if (ModalWindow == FrameWindows().error) Click(FindChild(FrameWindows().error, 1));
   Press(screen, LobbyScreenId::kLeave);
   EXPECT_EQ(LobbyLink, nullptr);
 }
@@ -365,7 +365,7 @@ TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
   // The server forgets the closed game.
   ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 0; }));
   // The host's own client lost its Core too and says so.
-  if (ModalWindow == ClientWindows.error) Click(FindChild(ClientWindows.error, 1));
+  if (ModalWindow == FrameWindows().error) Click(FindChild(FrameWindows().error, 1));
   Press(screen, LobbyScreenId::kLeave);
   EXPECT_TRUE(screen->hidden());
   EXPECT_EQ(LobbyLink, nullptr);
@@ -414,8 +414,8 @@ void LobbyScreensTest::HostAndClose(const std::function<void()>& close) {
 TEST_F(LobbyScreensTest, ClosingTheWindowWhileHostingSendsTheResultToTheLobby) {
   HostAndClose([this] {
     Event(platform::InputKind::kCloseRequest);
-    ASSERT_EQ(ModalWindow, ClientWindows.quit);
-    ClickButton(ClientWindows.quit, 1);
+    ASSERT_EQ(ModalWindow, FrameWindows().quit);
+    ClickButton(FrameWindows().quit, 1);
     Frames(1);
   });
 }
@@ -432,14 +432,14 @@ TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   EXPECT_TRUE(FrontEndWindows.lobby->hidden());
   EXPECT_EQ(LobbyLink, nullptr);
   EXPECT_FALSE(FrontEndWindows.title->hidden());
-  ASSERT_EQ(ModalWindow, ClientWindows.error);
-  EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kLobbyUnreachable);
+  ASSERT_EQ(ModalWindow, FrameWindows().error);
+  EXPECT_EQ(FrameWindows().error->kind, ErrorKind::kLobbyUnreachable);
   // The failure's line names the host and port it tried and what to do.
   EXPECT_EQ(lobby::Lobby.LastError(),
             "Could not reach the lobby server at 127.0.0.1:1: check VENDARIA_LOBBY_HOST and "
             "VENDARIA_LOBBY_PORT and that the server runs.");
   // The dialog the player sees names them too.
-  EXPECT_STREQ(ClientWindows.error->detail, "127.0.0.1:1");
+  EXPECT_STREQ(FrameWindows().error->detail, "127.0.0.1:1");
   Frames(2);
   Save("lobby_unreachable_dialog");
 }

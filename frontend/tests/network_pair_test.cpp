@@ -124,11 +124,11 @@ class NetworkPairTest : public NetworkHalfTest {
     EXPECT_STREQ(setup->chat->GetText(), "");
   }
   static bool TickerHolds(const char* text) { return TickerLineWith(text) != nullptr; }
-  static bool ResultsShown() { return ClientWindows.results && !ClientWindows.results->hidden(); }
+  static bool ResultsShown() { return FrameWindows().results && !FrameWindows().results->hidden(); }
   // The results screen of a finished game: rows for the host and the joiner.
   void ExpectResults(const std::string& frame) {
     Frames(3);
-    ResultsWindow* results = ClientWindows.results;
+    ResultsWindow* results = FrameWindows().results;
     ASSERT_NE(results, nullptr);
     ASSERT_FALSE(results->hidden()) << "no results screen";
     bool host = false, joiner = false;
@@ -287,7 +287,7 @@ TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
       << "the first year did not end: day " << DayCounter;
   Frames(2);
 
-  ScoreChartPanel* chart = ClientWindows.scoreChart;
+  ScoreChartPanel* chart = FrameWindows().scoreChart;
   ASSERT_NE(chart, nullptr);
   chart->Refresh();
   u32 companies = 0;
@@ -401,9 +401,9 @@ TEST_F(NetworkPairTest, DISABLED_HostTerm) {
 
 TEST_F(NetworkPairTest, DISABLED_JoinTerm) {
   ASSERT_NO_FATAL_FAILURE(JoinToRunningGame());
-  ASSERT_TRUE(FramesUntil([] { return ModalWindow && ModalWindow == ClientWindows.error; }))
+  ASSERT_TRUE(FramesUntil([] { return ModalWindow && ModalWindow == FrameWindows().error; }))
       << "no dialog after the host ended";
-  EXPECT_EQ(ClientWindows.error->kind, ErrorKind::kServerGone);
+  EXPECT_EQ(FrameWindows().error->kind, ErrorKind::kServerGone);
   EXPECT_TRUE(TickerHolds("The server has quit the game"));
   EXPECT_FALSE(TickerHolds("connection has failed"));
   Save("frontend_net_join_host_terminated");
@@ -569,9 +569,9 @@ TEST_F(NetworkPairTest, AHostedGameEndedThroughTheResultsLeavesNoListener) {
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; }, 20)) << "no game start";
   YearlyReportEnabled = 0;
 
-  ClientWindows.gameMenu->Open();
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
-  EXPECT_TRUE(ClientWindows.gameMenu->hidden());
+  FrameWindows().gameMenu->Open();
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kSave);
+  EXPECT_TRUE(FrameWindows().gameMenu->hidden());
   EXPECT_TRUE(TickerHolds(kNoNetworkSaveText));
 
   // A late peer reads the refusal, then the end of the stream.
@@ -602,7 +602,7 @@ TEST_F(NetworkPairTest, AHostedGameEndedThroughTheResultsLeavesNoListener) {
   EXPECT_EQ(NetLinkModules(), nullptr);
   EXPECT_EQ(platform::TcpConnect({kLoopback, port}, 500), platform::kNoSocket)
       << "something still listens on the game's port";
-  ClickButton(ClientWindows.results, 1);
+  ClickButton(FrameWindows().results, 1);
   Frames(2);
   EXPECT_EQ(ModalWindow, w.mainMenu);
 

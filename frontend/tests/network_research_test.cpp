@@ -61,7 +61,7 @@ class NetworkResearchTest : public NetworkHalfTest {
     default_seconds_ = 90;
   }
   void ShowResearch() {
-    Screens().ShowLeftPanel(LeftPanel::kResearch, ClientWindows.mainScreen);
+    Screens().ShowLeftPanel(LeftPanel::kResearch, FrameWindows().mainScreen);
     Frames(1);
   }
 };

@@ -17,7 +17,7 @@
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
+#include "frame/frame_windows.h"
 #include "frame/game_link.h"
 #include "front_end_fixture.h"
 #include "highscore/high_score_window.h"
@@ -160,10 +160,10 @@ class OnlineGameTest : public FrontEndTest {
   // the lobby.
   bool BackToLobby() {
     return FramesUntil([&] {
-      if (ClientWindows.results && !ClientWindows.results->hidden())
-        Click(FindChild(ClientWindows.results, 1));
-      else if (ModalWindow == ClientWindows.error)
-        Click(FindChild(ClientWindows.error, 1));
+      if (FrameWindows().results && !FrameWindows().results->hidden())
+        Click(FindChild(FrameWindows().results, 1));
+      else if (ModalWindow == FrameWindows().error)
+        Click(FindChild(FrameWindows().error, 1));
       return !FrontEndWindows.lobby->hidden();
     });
   }

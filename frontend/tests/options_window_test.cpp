@@ -64,8 +64,8 @@ TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
   OptionsWindow* options = FrontEndWindows.options;
   ASSERT_NE(options, nullptr);
   Key(0x1B);
-  ASSERT_EQ(ModalWindow, ClientWindows.gameMenu);
-  ClickButton(ClientWindows.gameMenu, GameMenuButton::kOptions);
+  ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kOptions);
   ASSERT_EQ(ModalWindow, options);
   EXPECT_EQ(CorePaused, 1u);
   Save("frontend_07_options");

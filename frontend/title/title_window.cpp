@@ -22,7 +22,6 @@
 #include "sound/zivozuv.h"
 #include "widgets/window_text.h"
 #include "window/messages.h"
-#include "windows/dialogs.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
 #include "windows/save_windows.h"
@@ -192,7 +191,7 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       break;
     case MainMenuId::kQuit:
       CloseModalWindow(menu);
-      OpenModalWindow(ClientWindows.quit);
+      OpenQuitDialog();
       break;
     case MainMenuId::kHighScores:
       CloseModalWindow(menu);

@@ -255,7 +255,7 @@ class WholeGameTest : public FrontEndTest {
       if (r != 0 && !RegionRevealedTo(r, plrPlayer.index)) target = r;
     ASSERT_NE(target, kNoneRegion);
     Select(target);
-    ClickButton(ClientWindows.mainScreen, MainScreenControl::kResearchRegion);
+    ClickButton(FrameWindows().mainScreen, MainScreenControl::kResearchRegion);
     Frames(2);
     ASSERT_EQ(Own().regionUnderResearch, target);
     Shot("region_research");
@@ -362,9 +362,9 @@ class WholeGameTest : public FrontEndTest {
   Snapshot SaveInTheSaveWindow() {
     Snapshot s;
     Key(0x1B);
-    EXPECT_EQ(ModalWindow, ClientWindows.gameMenu);
+    EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
     Shot("game_menu");
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kSave);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kSave);
     SaveGameWindow* save = ReportWindows.save;
     EXPECT_TRUE(save && !save->hidden());
     if (!save || save->hidden()) return s;
@@ -385,11 +385,11 @@ class WholeGameTest : public FrontEndTest {
   void LoadFromTheLoadWindow(const Snapshot& saved) {
     RunWeeks(2);
     Key(0x1B);
-    ClickButton(ClientWindows.gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
     Frames(2);
     ASSERT_FALSE(ServerActive);
-    ASSERT_FALSE(ClientWindows.results->hidden());
-    ClickButton(ClientWindows.results, 1);
+    ASSERT_FALSE(FrameWindows().results->hidden());
+    ClickButton(FrameWindows().results, 1);
     ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
     ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
     LoadGameWindow* load = ReportWindows.load;
@@ -440,7 +440,7 @@ class WholeGameTest : public FrontEndTest {
     std::printf("[ whole game ] ended in year %u after %u more\n", GameCalendar.year,
                 GameCalendar.year - year);
     Frames(3);
-    ResultsWindow* results = ClientWindows.results;
+    ResultsWindow* results = FrameWindows().results;
     ASSERT_FALSE(results->hidden());
     EXPECT_EQ(results->rowCount, 4);
     Shot("results");

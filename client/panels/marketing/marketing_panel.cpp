@@ -312,7 +312,7 @@ void MarketingPanel::CreateCampaign() {
     PlaySoundEffect(2);
     return;
   }
-  if (ClientWindows.cash) ClientWindows.cash->AddAmount(static_cast<i32>(CampaignCost[kind]));
+  ShowPayment(static_cast<i32>(CampaignCost[kind]));
 }
 
 void MarketingPanel::Paint(MWin* window) {

@@ -86,9 +86,10 @@ u32 OpenReportWindow(GameWindow which) {
   }
 }
 
-void BuildLoadWindow(MWin* parent) {
+MWin* BuildLoadWindow(MWin* parent) {
   DeleteLoadWindow();
   ReportWindows.load = new LoadGameWindow(parent, DisplayCanvas(), GameMemory, GameSprites);
+  return ReportWindows.load;
 }
 
 void OpenLoadWindow() {
@@ -97,6 +98,18 @@ void OpenLoadWindow() {
 
 void DeleteLoadWindow() {
   Delete(ReportWindows.load);
+}
+
+bool HasLoadWindow() {
+  return ReportWindows.load != nullptr;
+}
+
+bool IsLoadWindow(const MWin* window) {
+  return window && window == ReportWindows.load;
+}
+
+void ForgetLoadWindow(const MWin* gone) {
+  if (gone && gone == ReportWindows.load) ReportWindows.load = nullptr;
 }
 
 void OnReportMessage(u16 id, const u8* fields, u32 size, bool active) {

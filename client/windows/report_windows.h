@@ -36,7 +36,13 @@ u32 OpenReportWindow(GameWindow which);
 void OnReportMessage(u16 id, const u8* fields, u32 size, bool active);
 
 // The load window under `parent` (the title window; the root for tests),
-// hidden until OpenLoadWindow. Built again, the earlier one is deleted.
-void BuildLoadWindow(MWin* parent);
+// hidden until OpenLoadWindow; returns it. Built again, the earlier one is
+// deleted.
+MWin* BuildLoadWindow(MWin* parent);
 void OpenLoadWindow();
 void DeleteLoadWindow();
+// Whether the load window exists, and whether it is `window`.
+[[nodiscard]] bool HasLoadWindow();
+[[nodiscard]] bool IsLoadWindow(const MWin* window);
+// A load window deleted by its parent is no longer the load window.
+void ForgetLoadWindow(const MWin* gone);

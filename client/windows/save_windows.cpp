@@ -172,7 +172,7 @@ LoadGameWindow::LoadGameWindow(MWin* parentWindow, Canvas* target, MemManager* m
 }
 
 LoadGameWindow::~LoadGameWindow() {
-  if (ReportWindows.load == this) ReportWindows.load = nullptr;
+  ForgetLoadWindow(this);
 }
 
 void LoadGameWindow::Open() {

@@ -71,7 +71,7 @@ TitleWindow::TitleWindow(MWin* parentWindow, Canvas* target, MemManager*, Sprite
 
 TitleWindow::~TitleWindow() {
   // Wherever it lies now (under the root while a game runs).
-  if (loadWindow && loadWindow == ReportWindows.load) DeleteLoadWindow();
+  if (IsLoadWindow(loadWindow)) DeleteLoadWindow();
   loadWindow = nullptr;
   bitmapPainter = nullptr;
   DeleteChildren();
@@ -151,9 +151,9 @@ bool LoadLastGame() {
 
 void OpenSavedGames() {
   TitleWindow* title = FrontEndWindows.title;
-  if (!ReportWindows.load) {
-    BuildLoadWindow(title ? static_cast<MWin*>(title) : &RootWindow);
-    if (title) title->loadWindow = ReportWindows.load;
+  if (!HasLoadWindow()) {
+    MWin* load = BuildLoadWindow(title ? static_cast<MWin*>(title) : &RootWindow);
+    if (title) title->loadWindow = load;
   }
   OpenLoadWindow();
 }

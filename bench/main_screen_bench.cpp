@@ -28,6 +28,7 @@
 #include "sim/calendar.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
+#include "testing/screen_access.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
 
@@ -73,8 +74,8 @@ bool StartGame() {
   plrPlayer.SendVersionReport();
   plrPlayer.SendStartGameReady();
   for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
-  if (CurrentScreen != Screen::kMain || !TheMapView) return false;
-  if (CompanyWindows.welcome) CompanyWindows.welcome->Close();
+  if (CurrentScreen != Screen::kMain || !TestMapView()) return false;
+  if (TestCompanyWindows().welcome) TestCompanyWindows().welcome->Close();
   Frames(18 * 30);  // some weeks of sales and moves
   if (CorePaused) return false;
   AddNoticeLine("Die Messe in der Hauptstadt beginnt morgen.");

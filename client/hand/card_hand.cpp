@@ -17,6 +17,7 @@
 #include "seams/front_end.h"
 #include "sprite/sprite_manager.h"
 #include "tables/region_table.h"
+#include "testing/screen_access.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/hotspot.h"
@@ -25,9 +26,10 @@
 
 u32 HoveredCardSlot = kNoHoveredCard;
 CardHandBar* TheCardHandBar = nullptr;
-CardHandWindow* TheCardHandWindow = nullptr;
 
 namespace {
+
+CardHandWindow* TheCardHandWindow = nullptr;
 
 constexpr i16 kIconLeft = 3;  // the first icon's hover area starts here
 constexpr i16 kIconStep = 24;
@@ -521,4 +523,8 @@ void CardWindowsOnCoreMessage(u16 id, bool active) {
     default:
       break;
   }
+}
+
+CardHandWindow* TestCardHandWindow() {
+  return TheCardHandWindow;
 }

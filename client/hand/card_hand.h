@@ -107,9 +107,8 @@ class CardHandWindow : public MWin {
   SinglePlayerPause pause_;
 };
 
-// The strip and the card screen of the running game (null otherwise).
+// The strip of the running game (null otherwise).
 extern CardHandBar* TheCardHandBar;
-extern CardHandWindow* TheCardHandWindow;
 
 // The strip on the main screen and the card screen on the root window.
 void BuildCardWindows(MWin* mainScreen);

@@ -19,12 +19,13 @@
 #include "sprite/sprite_manager.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "testing/screen_access.h"
 #include "widgets/control_table.h"
 #include "window/messages.h"
 
-CompanyWindowSet CompanyWindows;
-
 namespace {
+
+CompanyWindowSet CompanyWindows;
 
 // What the frame handed the company screens when it built them.
 CompanyFrame Frame;
@@ -267,4 +268,8 @@ u16 SidePanelPage() {
 
 void SetSidePanelPage(u16 page) {
   if (SidePanel* panel = CompanyWindows.sidePanel) panel->SetPage(page);
+}
+
+const CompanyWindowSet& TestCompanyWindows() {
+  return CompanyWindows;
 }

@@ -31,7 +31,6 @@ struct CompanyWindowSet {
   Button* newBuildingButton = nullptr;
   Button* researchButton = nullptr;
 };
-extern CompanyWindowSet CompanyWindows;
 
 // The frame's windows the company screens stand beside: the main screen
 // with its date and cash displays, and the score chart, which stands on

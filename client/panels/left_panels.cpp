@@ -6,11 +6,12 @@
 #include "panels/panel_common.h"
 #include "panels/production/production_panel.h"
 #include "panels/research/research_panel.h"
+#include "testing/screen_access.h"
 #include "window/mwin.h"
 
-LeftPanelSet LeftPanels;
-
 namespace {
+
+LeftPanelSet LeftPanels;
 
 MWin* PanelOf(u32 panel) {
   switch (panel) {
@@ -120,4 +121,8 @@ void HideBarPanelsIn(const MWin* host) {
   for (u32 p : {LeftPanel::kProduction, LeftPanel::kMarketing})
     if (MWin* panel = PanelOf(p); panel && panel->parent == host && !panel->hidden())
       panel->Hide(1);
+}
+
+const LeftPanelSet& TestLeftPanels() {
+  return LeftPanels;
 }

@@ -15,7 +15,6 @@ struct LeftPanelSet {
   MarketingPanel* marketing = nullptr;
   ResearchPanel* research = nullptr;
 };
-extern LeftPanelSet LeftPanels;
 
 void BuildLeftPanels(MWin* mainScreen);
 void DeleteLeftPanels();

@@ -12,6 +12,7 @@
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
+#include "testing/screen_access.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/hotspot.h"
@@ -19,11 +20,12 @@
 
 char MapModeTitle[64] = "";
 u8 MapHighlight[256];
-MapView* TheMapView = nullptr;
 MiniMap* TheMiniMap = nullptr;
 void (*CardTargetSentHook)() = nullptr;
 
 namespace {
+
+MapView* TheMapView = nullptr;
 
 // "sale", "helpyou", "hi", "tellme", "okay2"
 constexpr u32 kSalesExecReplies[5] = {7, 36, 38, 40, 39};
@@ -439,4 +441,8 @@ void StartMapPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId) {
 
 void CancelMapPick() {
   if (TheMapView) TheMapView->CancelPick();
+}
+
+MapView* TestMapView() {
+  return TheMapView;
 }

@@ -101,8 +101,7 @@ constexpr u32 kMiniMapNoFrame = 0x10000;
 // Told after a picked card target was sent (the card strip follows the hand).
 extern void (*CardTargetSentHook)();
 
-// The one map view and mini map of the running game (null otherwise).
-extern MapView* TheMapView;
+// The mini map of the running game (null otherwise).
 extern MiniMap* TheMiniMap;
 
 // What other modules ask of the running game's map view; each does nothing

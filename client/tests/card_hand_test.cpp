@@ -103,9 +103,9 @@ class CardHandTest : public ScreensGameTest {
     Frames(1);
   }
   void ClickView(i16 x, i16 y) {
-    Event(platform::InputKind::kMouseMove, TheMapView->x + x, TheMapView->y + y);
-    Event(platform::InputKind::kButtonDown, TheMapView->x + x, TheMapView->y + y);
-    Event(platform::InputKind::kButtonUp, TheMapView->x + x, TheMapView->y + y);
+    Event(platform::InputKind::kMouseMove, TestMapView()->x + x, TestMapView()->y + y);
+    Event(platform::InputKind::kButtonDown, TestMapView()->x + x, TestMapView()->y + y);
+    Event(platform::InputKind::kButtonUp, TestMapView()->x + x, TestMapView()->y + y);
     Frames(1);
   }
 
@@ -147,18 +147,18 @@ class CardHandTest : public ScreensGameTest {
   // Opens the card screen from the strip and checks it shows the card.
   void OpenFromStrip(u32 h, const char* png) {
     ClickSlot(h);
-    ASSERT_FALSE(TheCardHandWindow->hidden()) << "slot " << h;
-    EXPECT_EQ(TheCardHandWindow->card, plrPlayer.hand[h]);
+    ASSERT_FALSE(TestCardHandWindow()->hidden()) << "slot " << h;
+    EXPECT_EQ(TestCardHandWindow()->card, plrPlayer.hand[h]);
     EXPECT_EQ(TheCardHandBar->selectedSlot, h);
-    EXPECT_EQ(ModalWindow, TheCardHandWindow);
+    EXPECT_EQ(ModalWindow, TestCardHandWindow());
     Frames(1);
     Save(png);
   }
   void ChooseLineFor(u8 company) {
-    for (u32 i = 0; i < TheCardHandWindow->LineCount(); ++i)
-      if (TheCardHandWindow->lineValues[i] == company) {
-        Click(TheCardHandWindow->lineButtons[i]);
-        ASSERT_EQ(TheCardHandWindow->selectedLine, i);
+    for (u32 i = 0; i < TestCardHandWindow()->LineCount(); ++i)
+      if (TestCardHandWindow()->lineValues[i] == company) {
+        Click(TestCardHandWindow()->lineButtons[i]);
+        ASSERT_EQ(TestCardHandWindow()->selectedLine, i);
         return;
       }
     FAIL() << "no line for company " << int{company};
@@ -168,7 +168,7 @@ class CardHandTest : public ScreensGameTest {
 TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEffect) {
   StartSinglePlayer(2);
   ASSERT_NE(TheCardHandBar, nullptr);
-  ASSERT_NE(TheCardHandWindow, nullptr);
+  ASSERT_NE(TestCardHandWindow(), nullptr);
   // The calendar stands still, so no weekly deal refills the hand meanwhile;
   // the card screen leaves the pause as it found it.
   CorePaused = 1;
@@ -195,17 +195,17 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
     if (r != home && r != rivalHome && Regions[r].staffQuality[0] != 151) target = r;
   i16 x = 0, y = 0;
   OpenFromStrip(0, "card_screen_region");
-  EXPECT_EQ(TheCardHandWindow->LineCount(), 0u);
+  EXPECT_EQ(TestCardHandWindow()->LineCount(), 0u);
   EXPECT_EQ(CorePaused, 1u);
-  Click(TheCardHandWindow->play);
-  EXPECT_TRUE(TheCardHandWindow->hidden());
-  EXPECT_EQ(TheMapView->pickMode, CardTarget::kRegion);
-  EXPECT_FALSE(TheMapView->pickBar->hidden());
+  Click(TestCardHandWindow()->play);
+  EXPECT_TRUE(TestCardHandWindow()->hidden());
+  EXPECT_EQ(TestMapView()->pickMode, CardTarget::kRegion);
+  EXPECT_FALSE(TestMapView()->pickBar->hidden());
   Save("card_pick_region");
   ASSERT_TRUE(RegionPoint(target, &x, &y));
   ClickView(x, y);
   Frames(3);
-  EXPECT_EQ(TheMapView->pickMode, PickKind::kNone);
+  EXPECT_EQ(TestMapView()->pickMode, PickKind::kNone);
   EXPECT_EQ(plrPlayer.hand[0], nullptr);
   EXPECT_EQ(Companies[plrPlayer.index]->hand[0], nullptr);
   EXPECT_EQ(Regions[target].staffQuality[0], 151u);
@@ -214,10 +214,10 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
 
   // An own office: a click on a rival's region is no target, the home is.
   OpenFromStrip(1, "card_screen_own_office");
-  Click(TheCardHandWindow->play);
+  Click(TestCardHandWindow()->play);
   ASSERT_TRUE(RegionPoint(rivalHome, &x, &y));
   ClickView(x, y);
-  EXPECT_EQ(TheMapView->pickMode, CardTarget::kOwnSite);
+  EXPECT_EQ(TestMapView()->pickMode, CardTarget::kOwnSite);
   ASSERT_TRUE(RegionPoint(home, &x, &y));
   ClickView(x, y);
   Frames(3);
@@ -228,14 +228,14 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
 
   // A rival's office: the rival chosen from the lines, then its office.
   OpenFromStrip(2, "card_screen_rival_office");
-  EXPECT_EQ(TheCardHandWindow->LineCount(), 2u);  // both rivals, not the player
+  EXPECT_EQ(TestCardHandWindow()->LineCount(), 2u);  // both rivals, not the player
   ChooseLineFor(1);
   Save("card_screen_rival_office_line");
-  Click(TheCardHandWindow->play);
-  EXPECT_EQ(TheMapView->pickMode, CardTarget::kOpponentSite);
+  Click(TestCardHandWindow()->play);
+  EXPECT_EQ(TestMapView()->pickMode, CardTarget::kOpponentSite);
   ASSERT_TRUE(RegionPoint(home, &x, &y));
   ClickView(x, y);  // the player's own office is not the rival's
-  EXPECT_EQ(TheMapView->pickMode, CardTarget::kOpponentSite);
+  EXPECT_EQ(TestMapView()->pickMode, CardTarget::kOpponentSite);
   ASSERT_TRUE(RegionPoint(rivalHome, &x, &y));
   ClickView(x, y);
   Frames(3);
@@ -245,8 +245,8 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
 
   // A unit marker: the rival's sales executive changes sides.
   OpenFromStrip(3, "card_screen_unit");
-  Click(TheCardHandWindow->play);
-  EXPECT_EQ(TheMapView->pickMode, CardTarget::kSalesExec);
+  Click(TestCardHandWindow()->play);
+  EXPECT_EQ(TestMapView()->pickMode, CardTarget::kSalesExec);
   Save("card_pick_unit");
   const u32 rivalsBefore = SalesExecs(rivalHome, 1), oursBefore = SalesExecs(rivalHome, 0);
   ASSERT_GT(rivalsBefore, 0u);
@@ -260,16 +260,16 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   OpenFromStrip(4, "card_screen_line");
   ChooseLineFor(2);
   const i32 cashBefore = Companies[2]->cash;
-  Click(TheCardHandWindow->play);
+  Click(TestCardHandWindow()->play);
   Frames(3);
-  EXPECT_TRUE(TheCardHandWindow->hidden());
+  EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(Companies[2]->cash, cashBefore - 50000);  // $5,000,000 in $100 units
   EXPECT_EQ(plrPlayer.hand[4], nullptr);
 
   // A free card shows no pips and can be played.
   OpenFromStrip(5, "card_screen_free");
-  EXPECT_FALSE(TheCardHandWindow->play->hidden());
-  Click(TheCardHandWindow->discard);
+  EXPECT_FALSE(TestCardHandWindow()->play->hidden());
+  Click(TestCardHandWindow()->discard);
   Frames(2);
   EXPECT_EQ(Companies[plrPlayer.index]->hand[5], nullptr);
   // A desire card lists the market's traits, then prestige.
@@ -277,10 +277,10 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   Frames(2);
   OpenFromStrip(6, "card_screen_trait");
   const u32 traits = Market->attributeCount > 7 ? 4 : Market->attributeCount - 3;
-  ASSERT_EQ(TheCardHandWindow->LineCount(), traits + 1);
-  EXPECT_EQ(TheCardHandWindow->lineValues[traits], 4);
-  Click(TheCardHandWindow->done);
-  EXPECT_TRUE(TheCardHandWindow->hidden());
+  ASSERT_EQ(TestCardHandWindow()->LineCount(), traits + 1);
+  EXPECT_EQ(TestCardHandWindow()->lineValues[traits], 4);
+  Click(TestCardHandWindow()->done);
+  EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(CorePaused, 1u) << "the pause before the card screen stays";
   Save("card_strip_empty");
 }
@@ -311,44 +311,44 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
   EXPECT_EQ(HoveredCardSlot, kNoHoveredCard);
   // A click on an empty slot opens nothing.
   ClickSlot(0);
-  EXPECT_TRUE(TheCardHandWindow->hidden());
+  EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(TheCardHandBar->selectedSlot, kNoCardSlot);
 
   // The game ran before: paused while open, running again after.
   ClickSlot(2);
-  ASSERT_FALSE(TheCardHandWindow->hidden());
+  ASSERT_FALSE(TestCardHandWindow()->hidden());
   EXPECT_EQ(CorePaused, 1u);
-  EXPECT_TRUE(TheCardHandWindow->play->hidden()) << "one political cannot pay two";
+  EXPECT_TRUE(TestCardHandWindow()->play->hidden()) << "one political cannot pay two";
   Key(0x1B);
-  EXPECT_TRUE(TheCardHandWindow->hidden());
+  EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(CorePaused, 0u);
   EXPECT_EQ(ModalWindow, nullptr);
 
   // Next and previous wrap to the other card, and back.
   ClickSlot(5);
-  Click(TheCardHandWindow->next);
+  Click(TestCardHandWindow()->next);
   EXPECT_EQ(TheCardHandBar->selectedSlot, 2);
-  Click(TheCardHandWindow->next);
+  Click(TestCardHandWindow()->next);
   EXPECT_EQ(TheCardHandBar->selectedSlot, 5);
-  Click(TheCardHandWindow->previous);
+  Click(TestCardHandWindow()->previous);
   EXPECT_EQ(TheCardHandBar->selectedSlot, 2);
   EXPECT_EQ(CorePaused, 1u);
   // No opponent left to name: no line, so no play with "no line".
   const PlayerSlot saved = ClientPlayerSlots[1];
   ClientPlayerSlots[1].flags &= ~PlayerSlotFlag::kActive;
   GiveResources(9);
-  EXPECT_EQ(TheCardHandWindow->LineCount(), 0u);
-  EXPECT_TRUE(TheCardHandWindow->play->hidden());
+  EXPECT_EQ(TestCardHandWindow()->LineCount(), 0u);
+  EXPECT_TRUE(TestCardHandWindow()->play->hidden());
   ClientPlayerSlots[1] = saved;
-  TheCardHandWindow->FillTargets();
-  EXPECT_EQ(TheCardHandWindow->LineCount(), 1u);
-  EXPECT_FALSE(TheCardHandWindow->play->hidden());
+  TestCardHandWindow()->FillTargets();
+  EXPECT_EQ(TestCardHandWindow()->LineCount(), 1u);
+  EXPECT_FALSE(TestCardHandWindow()->play->hidden());
   // The hand emptied while the screen is open (a network game's deal):
   // next finds nothing and leaves the screen closed.
   EmptyHand();
   Frames(2);
-  Click(TheCardHandWindow->next);
-  EXPECT_TRUE(TheCardHandWindow->hidden());
+  Click(TestCardHandWindow()->next);
+  EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(ModalWindow, nullptr);
   EXPECT_EQ(CorePaused, 0u);
 
@@ -356,20 +356,20 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
   Deal(1, 74);
   GiveResources(10);
   ClickSlot(1);
-  Click(TheCardHandWindow->play);
-  ASSERT_EQ(TheMapView->pickMode, CardTarget::kRegion);
-  ClickButton(TheMapView->pickBar, 0);
-  EXPECT_EQ(TheMapView->pickMode, PickKind::kNone);
+  Click(TestCardHandWindow()->play);
+  ASSERT_EQ(TestMapView()->pickMode, CardTarget::kRegion);
+  ClickButton(TestMapView()->pickBar, 0);
+  EXPECT_EQ(TestMapView()->pickMode, PickKind::kNone);
   Frames(2);
   EXPECT_NE(plrPlayer.hand[1], nullptr);
   EXPECT_EQ(plrPlayer.resources[0], 10);
   // Opening the screen again cancels a pending pick.
   ClickSlot(1);
-  Click(TheCardHandWindow->play);
-  ASSERT_EQ(TheMapView->pickMode, CardTarget::kRegion);
+  Click(TestCardHandWindow()->play);
+  ASSERT_EQ(TestMapView()->pickMode, CardTarget::kRegion);
   ClickSlot(1);
-  EXPECT_EQ(TheMapView->pickMode, PickKind::kNone);
-  EXPECT_TRUE(TheMapView->pickBar->hidden());
+  EXPECT_EQ(TestMapView()->pickMode, PickKind::kNone);
+  EXPECT_TRUE(TestMapView()->pickBar->hidden());
 }
 
 }  // namespace

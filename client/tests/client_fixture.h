@@ -39,6 +39,7 @@
 #include "sim/calendar.h"
 #include "single_player_start.h"
 #include "testing/client_reset.h"
+#include "testing/screen_access.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
 

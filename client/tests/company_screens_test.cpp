@@ -66,7 +66,7 @@ class CompanyScreensTest : public ClientGameTest {
     return nullptr;
   }
   static bool CoreHasOffice(u8 region) { return CoreOffice(region) != nullptr; }
-  SidePanel* Panel() { return CompanyWindows.sidePanel; }
+  SidePanel* Panel() { return TestCompanyWindows().sidePanel; }
 
   static constexpr int kBesideMarkers = -1, kOfficeMarker = 0, kOwnSalesMarker = 1;
   // Centres the map on the region's office spot and finds a point of the
@@ -96,7 +96,7 @@ class CompanyScreensTest : public ClientGameTest {
     ADD_FAILURE() << "no picture of slot " << int{slot};
   }
   void ClickMap(i16 vx, i16 vy, platform::MouseButton button = platform::MouseButton::kLeft) {
-    ClickAt(TheMapView, vx, vy, button);
+    ClickAt(TestMapView(), vx, vy, button);
   }
 
   GameScreens screens;
@@ -104,7 +104,7 @@ class CompanyScreensTest : public ClientGameTest {
 
 TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   StartSinglePlayer(1);
-  WelcomeWindow* w = CompanyWindows.welcome;
+  WelcomeWindow* w = TestCompanyWindows().welcome;
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->hidden());
   EXPECT_EQ(ModalWindow, w);
@@ -154,11 +154,11 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   OpenWelcomeOnce(w);
   EXPECT_TRUE(w->hidden());
   // Opened over another modal window, it hides that one.
-  CompanyWindows.newBuilding->Open();
-  ASSERT_EQ(ModalWindow, CompanyWindows.newBuilding);
+  TestCompanyWindows().newBuilding->Open();
+  ASSERT_EQ(ModalWindow, TestCompanyWindows().newBuilding);
   w->Open();
   EXPECT_EQ(ModalWindow, w);
-  EXPECT_TRUE(CompanyWindows.newBuilding->hidden());
+  EXPECT_TRUE(TestCompanyWindows().newBuilding->hidden());
   w->Close();
   // A network game's flag is left alone.
   Char(' ');
@@ -172,19 +172,19 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
 
 TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   StartSinglePlayer(1);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   // Enough money for every step of the year.
   Companies[0]->cash += 200000;
   RunWeeks(1);
   const u8 home = Home();
   ASSERT_NE(home, kNoneRegion);
-  ASSERT_NE(TheMapView, nullptr);
+  ASSERT_NE(TestMapView(), nullptr);
   i16 x = 0, y = 0;
 
   // Staff in the home office, reached through its office marker.
   ASSERT_TRUE(MapPoint(home, kOfficeMarker, &x, &y));
   ClickMap(x, y);
-  OfficeWindow* office = CompanyWindows.office;
+  OfficeWindow* office = TestCompanyWindows().office;
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
   Office* coreHome = CoreOffice(home);
   ASSERT_NE(coreHome, nullptr);
@@ -253,7 +253,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
 
   // The new building window: only the office in the first year.
   ClickButton(FrameWindows().mainScreen, MainScreenControl::kNewBuilding);
-  NewBuildingWindow* nb = CompanyWindows.newBuilding;
+  NewBuildingWindow* nb = TestCompanyWindows().newBuilding;
   ASSERT_EQ(ModalWindow, nb);
   Frames(1);
   EXPECT_EQ(Find(nb, NewBuildingControl::kSalesCentre), nullptr);
@@ -334,7 +334,7 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
 
 TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
   StartSinglePlayer(1);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   const u8 target = UnrevealedNeighbour();
   ASSERT_NE(target, kNoneRegion);
   Select(target);
@@ -344,14 +344,14 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
   // click that still arrives buys nothing.
   BuildSitePage::OnMessage(Panel()->buildSite(),
                            MakeMessage(MWM_BUTTON_CLICKED, SitePageControl::kBuild), 0, 0);
-  CompanyWindows.newBuilding->Open();
-  EXPECT_TRUE(CompanyWindows.newBuilding->buttons[NewBuildingControl::kOffice]->hidden());
+  TestCompanyWindows().newBuilding->Open();
+  EXPECT_TRUE(TestCompanyWindows().newBuilding->buttons[NewBuildingControl::kOffice]->hidden());
   char line[64];
   NewBuildingWindow::OfficeLine(line, sizeof line);
   EXPECT_STREQ(line, "Erst die Region erkunden");
-  NewBuildingWindow::OnMessage(CompanyWindows.newBuilding,
+  NewBuildingWindow::OnMessage(TestCompanyWindows().newBuilding,
                                MakeMessage(MWM_BUTTON_CLICKED, NewBuildingControl::kOffice), 0, 0);
-  CompanyWindows.newBuilding->Close();
+  TestCompanyWindows().newBuilding->Close();
   // With debts the research is refused.
   plrPlayer.money = static_cast<u32>(-1000);
   ClickButton(FrameWindows().mainScreen, MainScreenControl::kResearchRegion);
@@ -369,7 +369,7 @@ TEST_F(CompanyScreensTest, PurchasesInUnrevealedRegionsAreRefused) {
 // number outside the table (as a saved game might hold).
 TEST_F(CompanyScreensTest, ThePageFollowsTheRegionAndTheNumber) {
   StartSinglePlayer(1);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   const u8 home = Home(), unseen = UnrevealedNeighbour();
   ASSERT_NE(unseen, kNoneRegion);
   SidePanel* panel = Panel();
@@ -413,7 +413,7 @@ TEST_F(CompanyScreensTest, ThePageFollowsTheRegionAndTheNumber) {
 
 TEST_F(CompanyScreensTest, PageFiveOpensTheMenuOnlyOnTheClick) {
   StartSinglePlayer(1);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   Select(Home());
   Panel()->SetPage(SidePage::kGameMenu);
   EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);

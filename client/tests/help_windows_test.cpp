@@ -25,7 +25,7 @@ class HelpWindowsTest : public ClientGameTest {
 
 TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
   StartSinglePlayer(1);
-  HelpWindow* help = ReportWindows.help;
+  HelpWindow* help = TestReportWindows().help;
   ASSERT_NE(help, nullptr);
   for (u32 pausedBefore : {0u, 1u}) {
     CorePaused = pausedBefore;
@@ -50,26 +50,26 @@ TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
   // The tips restore the pause as the help does, and a key closes them.
   CorePaused = 0;
   HandleHotkey(KEY_F1 + 1);
-  ASSERT_FALSE(ReportWindows.tips->hidden());
+  ASSERT_FALSE(TestReportWindows().tips->hidden());
   EXPECT_EQ(CorePaused, 1u);
   Frames(3);
   Save("tip_overlay");
   Frames(1);
   Char('x');
-  EXPECT_TRUE(ReportWindows.tips->hidden());
+  EXPECT_TRUE(TestReportWindows().tips->hidden());
   EXPECT_EQ(CorePaused, 0u);
   CorePaused = 1;
   HandleHotkey(KEY_F1 + 1);
   Event(platform::InputKind::kButtonDown, 300, 300);
   Event(platform::InputKind::kButtonUp, 300, 300);
   Frames(1);
-  EXPECT_TRUE(ReportWindows.tips->hidden());
+  EXPECT_TRUE(TestReportWindows().tips->hidden());
   EXPECT_EQ(CorePaused, 1u) << "a paused game stays paused";
   // A screen without callouts opens nothing.
   CorePaused = 0;
   CurrentScreen = 2;
   HandleHotkey(KEY_F1 + 1);
-  EXPECT_TRUE(ReportWindows.tips->hidden());
+  EXPECT_TRUE(TestReportWindows().tips->hidden());
   CurrentScreen = Screen::kMain;
 }
 

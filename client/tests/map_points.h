@@ -5,6 +5,7 @@
 #include "base/types.h"
 #include "map/region_manager.h"
 #include "screens/map_view.h"
+#include "testing/screen_access.h"
 
 struct MapHit {
   u8 region = 0;
@@ -17,7 +18,7 @@ struct MapHit {
 inline void CentreViewOn(u8 region) {
   u16 mx = 0, my = 0;
   if (region != 0 && RegionMap->GetMarkerPosition(region, 0, &mx, &my) == 0)
-    TheMapView->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
+    TestMapView()->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
 }
 
 // The first point of the view (view coordinates), `margin` in from its edges
@@ -28,8 +29,8 @@ bool FindViewPoint(i16 margin, i16 step, Fits fits, i16* px, i16* py, MapHit* fo
     for (i16 x = margin; x < kMapViewWidth - margin; x += step) {
       MapHit hit;
       u32 reserved = 0;
-      hit.marker = RegionMap->HitTest(TheMapView->scrollX, TheMapView->scrollY, x, y, &hit.region,
-                                      &reserved, &hit.slot, &hit.right);
+      hit.marker = RegionMap->HitTest(TestMapView()->scrollX, TestMapView()->scrollY, x, y,
+                                      &hit.region, &reserved, &hit.slot, &hit.right);
       if (!fits(hit)) continue;
       *px = x, *py = y;
       if (found) *found = hit;

@@ -24,7 +24,7 @@ class MessageWindowsTest : public ClientGameTest {
     ClientGameTest::SetUp();
     if (IsSkipped()) return;
     StartSinglePlayer(1);
-    log = ReportWindows.log;
+    log = TestReportWindows().log;
     ASSERT_NE(log, nullptr);
   }
   void TearDown() override {
@@ -128,7 +128,7 @@ TEST_F(MessageWindowsTest, TheLogRestoresThePauseAndTheScreenBelow) {
 TEST_F(MessageWindowsTest, TheChatEntryTogglesTheNthHumanSlot) {
   ClientPlayerSlots[2].flags = PlayerSlotFlag::kActive;
   ClientPlayerSlots[5].flags = PlayerSlotFlag::kActive;
-  MessageEntryWindow* entry = ReportWindows.entry;
+  MessageEntryWindow* entry = TestReportWindows().entry;
   ASSERT_NE(entry, nullptr);
   Event(platform::InputKind::kKeyDown, 0, 0, 0x09);
   Event(platform::InputKind::kKeyUp, 0, 0, 0x09);

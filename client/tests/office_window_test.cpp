@@ -38,12 +38,12 @@ class OfficeWindowTest : public ClientGameTest {
   // Starts a game and opens the home office by the main screen's key.
   OfficeWindow* OpenHomeOffice() {
     StartSinglePlayer(1);
-    ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+    ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
     FirstVisitHints = 0xFFFF;
     Key(0x75);  // F6: the office window
     EXPECT_EQ(CurrentScreen, Screen::kOffice);
     EXPECT_EQ(FirstVisitHints, 0xFFFF & ~16) << "the office hint is seen";
-    return CompanyWindows.office;
+    return TestCompanyWindows().office;
   }
   static Office* CoreHomeOffice() { return Companies[0] ? Companies[0]->offices : nullptr; }
 
@@ -218,10 +218,10 @@ TEST_F(OfficeWindowTest, ADoubleClickOnABuildingOpensItsPanel) {
   ASSERT_EQ(SelectedOffice()->level[BuildingKind::kLab], 0);
   ASSERT_TRUE(doubleClick(BuildingKind::kLab));
   EXPECT_FALSE(w->info->hidden()) << "an empty slot opened a panel";
-  EXPECT_TRUE(LeftPanels.research->hidden());
+  EXPECT_TRUE(TestLeftPanels().research->hidden());
 
   ASSERT_TRUE(doubleClick(BuildingKind::kProduction));
-  ProductionPanel* production = LeftPanels.production;
+  ProductionPanel* production = TestLeftPanels().production;
   EXPECT_EQ(production->parent, w);
   EXPECT_FALSE(production->hidden());
   EXPECT_TRUE(w->info->hidden());

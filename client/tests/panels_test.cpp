@@ -79,7 +79,7 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   StartSinglePlayer(1);
   Equip(BuildingKind::kProduction, 1, StaffKind::kWorkers, 5);
   Show(LeftPanel::kProduction);
-  ProductionPanel* panel = LeftPanels.production;
+  ProductionPanel* panel = TestLeftPanels().production;
   ASSERT_FALSE(panel->hidden());
   EXPECT_GT(panel->staffProduction, 0u) << "the first frame was drawn without the office sums";
   EXPECT_GT(panel->Figures().grossCosts, 0) << "costs drawn as zero";
@@ -161,7 +161,7 @@ TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersThe
   StartSinglePlayer(1);
   Equip(BuildingKind::kLab, 1, StaffKind::kEngineers, 8);
   Show(LeftPanel::kResearch);
-  ResearchPanel* panel = LeftPanels.research;
+  ResearchPanel* panel = TestLeftPanels().research;
   ASSERT_GT(panel->available->itemCount(), 0);
   // The Core's research list, sent again, fills the lists anew.
   const u32 listed = panel->available->itemCount();
@@ -218,7 +218,7 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
   StartSinglePlayer(1);
   Equip(BuildingKind::kMarketing, 3, StaffKind::kMarketing, 40);
   Show(LeftPanel::kMarketing);
-  MarketingPanel* panel = LeftPanels.marketing;
+  MarketingPanel* panel = TestLeftPanels().marketing;
   Save("marketing_panel");
   const struct {
     u16 kindButton, choice;
@@ -277,7 +277,7 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
 TEST_F(PanelsTest, TheMarketingCapacityIsZeroWithoutStaff) {
   StartSinglePlayer(1);
   Show(LeftPanel::kMarketing);
-  MarketingPanel* panel = LeftPanels.marketing;
+  MarketingPanel* panel = TestLeftPanels().marketing;
   Frames(2);
   Save("marketing_panel_no_staff");
   EXPECT_STREQ(panel->weeksLabel, "Keine Marketingkr.");
@@ -303,9 +303,9 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
     font.ActivateFont(&def, 1);
     return font.QueryStringWidth(text, static_cast<u16>(std::strlen(text)));
   };
-  std::vector<MWin*> windows = {LeftPanels.production, LeftPanels.marketing, LeftPanels.research,
-                                LeftPanels.marketing->rows[0]};
-  LeftPanels.research->createButton->SetText("Zuf\xFCgen");
+  std::vector<MWin*> windows = {TestLeftPanels().production, TestLeftPanels().marketing,
+                                TestLeftPanels().research, TestLeftPanels().marketing->rows[0]};
+  TestLeftPanels().research->createButton->SetText("Zuf\xFCgen");
   for (MWin* w : windows)
     for (MWin* c = w->firstChild; c; c = c->nextSibling)
       if (auto* b = dynamic_cast<Button*>(c); b && b->fontDef && b->label()[0]) {
@@ -341,8 +341,8 @@ TEST_F(PanelsTest, RefusedOrdersChangeNothing) {
     return CoreSnapshot{Own().cash, Own().campaignTarget, Own().campaignProgress,
                         Own().currentProject, units};
   };
-  MarketingPanel* marketing = LeftPanels.marketing;
-  ResearchPanel* research = LeftPanels.research;
+  MarketingPanel* marketing = TestLeftPanels().marketing;
+  ResearchPanel* research = TestLeftPanels().research;
   // Each case runs in the state the cases before it left.
   const struct {
     const char* name;

@@ -194,7 +194,7 @@ class ReportScreensTest : public ScreensGameTest {
 TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   StartSinglePlayer(1);
   SendSpeedRequest(2, kMaxGameSpeed);
-  YearlyReportWindow* report = ReportWindows.yearly;
+  YearlyReportWindow* report = TestReportWindows().yearly;
   ASSERT_NE(report, nullptr);
   UntilNewYear();
   ASSERT_FALSE(report->hidden()) << "the first new year opens the report";
@@ -252,7 +252,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   SelectedRegion = region;
   const u32 pausedBefore = CorePaused;
   Screens().OpenGameWindow(GameWindow::kSalesAnalysis);
-  SalesAnalysisWindow* sales = ReportWindows.sales;
+  SalesAnalysisWindow* sales = TestReportWindows().sales;
   ASSERT_FALSE(sales->hidden());
   EXPECT_EQ(ModalWindow, sales);
   Frames(3);
@@ -318,7 +318,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   // The other reports of the two-year game, drawn for review; each closes
   // on Escape (the help on any key) and gives the pause back.
   const std::string news = "Ihr Umsatz steigt im zweiten Jahr.";
-  ReportWindows.log->AddEntry(news.c_str(), news.size() + 1, 3, region);
+  TestReportWindows().log->AddEntry(news.c_str(), news.size() + 1, 3, region);
   struct Shown {
     GameWindow window;
     const char* picture;

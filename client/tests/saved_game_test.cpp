@@ -209,8 +209,10 @@ class SavedGameTest : public ClientGameTest {
     Key(0x1B);
     EXPECT_FALSE(FrameWindows().gameMenu->hidden());
     ClickButton(FrameWindows().gameMenu, GameMenuButton::kSave);
-    EXPECT_NE(ReportWindows.save, nullptr);
-    return ReportWindows.save && !ReportWindows.save->hidden() ? ReportWindows.save : nullptr;
+    EXPECT_NE(TestReportWindows().save, nullptr);
+    return TestReportWindows().save && !TestReportWindows().save->hidden()
+               ? TestReportWindows().save
+               : nullptr;
   }
   CountingScreens screens;
 };
@@ -227,10 +229,10 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   ASSERT_NE(home, kNoneRegion);
   Screens().SelectOffice(home);
   Screens().SetMapMode(6);
-  ASSERT_NE(CompanyWindows.sidePanel, nullptr);
-  CompanyWindows.sidePanel->SetPage(SidePage::kSalesData);
-  ASSERT_NE(TheMapView, nullptr);
-  TheMapView->SetScroll(700, 400);
+  ASSERT_NE(TestCompanyWindows().sidePanel, nullptr);
+  TestCompanyWindows().sidePanel->SetPage(SidePage::kSalesData);
+  ASSERT_NE(TestMapView(), nullptr);
+  TestMapView()->SetScroll(700, 400);
   for (u32 id : {77u, 78u})
     ASSERT_EQ(
         AddTravelIcon(100, 100, 2000, 1500, 1, TravelIconFlag::kRaised, id, 0, 23, 23, 3, home),
@@ -287,7 +289,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
 
   BuildLoadWindow(&RootWindow);
   OpenLoadWindow();
-  LoadGameWindow* load = ReportWindows.load;
+  LoadGameWindow* load = TestReportWindows().load;
   ASSERT_FALSE(load->hidden());
   ClickButton(load, SaveWindowControl::kConfirm);
   EXPECT_FALSE(load->hidden()) << "slot 1 is free: nothing happens";
@@ -315,11 +317,11 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_EQ(CurrentScreen, Screen::kMain);
   EXPECT_EQ(MapMode, 6);
   EXPECT_EQ(SelectedRegion, home);
-  ASSERT_NE(CompanyWindows.sidePanel, nullptr);
-  EXPECT_EQ(CompanyWindows.sidePanel->page, SidePage::kSalesData);
-  ASSERT_NE(TheMapView, nullptr);
-  EXPECT_EQ(TheMapView->scrollX, 700);
-  EXPECT_EQ(TheMapView->scrollY, 400);
+  ASSERT_NE(TestCompanyWindows().sidePanel, nullptr);
+  EXPECT_EQ(TestCompanyWindows().sidePanel->page, SidePage::kSalesData);
+  ASSERT_NE(TestMapView(), nullptr);
+  EXPECT_EQ(TestMapView()->scrollX, 700);
+  EXPECT_EQ(TestMapView()->scrollY, 400);
   ASSERT_EQ(CountTravelIcons(), 2u);
   EXPECT_EQ(TravelIcons->unitId, 78u) << "the icons keep their order";
   EXPECT_EQ(TravelIcons->next->unitId, 77u);
@@ -370,7 +372,7 @@ TEST(SaveWindowTest, MoneyInDebtShowsItsMinus) {
 TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   StartSinglePlayer(1);
   YearlyReportEnabled = 0;
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   const u8 home = plrPlayer.HomeOfficeRegion();
   // Above the home office's region: a game start goes to the office of the
   // lowest region, which must not be the one saved.
@@ -390,7 +392,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
 
   Key(0x75);  // F6: the office window, on the home office
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
-  OfficeWindow* w = CompanyWindows.office;
+  OfficeWindow* w = TestCompanyWindows().office;
   ASSERT_NE(w, nullptr);
   Screens().SelectOffice(home);
   ASSERT_EQ(SelectedRegion, home);
@@ -416,7 +418,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
   ASSERT_EQ(GameUiActive, 1u);
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
-  w = CompanyWindows.office;
+  w = TestCompanyWindows().office;
   ASSERT_NE(w, nullptr);
   ASSERT_FALSE(w->hidden());
   EXPECT_EQ(SelectedRegion, second);
@@ -433,7 +435,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
 // window's "Geld" shows that figure, not the mirror's older one.
 TEST_F(SavedGameTest, TheSaveWindowShowsTheMoneyOfTheMainScreen) {
   StartSinglePlayer(1);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   ASSERT_NE(FrameWindows().cash, nullptr);
   FrameWindows().cash->AddAmount(100000000);  // $1,000,000 spent, seen at once
   ASSERT_NE(static_cast<u32>(FrameWindows().cash->cash), plrPlayer.money);
@@ -534,7 +536,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   // The load window's line names it too.
   BuildLoadWindow(&RootWindow);
   OpenLoadWindow();
-  LoadGameWindow* load = ReportWindows.load;
+  LoadGameWindow* load = TestReportWindows().load;
   ASSERT_NE(load, nullptr);
   ClickLine(load->slots, 5);
   ASSERT_EQ(load->SelectedSlot(), 6u);

@@ -81,7 +81,7 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   YearlyReportEnabled = 0;  // its pause would hold the calendar
   RunWeeks(104);
   ASSERT_TRUE(ServerActive);
-  StatisticsWindow* w = ReportWindows.statistics;
+  StatisticsWindow* w = TestReportWindows().statistics;
   ASSERT_NE(w, nullptr);
   Screens().OpenGameWindow(GameWindow::kStatistics);
   ASSERT_FALSE(w->hidden());

@@ -69,7 +69,9 @@ class WorldScreenTest : public ScreensGameTest {
     return ok;
   }
 
-  void ClickView(i16 x, i16 y, platform::MouseButton button) { ClickAt(TheMapView, x, y, button); }
+  void ClickView(i16 x, i16 y, platform::MouseButton button) {
+    ClickAt(TestMapView(), x, y, button);
+  }
 
   MainScreen* Main() { return FrameWindows().mainScreen; }
 };
@@ -129,22 +131,22 @@ TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
   ASSERT_FALSE(Main()->panelButtons[MainScreenButton::kProduction]->hidden())
       << "the home office has no production building";
   Click(Main()->panelButtons[MainScreenButton::kProduction]);
-  ASSERT_NE(LeftPanels.production, nullptr);
-  EXPECT_FALSE(LeftPanels.production->hidden());
-  EXPECT_EQ(LeftPanels.production->parent, Main());
-  EXPECT_TRUE(TheMapView->hidden());
+  ASSERT_NE(TestLeftPanels().production, nullptr);
+  EXPECT_FALSE(TestLeftPanels().production->hidden());
+  EXPECT_EQ(TestLeftPanels().production->parent, Main());
+  EXPECT_TRUE(TestMapView()->hidden());
   Frames(1);
   Save("world_production_panel");
-  ClosePanel(LeftPanels.production);
-  EXPECT_FALSE(TheMapView->hidden());
+  ClosePanel(TestLeftPanels().production);
+  EXPECT_FALSE(TestMapView()->hidden());
 
   // The office button leaves the map to come back to.
   Click(Main()->panelButtons[MainScreenButton::kProduction]);
   Click(Main()->panelButtons[MainScreenButton::kOffice]);
   EXPECT_EQ(CurrentScreen, Screen::kOffice);
-  Click(CompanyWindows.office->side[OfficeControl::kMap]);
+  Click(TestCompanyWindows().office->side[OfficeControl::kMap]);
   EXPECT_EQ(CurrentScreen, Screen::kMain);
-  EXPECT_FALSE(TheMapView->hidden());
+  EXPECT_FALSE(TestMapView()->hidden());
 
   // The game menu and the message log open from their corner buttons.
   Click(Main()->gameMenuButton);
@@ -160,7 +162,7 @@ TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
   ASSERT_NE(TheMiniMap, nullptr);
   const i16 mx = static_cast<i16>(TheMiniMap->x), my = static_cast<i16>(TheMiniMap->y);
   for (auto [sx, sy] : {std::pair<i16, i16>{900, 540}, {0, 0}, {3038, 1747}}) {
-    TheMapView->SetScroll(sx, sy);
+    TestMapView()->SetScroll(sx, sy);
     Frames(1);
     const i16 rx = static_cast<i16>(mx + sx / 18), ry = static_cast<i16>(my + sy / 18);
     EXPECT_TRUE(DisplayPixelIs(rx, ry, 163)) << sx << ", " << sy;
@@ -172,16 +174,16 @@ TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
   // outside the mini map keeps scrolling until the button is released.
   Event(platform::InputKind::kMouseMove, mx + 5, my + 5);
   Event(platform::InputKind::kButtonDown, mx + 5, my + 5);
-  EXPECT_EQ(TheMapView->scrollX, 0);
-  EXPECT_EQ(TheMapView->scrollY, 0);
+  EXPECT_EQ(TestMapView()->scrollX, 0);
+  EXPECT_EQ(TestMapView()->scrollY, 0);
   Event(platform::InputKind::kMouseMove, mx + 193, my + 120);
-  EXPECT_EQ(TheMapView->scrollX, 3038);
-  EXPECT_EQ(TheMapView->scrollY, 1746);
+  EXPECT_EQ(TestMapView()->scrollX, 3038);
+  EXPECT_EQ(TestMapView()->scrollY, 1746);
   Event(platform::InputKind::kMouseMove, mx - 100, my + 60);
-  EXPECT_EQ(TheMapView->scrollX, 0);
+  EXPECT_EQ(TestMapView()->scrollX, 0);
   Event(platform::InputKind::kButtonUp, mx - 100, my + 60);
   Event(platform::InputKind::kMouseMove, mx + 100, my + 60);
-  EXPECT_EQ(TheMapView->scrollX, 0);
+  EXPECT_EQ(TestMapView()->scrollX, 0);
   Frames(1);
 }
 
@@ -195,10 +197,10 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
   ASSERT_NE(hidden, 0) << "no unrevealed region in view at the start";
   ClickView(x, y, platform::MouseButton::kLeft);
   EXPECT_EQ(SelectedRegion, hidden);
-  Button* research = CompanyWindows.researchButton;
+  Button* research = TestCompanyWindows().researchButton;
   ASSERT_NE(research, nullptr);
   ASSERT_FALSE(research->hidden());
-  EXPECT_TRUE(CompanyWindows.newBuildingButton->hidden());
+  EXPECT_TRUE(TestCompanyWindows().newBuildingButton->hidden());
   // Five paints with sprite 54, four with 53, over and over: the runs
   // between the first change and the last.
   std::vector<std::pair<u16, u32>> runs;
@@ -225,13 +227,13 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
   Frames(2);
   EXPECT_EQ(plrPlayer.researchRegion, kNoneRegion);
   EXPECT_TRUE(research->hidden());
-  EXPECT_FALSE(CompanyWindows.newBuildingButton->hidden());
+  EXPECT_FALSE(TestCompanyWindows().newBuildingButton->hidden());
   Save("world_research_done");
 }
 
 TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   StartSinglePlayer(2);
-  ASSERT_NE(TheMapView, nullptr);
+  ASSERT_NE(TestMapView(), nullptr);
   ASSERT_NE(TheMiniMap, nullptr);
   ASSERT_GT(ClientRegionCount, 0u);
   RunWeeks(12);
@@ -300,12 +302,12 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
                {"right", 30000, 0, static_cast<i16>(kMapWidth - 1 - kMapViewWidth), -1},
                {"bottom", 0, 30000, -1, static_cast<i16>(kMapHeight - 1 - kMapViewHeight)}};
   for (const Edge& e : edges) {
-    TheMapView->ScrollBy(e.dx, e.dy);
+    TestMapView()->ScrollBy(e.dx, e.dy);
     if (e.x >= 0) {
-      EXPECT_EQ(TheMapView->scrollX, e.x) << e.name;
+      EXPECT_EQ(TestMapView()->scrollX, e.x) << e.name;
     }
     if (e.y >= 0) {
-      EXPECT_EQ(TheMapView->scrollY, e.y) << e.name;
+      EXPECT_EQ(TestMapView()->scrollY, e.y) << e.name;
     }
     Frames(1);
     Save(std::string("world_edge_") + e.name);
@@ -313,17 +315,17 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   // The arrow keys stop at the edge too, with the pointer away from the
   // screen's edges.
   Event(platform::InputKind::kMouseMove, 400, 300);
-  TheMapView->SetScroll(0, 0);
+  TestMapView()->SetScroll(0, 0);
   Key(0x25);  // left
   Key(0x26);  // up
-  EXPECT_EQ(TheMapView->scrollX, 0);
-  EXPECT_EQ(TheMapView->scrollY, 0);
+  EXPECT_EQ(TestMapView()->scrollX, 0);
+  EXPECT_EQ(TestMapView()->scrollY, 0);
   Key(0x27);  // right
-  EXPECT_EQ(TheMapView->scrollX, static_cast<i16>(ScrollKeyStep));
+  EXPECT_EQ(TestMapView()->scrollX, static_cast<i16>(ScrollKeyStep));
   // The pointer at the screen's left edge scrolls the map back.
   Event(platform::InputKind::kMouseMove, 3, 300);
   Frames(2);
-  EXPECT_EQ(TheMapView->scrollX, 0);
+  EXPECT_EQ(TestMapView()->scrollX, 0);
   Event(platform::InputKind::kMouseMove, 300, 300);
 }
 
@@ -333,7 +335,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   ASSERT_LT(home, kMirrorRegions);
   u16 hx = 0, hy = 0;
   ASSERT_EQ(RegionMap->GetMarkerPosition(home, 0, &hx, &hy), 0u);
-  TheMapView->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
+  TestMapView()->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
   i16 x = 0, y = 0;
   u8 region = 0;
   ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r == home; }, &x, &y, &region));
@@ -365,7 +367,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   Unit* unit = plrPlayer.units[home];
   while (unit && !(unit->flags & UnitFlag::kSalesExec)) unit = unit->nextInRegion;
   ASSERT_NE(unit, nullptr) << "the home region has no sales executive";
-  CompanyWindows.sidePanel->units()->SelectUnit(home, unit, 1);
+  TestCompanyWindows().sidePanel->units()->SelectUnit(home, unit, 1);
   const u32 id = unit->id;
   // Another region in view, found the same way.
   u8 target = 0;
@@ -430,7 +432,7 @@ TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArr
   EXPECT_EQ((TravelIcons->flags & TravelIconFlag::kHidden) != 0, !revealed);
   u16 hx = 0, hy = 0;
   RegionMap->GetMarkerPosition(static_cast<u8>(from), 0, &hx, &hy);
-  TheMapView->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
+  TestMapView()->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
   Frames(4);
   Save("world_rival_travel_icon");
 

@@ -2,13 +2,18 @@
 
 #include "frame/client_state.h"
 #include "messages/core_messages.h"
+#include "testing/screen_access.h"
 #include "windows/help_windows.h"
 #include "windows/message_windows.h"
 #include "windows/report_screens.h"
 #include "windows/save_windows.h"
 #include "windows/statistics_window.h"
 
+namespace {
+
 ReportWindowSet ReportWindows;
+
+}  // namespace
 
 void BuildReportWindows(MWin* mainScreen) {
   (void)mainScreen;
@@ -117,4 +122,8 @@ void OnReportMessage(u16 id, const u8* fields, u32 size, bool active) {
   // After the tables took the week's sales, shown or not.
   if (id == CoreMsgId::kRegionSales && ReportWindows.statistics)
     ReportWindows.statistics->Refresh();
+}
+
+const ReportWindowSet& TestReportWindows() {
+  return ReportWindows;
 }

@@ -26,7 +26,6 @@ struct ReportWindowSet {
   TipOverlay* tips = nullptr;
   LoadGameWindow* load = nullptr;
 };
-extern ReportWindowSet ReportWindows;
 
 void BuildReportWindows(MWin* mainScreen);
 void DeleteReportWindows();

@@ -124,8 +124,8 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   ASSERT_NE(Companies[1], nullptr);
   EXPECT_EQ(Companies[2], nullptr);
   // The first game of the run opens with the welcome window, which pauses.
-  ASSERT_EQ(ModalWindow, CompanyWindows.welcome);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ASSERT_EQ(ModalWindow, TestCompanyWindows().welcome);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   const u16 day = GameCalendar.dayCounter;
   RunWeeks(2);
   EXPECT_GE(GameCalendar.dayCounter, day + 14);
@@ -161,12 +161,12 @@ TEST_F(FrontEndTest, UmlautsTypedInTheCompanyNameReachThePrefsAndTheWelcome) {
   ClickButton(w.setup, SetupId::kReady);
   for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
   ASSERT_EQ(CurrentScreen, Screen::kMain);
-  ASSERT_EQ(ModalWindow, CompanyWindows.welcome);
-  const char* welcome = CompanyWindows.welcome->goalText->text();
+  ASSERT_EQ(ModalWindow, TestCompanyWindows().welcome);
+  const char* welcome = TestCompanyWindows().welcome->goalText->text();
   ASSERT_NE(welcome, nullptr);
   EXPECT_NE(std::string(welcome).find(name), std::string::npos) << welcome;
   Save("frontend_umlaut_welcome");
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
 }
 
 // Each button of the main menu: the mode it sets and the window it opens.
@@ -210,7 +210,7 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
 // after the Core's.
 TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
-  LoadGameWindow* load = ReportWindows.load;
+  LoadGameWindow* load = TestReportWindows().load;
   ASSERT_NE(load, nullptr);
   EXPECT_FALSE(load->hidden());
   EXPECT_EQ(load->parent, FrontEndWindows.title);
@@ -263,7 +263,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
   ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
   for (int i = 0; i < 10 && !GameUiActive; ++i) Frames(1);
   ASSERT_EQ(GameUiActive, 1u);
-  WelcomeWindow* welcome = CompanyWindows.welcome;
+  WelcomeWindow* welcome = TestCompanyWindows().welcome;
   ASSERT_NE(welcome, nullptr);
   ASSERT_FALSE(welcome->hidden());
   Frames(2);
@@ -325,9 +325,9 @@ TEST_F(FrontEndTest, ASecondGameStartsAfterReturningToTheMainMenu) {
     ClickButton(w.setup, SetupId::kReady);
     for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
     ASSERT_EQ(CurrentScreen, Screen::kMain) << "the game does not start";
-    EXPECT_EQ(ModalWindow == CompanyWindows.welcome, game == 0);
-    if (ModalWindow == CompanyWindows.welcome)
-      ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+    EXPECT_EQ(ModalWindow == TestCompanyWindows().welcome, game == 0);
+    if (ModalWindow == TestCompanyWindows().welcome)
+      ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
     RunWeeks(1);
     Key(0x1B);
     ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);

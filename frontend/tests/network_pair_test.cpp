@@ -306,11 +306,11 @@ TEST_F(NetworkPairTest, DISABLED_JoinFirstYear) {
   EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(centres));
   EXPECT_NE(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(0));
   Screens().SelectOffice(plrPlayer.HomeOfficeRegion());
-  ASSERT_NE(CompanyWindows.newBuilding, nullptr);
-  CompanyWindows.newBuilding->Open();
+  ASSERT_NE(TestCompanyWindows().newBuilding, nullptr);
+  TestCompanyWindows().newBuilding->Open();
   Frames(3);
   Save("frontend_net_join_new_building");
-  CompanyWindows.newBuilding->Close();
+  TestCompanyWindows().newBuilding->Close();
 
   plrPlayer.SendChat("Hallo", 0xFF);
   const char* line = nullptr;

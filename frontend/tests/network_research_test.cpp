@@ -167,7 +167,7 @@ TEST_F(NetworkResearchTest, DISABLED_Join) {
   ASSERT_TRUE(FramesUntil([] { return AnyOfficeHas(PanelMask::kLaboratory) != 0; }))
       << "no laboratory";
   ShowResearch();
-  ResearchPanel* panel = LeftPanels.research;
+  ResearchPanel* panel = TestLeftPanels().research;
   ASSERT_NE(panel, nullptr);
   ASSERT_FALSE(panel->hidden());
   ASSERT_GT(panel->available->itemCount(), 0) << "nothing to research";

@@ -60,7 +60,7 @@ TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
   // Started as the setup window starts a game, which closes the menu first.
   CloseModalWindow(FrontEndWindows.mainMenu);
   StartSinglePlayer(1);
-  ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
   OptionsWindow* options = FrontEndWindows.options;
   ASSERT_NE(options, nullptr);
   Key(0x1B);

@@ -110,23 +110,23 @@ class WholeGameTest : public FrontEndTest {
     ASSERT_TRUE(FindViewPoint(
         60, 3, [&](const MapHit& h) { return h.region == region && !h.marker; }, &x, &y))
         << "region " << int{region} << " is not on the view";
-    ClickAt(TheMapView, x, y);
+    ClickAt(TestMapView(), x, y);
     ASSERT_EQ(SelectedRegion, region);
   }
   OfficeWindow* OpenOffice() {
     Select(Home());
     Key(0x75);  // F6
     EXPECT_EQ(CurrentScreen, Screen::kOffice);
-    return CompanyWindows.office;
+    return TestCompanyWindows().office;
   }
   void BackToMap() {
-    Click(CompanyWindows.office->side[OfficeControl::kMap]);
+    Click(TestCompanyWindows().office->side[OfficeControl::kMap]);
     ASSERT_EQ(CurrentScreen, Screen::kMain);
   }
   // Clicks the picture of a building in the office window, found by the
   // sprite's own hit test, so the slot is chosen as a player chooses it.
   void ClickBuilding(u32 kind) {
-    OfficeWindow* w = CompanyWindows.office;
+    OfficeWindow* w = TestCompanyWindows().office;
     const OfficeRecord* o = SelectedOffice();
     ASSERT_NE(o, nullptr);
     MWin* info = nullptr;
@@ -179,10 +179,10 @@ class WholeGameTest : public FrontEndTest {
 
   // A panel by the office window's side button.
   void OpenPanel(u16 button, u32 panel) {
-    OfficeWindow* w = CompanyWindows.office;
+    OfficeWindow* w = TestCompanyWindows().office;
     Click(w->side[button]);
-    MWin* shown = panel == LeftPanel::kMarketing ? static_cast<MWin*>(LeftPanels.marketing)
-                                                 : static_cast<MWin*>(LeftPanels.research);
+    MWin* shown = panel == LeftPanel::kMarketing ? static_cast<MWin*>(TestLeftPanels().marketing)
+                                                 : static_cast<MWin*>(TestLeftPanels().research);
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->hidden());
     EXPECT_EQ(shown->parent, w);
@@ -233,9 +233,9 @@ class WholeGameTest : public FrontEndTest {
     for (u32 slot = 0; slot < kCompanySlots; ++slot)
       EXPECT_EQ(Companies[slot] != nullptr, slot <= 3) << "slot " << slot;
     EXPECT_STREQ(PlayerSlots[0].companyName, kCompany);
-    ASSERT_EQ(ModalWindow, CompanyWindows.welcome);
+    ASSERT_EQ(ModalWindow, TestCompanyWindows().welcome);
     Shot("welcome");
-    ClickButton(CompanyWindows.welcome, WelcomeControl::kClose);
+    ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
     // The yearly report's pause would hold the years run here.
     YearlyReportEnabled = 0;
     // Buildings cost more than a company starts with.
@@ -262,10 +262,10 @@ class WholeGameTest : public FrontEndTest {
     for (int week = 0; week < 10 && !(Regions[target].researchedBy & 1u); ++week) RunWeeks(1);
     ASSERT_TRUE(Regions[target].researchedBy & 1u) << "the region was never revealed";
     const u32 offices = OfficeCount();
-    CompanyWindows.sidePanel->SetPage(SidePage::kBuildSite);
+    TestCompanyWindows().sidePanel->SetPage(SidePage::kBuildSite);
     Frames(1);
     Shot("build_site");
-    ClickButton(CompanyWindows.sidePanel->buildSite(), SitePageControl::kBuild);
+    ClickButton(TestCompanyWindows().sidePanel->buildSite(), SitePageControl::kBuild);
     RunWeeks(1);
     EXPECT_EQ(OfficeCount(), offices + 1) << "no office in the new region";
     Select(Home());
@@ -275,7 +275,7 @@ class WholeGameTest : public FrontEndTest {
     Build(BuildingKind::kMarketing);
     Hire(BuildingKind::kMarketing, StaffKind::kMarketing, 60);
     ASSERT_NO_FATAL_FAILURE(OpenPanel(OfficeControl::kMarketing, LeftPanel::kMarketing));
-    MarketingPanel* panel = LeftPanels.marketing;
+    MarketingPanel* panel = TestLeftPanels().marketing;
     ASSERT_FALSE(panel->hidden());
     ClickButton(panel, 100);  // print
     ClickButton(panel, 302);  // stressing the third component
@@ -302,7 +302,7 @@ class WholeGameTest : public FrontEndTest {
     Build(BuildingKind::kLab);
     Hire(BuildingKind::kLab, StaffKind::kEngineers, 8);
     ASSERT_NO_FATAL_FAILURE(OpenPanel(OfficeControl::kResearch, LeftPanel::kResearch));
-    ResearchPanel* panel = LeftPanels.research;
+    ResearchPanel* panel = TestLeftPanels().research;
     ASSERT_FALSE(panel->hidden());
     ASSERT_GT(panel->available->itemCount(), 0);
     const u32 first = panel->available->firstItem()->data;
@@ -339,10 +339,10 @@ class WholeGameTest : public FrontEndTest {
     Event(platform::InputKind::kButtonDown, sx, sy);
     Event(platform::InputKind::kButtonUp, sx, sy);
     Frames(1);
-    ASSERT_FALSE(TheCardHandWindow->hidden());
+    ASSERT_FALSE(TestCardHandWindow()->hidden());
     Shot("card_screen");
-    Click(TheCardHandWindow->play);
-    ASSERT_EQ(TheMapView->pickMode, CardTarget::kRegion);
+    Click(TestCardHandWindow()->play);
+    ASSERT_EQ(TestMapView()->pickMode, CardTarget::kRegion);
     u8 target = 0;
     for (u8 r : RegionMap->Neighbours(Home()))
       if (r != 0 && Regions[r].staffQuality[0] != 151) target = r;
@@ -351,7 +351,7 @@ class WholeGameTest : public FrontEndTest {
     CentreViewOn(target);
     ASSERT_TRUE(FindViewPoint(
         40, 3, [&](const MapHit& h) { return h.region == target && !h.marker; }, &x, &y));
-    ClickAt(TheMapView, x, y);
+    ClickAt(TestMapView(), x, y);
     Frames(3);
     EXPECT_EQ(Regions[target].staffQuality[0], 151u) << "the Core has the card's effect";
     EXPECT_EQ(own.hand[0], nullptr);
@@ -365,7 +365,7 @@ class WholeGameTest : public FrontEndTest {
     EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
     Shot("game_menu");
     ClickButton(FrameWindows().gameMenu, GameMenuButton::kSave);
-    SaveGameWindow* save = ReportWindows.save;
+    SaveGameWindow* save = TestReportWindows().save;
     EXPECT_TRUE(save && !save->hidden());
     if (!save || save->hidden()) return s;
     const std::string proposal = save->name->GetText();
@@ -392,7 +392,7 @@ class WholeGameTest : public FrontEndTest {
     ClickButton(FrameWindows().results, 1);
     ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
     ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
-    LoadGameWindow* load = ReportWindows.load;
+    LoadGameWindow* load = TestReportWindows().load;
     ASSERT_TRUE(load && !load->hidden());
     ClickLine(load->slots, 1);
     ASSERT_EQ(load->SelectedSlot(), 2u);

@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "seams/client.h"
 #include "sim/calendar.h"
+#include "widgets/status_displays.h"
 #include "window/mwin.h"
 
 namespace {
@@ -132,10 +133,16 @@ TEST_F(DispatchTest, MalformedMessagesChangeNothing) {
 }
 
 TEST_F(DispatchTest, WellFormedMessagesReachTheirHandlers) {
+  // The score chart repaints for new scores, and only for them.
+  ScoreChartPanel chart(nullptr, nullptr, nullptr);
+  chart.flags &= ~kWinRepaint;
+  EXPECT_EQ(Deliver(CoreMsgId::kStartCash, Zeros(4)), 1u);
+  EXPECT_FALSE(chart.flags & kWinRepaint);
   ByteWriter scores;
   for (u32 s = 0; s < kCompanySlots; ++s) scores.U32(100 * s);
   EXPECT_EQ(Deliver(CoreMsgId::kScores, scores.Take()), 1u);
   EXPECT_EQ(ClientYearlyScores[7], 700u);
+  EXPECT_TRUE(chart.flags & kWinRepaint);
 
   EXPECT_EQ(Deliver(CoreMsgId::kSpeed, Bytes({5, 0})), 1u);
   EXPECT_EQ(ClientGameSpeed, 5u);

@@ -4,7 +4,6 @@
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
 #include "frame/screen_seams.h"
 #include "memory/debug_log.h"
 #include "net/net_link.h"

@@ -8,7 +8,6 @@
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
 #include "frame/client_state.h"
-#include "frame/client_windows.h"
 #include "frame/game_link.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"

@@ -109,6 +109,20 @@ def hexcolour(pal, i):
 
 COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
 
+# The indexes the code names (names.py writes them into the game's header);
+# a ramp is named by its first colour.
+NAMES = {
+    "Black": 0, "Shadow": 16, "GreyRamp": 16, "CompanyGrey": 22, "Unrevealed": 24,
+    "DisplayBackground": 27, "WhiteText": 31, "RedRamp": 32, "ErrorRed": 40, "Loss": 43,
+    "GreenRamp": 48, "NoticeText": 62, "OrangeRamp": 64, "BlueRamp": 80, "NewsText": 94,
+    "GoldRamp": 96, "TealRamp": 112, "DateText": 125, "ValueText": 127, "LandRamp": 128,
+    "RegionFill": 138, "VioletRamp": 144, "CompanySilver": 160, "CompanyRed": 161,
+    "CompanyYellow": 162, "CompanyBlue": 163, "CompanyGreen": 166, "CompanyPurple": 167,
+    "CompanyBrown": 169, "AmberRamp": 176, "BarText": 183, "BarTextLight": 184,
+    "LightBlue": 189, "Cyan": 190, "SelectedEdge": 191, "YellowRamp": 192, "SkyRamp": 208,
+    "MenuLabel": 221, "Label": 224, "DescriptionText": 246, "BuyableText": 253,
+}
+
 if __name__ == "__main__":
     import sys
     with open(sys.argv[1], "w") as out:

@@ -70,10 +70,15 @@ NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemMana
   // The close button sits at x 271 in a 264-wide window; it is moved in
   // so that it can be seen and clicked.
   const ButtonSpec table[] = {
-      {kOffice, "", 16, 41, 58, 50, &Books.buttons20, 140, 141, &Font1Def, 16, 16, 0},
-      {kSalesCentre, "", 16, 97, 58, 50, &Books.buttons20, 142, 143, &Font1Def, 16, 16, 0},
-      {kEconomicCentre, "", 16, 153, 58, 50, &Books.buttons20, 144, 145, &Font1Def, 16, 16, 0},
-      {kClose, "", 244, 3, 16, 16, &Books.buttons20, 146, 147, &Font1Def, 16, 16, 0},
+      {kOffice, "", 16, 41, 58, 50, &Books.buttons20, sprites::buttons20::kNewOffice,
+       sprites::buttons20::kNewOfficePressed, &Font1Def, 16, 16, 0},
+      {kSalesCentre, "", 16, 97, 58, 50, &Books.buttons20, sprites::buttons20::kNewSalesCentre,
+       sprites::buttons20::kNewSalesCentrePressed, &Font1Def, 16, 16, 0},
+      {kEconomicCentre, "", 16, 153, 58, 50, &Books.buttons20,
+       sprites::buttons20::kNewEconomicCentre, sprites::buttons20::kNewEconomicCentrePressed,
+       &Font1Def, 16, 16, 0},
+      {kClose, "", 244, 3, 16, 16, &Books.buttons20, sprites::buttons20::kSmallClose,
+       sprites::buttons20::kSmallClosePressed, &Font1Def, 16, 16, 0},
   };
   Button* made[4] = {};
   MakeButtons(this, sprites, table, made);

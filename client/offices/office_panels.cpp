@@ -128,9 +128,9 @@ void OfficeInfoPanel::Paint(MWin* window) {
     Sprite(p, origin.x, origin.y, Books.site20, s);
     if (k == w->selectedSlot) Sprite(p, origin.x, origin.y, Books.site20, static_cast<u16>(s + 1));
   }
-  Sprite(p, 73, 25, Books.overlays, 0);
-  Sprite(p, 509, 22, Books.overlays, 1);
-  Sprite(p, 68, 51, Books.overlays, 2);
+  Sprite(p, 73, 25, Books.overlays, sprites::overlays::kMapFrameTop);
+  Sprite(p, 509, 22, Books.overlays, sprites::overlays::kMapFrameRight);
+  Sprite(p, 68, 51, Books.overlays, sprites::overlays::kMapFrameLeft);
   const char* lines[4] = {};
   int n = 0;
   if (o->costFlags & 0x1) lines[n++] = "Illegale Arbeitskr\344fte";
@@ -237,8 +237,8 @@ UpgradePanel::UpgradePanel(OfficeWindow* parent, Canvas* target, MemManager*,
   paint = &UpgradePanel::Paint;
   callback = &UpgradePanel::OnMessage;
   const ButtonSpec button[] = {
-      {UpgradeControl::kBuild, "Ausbau", 52, 92, 81, 26, &Books.site20, 91, 92, &Font1Def, 183, 183,
-       0},
+      {UpgradeControl::kBuild, "Ausbau", 52, 92, 81, 26, &Books.site20, sprites::site20::kUpgrade,
+       sprites::site20::kUpgradePressed, &Font1Def, 183, 183, 0},
   };
   MakeButtons(this, sprites, button, &build);
   bar = new ProgressBar(this, target, sprites, &Font2Def);
@@ -377,7 +377,9 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   slider->SetColors(28, 21, 26, 25);
   slider->SetTextColors(16, 16, 18, 0);
   if (Books.buttons20 != kNoSprite)
-    slider->SetSprites(static_cast<u8>(Books.buttons20), 122, 123, 124, 125, 84);
+    slider->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kPrevious,
+                       sprites::buttons20::kPreviousPressed, sprites::buttons20::kNext,
+                       sprites::buttons20::kNextPressed, sprites::buttons20::kSliderThumb);
   // The hint runs over both lines: in one it is wider than the panel.
   static const char* const kHints[2] = {"Brechen Sie eine Marketing-", "Kampagne ab"};
   for (int i = 0; i < 2; ++i) {

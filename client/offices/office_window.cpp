@@ -52,9 +52,17 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   paint = &OfficeWindow::Paint;
   callback = &OfficeWindow::OnMessage;
   const ButtonSpec side[] = {
-      Side(kMap, 8, 57, 65, 71, 14, 15),          Side(kProduction, 21, 128, 56, 63, 16, 17),
-      Side(kMarketing, 21, 191, 56, 63, 18, 19),  Side(kResearch, 21, 254, 56, 63, 20, 21),
-      Side(kStatistics, 21, 317, 56, 63, 22, 23), Side(kOffice, 11, 380, 62, 68, 25, 25),
+      Side(kMap, 8, 57, 65, 71, sprites::buttons20::kMap, sprites::buttons20::kMapPressed),
+      Side(kProduction, 21, 128, 56, 63, sprites::buttons20::kProduction,
+           sprites::buttons20::kProductionPressed),
+      Side(kMarketing, 21, 191, 56, 63, sprites::buttons20::kMarketing,
+           sprites::buttons20::kMarketingPressed),
+      Side(kResearch, 21, 254, 56, 63, sprites::buttons20::kResearch,
+           sprites::buttons20::kResearchPressed),
+      Side(kStatistics, 21, 317, 56, 63, sprites::buttons20::kStatistics,
+           sprites::buttons20::kStatisticsPressed),
+      Side(kOffice, 11, 380, 62, 68, sprites::buttons20::kOfficePressed,
+           sprites::buttons20::kOfficePressed),
   };
   MakeButtons(this, sprites, side, this->side);
   date = new DateDisplay(this, target, sprites);
@@ -75,8 +83,10 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
     cash->cash = ClientWindows.cash->cash;
   }
   const ButtonSpec arrows[] = {
-      {kPrevious, "", 243, 21, 10, 12, &Books.site20, 54, 55, &Font1Def, 16, 16, 0},
-      {kNext, "", 400, 21, 10, 12, &Books.site20, 52, 53, &Font1Def, 16, 16, 0},
+      {kPrevious, "", 243, 21, 10, 12, &Books.site20, sprites::site20::kPrevious,
+       sprites::site20::kPreviousPressed, &Font1Def, 16, 16, 0},
+      {kNext, "", 400, 21, 10, 12, &Books.site20, sprites::site20::kNext,
+       sprites::site20::kNextPressed, &Font1Def, 16, 16, 0},
   };
   MakeButtons(this, sprites, arrows);
   title = new TextLabel(this, memory, sprites, 0, kLabelCentre);
@@ -96,8 +106,10 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   miniMap->SetPosition(565, 19);
   miniMap->SetSize(194, 121);
   const ButtonSpec lower[] = {
-      Side(kGameMenu, 33, 443, 48, 22, 26, 27),
-      Side(kMessageLog, 551, 538, 22, 26, 137, 138),
+      Side(kGameMenu, 33, 443, 48, 22, sprites::buttons20::kGameMenu,
+           sprites::buttons20::kGameMenuPressed),
+      Side(kMessageLog, 551, 538, 22, 26, sprites::buttons20::kMessageLog,
+           sprites::buttons20::kMessageLogPressed),
   };
   MakeButtons(this, sprites, lower);
   status = new OfficeStatusLine(this, target, sprites);
@@ -182,11 +194,14 @@ void OfficeWindow::Paint(MWin* window) {
     DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
                    NewsTicker.lines[i], NewsTicker.colours[i], 16);
   if (w->spriteManager && Books.site20 != kNoSprite)
-    w->spriteManager->PutSprite(81, 29, Books.site20, 0, 0, 0, nullptr);
+    w->spriteManager->PutSprite(81, 29, Books.site20, sprites::site20::kCampus, 0, 0, nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite) {
-    w->spriteManager->PutSprite(73, 25, Books.overlays, 0, 0, 0, nullptr);
-    w->spriteManager->PutSprite(509, 22, Books.overlays, 1, 0, 0, nullptr);
-    w->spriteManager->PutSprite(68, 51, Books.overlays, 2, 0, 0, nullptr);
+    w->spriteManager->PutSprite(73, 25, Books.overlays, sprites::overlays::kMapFrameTop, 0, 0,
+                                nullptr);
+    w->spriteManager->PutSprite(509, 22, Books.overlays, sprites::overlays::kMapFrameRight, 0, 0,
+                                nullptr);
+    w->spriteManager->PutSprite(68, 51, Books.overlays, sprites::overlays::kMapFrameLeft, 0, 0,
+                                nullptr);
   }
 }
 

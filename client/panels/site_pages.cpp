@@ -66,7 +66,8 @@ BuildSitePage::BuildSitePage(MWin* panel, Canvas* target, MemManager*, SpriteMan
   paint = &BuildSitePage::Paint;
   callback = &BuildSitePage::OnMessage;
   const ButtonSpec button[] = {{SitePageControl::kBuild, "Build Site:  $0", 8, 80, 176, 17,
-                                &Books.buttons02, 39, 40, &Font1Def, 16, 16, 0}};
+                                &Books.buttons02, sprites::buttons02::kBuildSite,
+                                sprites::buttons02::kBuildSitePressed, &Font1Def, 16, 16, 0}};
   MakeButtons(this, sprites, button, &build);
   SetPriceLabel();
   Invalidate();
@@ -351,8 +352,10 @@ TwoButtonPage::TwoButtonPage(MWin* panel, Canvas* target, SpriteManager* sprites
   paint = &TwoButtonPage::Paint;
   callback = &SidePanelPageCallback;
   const ButtonSpec buttons[] = {
-      {0, "", 167, 3, 19, 18, &Books.buttons02, 0, 1, &Font1Def, 16, 16, 0},
-      {1, "", 167, 21, 19, 17, &Books.buttons02, 2, 3, &Font1Def, 16, 16, 0},
+      {0, "", 167, 3, 19, 18, &Books.buttons02, sprites::buttons02::kPageUp,
+       sprites::buttons02::kPageUpPressed, &Font1Def, 16, 16, 0},
+      {1, "", 167, 21, 19, 17, &Books.buttons02, sprites::buttons02::kPageDown,
+       sprites::buttons02::kPageDownPressed, &Font1Def, 16, 16, 0},
   };
   MakeButtons(this, sprites, buttons);
 }

@@ -67,7 +67,8 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
   callback = &UnitListPage::OnMessage;
   for (u16 r = 0; r < 3; ++r) {
     const ButtonSpec row[] = {{r, "Ende", 138, static_cast<i16>(5 + 31 * r), 52, 21,
-                               &Books.buttons1, 22, 23, &Font2Def, 16, 31, 24}};
+                               &Books.buttons1, sprites::buttons1::kEnd,
+                               sprites::buttons1::kEndPressed, &Font2Def, 16, 31, 24}};
     MakeButtons(this, sprites, row, &endButtons[r]);
     endButtons[r]->Hide(0);
   }
@@ -76,7 +77,9 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
   scroll->SetPosition(2, 3);
   scroll->SetSize(16, 96);
   if (Books.buttons1 != kNoSprite)
-    scroll->SetSprites(static_cast<u8>(Books.buttons1), 51, 52, 53, 54, 0xFFFF);
+    scroll->SetSprites(static_cast<u8>(Books.buttons1), sprites::buttons1::kScrollUp,
+                       sprites::buttons1::kScrollUpPressed, sprites::buttons1::kScrollDown,
+                       sprites::buttons1::kScrollDownPressed, 0xFFFF);
   scroll->SetColors(28, 21, 26, 25);
   scroll->SetTextColors(16, 16, 18, 0);
   scroll->Hide(0);
@@ -261,20 +264,23 @@ void UnitListPage::Paint(MWin* window) {
     if (!p->spriteManager || Books.icons == kNoSprite) break;
     if (u->flags & UnitFlag::kSalesExec) {
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                  static_cast<u16>(103 + 2 * c), 0, 0, nullptr);
+                                  static_cast<u16>(sprites::icons::kSalesExec + 2 * c), 0, 0,
+                                  nullptr);
       if (selected)
         p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                    static_cast<u16>(104 + 2 * c), 0, 0, nullptr);
+                                    static_cast<u16>(sprites::icons::kSalesExecSelected + 2 * c), 0,
+                                    0, nullptr);
       continue;
     }
     const u32 m = UnitMedium(u);
     p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                static_cast<u16>(88 + 3 * m), 0, 0, nullptr);
-    PanelSpriteTinted(p, Books.icons, static_cast<u16>(89 + 3 * m), 25,
+                                static_cast<u16>(sprites::icons::kCampaign + 3 * m), 0, 0, nullptr);
+    PanelSpriteTinted(p, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * m), 25,
                       static_cast<i16>(3 + 31 * r), OwnerColour(u->owner));
     if (selected)
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                  static_cast<u16>(90 + 3 * m), 0, 0, nullptr);
+                                  static_cast<u16>(sprites::icons::kCampaignSelected + 3 * m), 0, 0,
+                                  nullptr);
     const u8 oc = OwnerColour(u->owner);
     DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(8 + 31 * r),
                    ClientPlayerSlots[u->owner % kCompanySlots].companyName, oc, 16);

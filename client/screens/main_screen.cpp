@@ -25,23 +25,27 @@ namespace {
 MainScreen* TheMainScreen = nullptr;
 
 const ButtonSpec kLeftBar[] = {
-    {MainScreenButton::kMap, "", 8, 57, 65, 71, &Books.buttons20, 15, 15, &Font2Def, 31, 31, 16},
-    {MainScreenButton::kProduction, "", 21, 128, 56, 63, &Books.buttons20, 16, 17, &Font2Def, 31,
-     31, 16},
-    {MainScreenButton::kMarketing, "", 21, 191, 56, 63, &Books.buttons20, 18, 19, &Font2Def, 31, 31,
+    {MainScreenButton::kMap, "", 8, 57, 65, 71, &Books.buttons20, sprites::buttons20::kMapPressed,
+     sprites::buttons20::kMapPressed, &Font2Def, 31, 31, 16},
+    {MainScreenButton::kProduction, "", 21, 128, 56, 63, &Books.buttons20,
+     sprites::buttons20::kProduction, sprites::buttons20::kProductionPressed, &Font2Def, 31, 31,
      16},
-    {MainScreenButton::kResearch, "", 21, 254, 56, 63, &Books.buttons20, 20, 21, &Font2Def, 31, 31,
+    {MainScreenButton::kMarketing, "", 21, 191, 56, 63, &Books.buttons20,
+     sprites::buttons20::kMarketing, sprites::buttons20::kMarketingPressed, &Font2Def, 31, 31, 16},
+    {MainScreenButton::kResearch, "", 21, 254, 56, 63, &Books.buttons20,
+     sprites::buttons20::kResearch, sprites::buttons20::kResearchPressed, &Font2Def, 31, 31, 16},
+    {MainScreenButton::kStatistics, "", 21, 317, 56, 63, &Books.buttons20,
+     sprites::buttons20::kStatistics, sprites::buttons20::kStatisticsPressed, &Font2Def, 31, 31,
      16},
-    {MainScreenButton::kStatistics, "", 21, 317, 56, 63, &Books.buttons20, 22, 23, &Font2Def, 31,
-     31, 16},
-    {MainScreenButton::kOffice, "", 11, 380, 62, 68, &Books.buttons20, 24, 25, &Font2Def, 31, 31,
-     16},
+    {MainScreenButton::kOffice, "", 11, 380, 62, 68, &Books.buttons20, sprites::buttons20::kOffice,
+     sprites::buttons20::kOfficePressed, &Font2Def, 31, 31, 16},
 };
 const ButtonSpec kCorner[] = {
-    {MainScreenButton::kGameMenu, "", 33, 443, 68, 35, &Books.buttons20, 26, 27, &Font2Def, 31, 31,
+    {MainScreenButton::kGameMenu, "", 33, 443, 68, 35, &Books.buttons20,
+     sprites::buttons20::kGameMenu, sprites::buttons20::kGameMenuPressed, &Font2Def, 31, 31, 16},
+    {MainScreenButton::kMessageLog, "", 551, 538, 22, 26, &Books.buttons20,
+     sprites::buttons20::kMessageLog, sprites::buttons20::kMessageLogPressed, &Font2Def, 31, 31,
      16},
-    {MainScreenButton::kMessageLog, "", 551, 538, 22, 26, &Books.buttons20, 137, 138, &Font2Def, 31,
-     31, 16},
 };
 
 bool IsPointerMessage(u16 type) {

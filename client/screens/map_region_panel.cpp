@@ -96,8 +96,19 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
   callback = &RegionView::OnMessage;
   ButtonSpec specs[8];
   const auto add = [&](u16 id, i16 bx, i16 by) {
-    specs[buttonCount++] = {id, "", bx,        by,    24,    15,     &Books.buttons20,
-                            96, 97, &Font2Def, kText, kText, kShadow};
+    specs[buttonCount++] = {id,
+                            "",
+                            bx,
+                            by,
+                            24,
+                            15,
+                            &Books.buttons20,
+                            sprites::buttons20::kCheckBox,
+                            sprites::buttons20::kCheckBoxPressed,
+                            &Font2Def,
+                            kText,
+                            kText,
+                            kShadow};
   };
   switch (viewMode) {
     case MapModeId::kWorkerQuality:
@@ -124,8 +135,10 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
     (void)chart->SetCount(kCompanySlots);
     for (u32 p = 0; p < kCompanySlots; ++p) (void)chart->SetValue(p, 0);
     (void)chart->SetValue(0, 20);
-    const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00, 15,
-                                     16, &Font2Def, kText, kText, kShadow}};
+    const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00,
+                                     sprites::buttons00::kSalesAnalysis,
+                                     sprites::buttons00::kSalesAnalysisPressed, &Font2Def, kText,
+                                     kText, kShadow}};
     MakeButtons(this, sprites, kAnalysis, &analysis);
   }
   if (viewMode == MapModeId::kMarketShare) {

@@ -188,9 +188,12 @@ void MapView::Paint(MWin* window) {
     input.travel = v->travel_;
     RegionMap->DrawMap(v->viewCanvas_, v->scrollX, v->scrollY, MapHighlight, input);
     if (Books.overlays != kNoSprite) {
-      v->spriteManager->PutSprite(-15, -10, Books.overlays, 0, 0, 0, nullptr);
-      v->spriteManager->PutSprite(421, -13, Books.overlays, 1, 0, 0, nullptr);
-      v->spriteManager->PutSprite(-20, 16, Books.overlays, 2, 0, 0, nullptr);
+      v->spriteManager->PutSprite(-15, -10, Books.overlays, sprites::overlays::kMapFrameTop, 0, 0,
+                                  nullptr);
+      v->spriteManager->PutSprite(421, -13, Books.overlays, sprites::overlays::kMapFrameRight, 0, 0,
+                                  nullptr);
+      v->spriteManager->PutSprite(-20, 16, Books.overlays, sprites::overlays::kMapFrameLeft, 0, 0,
+                                  nullptr);
     }
     v->viewCanvas_->Unlock();
     v->spriteManager->SetCanvas(previous);
@@ -207,9 +210,10 @@ void MapView::Paint(MWin* window) {
     DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion), 31, 16);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
-      v->spriteManager->PutSprite(570, 210, Books.icons, 30, 0, 0, nullptr);
+      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::kFlag, 0, 0, nullptr);
       v->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[standard].colour & 7]);
-      v->spriteManager->PutSpriteColored(570, 210, Books.icons, 31, 0, 0, nullptr);
+      v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::kFlagShape, 0, 0,
+                                         nullptr);
     }
   }
   Screens().BlinkRegionButtons();
@@ -268,7 +272,8 @@ TargetPickBar::TargetPickBar(MapView* view, Canvas* target, SpriteManager* sprit
   paint = &TargetPickBar::Paint;
   callback = &TargetPickBar::OnMessage;
   static const ButtonSpec kCancel[] = {
-      {0, "", 154, 2, 100, 24, &Books.buttons00, 60, 61, &Font2Def, 31, 31, 16}};
+      {0, "", 154, 2, 100, 24, &Books.buttons00, sprites::buttons00::kCancelTarget,
+       sprites::buttons00::kCancelTargetPressed, &Font2Def, 31, 31, 16}};
   MakeButtons(this, sprites, kCancel);
   Hide(0);
 }

@@ -29,8 +29,9 @@ namespace {
 enum Column { kCash, kOffices, kIncome, kUnits, kShare, kSold };
 
 const ButtonSpec kResultButtons[] = {
-    {1, "Fertig", 324, 500, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, 42},
+    {1, "Fertig", 324, 500, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
+     sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16, &Books.backgrounds,
+     sprites::backgrounds::kMainMenu},
 };
 
 struct Ending {
@@ -268,7 +269,8 @@ void ResultsWindow::Paint(MWin* window) {
     if (w->spriteManager && Books.backgrounds != kNoSprite)
       for (const ResultColumn& c : kResultColumnTable)
         w->spriteManager->PutSprite(static_cast<i16>(o.x + c.x - 2), static_cast<i16>(o.y + y - 2),
-                                    Books.backgrounds, 35, 0, 0, nullptr);
+                                    Books.backgrounds, sprites::backgrounds::kResultsCell, 0, 0,
+                                    nullptr);
   }
   for (const ResultColumn& c : kResultColumnTable) {
     DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title, 31, 16);

@@ -18,12 +18,15 @@
 namespace {
 
 const ButtonSpec kQuitButtons[] = {
-    {1, "Beenden", 21, 38, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31, 31, 16},
-    {2, "Abbruch", 21, 72, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31, 31, 16},
+    {1, "Beenden", 21, 38, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
+    {2, "Abbruch", 21, 72, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
 };
 
 const ButtonSpec kErrorButtons[] = {
-    {1, "OK", 98, 79, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31, 31, 16},
+    {1, "OK", 98, 79, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
 };
 
 struct ErrorText {
@@ -111,7 +114,7 @@ ErrorDialog::ErrorDialog(MWin* parentWindow, Canvas* target, MemManager*, Sprite
   spriteManager = sprites;
   SetPosition(180, 180);
   SetSize(320, 120);
-  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
+  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, sprites::icons20::kTexture);
   picture_ = LoadPicture(this, "connect.tga");
   // Drawn every frame: the screens under it repaint every frame too.
   flags |= kWinAlwaysPaint;

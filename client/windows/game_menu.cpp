@@ -15,9 +15,19 @@
 namespace {
 
 ButtonSpec MenuButton(u16 id, const char* label) {
-  return {
-      id, label, 18, static_cast<i16>(40 + 32 * id), 116, 32, &Books.buttons20, 94, 95, &Font1Def,
-      31, 31,    16};
+  return {id,
+          label,
+          18,
+          static_cast<i16>(40 + 32 * id),
+          116,
+          32,
+          &Books.buttons20,
+          sprites::buttons20::kMenu,
+          sprites::buttons20::kMenuPressed,
+          &Font1Def,
+          31,
+          31,
+          16};
 }
 
 }  // namespace

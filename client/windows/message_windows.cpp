@@ -43,14 +43,16 @@ u32 HumanSlot(u32 n) {
 }
 
 const ButtonSpec kLogButtons[] = {
-    {MessageControl::kClose, "Fertig", 333, 228, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16,
-     31, 22},
-    {MessageControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, 120, 121, &Font1Def, 16, 31,
-     22},
-    {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20, 122, 123, &Font1Def, 16, 31,
-     22},
-    {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, 124, 125, &Font1Def, 16, 31, 22},
-    {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, 64, 65, &Font2Def, 16, 31, 22},
+    {MessageControl::kClose, "Fertig", 333, 228, 102, 38, &Books.buttons20,
+     sprites::buttons20::kLarge, sprites::buttons20::kLargePressed, &Font1Def, 16, 31, 22},
+    {MessageControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
+     sprites::buttons20::kClosePressed, &Font1Def, 16, 31, 22},
+    {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20,
+     sprites::buttons20::kPrevious, sprites::buttons20::kPreviousPressed, &Font1Def, 16, 31, 22},
+    {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, sprites::buttons20::kNext,
+     sprites::buttons20::kNextPressed, &Font1Def, 16, 31, 22},
+    {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, sprites::buttons1::kGoTo,
+     sprites::buttons1::kGoToPressed, &Font2Def, 16, 31, 22},
 };
 
 }  // namespace
@@ -132,9 +134,14 @@ void MessageEntryWindow::Paint(MWin* window) {
     if (!IsHuman(ClientPlayerSlots[s])) continue;
     const bool on = w->recipients & (1u << s);
     const i16 x = static_cast<i16>(ox + kIconRight - kIconCell * k), y = static_cast<i16>(oy + 15);
-    w->spriteManager->PutSprite(x, y, Books.buttons02, on ? 198 : 186, 0, 0, nullptr);
+    w->spriteManager->PutSprite(
+        x, y, Books.buttons02,
+        on ? sprites::buttons02::kRecipientOn : sprites::buttons02::kRecipientOff, 0, 0, nullptr);
     if (w->canvas) w->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[s].colour & 7]);
-    w->spriteManager->PutSpriteColored(x, y, Books.buttons02, on ? 201 : 200, 0, 0, nullptr);
+    w->spriteManager->PutSpriteColored(
+        x, y, Books.buttons02,
+        on ? sprites::buttons02::kRecipientOnShape : sprites::buttons02::kRecipientOffShape, 0, 0,
+        nullptr);
     ++k;
   }
   DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", 31, 0);
@@ -275,7 +282,7 @@ void MessageLogWindow::Paint(MWin* window) {
                                 nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite)
     w->spriteManager->PutSprite(static_cast<i16>(ox + 19), static_cast<i16>(oy + 29),
-                                Books.overlays, 33, 0, 0, nullptr);
+                                Books.overlays, sprites::overlays::kCardFrame, 0, 0, nullptr);
   w->InvalidateTree(0);
 }
 

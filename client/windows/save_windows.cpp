@@ -27,16 +27,16 @@ namespace {
 constexpr u8 kInfoColour = 184;
 
 const ButtonSpec kLoadButtons[] = {
-    {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20, 91, 91, &Font1Def,
-     16, 31, 22},
-    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
-     16, 31, 22},
+    {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMediumPressed, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
 };
 const ButtonSpec kSaveButtons[] = {
-    {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20, 90, 91,
-     &Font1Def, 16, 31, 22},
-    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
-     16, 31, 22},
+    {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
 };
 
 bool IsEscape(u32 message, WinParam p1) {

@@ -63,8 +63,8 @@ ButtonSpec CategoryButton(u16 n) {
           31,
           26,
           &Books.buttons20,
-          static_cast<u16>(150 + 2 * k),
-          static_cast<u16>(151 + 2 * k),
+          static_cast<u16>(sprites::buttons20::kStatisticsCategory + 2 * k),
+          static_cast<u16>(sprites::buttons20::kStatisticsCategory + 2 * k + 1),
           &Font1Def,
           16,
           31,
@@ -79,8 +79,8 @@ ButtonSpec ScaleButton(u16 t, const char* label) {
           102,
           24,
           &Books.buttons20,
-          90,
-          91,
+          sprites::buttons20::kMedium,
+          sprites::buttons20::kMediumPressed,
           &Font2Def,
           31,
           31,
@@ -129,7 +129,8 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   hotSpot.id = 1;
   SetPosition(70, 115);
   SetSize(474, 273);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   backgroundMode |= kBackSprite;
   backgroundBook = Books.overlays;
   backgroundSprite = 38;
@@ -137,10 +138,10 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   paint = &StatisticsWindow::Paint;
   callback = &StatisticsWindow::OnMessage;
   const ButtonSpec fixed[] = {
-      {StatisticsControl::kClose, "Fertig", 350, 230, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
-       16, 31, 22},
-      {StatisticsControl::kClose, "", 439, 14, 21, 21, &Books.buttons20, 120, 121, &Font1Def, 16,
-       31, 22},
+      {StatisticsControl::kClose, "Fertig", 350, 230, 102, 25, &Books.buttons20,
+       sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+      {StatisticsControl::kClose, "", 439, 14, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
+       sprites::buttons20::kClosePressed, &Font1Def, 16, 31, 22},
   };
   MakeButtons(this, sprites, fixed);
   ButtonSpec cats[kStatCategories];

@@ -21,10 +21,10 @@
 namespace {
 
 const ButtonSpec kButtons[] = {
-    {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16, 31,
-     22},
-    {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16,
-     31, 22},
+    {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+    {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
 };
 
 constexpr u8 kText = 31;
@@ -63,7 +63,9 @@ HighScoreWindow::HighScoreWindow(MWin* parent, Canvas* target, MemManager*, Spri
   scrollBar->SetPosition(469, 58);
   scrollBar->SetSize(16, 183);
   if (FrontEndFlow.buttons02 != 0xFFFF)
-    scrollBar->SetSprites(static_cast<u8>(FrontEndFlow.buttons02), 192, 193, 194, 195, 204);
+    scrollBar->SetSprites(static_cast<u8>(FrontEndFlow.buttons02), sprites::buttons02::kListUp,
+                          sprites::buttons02::kListUpPressed, sprites::buttons02::kListDown,
+                          sprites::buttons02::kListDownPressed, sprites::buttons02::kListThumb);
   scrollBar->SetColors(28, 21, 26, 80);
   scrollBar->SetTextColors(16, 16, 18, 0);
   scrollBar->SetCount(kHighScoreLastOffset + 1);

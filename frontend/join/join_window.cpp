@@ -26,11 +26,13 @@
 namespace {
 
 const ButtonSpec kJoinButtons[] = {
-    {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00, 2, 3, &Font1Def, 16, 31,
-     22},
-    {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, 2, 3, &Font1Def, 16, 31, 22},
-    {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31, 16,
-     &Books.icons20, 42},
+    {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00,
+     sprites::buttons00::kDialog, sprites::buttons00::kDialogPressed, &Font1Def, 16, 31, 22},
+    {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, sprites::buttons00::kDialog,
+     sprites::buttons00::kDialogPressed, &Font1Def, 16, 31, 22},
+    {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
+     sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16, &Books.icons20,
+     sprites::icons20::kTextureBlue},
 };
 
 // An address as the window's status lines show it: what fits the panel.
@@ -52,7 +54,7 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   hotSpot.id = 1;
   SetPosition(130, 290);
   SetSize(380, 180);
-  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
+  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, sprites::icons20::kTexture);
   picture_ = LoadWindowPicture(this, "netconn.pcx", 255);
   paint = &JoinWindow::Paint;
   callback = &JoinWindow::OnMessage;

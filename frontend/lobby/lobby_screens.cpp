@@ -41,32 +41,39 @@ constexpr u32 kScoresShown = 25;
 constexpr const char* kSeparator = "*******************************************************";
 
 const ButtonSpec kLobbyButtons[] = {
-    {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
-     31, 16, &Books.backgrounds, 42},
-    {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00, 12, 5,
-     &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
-    {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31,
-     16, &Books.backgrounds, 42},
-    {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
-     31, 16, &Books.backgrounds, 42},
-    {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
-     31, 16, &Books.backgrounds, 42},
+    {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 const ButtonSpec kChannelButtons[] = {
-    {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
-     31, 16},
-    {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
-     31, 16},
-    {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
-     31, 16},
+    {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20,
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
+    {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20,
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
+    {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20,
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
 };
 
 const ButtonSpec kWarningButtons[] = {
-    {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00, 13, 7, &Font1Def,
-     31, 31, 16, &Books.backgrounds, 42},
-    {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00, 13, 7,
-     &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
+    {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00,
+     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def, 31, 31,
+     16, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00,
+     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def, 31, 31,
+     16, &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
@@ -148,10 +155,10 @@ LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
   };
   users = MakeList(this, memory, sprites, LobbyScreenId::kUsers, 14, 160, 124, 253, 15);
   games = MakeList(this, memory, sprites, LobbyScreenId::kGames, 501, 160, 124, 253, 15);
-  userScroll =
-      MakeScrollBar(users, sprites, LobbyScreenId::kUserScroll, 122, 160, 242, Books.buttons1, 51);
-  gameScroll =
-      MakeScrollBar(games, sprites, LobbyScreenId::kGameScroll, 609, 160, 242, Books.buttons1, 51);
+  userScroll = MakeScrollBar(users, sprites, LobbyScreenId::kUserScroll, 122, 160, 242,
+                             Books.buttons1, sprites::buttons1::kScrollUp);
+  gameScroll = MakeScrollBar(games, sprites, LobbyScreenId::kGameScroll, 609, 160, 242,
+                             Books.buttons1, sprites::buttons1::kScrollUp);
   Hide(0);
 }
 
@@ -352,7 +359,8 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
   hotSpot.id = 1;
   SetPosition(98, 179);
   SetSize(444, 202);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   picture_ = LoadWindowPicture(this, "quorchan.tga", 255);
   // The lobby screen under it repaints every frame.
   flags |= kWinAlwaysPaint;
@@ -363,8 +371,8 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
       MakeEntry(this, memory, sprites, LobbyChannelId::kName, 15, 96, 108, 14, &Font2Def, kText, 2);
   name->SetMaxLength(kChannelEntryLength);
   channels = MakeList(this, memory, sprites, LobbyChannelId::kList, 150, 34, 259, 148, 14);
-  scroll =
-      MakeScrollBar(channels, sprites, LobbyChannelId::kScroll, 409, 34, 150, Books.buttons20, 84);
+  scroll = MakeScrollBar(channels, sprites, LobbyChannelId::kScroll, 409, 34, 150, Books.buttons20,
+                         sprites::buttons20::kScrollUp);
   Hide(0);
 }
 
@@ -450,7 +458,8 @@ LobbyWarningDialog::LobbyWarningDialog(MWin* parentWindow, Canvas* target, MemMa
   hotSpot.id = 1;
   SetPosition(180, 160);
   SetSize(280, 200);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   picture_ = LoadWindowPicture(this, "warning.pcx", 255);
   paint = &LobbyWarningDialog::Paint;
   callback = &LobbyWarningDialog::OnMessage;

@@ -28,10 +28,10 @@
 namespace {
 
 const ButtonSpec kPickButtons[] = {
-    {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31,
-     22},
-    {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31,
-     22},
+    {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, 16, 31, 22},
+    {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, 16, 31, 22},
 };
 
 struct Description {
@@ -54,7 +54,10 @@ const Description kDescriptions[3] = {
      "nnen."},
 };
 
-constexpr u16 kFaces[8] = {100, 108, 102, 110, 104, 112, 106, 114};
+constexpr u16 kFaces[8] = {sprites::buttons20::kColourFace0, sprites::buttons20::kColourFace1,
+                           sprites::buttons20::kColourFace2, sprites::buttons20::kColourFace3,
+                           sprites::buttons20::kColourFace4, sprites::buttons20::kColourFace5,
+                           sprites::buttons20::kColourFace6, sprites::buttons20::kColourFace7};
 constexpr u8 kChosenText = 31;
 constexpr u8 kOtherText = 184;
 constexpr u8 kChosenFrame = 191;

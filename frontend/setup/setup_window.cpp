@@ -82,7 +82,9 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   s->SetPosition(562, scrollY);
   s->SetSize(15, 79);
   if (Books.buttons20 != kNoSprite)
-    s->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0);
+    s->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                  sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                  sprites::buttons20::kScrollDownPressed, 0);
   l->AttachScrollBar(s);
   *bar = s;
   return l;
@@ -134,7 +136,8 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   hotSpot.id = 4;
   SetPosition(45, 100);
   SetSize(550, 280);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   paint = &SetupWindow::Paint;
   callback = &SetupWindow::OnMessage;
 
@@ -144,7 +147,9 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
       b->canvas = target;
       b->SetPosition(65, RowY(row));
       b->SetSize(20, 20);
-      if (Books.buttons20 != kNoSprite) b->SetSprites(Books.buttons20, 92, 93);
+      if (Books.buttons20 != kNoSprite)
+        b->SetSprites(Books.buttons20, sprites::buttons20::kSquare,
+                      sprites::buttons20::kSquarePressed);
       if (SoundIds[0] != kNoSoundId) b->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
       slotButtons[row] = b;
     }
@@ -166,8 +171,8 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                           102,
                           25,
                           &Books.buttons20,
-                          174,
-                          175,
+                          sprites::buttons20::kDifficulty,
+                          sprites::buttons20::kDifficultyPressed,
                           &Font2Def,
                           DifficultyColours[i],
                           31,
@@ -195,10 +200,10 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
 
   // Made last, so a search by id 0 finds "Fertig" before the row labels.
   const ButtonSpec mainButtons[] = {
-      {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16, 31,
-       22},
-      {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16, 31,
-       22},
+      {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
+       sprites::buttons20::kLargePressed, &Font1Def, 16, 31, 22},
+      {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
+       sprites::buttons20::kLargePressed, &Font1Def, 16, 31, 22},
   };
   Button* made[2] = {};
   MakeButtons(this, sprites, mainButtons, made);
@@ -457,18 +462,24 @@ void SetupWindow::Paint(MWin* window) {
     const bool isReady = f & PlayerSlotFlag::kReady;
     if (sprites && Books.buttons20 != kNoSprite && active && !computer)
       sprites->PutSprite(static_cast<i16>(o.x + 65), static_cast<i16>(o.y + 102 + 23 * row),
-                         Books.buttons20, isReady ? 93 : 92, 0, 0, nullptr);
+                         Books.buttons20,
+                         isReady ? sprites::buttons20::kSquarePressed : sprites::buttons20::kSquare,
+                         0, 0, nullptr);
     Button* b = s->slotButtons[row];
     if (!joined && b && Books.buttons20 != kNoSprite) {
       if (computer || (active && isReady))
-        b->SetSprites(Books.buttons20, 93, 93);
+        b->SetSprites(Books.buttons20, sprites::buttons20::kSquarePressed,
+                      sprites::buttons20::kSquarePressed);
       else if (!active)
-        b->SetSprites(Books.buttons20, 92, 93);
+        b->SetSprites(Books.buttons20, sprites::buttons20::kSquare,
+                      sprites::buttons20::kSquarePressed);
     }
     if (sprites && Books.overlays != kNoSprite) {
       const i16 y = static_cast<i16>(o.y + 104 + 23 * row);
-      sprites->PutSprite(static_cast<i16>(o.x + 87), y, Books.overlays, 30, 0, 0, nullptr);
-      sprites->PutSprite(static_cast<i16>(o.x + 200), y, Books.overlays, 30, 0, 0, nullptr);
+      sprites->PutSprite(static_cast<i16>(o.x + 87), y, Books.overlays,
+                         sprites::overlays::kSetupRow, 0, 0, nullptr);
+      sprites->PutSprite(static_cast<i16>(o.x + 200), y, Books.overlays,
+                         sprites::overlays::kSetupRow, 0, 0, nullptr);
     }
   }
   // The last four chat lines under the slot rows.

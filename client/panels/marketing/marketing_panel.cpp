@@ -60,8 +60,10 @@ const char* const kDescriptions[6] = {
 };
 
 const ButtonSpec kMarketingButtons[] = {
-    {kClose, "Fertig", 347, 393, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16, 16, 0},
-    {kCreate, "Erstellen", 26, 202, 61, 27, &Books.buttons20, 74, 75, &Font1Def, 16, 16, 0},
+    {kClose, "Fertig", 347, 393, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font1Def, 16, 16, 0},
+    {kCreate, "Erstellen", 26, 202, 61, 27, &Books.buttons20, sprites::buttons20::kCreateCampaign,
+     sprites::buttons20::kCreateCampaignPressed, &Font1Def, 16, 16, 0},
 };
 
 Button* SmallButton(MWin* parent, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 size, u16 up) {
@@ -96,7 +98,8 @@ MarketerRow::MarketerRow(MWin* parentWindow, Canvas* target, MemManager*, Sprite
   endButton->canvas = target;
   endButton->SetPosition(140, 3);
   endButton->SetSize(52, 21);
-  if (Books.buttons1 != kNoSprite) endButton->SetSprites(Books.buttons1, 22, 23);
+  if (Books.buttons1 != kNoSprite)
+    endButton->SetSprites(Books.buttons1, sprites::buttons1::kEnd, sprites::buttons1::kEndPressed);
   if (SoundIds[0] != kNoSoundId) endButton->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
   endButton->SetFont(&Font2Def);
   endButton->SetTextColors(16, 31, 24);
@@ -130,9 +133,9 @@ void MarketerRow::Paint(MWin* window) {
   const Unit* u = row->Shown();
   if (!u) return;
   const u16 medium = static_cast<u16>(UnitMedium(u));
-  PanelSprite(row, Books.icons, static_cast<u16>(88 + 3 * medium), 2, 1);
+  PanelSprite(row, Books.icons, static_cast<u16>(sprites::icons::kCampaign + 3 * medium), 2, 1);
   PanelSpriteTinted(
-      row, Books.icons, static_cast<u16>(89 + 3 * medium), 2, 1,
+      row, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * medium), 2, 1,
       CompanyColourTable[ClientPlayerSlots[u->owner % kCompanySlots].colour % kCompanySlots]);
   const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : ClientRegionName(u->region);
   DrawShadowText(row, row->font, &Font1Def, 30, 4, place, 184, 16);
@@ -175,13 +178,14 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   createButton = buttons[1];
   for (u16 f = 0; f < 5; ++f)
     focusButtons[f] = SmallButton(this, sprites, static_cast<u16>(kFirstFocus + f), 34,
-                                  static_cast<i16>(237 + 24 * f), 20, 92);
+                                  static_cast<i16>(237 + 24 * f), 20, sprites::buttons20::kSquare);
   for (u16 i = 0; i < 8; ++i)
-    targetButtons[i] = SmallButton(this, sprites, static_cast<u16>(kFirstTarget + i), 35,
-                                   static_cast<i16>(238 + 16 * i), 14, 96);
+    targetButtons[i] =
+        SmallButton(this, sprites, static_cast<u16>(kFirstTarget + i), 35,
+                    static_cast<i16>(238 + 16 * i), 14, sprites::buttons20::kCheckBox);
   for (u16 k = 0; k < 6; ++k)
     kindButtons[k] = SmallButton(this, sprites, static_cast<u16>(kFirstKind + k), 33,
-                                 static_cast<i16>(57 + 24 * k), 20, 98);
+                                 static_cast<i16>(57 + 24 * k), 20, sprites::buttons20::kToggle);
   description = new WrapText(this, mem, sprites, kDescription, 0);
   description->canvas = target;
   description->SetPosition(210, 55);
@@ -203,7 +207,9 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   scrollBar->SetPosition(405, 232);
   scrollBar->SetSize(16, 144);
   if (Books.buttons20 != kNoSprite)
-    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0xFFFF);
+    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                          sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                          sprites::buttons20::kScrollDownPressed, 0xFFFF);
   scrollBar->SetColors(224, 228, 225, 226);
   scrollBar->SetTextColors(224, 16, 18, 0);
   scrollBar->AddListener(this);
@@ -321,8 +327,14 @@ void MarketingPanel::Paint(MWin* window) {
   static const struct {
     u16 sprite;
     i16 x, y;
-  } kOverlays[8] = {{15, 339, 20}, {4, 25, 20},  {5, 72, 386}, {7, 203, 232},
-                    {8, 203, 49},  {11, 26, 49}, {6, 26, 232}, {16, 80, 402}};
+  } kOverlays[8] = {{sprites::overlays::kPointsPlate, 339, 20},
+                    {sprites::overlays::kTitlePlate, 25, 20},
+                    {sprites::overlays::kMarketingWell, 72, 386},
+                    {sprites::overlays::kMarketingFrameBottomRight, 203, 232},
+                    {sprites::overlays::kMarketingFrameTopRight, 203, 49},
+                    {sprites::overlays::kMarketingFrameTopLeft, 26, 49},
+                    {sprites::overlays::kMarketingFrameBottomLeft, 26, 232},
+                    {sprites::overlays::kMarketingBar, 80, 402}};
   for (const auto& o : kOverlays) PanelSprite(w, Books.overlays, o.sprite, o.x, o.y);
   w->pointsDisplay->Update();
   const u32 points = w->pointsDisplay->available;
@@ -332,7 +344,7 @@ void MarketingPanel::Paint(MWin* window) {
   PanelText(w, font, &Font1Def, 355, 24, text, 127);
   PanelText(w, font, &Font1Def, 44, 26, "Marketing", 127);
   const bool preparing = plrPlayer.campaignTarget > 0;
-  if (preparing) PanelSprite(w, Books.overlays, 9, 107, 202);
+  if (preparing) PanelSprite(w, Books.overlays, sprites::overlays::kCampaignPreparing, 107, 202);
   w->WeeksLabel(points);
   if (preparing) {
     w->progressBar->SetRange(plrPlayer.campaignTarget);

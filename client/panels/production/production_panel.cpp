@@ -27,8 +27,10 @@
 namespace {
 
 const ButtonSpec kProductionButtons[] = {
-    {0, "Fertig", 361, 395, 88, 33, &Books.buttons20, 130, 131, &Font2FixedDef, 16, 16, 0},
-    {1, "Preis anpassen", 229, 346, 93, 24, &Books.buttons20, 56, 57, &Font2FixedDef, 16, 16, 0},
+    {0, "Fertig", 361, 395, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font2FixedDef, 16, 16, 0},
+    {1, "Preis anpassen", 229, 346, 93, 24, &Books.buttons20, sprites::buttons20::kAdjustPrice,
+     sprites::buttons20::kAdjustPricePressed, &Font2FixedDef, 16, 16, 0},
 };
 
 constexpr const char* kInitialText = "Initial";
@@ -197,9 +199,11 @@ void ProductionPanel::Paint(MWin* window) {
   // The sums of the figures are taken before they are drawn, so the first
   // frame shown is not one of zeros.
   w->RecomputeSums();
-  PanelSprite(w, Books.overlays, 20, 0, -1);
-  PanelSprite(w, Books.overlays, 21, -1, -3);
-  for (u16 s = 22; s <= 24; ++s) PanelSprite(w, Books.overlays, s, 0, 0);
+  PanelSprite(w, Books.overlays, sprites::overlays::kProductionPanel, 0, -1);
+  PanelSprite(w, Books.overlays, sprites::overlays::kProductionSelection, -1, -3);
+  for (u16 s = sprites::overlays::kProductionWellTop; s <= sprites::overlays::kProductionWellBottom;
+       ++s)
+    PanelSprite(w, Books.overlays, s, 0, 0);
   PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 12, 60);
 
   const ProductDesign& d = plrPlayer.design;

@@ -24,12 +24,13 @@
 namespace {
 
 const ButtonSpec kResearchButtons[] = {
-    {ResearchId::kDone, "Fertig", 347, 393, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16, 16,
-     0},
-    {ResearchId::kCreate, "Erstellen", 215, 203, 70, 30, &Books.buttons20, 128, 129, &Font1Def, 16,
+    {ResearchId::kDone, "Fertig", 347, 393, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font1Def, 16, 16, 0},
+    {ResearchId::kCreate, "Erstellen", 215, 203, 70, 30, &Books.buttons20,
+     sprites::buttons20::kCreateProject, sprites::buttons20::kCreateProjectPressed, &Font1Def, 16,
      16, 0},
-    {ResearchId::kClearQueue, "Keine Projekte", 57, 395, 106, 32, &Books.buttons20, 126, 127,
-     &Font1Def, 16, 16, 0},
+    {ResearchId::kClearQueue, "Keine Projekte", 57, 395, 106, 32, &Books.buttons20,
+     sprites::buttons20::kClearQueue, sprites::buttons20::kClearQueuePressed, &Font1Def, 16, 16, 0},
 };
 
 // The market's attributes past attribute 0, at most the table's.
@@ -106,7 +107,9 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   scrollBar->SetPosition(170, 202);
   scrollBar->SetSize(16, 110);
   if (Books.buttons20 != kNoSprite)
-    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0xFFFF);
+    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                          sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                          sprites::buttons20::kScrollDownPressed, 0xFFFF);
   scrollBar->SetColors(224, 228, 225, 226);
   scrollBar->SetTextColors(224, 16, 18, 0);
 
@@ -374,8 +377,12 @@ void ResearchPanel::Paint(MWin* window) {
   static const struct {
     u16 sprite;
     i16 x, y;
-  } kOverlays[6] = {{15, 339, 20}, {4, 25, 20},    {18, 26, 49},
-                    {12, 214, 49}, {13, 214, 240}, {17, 290, 206}};
+  } kOverlays[6] = {{sprites::overlays::kPointsPlate, 339, 20},
+                    {sprites::overlays::kTitlePlate, 25, 20},
+                    {sprites::overlays::kResearchFrameLeft, 26, 49},
+                    {sprites::overlays::kResearchFrameTop, 214, 49},
+                    {sprites::overlays::kResearchFrameBottom, 214, 240},
+                    {sprites::overlays::kResearchBar, 290, 206}};
   for (const auto& o : kOverlays) PanelSprite(w, Books.overlays, o.sprite, o.x, o.y);
   PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 35, 66);
   w->pointsDisplay->Update();

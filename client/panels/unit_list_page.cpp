@@ -68,7 +68,8 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
   for (u16 r = 0; r < 3; ++r) {
     const ButtonSpec row[] = {{r, "Ende", 138, static_cast<i16>(5 + 31 * r), 52, 21,
                                &Books.buttons1, sprites::buttons1::kEnd,
-                               sprites::buttons1::kEndPressed, &Font2Def, 16, 31, 24}};
+                               sprites::buttons1::kEndPressed, &Font2Def, palette::kInk,
+                               palette::kWhiteText, palette::kSlate}};
     MakeButtons(this, sprites, row, &endButtons[r]);
     endButtons[r]->Hide(0);
   }
@@ -81,7 +82,7 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
                        sprites::buttons1::kScrollUpPressed, sprites::buttons1::kScrollDown,
                        sprites::buttons1::kScrollDownPressed, 0xFFFF);
   scroll->SetColors(28, 21, 26, 25);
-  scroll->SetTextColors(16, 16, 18, 0);
+  scroll->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   scroll->Hide(0);
   selectionRegion = kNoneRegion;
   selectionKind = 0;
@@ -230,19 +231,20 @@ void UnitListPage::Paint(MWin* window) {
     const ProductDesign& d =
         u->owner == plrPlayer.index ? plrPlayer.design : plrPlayer.rivalDesigns[u->owner % 8];
     char text[32];
-    DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, 16);
-    DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, 16);
+    DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, palette::kInk);
     FormatDollars(static_cast<i32>(d.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : d.price), text, 0);
-    DrawShadowText(p, p->font, &Font2Def, 150, 3, text, 31, 16);
+    DrawShadowText(p, p->font, &Font2Def, 150, 3, text, palette::kWhiteText, palette::kInk);
     for (int i = 0; i < 4; ++i)
-      DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i), 31,
-                     16);
-    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), 31, 16);
+      DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i),
+                     palette::kWhiteText, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), palette::kWhiteText,
+                   palette::kInk);
     // In the names' white: whatever the canvas drew last may be the panel's blue.
     for (int i = 0; i < 4; ++i)
       PanelText(p, p->font, &Font2Def, 125, static_cast<i16>(30 + 14 * i),
                 GradeText(RateAgainstCompetitors(plrPlayer, kDesireTraitAttribute[i], u->owner)),
-                31);
+                palette::kWhiteText);
     const u32 scale = Market && Market->maximumQuality ? Market->maximumQuality : 100;
     const u32 q = d.quality;
     const u32 w = q * 70 / scale;
@@ -283,7 +285,7 @@ void UnitListPage::Paint(MWin* window) {
                                   nullptr);
     const u8 oc = OwnerColour(u->owner);
     DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(8 + 31 * r),
-                   ClientPlayerSlots[u->owner % kCompanySlots].companyName, oc, 16);
+                   ClientPlayerSlots[u->owner % kCompanySlots].companyName, oc, palette::kInk);
     char target[48];
     if (u->flags & UnitFlag::kNegative)
       std::snprintf(target, sizeof target, "vs. %s",
@@ -292,7 +294,8 @@ void UnitListPage::Paint(MWin* window) {
       std::snprintf(target, sizeof target, "%s", ComponentName(UnitFocus(u)));
     else
       std::snprintf(target, sizeof target, "%s", "Prestige");
-    DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(20 + 31 * r), target, oc, 16);
+    DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(20 + 31 * r), target, oc,
+                   palette::kInk);
   }
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr u8 kText = 31, kShadow = 16, kAdvice = 191;
+constexpr u8 kText = palette::kWhiteText, kShadow = palette::kInk, kAdvice = palette::kSelectedEdge;
 constexpr u32 kResourceKinds = 5;
 const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
                                                     "Medien"};

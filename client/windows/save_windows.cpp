@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr u8 kInfoColour = 184;
+constexpr u8 kInfoColour = palette::kBarTextLight;
 
 const ButtonSpec kLoadButtons[] = {
     {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20,

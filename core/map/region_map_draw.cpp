@@ -15,7 +15,7 @@ namespace {
 constexpr u8 kUnsetBook = 255;
 constexpr u32 kHotSpotAdd = 2;
 constexpr u32 kHotSpotSubtract = 1;
-constexpr u8 kSelectedEdge = 191;
+constexpr u8 kSelectedEdge = palette::kSelectedEdge;
 
 // The ground image of a travel frame faces the other way.
 u16 MirroredFrame(u16 frame) {
@@ -77,7 +77,7 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
       SetShade(regions, FillColour(r));
       sprites->PutSprite(static_cast<i16>(-scrollX), static_cast<i16>(-scrollY), regions,
                          static_cast<u16>(r), kHotSpotAdd, 0, nullptr);
-      target->SetColor(highlight[r] ? kSelectedEdge : 0);
+      target->SetColor(highlight[r] ? kSelectedEdge : palette::kBlack);
       for (MapDataset d : {kMapHighlights, kMapShadows})
         if (datasetBook[d] != kUnsetBook)
           sprites->PutSpriteColored(static_cast<i16>(-scrollX), static_cast<i16>(-scrollY),
@@ -242,7 +242,7 @@ void RegionManager::DrawCount(Canvas* canvas, i32 x, i32 y, u32 count) {
   if (count <= 1 || !countFont.active()) return;
   char text[12];
   std::snprintf(text, sizeof text, "%u", count);
-  canvas->SetColor(31);
+  canvas->SetColor(palette::kWhiteText);
   countFont.PutString(static_cast<i16>(x), static_cast<i16>(y), text, 0);
 }
 

@@ -27,8 +27,8 @@ const ButtonSpec kButtons[] = {
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
 };
 
-constexpr u8 kText = 31;
-constexpr u8 kShadow = 16;
+constexpr u8 kText = palette::kWhiteText;
+constexpr u8 kShadow = palette::kInk;
 
 }  // namespace
 

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr u8 kText = 31;
-constexpr u8 kShadow = 16;
+constexpr u8 kText = palette::kWhiteText;
+constexpr u8 kShadow = palette::kInk;
 constexpr u32 kChatEntryLength = 255;
 constexpr u32 kChannelEntryLength = 39;
 constexpr u32 kScoresShown = 25;

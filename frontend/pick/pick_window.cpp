@@ -58,9 +58,9 @@ constexpr u16 kFaces[8] = {sprites::buttons20::kColourFace0, sprites::buttons20:
                            sprites::buttons20::kColourFace2, sprites::buttons20::kColourFace3,
                            sprites::buttons20::kColourFace4, sprites::buttons20::kColourFace5,
                            sprites::buttons20::kColourFace6, sprites::buttons20::kColourFace7};
-constexpr u8 kChosenText = 31;
-constexpr u8 kOtherText = 184;
-constexpr u8 kChosenFrame = 191;
+constexpr u8 kChosenText = palette::kWhiteText;
+constexpr u8 kOtherText = palette::kBarTextLight;
+constexpr u8 kChosenFrame = palette::kSelectedEdge;
 
 // The three specialisation boxes of the picture, window coordinates.
 struct PickBox {

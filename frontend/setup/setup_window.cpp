@@ -42,7 +42,7 @@ const char kStillConnectingText[] = "einen Spieler, der sich noch verbindet";
 
 namespace {
 
-constexpr u8 kRowText = 31;
+constexpr u8 kRowText = palette::kWhiteText;
 constexpr i16 kNameLength = 30;
 
 i16 RowY(u32 row) {
@@ -62,7 +62,7 @@ TextLabel* MakeLabel(MWin* parent, MemManager* memory, SpriteManager* sprites, u
   return l;
 }
 
-constexpr u8 kChosenLineFill = 175;
+constexpr u8 kChosenLineFill = palette::kPurpleDark;
 
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 listId,
                   u16 scrollId, i16 y, i16 scrollY, ScrollBar** bar) {

@@ -61,9 +61,10 @@ const char* const kDescriptions[6] = {
 
 const ButtonSpec kMarketingButtons[] = {
     {kClose, "Fertig", 347, 393, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
-     sprites::buttons20::kDonePressed, &Font1Def, 16, 16, 0},
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
     {kCreate, "Erstellen", 26, 202, 61, 27, &Books.buttons20, sprites::buttons20::kCreateCampaign,
-     sprites::buttons20::kCreateCampaignPressed, &Font1Def, 16, 16, 0},
+     sprites::buttons20::kCreateCampaignPressed, &Font1Def, palette::kInk, palette::kInk,
+     palette::kBlack},
 };
 
 Button* SmallButton(MWin* parent, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 size, u16 up) {
@@ -102,7 +103,7 @@ MarketerRow::MarketerRow(MWin* parentWindow, Canvas* target, MemManager*, Sprite
     endButton->SetSprites(Books.buttons1, sprites::buttons1::kEnd, sprites::buttons1::kEndPressed);
   if (SoundIds[0] != kNoSoundId) endButton->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
   endButton->SetFont(&Font2Def);
-  endButton->SetTextColors(16, 31, 24);
+  endButton->SetTextColors(palette::kInk, palette::kWhiteText, palette::kSlate);
   endButton->flags |= kButtonLabelShadow;
   endButton->SetText("Ende");
   endButton->Hide(0);
@@ -138,7 +139,7 @@ void MarketerRow::Paint(MWin* window) {
       row, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * medium), 2, 1,
       CompanyColourTable[ClientPlayerSlots[u->owner % kCompanySlots].colour % kCompanySlots]);
   const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : ClientRegionName(u->region);
-  DrawShadowText(row, row->font, &Font1Def, 30, 4, place, 184, 16);
+  DrawShadowText(row, row->font, &Font1Def, 30, 4, place, palette::kBarTextLight, palette::kInk);
   char text[64];
   if (IsNegativeUnit(u)) {
     std::snprintf(text, sizeof text, "vs. %s", CompanyNameOf(UnitTargetCompany(u)));
@@ -146,7 +147,7 @@ void MarketerRow::Paint(MWin* window) {
     const u32 f = UnitFocus(u);
     std::snprintf(text, sizeof text, "%s", f < 4 ? ComponentName(f) : "Prestige");
   }
-  DrawShadowText(row, row->font, &Font1Def, 30, 16, text, 184, 16);
+  DrawShadowText(row, row->font, &Font1Def, 30, 16, text, palette::kBarTextLight, palette::kInk);
 }
 
 u32 MarketerRow::OnMessage(void* window, u32 message, WinParam, WinParam) {
@@ -211,7 +212,7 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
                           sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
                           sprites::buttons20::kScrollDownPressed, 0xFFFF);
   scrollBar->SetColors(224, 228, 225, 226);
-  scrollBar->SetTextColors(224, 16, 18, 0);
+  scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
   scrollBar->AddListener(this);
   progressBar = new ProgressBar(this, target, sprites, &Font2Def);
   progressBar->SetPosition(110, 205);
@@ -341,8 +342,8 @@ void MarketingPanel::Paint(MWin* window) {
   char text[160];
   Font& font = w->font;
   std::snprintf(text, sizeof text, "%u Q-Pts", points);
-  PanelText(w, font, &Font1Def, 355, 24, text, 127);
-  PanelText(w, font, &Font1Def, 44, 26, "Marketing", 127);
+  PanelText(w, font, &Font1Def, 355, 24, text, palette::kValueText);
+  PanelText(w, font, &Font1Def, 44, 26, "Marketing", palette::kValueText);
   const bool preparing = plrPlayer.campaignTarget > 0;
   if (preparing) PanelSprite(w, Books.overlays, sprites::overlays::kCampaignPreparing, 107, 202);
   w->WeeksLabel(points);
@@ -367,13 +368,13 @@ void MarketingPanel::Paint(MWin* window) {
   else
     std::snprintf(text, sizeof text, "%s +%d%%", "Vorz\xFCge besser wahrgenommen von:",
                   static_cast<i32>(CampaignEffect[kind]) - 100);
-  PanelText(w, font, &Font2Def, 210, 168, text, 127);
+  PanelText(w, font, &Font2Def, 210, 168, text, palette::kValueText);
   std::snprintf(text, sizeof text, "%s $ %.1fM", "Kosten", CampaignCost[kind] / 1000000.0);
-  PanelText(w, font, &Font2Def, 210, 155, text, 127);
+  PanelText(w, font, &Font2Def, 210, 155, text, palette::kValueText);
   std::snprintf(text, sizeof text, "%s: %u Pts.", "Wartung", CampaignWeeklyPoints[kind]);
-  PanelText(w, font, &Font2Def, 210, 181, text, 127);
+  PanelText(w, font, &Font2Def, 210, 181, text, palette::kValueText);
   w->description->SetText(kDescriptions[kind]);
-  PanelText(w, font, &Font1Def, 123, 210, w->weeksLabel, 127);
+  PanelText(w, font, &Font1Def, 123, 210, w->weeksLabel, palette::kValueText);
 
   const u32 total = w->pointsDisplay->total;
   const u32 used = plrPlayer.marketingSpend[1] < total ? plrPlayer.marketingSpend[1] : total;
@@ -387,13 +388,13 @@ void MarketingPanel::Paint(MWin* window) {
   }
   std::snprintf(w->capacityLabel, sizeof w->capacityLabel, "%s %u%%", "Marketingkapazit\xE4ten",
                 total == 0 ? 0u : static_cast<u32>(100 - u64{used} * 100 / (u64{total} + 1)));
-  PanelText(w, font, &Font2Def, 86, 393, w->capacityLabel, 127);
+  PanelText(w, font, &Font2Def, 86, 393, w->capacityLabel, palette::kValueText);
   // An empty bar says why: no staff, or the running campaigns' upkeep takes
   // the points.
   w->capacityNote = total == 0 ? "(kein Personal)" : points == 0 ? "(belegt)" : nullptr;
   if (w->capacityNote)
     PanelText(w, font, &Font2Def, static_cast<i16>(90 + TextWidth(font, w->capacityLabel)), 393,
-              w->capacityNote, 43);
+              w->capacityNote, palette::kLoss);
 
   w->FillRows();
   w->FillTargets();
@@ -410,7 +411,8 @@ void MarketingPanel::Paint(MWin* window) {
     else
       b->Hide(0);
     if (k < m)
-      PanelText(w, font, &Font2Def, 55, static_cast<i16>(60 + 24 * k), kCampaignKindNames[k], 127);
+      PanelText(w, font, &Font2Def, 55, static_cast<i16>(60 + 24 * k), kCampaignKindNames[k],
+                palette::kValueText);
   }
   if (!w->negative) {
     for (Button* b : w->targetButtons) b->Hide(0);
@@ -419,7 +421,8 @@ void MarketingPanel::Paint(MWin* window) {
       w->focusButtons[f]->SetDown(chosen ? 1 : 0);
       if (chosen || !w->pending) {
         w->focusButtons[f]->Show();
-        PanelText(w, font, &Font2Def, 64, static_cast<i16>(242 + 24 * f), ComponentName(f), 127);
+        PanelText(w, font, &Font2Def, 64, static_cast<i16>(242 + 24 * f), ComponentName(f),
+                  palette::kValueText);
       } else {
         w->focusButtons[f]->Hide(0);
       }

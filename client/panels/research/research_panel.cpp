@@ -25,12 +25,13 @@ namespace {
 
 const ButtonSpec kResearchButtons[] = {
     {ResearchId::kDone, "Fertig", 347, 393, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
-     sprites::buttons20::kDonePressed, &Font1Def, 16, 16, 0},
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
     {ResearchId::kCreate, "Erstellen", 215, 203, 70, 30, &Books.buttons20,
-     sprites::buttons20::kCreateProject, sprites::buttons20::kCreateProjectPressed, &Font1Def, 16,
-     16, 0},
+     sprites::buttons20::kCreateProject, sprites::buttons20::kCreateProjectPressed, &Font1Def,
+     palette::kInk, palette::kInk, palette::kBlack},
     {ResearchId::kClearQueue, "Keine Projekte", 57, 395, 106, 32, &Books.buttons20,
-     sprites::buttons20::kClearQueue, sprites::buttons20::kClearQueuePressed, &Font1Def, 16, 16, 0},
+     sprites::buttons20::kClearQueue, sprites::buttons20::kClearQueuePressed, &Font1Def,
+     palette::kInk, palette::kInk, palette::kBlack},
 };
 
 // The market's attributes past attribute 0, at most the table's.
@@ -111,7 +112,7 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
                           sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
                           sprites::buttons20::kScrollDownPressed, 0xFFFF);
   scrollBar->SetColors(224, 228, 225, 226);
-  scrollBar->SetTextColors(224, 16, 18, 0);
+  scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
 
   available = new ListBox(this, memory, sprites, ResearchId::kAvailable);
   available->canvas = target;
@@ -120,7 +121,7 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   available->SetLineHeight(18);
   available->SetFont(&Font2Def);
   available->AttachScrollBar(scrollBar);
-  available->SetTextColors(18, 167);
+  available->SetTextColors(palette::kDarkText, palette::kCompanyPurple);
   available->SetColors(16, 19, 30, 19);
 
   pipeline = new ListBox(this, memory, sprites, ResearchId::kPipeline);
@@ -129,28 +130,29 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   pipeline->SetSize(138, 74);
   pipeline->SetLineHeight(18);
   pipeline->SetFont(&Font2Def);
-  pipeline->SetTextColors(126, 167);
+  pipeline->SetTextColors(palette::kPaleText, palette::kCompanyPurple);
   pipeline->SetColors(16, 19, 30, 19);
 
   for (u32 a = 1; a < kAttributes; ++a) {
     const i16 row = static_cast<i16>(277 + 17 * (a - 1));
     effects[a] = MakeLabel(this, target, memory, sprites, static_cast<u16>(ResearchId::kEffect + a),
-                           220, 0, 300, 15, 0);
+                           220, 0, 300, 15, palette::kBlack);
     effects[a]->Hide(0);
-    names[a] = MakeLabel(this, target, memory, sprites,
-                         static_cast<u16>(ResearchId::kAttributeName + a), 220, row, 80, 15, 11);
+    names[a] =
+        MakeLabel(this, target, memory, sprites, static_cast<u16>(ResearchId::kAttributeName + a),
+                  220, row, 80, 15, palette::kBrightCyan);
     grades[a] = MakeLabel(this, target, memory, sprites, static_cast<u16>(ResearchId::kGrade + a),
-                          350, row, 80, 15, 253);
+                          350, row, 80, 15, palette::kBuyableText);
     if (a >= AttributeCount()) {
       names[a]->Hide(0);
       grades[a]->Hide(0);
     }
   }
-  selectionLine =
-      MakeLabel(this, target, memory, sprites, ResearchId::kSelectionLine, 220, 55, 300, 12, 246);
+  selectionLine = MakeLabel(this, target, memory, sprites, ResearchId::kSelectionLine, 220, 55, 300,
+                            12, palette::kDescriptionText);
   selectionLine->SetMargins(1, 0);
-  pipelineLine =
-      MakeLabel(this, target, memory, sprites, ResearchId::kPipelineLine, 295, 207, 275, 12, 246);
+  pipelineLine = MakeLabel(this, target, memory, sprites, ResearchId::kPipelineLine, 295, 207, 275,
+                           12, palette::kDescriptionText);
   progressBar = new ProgressBar(this, target, sprites, &Font2Def);
   progressBar->SetPosition(293, 208);
   progressBar->SetSize(125, 19);
@@ -388,9 +390,9 @@ void ResearchPanel::Paint(MWin* window) {
   w->pointsDisplay->Update();
   char text[48];
   std::snprintf(text, sizeof text, "%u Q-Pts", w->pointsDisplay->total);
-  PanelText(w, w->font, &Font1Def, 355, 24, text, 127);
-  PanelText(w, w->font, &Font1Def, 48, 25, "Forschung", 224);
-  PanelText(w, w->font, &Font1Def, 220, 245, Market ? Market->name : "", 47);
+  PanelText(w, w->font, &Font1Def, 355, 24, text, palette::kValueText);
+  PanelText(w, w->font, &Font1Def, 48, 25, "Forschung", palette::kLabel);
+  PanelText(w, w->font, &Font1Def, 220, 245, Market ? Market->name : "", palette::kRedText);
   // The progress is shown from the mirror's project; the technology table
   // belongs to the Core and is not written.
   if (const ResearchProject* run = plrPlayer.running) {

@@ -110,17 +110,20 @@ def hexcolour(pal, i):
 COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
 
 # The indexes the code names (names.py writes them into the game's header);
-# a ramp is named by its first colour.
+# a ramp is named by its first colour. Ink (16) is text on light faces and
+# every shadow; Slate (24) unrevealed land and empty results cells.
 NAMES = {
-    "Black": 0, "Shadow": 16, "GreyRamp": 16, "CompanyGrey": 22, "Unrevealed": 24,
-    "DisplayBackground": 27, "WhiteText": 31, "RedRamp": 32, "ErrorRed": 40, "Loss": 43,
+    "Black": 0, "BrightCyan": 11, "Ink": 16, "GreyRamp": 16, "DarkText": 18,
+    "CompanyGrey": 22, "Slate": 24, "DisplayBackground": 27, "GraphAxis": 28,
+    "WhiteText": 31, "RedRamp": 32, "ErrorRed": 40, "Loss": 43, "RedText": 47,
     "GreenRamp": 48, "NoticeText": 62, "OrangeRamp": 64, "BlueRamp": 80, "NewsText": 94,
-    "GoldRamp": 96, "TealRamp": 112, "DateText": 125, "ValueText": 127, "LandRamp": 128,
-    "RegionFill": 138, "VioletRamp": 144, "CompanySilver": 160, "CompanyRed": 161,
-    "CompanyYellow": 162, "CompanyBlue": 163, "CompanyGreen": 166, "CompanyPurple": 167,
-    "CompanyBrown": 169, "AmberRamp": 176, "BarText": 183, "BarTextLight": 184,
-    "LightBlue": 189, "Cyan": 190, "SelectedEdge": 191, "YellowRamp": 192, "SkyRamp": 208,
-    "MenuLabel": 221, "Label": 224, "DescriptionText": 246, "BuyableText": 253,
+    "GoldRamp": 96, "TealRamp": 112, "DateText": 125, "PaleText": 126, "ValueText": 127,
+    "LandRamp": 128, "RegionFill": 138, "VioletRamp": 144, "CompanySilver": 160,
+    "CompanyRed": 161, "CompanyYellow": 162, "CompanyBlue": 163, "CompanyGreen": 166,
+    "CompanyPurple": 167, "CompanyBrown": 169, "PurpleDark": 175, "AmberRamp": 176,
+    "BarText": 183, "BarTextLight": 184, "LightBlue": 189, "Cyan": 190, "SelectedEdge": 191,
+    "YellowRamp": 192, "SkyRamp": 208, "MenuLabel": 221, "Label": 224,
+    "DescriptionText": 246, "BuyableText": 253,
 }
 
 if __name__ == "__main__":

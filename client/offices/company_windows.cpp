@@ -105,11 +105,11 @@ void BuildCompanyWindows(MWin* mainScreen) {
     auto* owner = new RegionButtonOwner(mainScreen);
     const ButtonSpec buttons[] = {
         {MainScreenControl::kNewBuilding, "", 570, 178, 51, 27, &Books.buttons20,
-         sprites::buttons20::kNewBuilding, sprites::buttons20::kNewBuildingPressed, &Font1Def, 16,
-         16, 0},
+         sprites::buttons20::kNewBuilding, sprites::buttons20::kNewBuildingPressed, &Font1Def,
+         palette::kInk, palette::kInk, palette::kBlack},
         {MainScreenControl::kResearchRegion, "", 570, 178, 51, 27, &Books.buttons20,
          sprites::buttons20::kResearchRegion, sprites::buttons20::kResearchRegionPressed, &Font1Def,
-         16, 16, 0},
+         palette::kInk, palette::kInk, palette::kBlack},
     };
     Button* made[2] = {};
     MakeButtons(mainScreen, GameSprites, buttons, made);

@@ -32,7 +32,19 @@ namespace {
 using namespace OfficeControl;
 
 ButtonSpec Side(u16 id, i16 x, i16 y, i16 w, i16 h, u16 up, u16 down) {
-  return {id, "", x, y, w, h, &Books.buttons20, up, down, &Font1Def, 16, 16, 0};
+  return {id,
+          "",
+          x,
+          y,
+          w,
+          h,
+          &Books.buttons20,
+          up,
+          down,
+          &Font1Def,
+          palette::kInk,
+          palette::kInk,
+          palette::kBlack};
 }
 
 }  // namespace
@@ -84,9 +96,9 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   }
   const ButtonSpec arrows[] = {
       {kPrevious, "", 243, 21, 10, 12, &Books.site20, sprites::site20::kPrevious,
-       sprites::site20::kPreviousPressed, &Font1Def, 16, 16, 0},
+       sprites::site20::kPreviousPressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
       {kNext, "", 400, 21, 10, 12, &Books.site20, sprites::site20::kNext,
-       sprites::site20::kNextPressed, &Font1Def, 16, 16, 0},
+       sprites::site20::kNextPressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
   };
   MakeButtons(this, sprites, arrows);
   title = new TextLabel(this, memory, sprites, 0, kLabelCentre);

@@ -63,7 +63,8 @@ WelcomeWindow::WelcomeWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   callback = &WelcomeWindow::OnMessage;
   const ButtonSpec close[] = {{WelcomeControl::kClose, "", 353, 3, 16, 16, &Books.buttons20,
                                sprites::buttons20::kSmallClose,
-                               sprites::buttons20::kSmallClosePressed, &Font1Def, 16, 16, 0}};
+                               sprites::buttons20::kSmallClosePressed, &Font1Def, palette::kInk,
+                               palette::kInk, palette::kBlack}};
   MakeButtons(this, sprites, close);
   // Lower than the box's top, so the first line (and an umlaut's dots) stays
   // clear of the title bar's bottom line at y 29.

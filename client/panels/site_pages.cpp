@@ -286,12 +286,12 @@ void SalesDataPage::Paint(MWin* window) {
   MWin::DefaultPaint(p);
   Centred(p, p->font, &Font2Def, kTitleY, "Regionale Vertriebsdaten", palette::kWhiteText);
   DrawShadowText(p, p->font, &Font2Def, 5, kHeadY, "Unternehmen:", palette::kWhiteText,
-                 palette::kCompanyRed);
+                 palette::kRed);
   // The demand column moved in from 155, where "Nachfrage" ran off the page.
   DrawShadowText(p, p->font, &Font2Def, kSoldX, kHeadY, "Verkauft", palette::kWhiteText,
-                 palette::kCompanyRed);
+                 palette::kRed);
   DrawShadowText(p, p->font, &Font2Def, kDemandX, kHeadY, "Nachfrage", palette::kWhiteText,
-                 palette::kCompanyRed);
+                 palette::kRed);
   const u8 region = SelectedRegion;
   const bool known = region < kClientRegionSlots;
   const auto shown = [&](u32 s) {

@@ -19,19 +19,26 @@ MWin* ModeBar = nullptr;
 
 const ButtonSpec kModeButtons[] = {
     {6, "", 0, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeLeaders,
-     sprites::buttons20::kMapModeLeadersPressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModeLeadersPressed, &Font2Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk},
     {7, "", 66, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModePresence,
-     sprites::buttons20::kMapModePresencePressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModePresencePressed, &Font2Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk},
     {8, "", 132, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeWealth,
-     sprites::buttons20::kMapModeWealthPressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModeWealthPressed, &Font2Def, palette::kWhiteText, palette::kWhiteText,
+     palette::kInk},
     {9, "", 198, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeShare,
-     sprites::buttons20::kMapModeSharePressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModeSharePressed, &Font2Def, palette::kWhiteText, palette::kWhiteText,
+     palette::kInk},
     {10, "", 264, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeSales,
-     sprites::buttons20::kMapModeSalesPressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModeSalesPressed, &Font2Def, palette::kWhiteText, palette::kWhiteText,
+     palette::kInk},
     {11, "", 330, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeWishes,
-     sprites::buttons20::kMapModeWishesPressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModeWishesPressed, &Font2Def, palette::kWhiteText, palette::kWhiteText,
+     palette::kInk},
     {12, "", 396, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeQuality,
-     sprites::buttons20::kMapModeQualityPressed, &Font2Def, 31, 31, 16},
+     sprites::buttons20::kMapModeQualityPressed, &Font2Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk},
 };
 
 // The strip that holds the mode buttons; it draws nothing of its own.

@@ -295,7 +295,7 @@ void RegionView::Paint(MWin* window) {
       for (u32 i = 0; i < 5; ++i)
         DrawShadowText(v, f, &Font2FixedDef, 30, static_cast<i16>(31 + 15 * i), kDepartments[i],
                        kText, kShadow);
-      c->SetColor(16);
+      c->SetColor(palette::kInk);
       c->VLine(static_cast<i16>(o.x + 150), static_cast<i16>(o.y + 33), static_cast<i16>(o.y + 96));
       for (u32 i = 0; i < 5; ++i) {
         const i32 len = QualityBarLength(RegionStaffQualityOf(r, i));
@@ -352,10 +352,10 @@ void RegionView::Paint(MWin* window) {
     case MapModeId::kWealth: {
       Centred(v, f, &Font2Def, 18, "Verkaufspotential");
       for (i32 top : {34, 58}) {
-        c->SetColor(16);
+        c->SetColor(palette::kInk);
         c->Rectangle(static_cast<i16>(o.x + 39), static_cast<i16>(o.y + top),
                      static_cast<i16>(o.x + 189), static_cast<i16>(o.y + top + 14));
-        c->SetColor(23);
+        c->SetColor(palette::kCoolGrey);
         c->FillRect(static_cast<i16>(o.x + 40), static_cast<i16>(o.y + top + 1),
                     static_cast<i16>(o.x + 188), static_cast<i16>(o.y + top + 13));
       }

@@ -204,10 +204,11 @@ void MapView::Paint(MWin* window) {
   if (PrepareFont(screen, v->font_, &Font1Def)) {
     const i16 w = static_cast<i16>(TextWidth(v->font_, MapModeTitle));
     DrawShadowText(screen, v->font_, &Font1Def, static_cast<i16>(247 + (165 - w) / 2), 25,
-                   MapModeTitle, 125, 16);
+                   MapModeTitle, palette::kDateText, palette::kInk);
   }
   if (SelectedRegion != kNoneRegion && RegionKnown(SelectedRegion)) {
-    DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion), 31, 16);
+    DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion),
+                   palette::kWhiteText, palette::kInk);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
       v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::kFlag, 0, 0, nullptr);
@@ -271,9 +272,10 @@ TargetPickBar::TargetPickBar(MapView* view, Canvas* target, SpriteManager* sprit
   backgroundColor = 25;
   paint = &TargetPickBar::Paint;
   callback = &TargetPickBar::OnMessage;
-  static const ButtonSpec kCancel[] = {
-      {0, "", 154, 2, 100, 24, &Books.buttons00, sprites::buttons00::kCancelTarget,
-       sprites::buttons00::kCancelTargetPressed, &Font2Def, 31, 31, 16}};
+  static const ButtonSpec kCancel[] = {{0, "", 154, 2, 100, 24, &Books.buttons00,
+                                        sprites::buttons00::kCancelTarget,
+                                        sprites::buttons00::kCancelTargetPressed, &Font2Def,
+                                        palette::kWhiteText, palette::kWhiteText, palette::kInk}};
   MakeButtons(this, sprites, kCancel);
   Hide(0);
 }
@@ -282,14 +284,14 @@ void TargetPickBar::Paint(MWin* window) {
   auto* b = static_cast<TargetPickBar*>(window);
   MWin::DefaultPaint(b);
   const ScreenPoint o = ScreenOrigin(b);
-  b->canvas->SetColor(22);
+  b->canvas->SetColor(palette::kWarmGrey);
   b->canvas->HLine(o.x, static_cast<i16>(o.x + 249), o.y);
   b->canvas->VLine(o.x, o.y, static_cast<i16>(o.y + 26));
   const u32 mode = b->view_ ? b->view_->pickMode : 0;
   const char* text = mode == PickKind::kSalesExec   ? "Zielvertreter w\xE4hlen"
                      : mode == PickKind::kCampaigns ? "Zielkampagne w\xE4hlen"
                                                     : "Zielregion w\xE4hlen";
-  DrawShadowText(b, b->font_, &Font1Def, 5, 8, text, 184, 16);
+  DrawShadowText(b, b->font_, &Font1Def, 5, 8, text, palette::kBarTextLight, palette::kInk);
 }
 
 u32 TargetPickBar::OnMessage(void* window, u32 message, WinParam, WinParam) {
@@ -359,7 +361,7 @@ void MiniMap::Paint(MWin* window) {
   if (!(m->flags & kMiniMapNoFrame) && TheMapView) {
     const i16 rx = static_cast<i16>(TheMapView->scrollX / static_cast<i16>(kMiniMapScale));
     const i16 ry = static_cast<i16>(TheMapView->scrollY / static_cast<i16>(kMiniMapScale));
-    m->miniCanvas_->SetColor(163);
+    m->miniCanvas_->SetColor(palette::kBlue);
     m->miniCanvas_->Rectangle(rx, ry, static_cast<i16>(rx + m->rectWidth),
                               static_cast<i16>(ry + m->rectHeight));
   }

@@ -30,8 +30,8 @@ enum Column { kCash, kOffices, kIncome, kUnits, kShare, kSold };
 
 const ButtonSpec kResultButtons[] = {
     {1, "Fertig", 324, 500, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
-     sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16, &Books.backgrounds,
-     sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText, palette::kWhiteText,
+     palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 struct Ending {
@@ -265,7 +265,8 @@ void ResultsWindow::Paint(MWin* window) {
     const u8 slot = w->rowSlot[row];
     if (slot >= kCompanySlots) continue;
     const i16 y = RowY(row, w->rowCount);
-    DrawShadowText(w, w->font, &Font1Def, 15, y, ResultsBlock[slot].companyName, 184, 16);
+    DrawShadowText(w, w->font, &Font1Def, 15, y, ResultsBlock[slot].companyName,
+                   palette::kBarTextLight, palette::kInk);
     if (w->spriteManager && Books.backgrounds != kNoSprite)
       for (const ResultColumn& c : kResultColumnTable)
         w->spriteManager->PutSprite(static_cast<i16>(o.x + c.x - 2), static_cast<i16>(o.y + y - 2),
@@ -273,14 +274,17 @@ void ResultsWindow::Paint(MWin* window) {
                                     nullptr);
   }
   for (const ResultColumn& c : kResultColumnTable) {
-    DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title, 31, 16);
-    if (c.secondLine) DrawShadowText(w, w->font, &Font2Def, c.x, 130, c.secondLine, 31, 16);
+    DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title,
+                   palette::kWhiteText, palette::kInk);
+    if (c.secondLine)
+      DrawShadowText(w, w->font, &Font2Def, c.x, 130, c.secondLine, palette::kWhiteText,
+                     palette::kInk);
   }
   char digits[kFormatNumberSize], text[48];
   const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   FormatNumber(static_cast<i32>(ResultsBlock[local].finalScore), digits, 0);
   std::snprintf(text, sizeof text, "Score:  %s", digits);
-  DrawShadowText(w, w->font, &Font1Def, 20, 10, text, 184, 16);
+  DrawShadowText(w, w->font, &Font1Def, 20, 10, text, palette::kBarTextLight, palette::kInk);
 }
 
 u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {

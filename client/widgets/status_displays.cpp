@@ -225,7 +225,7 @@ void DrawColorBar(u8 firstColour, u8 bandLimit, u8 fromRight, i16 x1, i16 y1, i1
   const i32 rest = (fit - bands) * bandWidth + w % bandWidth;
   if (w <= 0 || x1 == x2) return;
   auto s = [](i32 v) { return static_cast<i16>(v); };
-  target->SetColor(0);
+  target->SetColor(palette::kBlack);
   target->Rectangle(s(x1 - 1), s(y1 - 1), s(x2 + 1), s(y2 + 1));
   for (i32 k = 0; k < bands; ++k) {
     target->SetColor(static_cast<u8>(firstColour + k));

@@ -25,9 +25,9 @@ ButtonSpec MenuButton(u16 id, const char* label) {
           sprites::buttons20::kMenu,
           sprites::buttons20::kMenuPressed,
           &Font1Def,
-          31,
-          31,
-          16};
+          palette::kWhiteText,
+          palette::kWhiteText,
+          palette::kInk};
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void GameMenuWindow::Close() {
 void GameMenuWindow::Paint(MWin* window) {
   auto* m = static_cast<GameMenuWindow*>(window);
   MWin::DefaultPaint(m);
-  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", 31, 16);
+  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhiteText, palette::kInk);
   m->InvalidateTree(0);
 }
 

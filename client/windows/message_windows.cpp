@@ -44,15 +44,20 @@ u32 HumanSlot(u32 n) {
 
 const ButtonSpec kLogButtons[] = {
     {MessageControl::kClose, "Fertig", 333, 228, 102, 38, &Books.buttons20,
-     sprites::buttons20::kLarge, sprites::buttons20::kLargePressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kLarge, sprites::buttons20::kLargePressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
     {MessageControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
-     sprites::buttons20::kClosePressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
     {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20,
-     sprites::buttons20::kPrevious, sprites::buttons20::kPreviousPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kPrevious, sprites::buttons20::kPreviousPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
     {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, sprites::buttons20::kNext,
-     sprites::buttons20::kNextPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
     {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, sprites::buttons1::kGoTo,
-     sprites::buttons1::kGoToPressed, &Font2Def, 16, 31, 22},
+     sprites::buttons1::kGoToPressed, &Font2Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
 };
 
 }  // namespace
@@ -144,7 +149,8 @@ void MessageEntryWindow::Paint(MWin* window) {
         nullptr);
     ++k;
   }
-  DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", 31, 0);
+  DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", palette::kWhiteText,
+                 palette::kBlack);
   w->InvalidateTree(0);
 }
 

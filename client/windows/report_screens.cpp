@@ -39,11 +39,14 @@ const u8 kResourceColours[kResourceKinds] = {110, 41, 126, 62, 190};
 
 const ButtonSpec kYearlyButtons[] = {
     {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
-     sprites::buttons20::kDonePressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
     {ReportControl::kClose, "", 439, 12, 16, 16, &Books.buttons20, sprites::buttons20::kClose,
-     sprites::buttons20::kClosePressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
     {ReportControl::kNoMore, "", 36, 231, 16, 16, &Books.buttons20, sprites::buttons20::kCheckBox,
-     sprites::buttons20::kCheckBoxPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kCheckBoxPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
 };
 
 bool IsEscape(u32 message, WinParam p1) {

@@ -28,15 +28,19 @@ constexpr u8 kInfoColour = palette::kBarTextLight;
 
 const ButtonSpec kLoadButtons[] = {
     {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20,
-     sprites::buttons20::kMediumPressed, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMediumPressed, sprites::buttons20::kMediumPressed, &Font1Def,
+     palette::kInk, palette::kWhiteText, palette::kWarmGrey},
     {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
-     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
 };
 const ButtonSpec kSaveButtons[] = {
     {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20,
-     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
     {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
-     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
 };
 
 bool IsEscape(u32 message, WinParam p1) {
@@ -61,7 +65,7 @@ void MoneyText(u32 money, char* out, std::size_t size) {
 namespace {
 
 void Info(SaveLoadWindow* w, i16 x, i16 y, const char* text) {
-  DrawShadowText(w, w->font, &Font1Def, x, y, text, kInfoColour, 0);
+  DrawShadowText(w, w->font, &Font1Def, x, y, text, kInfoColour, palette::kBlack);
 }
 
 void MoneyLine(SaveLoadWindow* w, u32 money) {
@@ -116,7 +120,7 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
   slots->SetLineHeight(18);
   slots->SetSize(150, 127);
   slots->SetColors(51, 19, 30, 19);
-  slots->SetTextColors(31, 167);
+  slots->SetTextColors(palette::kWhiteText, palette::kPurple);
   slots->backgroundMode = 0;
   if (saving) {
     name = new TextEntry(this, memory, sprites, SaveWindowControl::kName);

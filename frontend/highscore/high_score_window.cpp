@@ -22,9 +22,11 @@ namespace {
 
 const ButtonSpec kButtons[] = {
     {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20,
-     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
     {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20,
-     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
 };
 
 constexpr u8 kText = palette::kWhiteText;
@@ -67,7 +69,7 @@ HighScoreWindow::HighScoreWindow(MWin* parent, Canvas* target, MemManager*, Spri
                           sprites::buttons02::kListUpPressed, sprites::buttons02::kListDown,
                           sprites::buttons02::kListDownPressed, sprites::buttons02::kListThumb);
   scrollBar->SetColors(28, 21, 26, 80);
-  scrollBar->SetTextColors(16, 16, 18, 0);
+  scrollBar->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   scrollBar->SetCount(kHighScoreLastOffset + 1);
   scrollBar->SetCanvas(target);
   Hide(0);

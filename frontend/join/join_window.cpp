@@ -27,12 +27,14 @@ namespace {
 
 const ButtonSpec kJoinButtons[] = {
     {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00,
-     sprites::buttons00::kDialog, sprites::buttons00::kDialogPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons00::kDialog, sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk,
+     palette::kWhiteText, palette::kWarmGrey},
     {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, sprites::buttons00::kDialog,
-     sprites::buttons00::kDialogPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
     {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
-     sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16, &Books.icons20,
-     sprites::icons20::kTextureBlue},
+     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText, palette::kWhiteText,
+     palette::kInk, &Books.icons20, sprites::icons20::kTextureBlue},
 };
 
 // An address as the window's status lines show it: what fits the panel.
@@ -66,7 +68,7 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   games->SetLineHeight(18);
   games->SetFont(&Font2Def);
   games->SetColors(51, 19, 30, 19);
-  games->SetTextColors(31, 167);
+  games->SetTextColors(palette::kWhiteText, palette::kPurple);
   address = new TextEntry(this, memory, sprites, JoinId::kAddress);
   address->canvas = target;
   address->SetPosition(207, 67);
@@ -195,15 +197,19 @@ void JoinWindow::CancelConnect() {
 void JoinWindow::Paint(MWin* window) {
   auto* j = static_cast<JoinWindow*>(window);
   MWin::DefaultPaint(j);
-  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", 31, 0);
+  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", palette::kWhiteText, palette::kBlack);
   if (JoinTransport == kJoinTcp)
-    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", 31, 0);
+    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", palette::kWhiteText,
+                   palette::kBlack);
   if (JoinTransport == kJoinIpx)
-    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", 31, 0);
+    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", palette::kWhiteText,
+                   palette::kBlack);
   // Two lines under the "TCP/IP" button, inside the left panel.
   if (!j->status_.empty()) {
-    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), 31, 0);
-    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), 31, 0);
+    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), palette::kWhiteText,
+                   palette::kBlack);
+    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), palette::kWhiteText,
+                   palette::kBlack);
   }
   j->InvalidateTree(0);
 }

@@ -42,38 +42,43 @@ constexpr const char* kSeparator = "********************************************
 
 const ButtonSpec kLobbyButtons[] = {
     {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 const ButtonSpec kChannelButtons[] = {
     {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20,
-     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk},
     {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20,
-     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk},
     {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20,
-     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, 31, 31, 16},
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhiteText,
+     palette::kWhiteText, palette::kInk},
 };
 
 const ButtonSpec kWarningButtons[] = {
     {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00,
-     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def, 31, 31,
-     16, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def,
+     palette::kWhiteText, palette::kWhiteText, palette::kInk, &Books.backgrounds,
+     sprites::backgrounds::kMainMenu},
     {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00,
-     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def, 31, 31,
-     16, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def,
+     palette::kWhiteText, palette::kWhiteText, palette::kInk, &Books.backgrounds,
+     sprites::backgrounds::kMainMenu},
 };
 
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
@@ -84,7 +89,7 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   l->SetSize(w, h);
   l->SetLineHeight(lineHeight);
   l->SetFont(&Font2Def);
-  l->SetTextColors(kText, 167);
+  l->SetTextColors(kText, palette::kPurple);
   return l;
 }
 
@@ -282,7 +287,7 @@ void LobbyScreen::Paint(MWin* window) {
   if (Canvas* c = w->canvas) {
     const i16 right = static_cast<i16>(c->QueryWidth() - 1);
     const i16 bottom = static_cast<i16>(c->QueryHeight() - 1);
-    c->SetColor(0);
+    c->SetColor(palette::kBlack);
     if (right >= w->width) c->FillRect(w->width, 0, right, bottom);
     if (bottom >= w->height) c->FillRect(0, w->height, right, bottom);
   }
@@ -478,7 +483,8 @@ void LobbyWarningDialog::Paint(MWin* window) {
   const char* lines[] = {"You are the server of a game", "that is still in progress. If",
                          "you continue, you will be", "ending their game."};
   for (int i = 0; i < 4; ++i)
-    DrawShadowText(w, w->font, &Font1Def, 27, static_cast<i16>(54 + 15 * i), lines[i], kText, 0);
+    DrawShadowText(w, w->font, &Font1Def, 27, static_cast<i16>(54 + 15 * i), lines[i], kText,
+                   palette::kBlack);
   w->InvalidateTree(0);
 }
 

@@ -97,7 +97,8 @@ OptionsWindow::OptionsWindow(MWin* parentWindow, Canvas* target, MemManager*,
 
   const ButtonSpec closers[] = {
       {OptionsId::kClose, "Fertig", 330, 226, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
-       sprites::buttons20::kDonePressed, &Font1Def, 16, 31, 22},
+       sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       palette::kWarmGrey},
       {OptionsId::kClose, "", 410, 8, 16, 16, &Books.buttons20, sprites::buttons20::kClose,
        sprites::buttons20::kClosePressed, nullptr, 0, 0, 0},
   };
@@ -124,7 +125,7 @@ OptionsWindow::OptionsWindow(MWin* parentWindow, Canvas* target, MemManager*,
                     sprites::buttons20::kArrowLeftPressed, sprites::buttons20::kArrowRight,
                     sprites::buttons20::kArrowRightPressed, sprites::buttons20::kSliderThumb);
     s->SetColors(28, 21, 26, 25);
-    s->SetTextColors(16, 16, 18, 0);
+    s->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
     s->SetCount(kSliders[i].positions);
     sliders[i] = s;
   }
@@ -219,7 +220,8 @@ void OptionsWindow::Paint(MWin* window) {
   const Text texts[] = {{15, 12, "Spieloptionen"},     {60, 60, "SFX aktiv"},
                         {60, 100, "Musik aktiv"},      {45, 154, "AutoSave aktiv"},
                         {45, 174, "Ereignisse aktiv"}, {45, 194, "Jahresstatistik aktiv"}};
-  for (const Text& t : texts) DrawShadowText(o, o->font, &Font1Def, t.x, t.y, t.text, 31, 16);
+  for (const Text& t : texts)
+    DrawShadowText(o, o->font, &Font1Def, t.x, t.y, t.text, palette::kWhiteText, palette::kInk);
   const struct {
     i16 y;
     const char* name;
@@ -231,7 +233,7 @@ void OptionsWindow::Paint(MWin* window) {
   char line[48];
   for (const auto& v : values) {
     std::snprintf(line, sizeof line, "%s (%u)", v.name, v.value);
-    DrawShadowText(o, o->font, &Font1Def, 277, v.y, line, 31, 16);
+    DrawShadowText(o, o->font, &Font1Def, 277, v.y, line, palette::kWhiteText, palette::kInk);
   }
   o->InvalidateTree(0);
 }

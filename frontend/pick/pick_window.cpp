@@ -29,9 +29,11 @@ namespace {
 
 const ButtonSpec kPickButtons[] = {
     {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
-     sprites::buttons20::kMenuPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
     {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
-     sprites::buttons20::kMenuPressed, &Font1Def, 16, 31, 22},
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     palette::kWarmGrey},
 };
 
 struct Description {
@@ -242,7 +244,7 @@ void PickWindow::Accept() {
 void PickWindow::Paint(MWin* window) {
   auto* p = static_cast<PickWindow*>(window);
   MWin::DefaultPaint(p);
-  DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", 224, 224);
+  DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", palette::kLabel, palette::kLabel);
   // The chosen specialisation's box is framed: its white text alone hardly
   // differs from the others' pale amber.
   if (p->canvas && PrefsSpecialisation < 3) {
@@ -254,9 +256,9 @@ void PickWindow::Paint(MWin* window) {
                            static_cast<i16>(o.x + b.right + k),
                            static_cast<i16>(o.y + b.bottom + k));
   }
-  DrawShadowText(p, p->font, &Font1Def, 365, 77, "Ihr Name", 0, 0);
-  DrawShadowText(p, p->font, &Font1Def, 365, 117, "Firmenname", 0, 0);
-  DrawShadowText(p, p->font, &Font1Def, 365, 174, "Firmenfarbe", 0, 0);
+  DrawShadowText(p, p->font, &Font1Def, 365, 77, "Ihr Name", palette::kBlack, palette::kBlack);
+  DrawShadowText(p, p->font, &Font1Def, 365, 117, "Firmenname", palette::kBlack, palette::kBlack);
+  DrawShadowText(p, p->font, &Font1Def, 365, 174, "Firmenfarbe", palette::kBlack, palette::kBlack);
   p->InvalidateTree(0);
 }
 

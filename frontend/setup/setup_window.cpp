@@ -72,7 +72,7 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   l->SetSize(117, 73);
   l->SetFont(&Font2Def);
   l->SetLineHeight(17);
-  l->SetTextColors(224, 183);
+  l->SetTextColors(palette::kLabel, palette::kBarText);
   // The chosen entry stands on a dark purple bar, not only in its own text
   // colour; the other lines keep the picture's black.
   l->backgroundMode |= kBackFill;
@@ -201,9 +201,11 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   // Made last, so a search by id 0 finds "Fertig" before the row labels.
   const ButtonSpec mainButtons[] = {
       {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
-       sprites::buttons20::kLargePressed, &Font1Def, 16, 31, 22},
+       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       palette::kWarmGrey},
       {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
-       sprites::buttons20::kLargePressed, &Font1Def, 16, 31, 22},
+       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       palette::kWarmGrey},
   };
   Button* made[2] = {};
   MakeButtons(this, sprites, mainButtons, made);
@@ -452,7 +454,8 @@ void SetupWindow::Paint(MWin* window) {
                                 {346, 76, "Schwierigkeit"},
                                 {466, 76, "Karten/Industrie"},
                                 {343, 257, "Startkapital"}};
-    for (const Heading& h : headings) DrawShadowText(s, s->font, &Font1Def, h.x, h.y, h.text, 0, 0);
+    for (const Heading& h : headings)
+      DrawShadowText(s, s->font, &Font1Def, h.x, h.y, h.text, palette::kBlack, palette::kBlack);
   }
   SpriteManager* sprites = s->spriteManager;
   const ScreenPoint o = ScreenOrigin(s);

@@ -31,24 +31,32 @@ namespace {
 
 const ButtonSpec kMenuButtons[] = {
     {MainMenuId::kNewGame, "Neues Spiel", 82, 150, 136, 35, &Books.buttons20,
-     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def, 221, 221, 221},
+     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
     {MainMenuId::kLastGame, "Letztes Spiel", 223, 150, 136, 35, &Books.buttons20,
-     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def, 221, 221, 221},
+     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
     {MainMenuId::kSavedGame, "Gesichertes Spiel", 363, 150, 136, 35, &Books.buttons20,
-     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def, 221, 221, 221},
+     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
     {MainMenuId::kHostGame, "Netzwerkspiel starten", 171, 361, 129, 34, &Books.buttons20,
-     sprites::buttons20::kNetwork, sprites::buttons20::kNetworkPressed, &Font2Def, 221, 221, 221},
+     sprites::buttons20::kNetwork, sprites::buttons20::kNetworkPressed, &Font2Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
     {MainMenuId::kJoinGame, "Spiel verbinden", 307, 361, 129, 34, &Books.buttons20,
-     sprites::buttons20::kNetwork, sprites::buttons20::kNetworkPressed, &Font2Def, 221, 221, 221},
+     sprites::buttons20::kNetwork, sprites::buttons20::kNetworkPressed, &Font2Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
     {MainMenuId::kOnline, "Kestrane.Net", 493, 368, 206, 34, &Books.buttons20,
-     sprites::buttons20::kOnline, sprites::buttons20::kOnlinePressed, &Font1Def, 221, 221, 221},
+     sprites::buttons20::kOnline, sprites::buttons20::kOnlinePressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
     {MainMenuId::kQuit, "Beenden", 616, 427, 96, 86, &Books.buttons20, sprites::buttons20::kQuit,
-     sprites::buttons20::kQuitPressed, &Font1Def, 32, 0, 0},
+     sprites::buttons20::kQuitPressed, &Font1Def, palette::kDarkRed, palette::kBlack,
+     palette::kBlack},
     {MainMenuId::kHighScores, "High Scores", 604, 309, 94, 30, &Books.buttons20,
-     sprites::buttons20::kHighScores, sprites::buttons20::kHighScoresPressed, &Font2Def, 224, 31,
-     22},
+     sprites::buttons20::kHighScores, sprites::buttons20::kHighScoresPressed, &Font2Def,
+     palette::kLabel, palette::kWhiteText, palette::kWarmGrey},
     {MainMenuId::kCredits, "Credits", 580, 530, 84, 26, &Books.buttons20,
-     sprites::buttons20::kCredits, sprites::buttons20::kCreditsPressed, &Font2Def, 221, 221, 221},
+     sprites::buttons20::kCredits, sprites::buttons20::kCreditsPressed, &Font2Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
 };
 
 void SilenceMusic() {
@@ -102,7 +110,8 @@ void TitleWindow::ShowWithMainMenu() {
 void TitleWindow::Paint(MWin* window) {
   auto* t = static_cast<TitleWindow*>(window);
   MWin::DefaultPaint(t);
-  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), 31, 22);
+  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), palette::kWhiteText,
+                 palette::kWarmGrey);
   t->InvalidateTree(1);
 }
 

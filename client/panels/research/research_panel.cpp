@@ -121,7 +121,7 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   available->SetLineHeight(18);
   available->SetFont(&Font2Def);
   available->AttachScrollBar(scrollBar);
-  available->SetTextColors(palette::kDarkText, palette::kCompanyPurple);
+  available->SetTextColors(palette::kDarkText, palette::kPurple);
   available->SetColors(16, 19, 30, 19);
 
   pipeline = new ListBox(this, memory, sprites, ResearchId::kPipeline);
@@ -130,7 +130,7 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   pipeline->SetSize(138, 74);
   pipeline->SetLineHeight(18);
   pipeline->SetFont(&Font2Def);
-  pipeline->SetTextColors(palette::kPaleText, palette::kCompanyPurple);
+  pipeline->SetTextColors(palette::kPaleText, palette::kPurple);
   pipeline->SetColors(16, 19, 30, 19);
 
   for (u32 a = 1; a < kAttributes; ++a) {

@@ -109,21 +109,17 @@ def hexcolour(pal, i):
 
 COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
 
-# The indexes the code names (names.py writes them into the game's header);
-# a ramp is named by its first colour. Ink (16) is text on light faces and
-# every shadow; Slate (24) unrevealed land and empty results cells.
+# The indexes the code names (names.py writes them into the game's header).
+# Ink (16) is text on light faces and every shadow; Slate (24) unrevealed
+# land and empty results cells; the company colours go by their colour.
 NAMES = {
-    "Black": 0, "BrightCyan": 11, "Ink": 16, "GreyRamp": 16, "DarkText": 18,
-    "CompanyGrey": 22, "Slate": 24, "DisplayBackground": 27, "GraphAxis": 28,
-    "WhiteText": 31, "RedRamp": 32, "ErrorRed": 40, "Loss": 43, "RedText": 47,
-    "GreenRamp": 48, "NoticeText": 62, "OrangeRamp": 64, "BlueRamp": 80, "NewsText": 94,
-    "GoldRamp": 96, "TealRamp": 112, "DateText": 125, "PaleText": 126, "ValueText": 127,
-    "LandRamp": 128, "RegionFill": 138, "VioletRamp": 144, "CompanySilver": 160,
-    "CompanyRed": 161, "CompanyYellow": 162, "CompanyBlue": 163, "CompanyGreen": 166,
-    "CompanyPurple": 167, "CompanyBrown": 169, "PurpleDark": 175, "AmberRamp": 176,
-    "BarText": 183, "BarTextLight": 184, "LightBlue": 189, "Cyan": 190, "SelectedEdge": 191,
-    "YellowRamp": 192, "SkyRamp": 208, "MenuLabel": 221, "Label": 224,
-    "DescriptionText": 246, "BuyableText": 253,
+    "Black": 0, "BrightCyan": 11, "Ink": 16, "DarkText": 18, "DarkGrey": 20, "WarmGrey": 22,
+    "CoolGrey": 23, "Slate": 24, "GraphAxis": 28, "WhiteText": 31, "DarkRed": 32, "ErrorRed": 40,
+    "Loss": 43, "RedText": 47, "NoticeText": 62, "DateText": 125, "PaleText": 126,
+    "ValueText": 127, "Silver": 160, "Red": 161, "Yellow": 162, "Blue": 163, "Green": 166,
+    "Purple": 167, "Brown": 169, "PurpleDark": 175, "BarText": 183, "BarTextLight": 184,
+    "SelectedEdge": 191, "MenuLabel": 221, "Label": 224, "DescriptionText": 246,
+    "BuyableText": 253,
 }
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ file(GLOB content_names_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/pic
 list(SORT content_names_sources)
 add_custom_command(
   OUTPUT "${content_names_header}"
-  COMMAND ${CONTENT_NAMES_PYTHON} "${CMAKE_CURRENT_LIST_DIR}/pictures/gen/names.py"
+  COMMAND ${CONTENT_NAMES_PYTHON} -B "${CMAKE_CURRENT_LIST_DIR}/pictures/gen/names.py"
           "${content_names_header}"
   DEPENDS ${content_names_sources}
   COMMENT "Sprite and colour names"
@@ -18,3 +18,7 @@ add_custom_target(content_names_header DEPENDS "${content_names_header}")
 add_library(content_names INTERFACE)
 target_include_directories(content_names INTERFACE "${content_names_dir}")
 add_dependencies(content_names content_names_header)
+if(VENDARIA_TESTS)
+  add_test(NAME content_names
+           COMMAND ${CONTENT_NAMES_PYTHON} -B "${CMAKE_CURRENT_LIST_DIR}/pictures/tests/names_test.py")
+endif()

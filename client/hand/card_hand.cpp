@@ -206,7 +206,7 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
   SetSize(450, 268);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 32;
+  backgroundSprite = sprites::overlays::kCardScreen;
   flags |= kWinAlwaysPaint;
   paint = &CardHandWindow::Paint;
   callback = &CardHandWindow::OnMessage;

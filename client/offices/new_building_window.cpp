@@ -63,7 +63,7 @@ NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemMana
   SetSize(264, 220);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 35;
+  backgroundSprite = sprites::overlays::kNewBuilding;
   flags |= kWinAlwaysPaint | kWinKeepParent;
   paint = &NewBuildingWindow::Paint;
   callback = &NewBuildingWindow::OnMessage;

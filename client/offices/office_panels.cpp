@@ -95,7 +95,7 @@ OfficeInfoPanel::OfficeInfoPanel(OfficeWindow* parent, Canvas* target, MemManage
   auto* page = new BuildSitePage(this, target, memory, sprites);
   page->SetPosition(299, 361);
   page->backgroundBook = Books.site20;
-  page->backgroundSprite = 90;
+  page->backgroundSprite = sprites::site20::kBuildSiteBackground;
   page->inOffice = true;
   sitePage = page;
 }

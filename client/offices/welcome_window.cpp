@@ -56,7 +56,7 @@ WelcomeWindow::WelcomeWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   SetSize(375, 286);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 36;
+  backgroundSprite = sprites::overlays::kWelcome;
   // Drawn every frame, like the map view under it.
   flags |= kWinAlwaysPaint;
   paint = &WelcomeWindow::Paint;

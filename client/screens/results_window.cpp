@@ -39,27 +39,27 @@ struct Ending {
   const char* text;
 };
 const Ending kEndings[4] = {
-    {45,
+    {sprites::overlays::kResultsOther,
      "Niederlage! Sie haben ein vitales Unternehmen mit sinnvollen Produkten erschaffen. Aber der "
      "Wettbewerber konnte mit seiner Marketingmaschinerie dem Volk vorgaukeln, sein "
      "einfallsloses, nachgemachtes Abfallprodukt habe mehr zu bieten als Ihr Produkt es jemals "
      "k\xF6nnte. Nun, hoffnungslos von diesem Markt verdr\xE4ngt, fragen Sie sich, auf welches "
      "Segment Sie sich verlagern sollen... Vielleicht Zauberei?"},
-    {44,
+    {sprites::overlays::kResultsVictory,
      "Gl\xFC"
      "ckwunsch! Sie sind Monopolist. Die Verbraucher haben bereits begonnen, Ihre Markennamen "
      "f\xFCr die Produkte dieses Markts zu benutzen. Neue Firmen m\xFCssen ihre Standards an "
      "Ihren messen. Und die alten Firmen, mit denen Sie sich in den letzten Jahren "
      "auseindergesetzt haben? Nun, Sie erhalten sie zum Spa\xDF und damit niemand eine "
      "Kartellklage erhebt... zumindest eine Weile."},
-    {45,
+    {sprites::overlays::kResultsOther,
      "Der letzte Ihrer ver\xE4rgerten Mitarbeiter verl\xE4sst Ihr Haus und fragt sich nach dem "
      "langen Insolvenzverfahren, ob er jemals sein ausstehendes Gehalt bekommen wird. Die "
      "T\xFCren schlie\xDF"
      "en sich, Ihre Vision ist am Ende. Sie kehren an diesem Abend heim und wissen, dass "
      "irgendwo auf der Welt Megakonzerne das Spiel unter sich ausmachen, dessen Hauptpreis die "
      "Welt auf dem Servierteller ist."},
-    {45,
+    {sprites::overlays::kResultsOther,
      "Unf\xE4hig, es mit dem Wettbewerb aufzunehmen, ver\xE4u\xDF"
      "ern Sie Ihren Besitz und fl\xFC"
      "chten auf eine einsame Insel, um den f\xFCr Rest des Lebens unterzutauchen. Leider haben "
@@ -147,7 +147,7 @@ ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   SetSize(800, 600);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 45;
+  backgroundSprite = sprites::overlays::kResultsOther;
   paint = &ResultsWindow::Paint;
   callback = &ResultsWindow::OnMessage;
   MakeButtons(this, sprites, kResultButtons);

@@ -180,7 +180,7 @@ ScoreChartPanel::ScoreChartPanel(MWin* parent, Canvas* target, SpriteManager* sp
   SetSize(60, 60);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 14;
+  backgroundSprite = sprites::overlays::kScoreChart;
   foregroundColor = 125;
   backgroundColor = 27;
   paint = &ScoreChartPanel::Paint;

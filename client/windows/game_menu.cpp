@@ -42,7 +42,7 @@ GameMenuWindow::GameMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
   SetSize(254, 200);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 37;
+  backgroundSprite = sprites::overlays::kGameMenu;
   flags |= kWinAlwaysPaint;
   paint = &GameMenuWindow::Paint;
   callback = &GameMenuWindow::OnMessage;

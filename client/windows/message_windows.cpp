@@ -190,7 +190,7 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   SetSize(450, 250);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 34;
+  backgroundSprite = sprites::overlays::kMessageLog;
   flags |= kWinAlwaysPaint;
   paint = &MessageLogWindow::Paint;
   callback = &MessageLogWindow::OnMessage;

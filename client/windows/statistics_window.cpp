@@ -133,7 +133,7 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
     SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   backgroundMode |= kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 38;
+  backgroundSprite = sprites::overlays::kStatistics;
   flags |= kWinAlwaysPaint | 0x200;
   paint = &StatisticsWindow::Paint;
   callback = &StatisticsWindow::OnMessage;

@@ -53,21 +53,21 @@ void OnCardTargetSent() {
 const ButtonSpec kActionButtons[] = {
     {CardControl::kPlay, "Spielen", 333, 191, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {CardControl::kDiscard, "Ablegen", 333, 218, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {CardControl::kDone, "Fertig", 333, 245, 102, 25, &Books.buttons20, sprites::buttons20::kMedium,
-     sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {CardControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
-     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {CardControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20, sprites::buttons20::kPrevious,
-     sprites::buttons20::kPreviousPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kPreviousPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {CardControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, sprites::buttons20::kNext,
-     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
 };
 
@@ -171,7 +171,7 @@ void CardHandBar::Paint(MWin* window) {
     const unsigned n = plrPlayer.resources[t];
     std::snprintf(text, sizeof text, n < 10 ? " %u" : "%u", n);
     DrawShadowText(b, b->font, &Font2Def, static_cast<i16>(25 + 35 * t + kDx[t]), -25, text,
-                   palette::kWhiteText, palette::kInk);
+                   palette::kWhite, palette::kInk);
   }
 }
 
@@ -223,7 +223,7 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
     const ButtonSpec line[] = {{static_cast<u16>(CardControl::kFirstLine + i), "", LineX(i),
                                 LineY(i), 20, 20, &Books.buttons20, sprites::buttons20::kSquare,
                                 sprites::buttons20::kSquarePressed, &Font1Def, palette::kInk,
-                                palette::kWhiteText, palette::kWarmGrey}};
+                                palette::kWhite, palette::kWarmGrey}};
     MakeButtons(this, sprites, line, &lineButtons[i]);
     auto* label = new TextLabel(this, memory, sprites,
                                 static_cast<u16>(CardControl::kFirstLabel + i), kLabelShadow);
@@ -415,8 +415,7 @@ void CardHandWindow::Paint(MWin* window) {
   auto* w = static_cast<CardHandWindow*>(window);
   MWin::DefaultPaint(w);
   if (!w->card) return;
-  DrawShadowText(w, w->font, &Font1Def, 24, 15, w->card->GetName(), palette::kWhiteText,
-                 palette::kInk);
+  DrawShadowText(w, w->font, &Font1Def, 24, 15, w->card->GetName(), palette::kWhite, palette::kInk);
   DrawCost(w);
   const ScreenPoint o = ScreenOrigin(w);
   if (w->spriteManager && Books.cards != kNoSprite)
@@ -471,7 +470,7 @@ void CardHandWindow::DrawCost(CardHandWindow* w) {
     char text[12];
     std::snprintf(text, sizeof text, "%u", n);
     DrawShadowText(w, w->font, &Font1Def, static_cast<i16>(x), static_cast<i16>(y), text,
-                   palette::kWhiteText, palette::kInk);
+                   palette::kWhite, palette::kInk);
   }
 }
 

@@ -101,8 +101,8 @@ NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemMana
     texts[i]->canvas = target;
     texts[i]->SetPosition(place[i][0], place[i][1]);
     texts[i]->SetSize(place[i][2], place[i][3]);
-    texts[i]->SetForegroundColor(31);
-    texts[i]->SetBackgroundColor(15);
+    texts[i]->SetForegroundColor(palette::kWhite);
+    texts[i]->SetBackgroundColor(palette::kBrightWhite);
     texts[i]->backgroundMode = 0;
     texts[i]->SetFont(&Font2Def);
     texts[i]->SetSpacing(13);

@@ -210,7 +210,7 @@ void OfficeStatusLine::Paint(MWin* window) {
   auto* s = static_cast<OfficeStatusLine*>(window);
   MWin::DefaultPaint(s);
   if (!s->canvas) return;
-  DrawShadowText(s, s->font, &Font1Def, 7, 6, "Moral", palette::kWhiteText, palette::kInk);
+  DrawShadowText(s, s->font, &Font1Def, 7, 6, "Moral", palette::kWhite, palette::kInk);
   const ScreenPoint o = ScreenOrigin(s);
   s->canvas->SetColor(palette::kInk);
   s->canvas->Rectangle(static_cast<i16>(o.x + 55), static_cast<i16>(o.y + 4),
@@ -252,8 +252,8 @@ UpgradePanel::UpgradePanel(OfficeWindow* parent, Canvas* target, MemManager*,
   bar->SetSize(180, 13);
   bar->SetRange(100);
   bar->SetTarget(0);
-  bar->SetForegroundColor(125);
-  bar->SetBackgroundColor(22);
+  bar->SetForegroundColor(palette::kDateText);
+  bar->SetBackgroundColor(palette::kWarmGrey);
   bar->SetLabel("...Thinking...");
   bar->Hide(0);
 }
@@ -394,8 +394,8 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
     hint[i]->SetPosition(7, static_cast<i16>(95 + 10 * i));
     hint[i]->SetSize(160, 10);
     hint[i]->SetFont(&Font2Def);
-    hint[i]->SetForegroundColor(40);
-    hint[i]->SetBackgroundColor(16);
+    hint[i]->SetForegroundColor(palette::kErrorRed);
+    hint[i]->SetBackgroundColor(palette::kInk);
     hint[i]->SetMargins(0, 0);
     hint[i]->SetText(kHints[i]);
     hint[i]->Hide(0);
@@ -407,7 +407,7 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   emptySlot->SetPosition(4, 26);
   emptySlot->SetSize(150, 60);
   emptySlot->SetSpacing(16);
-  emptySlot->SetForegroundColor(158);
+  emptySlot->SetForegroundColor(palette::kPaleViolet);
   emptySlot->SetShadowColor(16);
   emptySlot->SetFont(&Font1Def);
   emptySlot->backgroundMode = 0;
@@ -537,7 +537,7 @@ void StaffPanel::Paint(MWin* window) {
   if (level == 0 || !PrepareFont(p, p->font, &Font1Def)) return;
   const char* name = BuildingTable.name[Entry(k, level)];
   DrawShadowText(p, p->font, &Font1Def, static_cast<i16>(84 - TextWidth(p->font, name) / 2), 6,
-                 name, palette::kWhiteText, palette::kInk);
+                 name, palette::kWhite, palette::kInk);
   p->emptySlot->Hide(0);
   const int kind = StaffKindOfSlot(k);
   const u32 e = Entry(k, level);
@@ -569,8 +569,8 @@ void StaffPanel::Paint(MWin* window) {
   i16 y = 27;
   for (const auto& r : rows) {
     DrawShadowText(p, p->font, &Font2Def, static_cast<i16>(82 - TextWidth(p->font, r.label)), y,
-                   r.label, palette::kWhiteText, palette::kInk);
-    DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, palette::kWhiteText, palette::kInk);
+                   r.label, palette::kWhite, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, palette::kWhite, palette::kInk);
     y = static_cast<i16>(y + lineStep);
   }
   if (const char* note = p->RedPartNote())

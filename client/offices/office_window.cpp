@@ -106,8 +106,8 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   title->SetPosition(278, 20);
   title->SetSize(105, 15);
   title->SetFont(&Font1Def);
-  title->SetForegroundColor(125);
-  title->SetBackgroundColor(27);
+  title->SetForegroundColor(palette::kDateText);
+  title->SetBackgroundColor(palette::kDisplayBackground);
   title->SetMargins(1, 2);
   title->backgroundMode = 0;
   // The main mini map's picture without its frame; a press goes back to

@@ -25,7 +25,7 @@ WrapText* MakeText(MWin* parent, MemManager* memory, SpriteManager* sprites, i16
   t->canvas = parent->canvas;
   t->SetPosition(16, y);
   t->SetSize(270, 150);
-  t->SetForegroundColor(31);
+  t->SetForegroundColor(palette::kWhite);
   t->SetShadowColor(15);
   t->SetFont(&Font1Def);
   t->SetSpacing(17);

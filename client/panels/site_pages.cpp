@@ -92,7 +92,7 @@ void BuildSitePage::Paint(MWin* window) {
                                          "Marketing"};
   for (int i = 0; i < 5; ++i)
     DrawShadowText(p, p->font, &Font2Def, 15, static_cast<i16>(20 + 11 * i), kLabels[i],
-                   palette::kWhiteText, palette::kInk);
+                   palette::kWhite, palette::kInk);
   const u8 region = SelectedRegion;
   const bool revealed = RegionSelected() && RegionRevealedTo(region, plrPlayer.index);
   const bool ownOffice = RegionSelected() && region < kMirrorRegions && plrPlayer.offices[region];
@@ -102,7 +102,7 @@ void BuildSitePage::Paint(MWin* window) {
     p->build->Hide(0);
   }
   Centred(p, p->font, &Font1Def, 5, RegionSelected() ? ClientRegionName(region) : "None Selected",
-          palette::kWhiteText);
+          palette::kWhite);
   if (!RegionSelected() || !p->canvas) return;
   const ScreenPoint o = ScreenOrigin(p);
   p->canvas->SetColor(palette::kBlack);
@@ -157,7 +157,7 @@ AdjacencyPage::AdjacencyPage(MWin* panel, Canvas* target, MemManager*, SpriteMan
 void AdjacencyPage::Paint(MWin* window) {
   auto* p = static_cast<AdjacencyPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font2Def, 5, "Regional Adjacency Modifiers", palette::kWhiteText);
+  Centred(p, p->font, &Font2Def, 5, "Regional Adjacency Modifiers", palette::kWhite);
   i16 y = 16;
   for (u32 s = 0; s < kCompanySlots; ++s) {
     if (!SlotActive(s)) continue;
@@ -187,8 +187,8 @@ ResearchRegionPage::ResearchRegionPage(MWin* panel, Canvas* target, MemManager*,
   bar->SetSize(185, 15);
   bar->SetRange(100);
   bar->SetTarget(0);
-  bar->SetForegroundColor(161);
-  bar->SetBackgroundColor(27);
+  bar->SetForegroundColor(palette::kRed);
+  bar->SetBackgroundColor(palette::kDisplayBackground);
   bar->Hide(0);
   Invalidate();
 }
@@ -250,14 +250,14 @@ bool ResearchRegionPage::Buy() {
 void ResearchRegionPage::Paint(MWin* window) {
   auto* p = static_cast<ResearchRegionPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font1Def, 5, ClientRegionName(SelectedRegion), palette::kWhiteText);
+  Centred(p, p->font, &Font1Def, 5, ClientRegionName(SelectedRegion), palette::kWhite);
   char text[64], cost[kFormatNumberSize];
   FormatDollars(static_cast<i32>(p->researchCost > 0x7FFFFFFFu ? 0x7FFFFFFFu : p->researchCost),
                 cost, 0);
   std::snprintf(text, sizeof text, "%s:  %s", "Kosten", cost);
-  DrawShadowText(p, p->font, &Font1Def, 20, 20, text, palette::kWhiteText, palette::kInk);
+  DrawShadowText(p, p->font, &Font1Def, 20, 20, text, palette::kWhite, palette::kInk);
   std::snprintf(text, sizeof text, "%s:  %u %s", "Zeit", p->researchWeeks, "Wochen");
-  DrawShadowText(p, p->font, &Font1Def, 20, 35, text, palette::kWhiteText, palette::kInk);
+  DrawShadowText(p, p->font, &Font1Def, 20, 35, text, palette::kWhite, palette::kInk);
 }
 
 u32 ResearchRegionPage::OnMessage(void* window, u32 message, WinParam, WinParam) {
@@ -284,13 +284,11 @@ SalesDataPage::SalesDataPage(MWin* panel, Canvas* target, MemManager*, SpriteMan
 void SalesDataPage::Paint(MWin* window) {
   auto* p = static_cast<SalesDataPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font2Def, kTitleY, "Regionale Vertriebsdaten", palette::kWhiteText);
-  DrawShadowText(p, p->font, &Font2Def, 5, kHeadY, "Unternehmen:", palette::kWhiteText,
-                 palette::kRed);
+  Centred(p, p->font, &Font2Def, kTitleY, "Regionale Vertriebsdaten", palette::kWhite);
+  DrawShadowText(p, p->font, &Font2Def, 5, kHeadY, "Unternehmen:", palette::kWhite, palette::kRed);
   // The demand column moved in from 155, where "Nachfrage" ran off the page.
-  DrawShadowText(p, p->font, &Font2Def, kSoldX, kHeadY, "Verkauft", palette::kWhiteText,
-                 palette::kRed);
-  DrawShadowText(p, p->font, &Font2Def, kDemandX, kHeadY, "Nachfrage", palette::kWhiteText,
+  DrawShadowText(p, p->font, &Font2Def, kSoldX, kHeadY, "Verkauft", palette::kWhite, palette::kRed);
+  DrawShadowText(p, p->font, &Font2Def, kDemandX, kHeadY, "Nachfrage", palette::kWhite,
                  palette::kRed);
   const u8 region = SelectedRegion;
   const bool known = region < kClientRegionSlots;
@@ -337,7 +335,7 @@ InfoTextPage::InfoTextPage(MWin* panel, Canvas* target, MemManager* memory, Spri
   text->canvas = target;
   text->SetPosition(15, 20);
   text->SetSize(130, 80);
-  text->SetForegroundColor(31);
+  text->SetForegroundColor(palette::kWhite);
   text->SetShadowColor(16);
   text->SetFont(&Font1Def);
   text->backgroundMode = 0;

@@ -69,7 +69,7 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
     const ButtonSpec row[] = {{r, "Ende", 138, static_cast<i16>(5 + 31 * r), 52, 21,
                                &Books.buttons1, sprites::buttons1::kEnd,
                                sprites::buttons1::kEndPressed, &Font2Def, palette::kInk,
-                               palette::kWhiteText, palette::kSlate}};
+                               palette::kWhite, palette::kSlate}};
     MakeButtons(this, sprites, row, &endButtons[r]);
     endButtons[r]->Hide(0);
   }
@@ -234,17 +234,16 @@ void UnitListPage::Paint(MWin* window) {
     DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, palette::kInk);
     DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, palette::kInk);
     FormatDollars(static_cast<i32>(d.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : d.price), text, 0);
-    DrawShadowText(p, p->font, &Font2Def, 150, 3, text, palette::kWhiteText, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 150, 3, text, palette::kWhite, palette::kInk);
     for (int i = 0; i < 4; ++i)
       DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i),
-                     palette::kWhiteText, palette::kInk);
-    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), palette::kWhiteText,
-                   palette::kInk);
+                     palette::kWhite, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), palette::kWhite, palette::kInk);
     // In the names' white: whatever the canvas drew last may be the panel's blue.
     for (int i = 0; i < 4; ++i)
       PanelText(p, p->font, &Font2Def, 125, static_cast<i16>(30 + 14 * i),
                 GradeText(RateAgainstCompetitors(plrPlayer, kDesireTraitAttribute[i], u->owner)),
-                palette::kWhiteText);
+                palette::kWhite);
     const u32 scale = Market && Market->maximumQuality ? Market->maximumQuality : 100;
     const u32 q = d.quality;
     const u32 w = q * 70 / scale;

@@ -26,31 +26,30 @@ MainScreen* TheMainScreen = nullptr;
 
 const ButtonSpec kLeftBar[] = {
     {MainScreenButton::kMap, "", 8, 57, 65, 71, &Books.buttons20, sprites::buttons20::kMapPressed,
-     sprites::buttons20::kMapPressed, &Font2Def, palette::kWhiteText, palette::kWhiteText,
-     palette::kInk},
+     sprites::buttons20::kMapPressed, &Font2Def, palette::kWhite, palette::kWhite, palette::kInk},
     {MainScreenButton::kProduction, "", 21, 128, 56, 63, &Books.buttons20,
      sprites::buttons20::kProduction, sprites::buttons20::kProductionPressed, &Font2Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk},
+     palette::kWhite, palette::kWhite, palette::kInk},
     {MainScreenButton::kMarketing, "", 21, 191, 56, 63, &Books.buttons20,
      sprites::buttons20::kMarketing, sprites::buttons20::kMarketingPressed, &Font2Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk},
+     palette::kWhite, palette::kWhite, palette::kInk},
     {MainScreenButton::kResearch, "", 21, 254, 56, 63, &Books.buttons20,
      sprites::buttons20::kResearch, sprites::buttons20::kResearchPressed, &Font2Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk},
+     palette::kWhite, palette::kWhite, palette::kInk},
     {MainScreenButton::kStatistics, "", 21, 317, 56, 63, &Books.buttons20,
      sprites::buttons20::kStatistics, sprites::buttons20::kStatisticsPressed, &Font2Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk},
+     palette::kWhite, palette::kWhite, palette::kInk},
     {MainScreenButton::kOffice, "", 11, 380, 62, 68, &Books.buttons20, sprites::buttons20::kOffice,
-     sprites::buttons20::kOfficePressed, &Font2Def, palette::kWhiteText, palette::kWhiteText,
+     sprites::buttons20::kOfficePressed, &Font2Def, palette::kWhite, palette::kWhite,
      palette::kInk},
 };
 const ButtonSpec kCorner[] = {
     {MainScreenButton::kGameMenu, "", 33, 443, 68, 35, &Books.buttons20,
      sprites::buttons20::kGameMenu, sprites::buttons20::kGameMenuPressed, &Font2Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk},
+     palette::kWhite, palette::kWhite, palette::kInk},
     {MainScreenButton::kMessageLog, "", 551, 538, 22, 26, &Books.buttons20,
      sprites::buttons20::kMessageLog, sprites::buttons20::kMessageLogPressed, &Font2Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk},
+     palette::kWhite, palette::kWhite, palette::kInk},
 };
 
 bool IsPointerMessage(u16 type) {

@@ -44,7 +44,7 @@ const char* const kDepartments[5] = {"Arbeit", "Forschung", "Lebenskosten", "Erh
 const char* const kResources[5] = {"Arbeit", "Unterwelt", "Politik", "Forschung", "Medien"};
 const u32 kWealthClassPercent[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 const u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
-constexpr u8 kText = palette::kWhiteText, kShadow = palette::kInk;
+constexpr u8 kText = palette::kWhite, kShadow = palette::kInk;
 constexpr u16 kSalesAnalysisButton = 500;
 
 u16 Local() {

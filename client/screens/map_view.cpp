@@ -208,7 +208,7 @@ void MapView::Paint(MWin* window) {
   }
   if (SelectedRegion != kNoneRegion && RegionKnown(SelectedRegion)) {
     DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion),
-                   palette::kWhiteText, palette::kInk);
+                   palette::kWhite, palette::kInk);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
       v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::kFlag, 0, 0, nullptr);
@@ -275,7 +275,7 @@ TargetPickBar::TargetPickBar(MapView* view, Canvas* target, SpriteManager* sprit
   static const ButtonSpec kCancel[] = {{0, "", 154, 2, 100, 24, &Books.buttons00,
                                         sprites::buttons00::kCancelTarget,
                                         sprites::buttons00::kCancelTargetPressed, &Font2Def,
-                                        palette::kWhiteText, palette::kWhiteText, palette::kInk}};
+                                        palette::kWhite, palette::kWhite, palette::kInk}};
   MakeButtons(this, sprites, kCancel);
   Hide(0);
 }

@@ -30,8 +30,8 @@ enum Column { kCash, kOffices, kIncome, kUnits, kShare, kSold };
 
 const ButtonSpec kResultButtons[] = {
     {1, "Fertig", 324, 500, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
-     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText, palette::kWhiteText,
-     palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 struct Ending {
@@ -274,11 +274,10 @@ void ResultsWindow::Paint(MWin* window) {
                                     nullptr);
   }
   for (const ResultColumn& c : kResultColumnTable) {
-    DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title,
-                   palette::kWhiteText, palette::kInk);
+    DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title, palette::kWhite,
+                   palette::kInk);
     if (c.secondLine)
-      DrawShadowText(w, w->font, &Font2Def, c.x, 130, c.secondLine, palette::kWhiteText,
-                     palette::kInk);
+      DrawShadowText(w, w->font, &Font2Def, c.x, 130, c.secondLine, palette::kWhite, palette::kInk);
   }
   char digits[kFormatNumberSize], text[48];
   const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;

@@ -25,8 +25,8 @@ ButtonSpec MenuButton(u16 id, const char* label) {
           sprites::buttons20::kMenu,
           sprites::buttons20::kMenuPressed,
           &Font1Def,
-          palette::kWhiteText,
-          palette::kWhiteText,
+          palette::kWhite,
+          palette::kWhite,
           palette::kInk};
 }
 
@@ -84,7 +84,7 @@ void GameMenuWindow::Close() {
 void GameMenuWindow::Paint(MWin* window) {
   auto* m = static_cast<GameMenuWindow*>(window);
   MWin::DefaultPaint(m);
-  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhiteText, palette::kInk);
+  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhite, palette::kInk);
   m->InvalidateTree(0);
 }
 

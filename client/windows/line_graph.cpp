@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr u8 kAxisColour = palette::kGraphAxis;
+constexpr u8 kAxisColour = palette::kLightGrey;
 
 u32 NoMessages(void*, u32, WinParam, WinParam) {
   return 0;

@@ -45,18 +45,18 @@ u32 HumanSlot(u32 n) {
 const ButtonSpec kLogButtons[] = {
     {MessageControl::kClose, "Fertig", 333, 228, 102, 38, &Books.buttons20,
      sprites::buttons20::kLarge, sprites::buttons20::kLargePressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {MessageControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
-     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20,
      sprites::buttons20::kPrevious, sprites::buttons20::kPreviousPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, sprites::buttons20::kNext,
-     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, sprites::buttons1::kGoTo,
-     sprites::buttons1::kGoToPressed, &Font2Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons1::kGoToPressed, &Font2Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
 };
 
@@ -85,8 +85,8 @@ MessageEntryWindow::MessageEntryWindow(MWin* parentWindow, Canvas* target, MemMa
   entry->SetPosition(35, 41);
   entry->SetSize(400, 15);
   entry->SetFont(&Font2Def);
-  entry->SetForegroundColor(31);
-  entry->SetBackgroundColor(27);
+  entry->SetForegroundColor(palette::kWhite);
+  entry->SetBackgroundColor(palette::kDisplayBackground);
   entry->backgroundMode = 0;
   entry->SetCaretColor(31);
   entry->SetMargins(2, 2);
@@ -149,7 +149,7 @@ void MessageEntryWindow::Paint(MWin* window) {
         nullptr);
     ++k;
   }
-  DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", palette::kWhiteText,
+  DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", palette::kWhite,
                  palette::kBlack);
   w->InvalidateTree(0);
 }

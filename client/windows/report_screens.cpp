@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr u8 kText = palette::kWhiteText, kShadow = palette::kInk, kAdvice = palette::kSelectedEdge;
+constexpr u8 kText = palette::kWhite, kShadow = palette::kInk, kAdvice = palette::kSelectedEdge;
 constexpr u32 kResourceKinds = 5;
 const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
                                                     "Medien"};
@@ -39,13 +39,13 @@ const u8 kResourceColours[kResourceKinds] = {110, 41, 126, 62, 190};
 
 const ButtonSpec kYearlyButtons[] = {
     {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
-     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {ReportControl::kClose, "", 439, 12, 16, 16, &Books.buttons20, sprites::buttons20::kClose,
-     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {ReportControl::kNoMore, "", 36, 231, 16, 16, &Books.buttons20, sprites::buttons20::kCheckBox,
-     sprites::buttons20::kCheckBoxPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kCheckBoxPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
 };
 

@@ -29,18 +29,18 @@ constexpr u8 kInfoColour = palette::kBarTextLight;
 const ButtonSpec kLoadButtons[] = {
     {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20,
      sprites::buttons20::kMediumPressed, sprites::buttons20::kMediumPressed, &Font1Def,
-     palette::kInk, palette::kWhiteText, palette::kWarmGrey},
+     palette::kInk, palette::kWhite, palette::kWarmGrey},
     {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
 };
 const ButtonSpec kSaveButtons[] = {
     {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
 };
 
 bool IsEscape(u32 message, WinParam p1) {
@@ -120,7 +120,7 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
   slots->SetLineHeight(18);
   slots->SetSize(150, 127);
   slots->SetColors(51, 19, 30, 19);
-  slots->SetTextColors(palette::kWhiteText, palette::kPurple);
+  slots->SetTextColors(palette::kWhite, palette::kPurple);
   slots->backgroundMode = 0;
   if (saving) {
     name = new TextEntry(this, memory, sprites, SaveWindowControl::kName);
@@ -128,7 +128,7 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
     name->SetSize(135, 15);
     name->SetFont(&Font2Def);
     name->SetMargins(4, 4);
-    name->SetForegroundColor(183);
+    name->SetForegroundColor(palette::kBarText);
     name->SetCaretColor(183);
     name->SetMaxLength(kSaveNameLength);
     name->backgroundMode = 0;

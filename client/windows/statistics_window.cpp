@@ -67,7 +67,7 @@ ButtonSpec CategoryButton(u16 n) {
           static_cast<u16>(sprites::buttons20::kStatisticsCategory + 2 * k + 1),
           &Font1Def,
           palette::kInk,
-          palette::kWhiteText,
+          palette::kWhite,
           palette::kWarmGrey};
 }
 
@@ -82,8 +82,8 @@ ButtonSpec ScaleButton(u16 t, const char* label) {
           sprites::buttons20::kMedium,
           sprites::buttons20::kMediumPressed,
           &Font2Def,
-          palette::kWhiteText,
-          palette::kWhiteText,
+          palette::kWhite,
+          palette::kWhite,
           palette::kInk};
 }
 
@@ -140,9 +140,9 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   const ButtonSpec fixed[] = {
       {StatisticsControl::kClose, "Fertig", 350, 230, 102, 25, &Books.buttons20,
        sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-       palette::kWhiteText, palette::kWarmGrey},
+       palette::kWhite, palette::kWarmGrey},
       {StatisticsControl::kClose, "", 439, 14, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
-       sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
        palette::kWarmGrey},
   };
   MakeButtons(this, sprites, fixed);
@@ -265,7 +265,7 @@ void StatisticsWindow::Paint(MWin* window) {
   auto* w = static_cast<StatisticsWindow*>(window);
   MWin::DefaultPaint(w);
   DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories],
-                 palette::kWhiteText, palette::kInk);
+                 palette::kWhite, palette::kInk);
   char text[64], amount[kFormatNumberSize];
   if (w->category == 1) {
     // Each cost with its amount a week and its share, then their sum.
@@ -279,16 +279,16 @@ void StatisticsWindow::Paint(MWin* window) {
       FormatDollars(static_cast<i32>(v > 0x7FFFFFFFu ? 0x7FFFFFFFu : v), amount, 0);
       std::snprintf(text, sizeof text, "%s (%u%%)", amount,
                     total ? static_cast<u32>(u64{v} * 100 / total) : 0u);
-      DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 13), text,
-                     palette::kWhiteText, palette::kInk);
+      DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 13), text, palette::kWhite,
+                     palette::kInk);
       y = static_cast<i16>(y + 27);
     }
     FormatDollars(static_cast<i32>(total > 0x7FFFFFFFu ? 0x7FFFFFFFu : total), amount, 0);
     std::snprintf(text, sizeof text, "%s %s", "Summe:", amount);
-    DrawShadowText(w, w->font, &Font1Def, 350, static_cast<i16>(y + 2), text, palette::kWhiteText,
+    DrawShadowText(w, w->font, &Font1Def, 350, static_cast<i16>(y + 2), text, palette::kWhite,
                    palette::kInk);
     DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 15), "je Woche",
-                   palette::kWhiteText, palette::kInk);
+                   palette::kWhite, palette::kInk);
   } else {
     // The graph's scale: its largest value at the top of the value axis, 0
     // at its foot, and how far back the time axis reaches.
@@ -302,20 +302,20 @@ void StatisticsWindow::Paint(MWin* window) {
                    0);
     // A graph of nothing but zeros keeps its starting scale of 1.
     if (g->maximum > 1)
-      DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount,
-                     palette::kWhiteText, palette::kInk);
+      DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount, palette::kWhite,
+                     palette::kInk);
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 1), static_cast<i16>(foot - 12),
-                   "0", palette::kWhiteText, palette::kInk);
+                   "0", palette::kWhite, palette::kInk);
     const char* back = w->category != 0 || w->timeScale == 1 ? "vor 200 Wochen"
                        : w->timeScale == 0                   ? "vor 50 Wochen"
                                                              : "vor 50 Jahren";
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 10), static_cast<i16>(foot + 3),
-                   back, palette::kWhiteText, palette::kInk);
+                   back, palette::kWhite, palette::kInk);
     // The definition is never null here, so this cannot fail.
     (void)PrepareFont(w, w->font, &Font2Def);
     DrawShadowText(w, w->font, &Font2Def,
                    static_cast<i16>(gx + g->width - TextWidth(w->font, "jetzt") - 2),
-                   static_cast<i16>(foot + 3), "jetzt", palette::kWhiteText, palette::kInk);
+                   static_cast<i16>(foot + 3), "jetzt", palette::kWhite, palette::kInk);
     i16 y = 120;
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       if (!IsActive(slot)) continue;

@@ -242,7 +242,7 @@ void RegionManager::DrawCount(Canvas* canvas, i32 x, i32 y, u32 count) {
   if (count <= 1 || !countFont.active()) return;
   char text[12];
   std::snprintf(text, sizeof text, "%u", count);
-  canvas->SetColor(palette::kWhiteText);
+  canvas->SetColor(palette::kWhite);
   countFont.PutString(static_cast<i16>(x), static_cast<i16>(y), text, 0);
 }
 

@@ -23,13 +23,13 @@ namespace {
 const ButtonSpec kButtons[] = {
     {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20,
      sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
 };
 
-constexpr u8 kText = palette::kWhiteText;
+constexpr u8 kText = palette::kWhite;
 constexpr u8 kShadow = palette::kInk;
 
 }  // namespace

@@ -28,13 +28,13 @@ namespace {
 const ButtonSpec kJoinButtons[] = {
     {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00,
      sprites::buttons00::kDialog, sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk,
-     palette::kWhiteText, palette::kWarmGrey},
+     palette::kWhite, palette::kWarmGrey},
     {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, sprites::buttons00::kDialog,
-     sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
-     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText, palette::kWhiteText,
-     palette::kInk, &Books.icons20, sprites::icons20::kTextureBlue},
+     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk,
+     &Books.icons20, sprites::icons20::kTextureBlue},
 };
 
 // An address as the window's status lines show it: what fits the panel.
@@ -68,14 +68,14 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   games->SetLineHeight(18);
   games->SetFont(&Font2Def);
   games->SetColors(51, 19, 30, 19);
-  games->SetTextColors(palette::kWhiteText, palette::kPurple);
+  games->SetTextColors(palette::kWhite, palette::kPurple);
   address = new TextEntry(this, memory, sprites, JoinId::kAddress);
   address->canvas = target;
   address->SetPosition(207, 67);
   address->SetSize(135, 15);
   address->SetFont(&Font2Def);
-  address->SetForegroundColor(16);
-  address->SetBackgroundColor(27);
+  address->SetForegroundColor(palette::kInk);
+  address->SetBackgroundColor(palette::kDisplayBackground);
   address->SetCaretColor(16);
   address->SetMargins(4, 4);
   Button* made[3] = {};
@@ -197,18 +197,17 @@ void JoinWindow::CancelConnect() {
 void JoinWindow::Paint(MWin* window) {
   auto* j = static_cast<JoinWindow*>(window);
   MWin::DefaultPaint(j);
-  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", palette::kWhiteText, palette::kBlack);
+  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", palette::kWhite, palette::kBlack);
   if (JoinTransport == kJoinTcp)
-    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", palette::kWhiteText,
-                   palette::kBlack);
+    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", palette::kWhite, palette::kBlack);
   if (JoinTransport == kJoinIpx)
-    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", palette::kWhiteText,
+    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", palette::kWhite,
                    palette::kBlack);
   // Two lines under the "TCP/IP" button, inside the left panel.
   if (!j->status_.empty()) {
-    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), palette::kWhiteText,
+    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), palette::kWhite,
                    palette::kBlack);
-    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), palette::kWhiteText,
+    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), palette::kWhite,
                    palette::kBlack);
   }
   j->InvalidateTree(0);

@@ -29,7 +29,7 @@ namespace lobby {
 constexpr int kChatLineCount = 24;
 constexpr std::size_t kChatLineWidth = 60;
 constexpr u8 kChatNotice = palette::kNoticeText;
-constexpr u8 kChatText = palette::kWhiteText;
+constexpr u8 kChatText = palette::kWhite;
 constexpr u8 kChatError = palette::kErrorRed;
 constexpr std::size_t kMaxChatSend = 200;
 constexpr std::size_t kMaxChatLine = 299;

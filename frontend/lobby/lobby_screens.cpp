@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr u8 kText = palette::kWhiteText;
+constexpr u8 kText = palette::kWhite;
 constexpr u8 kShadow = palette::kInk;
 constexpr u32 kChatEntryLength = 255;
 constexpr u32 kChannelEntryLength = 39;
@@ -42,42 +42,42 @@ constexpr const char* kSeparator = "********************************************
 
 const ButtonSpec kLobbyButtons[] = {
     {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
     {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00,
-     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 const ButtonSpec kChannelButtons[] = {
     {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20,
-     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk},
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk},
     {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20,
-     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk},
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk},
     {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20,
-     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhiteText,
-     palette::kWhiteText, palette::kInk},
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk},
 };
 
 const ButtonSpec kWarningButtons[] = {
     {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00,
      sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk, &Books.backgrounds,
+     palette::kWhite, palette::kWhite, palette::kInk, &Books.backgrounds,
      sprites::backgrounds::kMainMenu},
     {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00,
      sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def,
-     palette::kWhiteText, palette::kWhiteText, palette::kInk, &Books.backgrounds,
+     palette::kWhite, palette::kWhite, palette::kInk, &Books.backgrounds,
      sprites::backgrounds::kMainMenu},
 };
 

@@ -97,7 +97,7 @@ OptionsWindow::OptionsWindow(MWin* parentWindow, Canvas* target, MemManager*,
 
   const ButtonSpec closers[] = {
       {OptionsId::kClose, "Fertig", 330, 226, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
-       sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhite,
        palette::kWarmGrey},
       {OptionsId::kClose, "", 410, 8, 16, 16, &Books.buttons20, sprites::buttons20::kClose,
        sprites::buttons20::kClosePressed, nullptr, 0, 0, 0},
@@ -221,7 +221,7 @@ void OptionsWindow::Paint(MWin* window) {
                         {60, 100, "Musik aktiv"},      {45, 154, "AutoSave aktiv"},
                         {45, 174, "Ereignisse aktiv"}, {45, 194, "Jahresstatistik aktiv"}};
   for (const Text& t : texts)
-    DrawShadowText(o, o->font, &Font1Def, t.x, t.y, t.text, palette::kWhiteText, palette::kInk);
+    DrawShadowText(o, o->font, &Font1Def, t.x, t.y, t.text, palette::kWhite, palette::kInk);
   const struct {
     i16 y;
     const char* name;
@@ -233,7 +233,7 @@ void OptionsWindow::Paint(MWin* window) {
   char line[48];
   for (const auto& v : values) {
     std::snprintf(line, sizeof line, "%s (%u)", v.name, v.value);
-    DrawShadowText(o, o->font, &Font1Def, 277, v.y, line, palette::kWhiteText, palette::kInk);
+    DrawShadowText(o, o->font, &Font1Def, 277, v.y, line, palette::kWhite, palette::kInk);
   }
   o->InvalidateTree(0);
 }

@@ -29,10 +29,10 @@ namespace {
 
 const ButtonSpec kPickButtons[] = {
     {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
-     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
     {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
-     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhiteText,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhite,
      palette::kWarmGrey},
 };
 
@@ -60,7 +60,7 @@ constexpr u16 kFaces[8] = {sprites::buttons20::kColourFace0, sprites::buttons20:
                            sprites::buttons20::kColourFace2, sprites::buttons20::kColourFace3,
                            sprites::buttons20::kColourFace4, sprites::buttons20::kColourFace5,
                            sprites::buttons20::kColourFace6, sprites::buttons20::kColourFace7};
-constexpr u8 kChosenText = palette::kWhiteText;
+constexpr u8 kChosenText = palette::kWhite;
 constexpr u8 kOtherText = palette::kBarTextLight;
 constexpr u8 kChosenFrame = palette::kSelectedEdge;
 
@@ -77,8 +77,8 @@ TextEntry* MakeNameEntry(MWin* parent, MemManager* memory, SpriteManager* sprite
   e->SetPosition(361, y);
   e->SetSize(100, 13);
   e->SetFont(&Font2Def);
-  e->SetForegroundColor(31);
-  e->SetBackgroundColor(51);
+  e->SetForegroundColor(palette::kWhite);
+  e->SetBackgroundColor(palette::kDarkGreen);
   e->backgroundMode = 0;
   e->SetCaretColor(31);
   e->SetMargins(2, 2);
@@ -91,7 +91,7 @@ ColourPicker::ColourPicker(MWin* parentWindow, SpriteManager* sprites) : MWin(pa
   canvas = parentWindow->canvas;
   spriteManager = sprites;
   hotSpot.id = PickId::kColours;
-  SetBackgroundColor(31);
+  SetBackgroundColor(palette::kWhite);
   backgroundMode = kBackFill;
   paint = &ColourPicker::Paint;
   callback = &ColourPicker::OnMessage;
@@ -149,7 +149,7 @@ PickWindow::PickWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
     d->SetPosition(kDescriptions[i].x, kDescriptions[i].y);
     d->SetSize(110, 1);
     d->SetFont(&Font1Def);
-    d->SetBackgroundColor(28);
+    d->SetBackgroundColor(palette::kLightGrey);
     d->backgroundMode = 0;
     d->SetText(kDescriptions[i].text);
     descriptions[i] = d;

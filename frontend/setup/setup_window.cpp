@@ -42,7 +42,7 @@ const char kStillConnectingText[] = "einen Spieler, der sich noch verbindet";
 
 namespace {
 
-constexpr u8 kRowText = palette::kWhiteText;
+constexpr u8 kRowText = palette::kWhite;
 constexpr i16 kNameLength = 30;
 
 i16 RowY(u32 row) {
@@ -201,10 +201,10 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   // Made last, so a search by id 0 finds "Fertig" before the row labels.
   const ButtonSpec mainButtons[] = {
       {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
-       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhite,
        palette::kWarmGrey},
       {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
-       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhiteText,
+       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhite,
        palette::kWarmGrey},
   };
   Button* made[2] = {};
@@ -229,7 +229,7 @@ void SetupWindow::FillWorldAndMarketLists() {
     const std::string name(MarketFileNames[e], strnlen(MarketFileNames[e], kMarketFileNameSize));
     markets->AddItem(name.c_str(), e + 1, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)markets->SetItemColors(e + 1, 127, 21);
+    (void)markets->SetItemColors(e + 1, palette::kValueText, palette::kMidGrey);
   }
   markets->SelectItem(1, 0);
   CopyEntry(ChosenMarketName, MarketFileNames[0]);
@@ -239,7 +239,7 @@ void SetupWindow::FillWorldAndMarketLists() {
     const std::string name(MapFileNames[e], strnlen(MapFileNames[e], kMapNameSize));
     worlds->AddItem(name.c_str(), e + 1, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)worlds->SetItemColors(e + 1, 127, 21);
+    (void)worlds->SetItemColors(e + 1, palette::kValueText, palette::kMidGrey);
   }
   worlds->SelectItem(1, 0);
   CopyEntry(ChosenWorldName, MapFileNames[0]);

@@ -53,7 +53,7 @@ const ButtonSpec kMenuButtons[] = {
      palette::kBlack},
     {MainMenuId::kHighScores, "High Scores", 604, 309, 94, 30, &Books.buttons20,
      sprites::buttons20::kHighScores, sprites::buttons20::kHighScoresPressed, &Font2Def,
-     palette::kLabel, palette::kWhiteText, palette::kWarmGrey},
+     palette::kLabel, palette::kWhite, palette::kWarmGrey},
     {MainMenuId::kCredits, "Credits", 580, 530, 84, 26, &Books.buttons20,
      sprites::buttons20::kCredits, sprites::buttons20::kCreditsPressed, &Font2Def,
      palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
@@ -110,7 +110,7 @@ void TitleWindow::ShowWithMainMenu() {
 void TitleWindow::Paint(MWin* window) {
   auto* t = static_cast<TitleWindow*>(window);
   MWin::DefaultPaint(t);
-  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), palette::kWhiteText,
+  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), palette::kWhite,
                  palette::kWarmGrey);
   t->InvalidateTree(1);
 }

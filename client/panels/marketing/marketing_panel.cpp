@@ -103,7 +103,7 @@ MarketerRow::MarketerRow(MWin* parentWindow, Canvas* target, MemManager*, Sprite
     endButton->SetSprites(Books.buttons1, sprites::buttons1::kEnd, sprites::buttons1::kEndPressed);
   if (SoundIds[0] != kNoSoundId) endButton->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
   endButton->SetFont(&Font2Def);
-  endButton->SetTextColors(palette::kInk, palette::kWhiteText, palette::kSlate);
+  endButton->SetTextColors(palette::kInk, palette::kWhite, palette::kSlate);
   endButton->flags |= kButtonLabelShadow;
   endButton->SetText("Ende");
   endButton->Hide(0);

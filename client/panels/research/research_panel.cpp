@@ -204,7 +204,7 @@ void ResearchPanel::FillTechLists() {
       continue;
     available->AddItem(r.name, t, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)available->SetItemColors(t, 127, 21);
+    (void)available->SetItemColors(t, palette::kValueText, palette::kMidGrey);
   }
   if (const ResearchProject* run = plrPlayer.running; run && run->id < kTechRecords) {
     // An item the list lacks is already as wanted.
@@ -217,7 +217,7 @@ void ResearchPanel::FillTechLists() {
     if (id == 0 || i >= plrPlayer.queueCount) continue;
     pipeline->AddItem(TechnologyTable[id].name, id, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)pipeline->SetItemColors(id, 127, 21);
+    (void)pipeline->SetItemColors(id, palette::kValueText, palette::kMidGrey);
     // An item the list lacks is already as wanted.
     (void)available->RemoveItem(id);
     waiting[id] = true;
@@ -237,7 +237,7 @@ void ResearchPanel::FillTechLists() {
     if (!follows) continue;
     available->AddItem(r.name, t, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)available->SetItemColors(t, 27, 21);
+    (void)available->SetItemColors(t, palette::kDisplayBackground, palette::kMidGrey);
   }
   available->Invalidate();
   pipeline->Invalidate();

@@ -39,15 +39,19 @@ struct CostLegend {
 };
 // The first slice is the material of the week's production (unit cost
 // times output); named "Bruttokosten" it read as the total of all five.
-const CostLegend kCostLegend[] = {{"Material", 160},
-                                  {"Herstellung", 161},
-                                  {"Marketing", 162},
-                                  {"Forschung", 163},
-                                  {"Wartung", 164}};
+const CostLegend kCostLegend[] = {{"Material", palette::kSilver},
+                                  {"Herstellung", palette::kRed},
+                                  {"Marketing", palette::kYellow},
+                                  {"Forschung", palette::kBlue},
+                                  {"Wartung", palette::kOrange}};
 
 // The pie's slices: fill, light and dark colours, the legend's order.
 constexpr u8 kCostColours[3][kCostSlices] = {
-    {160, 161, 162, 163, 164}, {30, 43, 205, 189, 225}, {23, 36, 101, 84, 134}};
+    {palette::kSilver, palette::kRed, palette::kYellow, palette::kBlue, palette::kOrange},
+    {palette::kGreyRamp + 14, palette::kLoss, palette::kYellowLight, palette::kLightBlue,
+     palette::kScrollBar},
+    {palette::kCoolGrey, palette::kRedRamp + 4, palette::kYellowDark, palette::kBlueRamp + 4,
+     palette::kLandRamp + 6}};
 
 u32 Clamp32(u64 v) {
   return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v);

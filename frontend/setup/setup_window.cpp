@@ -154,10 +154,10 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
       slotButtons[row] = b;
     }
     controllers[row] = MakeLabel(this, memory, sprites, 0, kLabelCentre | kLabelShadow, 215,
-                                 RowY(row), 70, 15, &Font1Def, 224, 4);
+                                 RowY(row), 70, 15, &Font1Def, palette::kLabel, 4);
     controllers[row]->SetText("...Thinking...");
     names[row] = MakeEntry(this, memory, sprites, static_cast<u16>(SetupId::kFirstNameEntry + row),
-                           93, RowY(row), 118, 15, &Font1Def, 16, 4);
+                           93, RowY(row), 118, 15, &Font1Def, palette::kInk, 4);
     names[row]->SetText("...Thinking...");
     names[row]->SetReadOnly(1);
   }
@@ -181,22 +181,24 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   MakeButtons(this, sprites, difficultySpecs, difficulties);
 
   difficultyLabel = MakeLabel(this, memory, sprites, SetupId::kDifficultyLabel, kLabelShadow, 350,
-                              93, 200, 14, &Font2Def, 31, 1);
+                              93, 200, 14, &Font2Def, palette::kWhite, 1);
   fundingLabel = MakeLabel(this, memory, sprites, SetupId::kFundingLabel, kLabelShadow, 350, 108,
-                           200, 14, &Font2Def, 31, 1);
+                           200, 14, &Font2Def, palette::kWhite, 1);
   marketLabel = MakeLabel(this, memory, sprites, SetupId::kMarketLabel, kLabelShadow, 350, 131, 200,
-                          14, &Font2Def, 31, 1);
+                          14, &Font2Def, palette::kWhite, 1);
   marketLabel->SetText("Market: Computers");
   worldLabel = MakeLabel(this, memory, sprites, SetupId::kWorldLabel, kLabelShadow, 350, 150, 200,
-                         14, &Font2Def, 31, 1);
-  funding = MakeEntry(this, memory, sprites, SetupId::kFunding, 340, 279, 95, 15, &Font2Def, 31, 4);
+                         14, &Font2Def, palette::kWhite, 1);
+  funding = MakeEntry(this, memory, sprites, SetupId::kFunding, 340, 279, 95, 15, &Font2Def,
+                      palette::kWhite, 4);
   funding->SetNumericOnly(1);
   funding->SetText("5,000,000");
   worlds = MakeList(this, memory, sprites, SetupId::kWorldList, SetupId::kWorldScroll, 107, 109,
                     &worldScroll);
   markets = MakeList(this, memory, sprites, SetupId::kMarketList, SetupId::kMarketScroll, 209, 210,
                      &marketScroll);
-  chat = MakeEntry(this, memory, sprites, SetupId::kChat, 65, 416, 500, 16, &Font2Def, 31, 2);
+  chat = MakeEntry(this, memory, sprites, SetupId::kChat, 65, 416, 500, 16, &Font2Def,
+                   palette::kWhite, 2);
 
   // Made last, so a search by id 0 finds "Fertig" before the row labels.
   const ButtonSpec mainButtons[] = {

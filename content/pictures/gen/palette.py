@@ -109,10 +109,13 @@ def hexcolour(pal, i):
 
 COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
 
-# The indexes the code names (names.py writes them into the game's header).
-# Ink (16) is text on light faces and every shadow; Slate (24) unrevealed
-# land and empty results cells; the company colours go by their colour.
+# The indexes the code names (names.py writes them into the game's header);
+# a ramp the code counts through goes by its first colour. Ink (16) is text
+# on light faces and every shadow; Slate (24) unrevealed land and empty
+# results cells; the company colours go by their colour.
 NAMES = {
+    "GreyRamp": 16, "RedRamp": 32, "BlueRamp": 80, "LandRamp": 128, "Orange": 164,
+    "YellowDark": 101, "LightBlue": 189, "YellowLight": 205, "ScrollBar": 225,
     "Black": 0, "BrightCyan": 11, "BrightWhite": 15, "Ink": 16, "DarkText": 18, "DarkGrey": 20,
     "MidGrey": 21, "WarmGrey": 22, "CoolGrey": 23, "Slate": 24, "DisplayBackground": 27,
     "LightGrey": 28, "White": 31, "DarkRed": 32, "ErrorRed": 40, "Loss": 43, "RedText": 47,

@@ -239,8 +239,8 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
     label->SetSize(100, 15);
     label->SetFont(&Font1Def);
     label->SetMargins(0, 2);
-    label->foregroundColor = 16;
-    label->backgroundColor = 28;
+    label->foregroundColor = palette::kInk;
+    label->backgroundColor = palette::kLightGrey;
     label->backgroundMode = 0;
     lineLabels[i] = label;
   }
@@ -251,8 +251,8 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
   // the target lines below.
   rules->SetSize(225, 82);
   rules->SetFont(&Font2Def);
-  rules->foregroundColor = 31;
-  rules->backgroundColor = 15;
+  rules->foregroundColor = palette::kWhite;
+  rules->backgroundColor = palette::kBrightWhite;
   rules->backgroundMode = 0;
   rules->SetSpacing(13);
   MWin::Hide(0);
@@ -301,7 +301,7 @@ void CardHandWindow::Hide() {
 void CardHandWindow::FillTargets() {
   if (!card) return;
   for (u32 i = 0; i < kCardLines; ++i) {
-    lineLabels[i]->foregroundColor = 31;
+    lineLabels[i]->foregroundColor = palette::kWhite;
     lineLabels[i]->SetText("");
     lineButtons[i]->Hide(0);
     lineValues[i] = kNoLine;

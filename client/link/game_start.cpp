@@ -58,7 +58,7 @@ void BuildMainScreen() {
   date->SetSize(wide > 59 ? wide : 59, 22);
   // Dark like the picture's own boxes, which are narrower than the date.
   date->backgroundMode = kBackFill;
-  date->backgroundColor = 16;
+  date->backgroundColor = palette::kInk;
   ClientWindows.date = date;
   auto* cash = new CashDisplay(screen, display, GameSprites);
   cash->SetPosition(657, 162);

@@ -380,7 +380,8 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   slider->canvas = target;
   slider->SetPosition(14, 73);
   slider->SetSize(153, 16);
-  slider->SetColors(28, 21, 26, 25);
+  slider->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                    palette::kGreyRamp + 9);
   slider->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   if (Books.buttons20 != kNoSprite)
     slider->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kPrevious,
@@ -408,7 +409,7 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   emptySlot->SetSize(150, 60);
   emptySlot->SetSpacing(16);
   emptySlot->SetForegroundColor(palette::kPaleViolet);
-  emptySlot->SetShadowColor(16);
+  emptySlot->SetShadowColor(palette::kInk);
   emptySlot->SetFont(&Font1Def);
   emptySlot->backgroundMode = 0;
   emptySlot->Hide(0);

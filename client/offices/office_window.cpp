@@ -56,7 +56,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   spriteManager = sprites;
   SetPosition(0, 0);
   SetSize(800, 600);
-  backgroundColor = 0;
+  backgroundColor = palette::kBlack;
   // The main screen's picture, which the main screen keeps for the game and
   // the paint copies; black without it.
   backgroundMode =
@@ -84,7 +84,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   date->SetFont(&Font2Def);
   // Dark as the main screen's, over the frame that the wider date reaches.
   date->backgroundMode = kBackFill;
-  date->backgroundColor = 16;
+  date->backgroundColor = palette::kInk;
   if (ClientWindows.date) ClientWindows.date->AddListener(date);
   cash = new CashDisplay(this, target, sprites);
   cash->SetPosition(657, 162);

@@ -26,7 +26,7 @@ WrapText* MakeText(MWin* parent, MemManager* memory, SpriteManager* sprites, i16
   t->SetPosition(16, y);
   t->SetSize(270, 150);
   t->SetForegroundColor(palette::kWhite);
-  t->SetShadowColor(15);
+  t->SetShadowColor(palette::kBrightWhite);
   t->SetFont(&Font1Def);
   t->SetSpacing(17);
   t->backgroundMode = 0;

@@ -116,12 +116,14 @@ void BuildSitePage::Paint(MWin* window) {
     // 16 shades; 51 points fill the 40 pixels, a staff beyond stays there.
     if (v > 100) {
       const i16 w = static_cast<i16>(std::min<u32>((v - 100) * 40 / 51, 40));
-      DrawColorBar(130, 16, 0, static_cast<i16>(o.x + 131), static_cast<i16>(y + 1),
-                   static_cast<i16>(o.x + 131 + w), static_cast<i16>(y + 6), p->canvas);
+      DrawColorBar(palette::kLandRamp + 2, 16, 0, static_cast<i16>(o.x + 131),
+                   static_cast<i16>(y + 1), static_cast<i16>(o.x + 131 + w),
+                   static_cast<i16>(y + 6), p->canvas);
     } else if (v < 100) {
       const i16 w = static_cast<i16>(std::min<u32>((100 - v) * 40 / 51, 40));
-      DrawColorBar(34, 16, 1, static_cast<i16>(o.x + 129 - w), static_cast<i16>(y + 1),
-                   static_cast<i16>(o.x + 129), static_cast<i16>(y + 6), p->canvas);
+      DrawColorBar(palette::kRedRamp + 2, 16, 1, static_cast<i16>(o.x + 129 - w),
+                   static_cast<i16>(y + 1), static_cast<i16>(o.x + 129), static_cast<i16>(y + 6),
+                   p->canvas);
     }
   }
 }
@@ -336,7 +338,7 @@ InfoTextPage::InfoTextPage(MWin* panel, Canvas* target, MemManager* memory, Spri
   text->SetPosition(15, 20);
   text->SetSize(130, 80);
   text->SetForegroundColor(palette::kWhite);
-  text->SetShadowColor(16);
+  text->SetShadowColor(palette::kInk);
   text->SetFont(&Font1Def);
   text->backgroundMode = 0;
   text->SetText(words);

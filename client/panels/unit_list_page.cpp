@@ -81,7 +81,8 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
     scroll->SetSprites(static_cast<u8>(Books.buttons1), sprites::buttons1::kScrollUp,
                        sprites::buttons1::kScrollUpPressed, sprites::buttons1::kScrollDown,
                        sprites::buttons1::kScrollDownPressed, 0xFFFF);
-  scroll->SetColors(28, 21, 26, 25);
+  scroll->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                    palette::kGreyRamp + 9);
   scroll->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   scroll->Hide(0);
   selectionRegion = kNoneRegion;
@@ -249,7 +250,9 @@ void UnitListPage::Paint(MWin* window) {
     const u32 w = q * 70 / scale;
     if (w > 0 && p->canvas) {
       const u32 v = q * 1000 / scale;
-      const u8 start = v < 333 ? 34 : v < 666 ? 178 : 130;
+      const u8 start = v < 333   ? palette::kRedRamp + 2
+                       : v < 666 ? palette::kAmberRamp + 2
+                                 : palette::kLandRamp + 2;
       const ScreenPoint o = ScreenOrigin(p);
       // Twelve shades; the bar and its frame end inside the page.
       const i32 right = std::min<i32>(125 + static_cast<i32>(w > 70 ? 70 : w), p->width - 2);

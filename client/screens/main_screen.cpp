@@ -133,7 +133,7 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   spriteManager = sprites;
   SetPosition(0, 0);
   SetSize(800, 600);
-  backgroundColor = 0;
+  backgroundColor = palette::kBlack;
   // The picture is decoded once and copied at every repaint: decoding it
   // each time would cost most of a frame.
   BitmapPainter file;

@@ -302,9 +302,11 @@ void RegionView::Paint(MWin* window) {
         const i32 y = o.y + 33 + 14 * static_cast<i32>(i);
         auto s = [](i32 v) { return static_cast<i16>(v); };
         if (len > 0)
-          DrawColorBar(130, 16, 0, s(o.x + 151), s(y + 1), s(o.x + 151 + len), s(y + 6), c);
+          DrawColorBar(palette::kLandRamp + 2, 16, 0, s(o.x + 151), s(y + 1), s(o.x + 151 + len),
+                       s(y + 6), c);
         if (len < 0)
-          DrawColorBar(32, 16, 1, s(o.x + 149 + len), s(y + 1), s(o.x + 149), s(y + 6), c);
+          DrawColorBar(palette::kRedRamp, 16, 1, s(o.x + 149 + len), s(y + 1), s(o.x + 149),
+                       s(y + 6), c);
       }
       break;
     }
@@ -364,9 +366,11 @@ void RegionView::Paint(MWin* window) {
       const i32 w2 = static_cast<i32>(kWealthClassPercent[cls < 10 ? cls : 9] * 139 / 100);
       auto s = [](i32 v) { return static_cast<i16>(v); };
       if (w1 > 0)
-        DrawColorBar(48, 16, 0, s(o.x + 40), s(o.y + 35), s(o.x + 40 + w1), s(o.y + 47), c);
+        DrawColorBar(palette::kGreenRamp, 16, 0, s(o.x + 40), s(o.y + 35), s(o.x + 40 + w1),
+                     s(o.y + 47), c);
       if (w2 > 0)
-        DrawColorBar(128, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2), s(o.y + 71), c);
+        DrawColorBar(palette::kLandRamp, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2),
+                     s(o.y + 71), c);
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
         // The definition is never null here, so this cannot fail.
         (void)PrepareFont(v, f, &Font2Def);

@@ -269,7 +269,7 @@ TargetPickBar::TargetPickBar(MapView* view, Canvas* target, SpriteManager* sprit
   SetPosition(156, 367);
   SetSize(250, 27);
   backgroundMode = kBackFill;
-  backgroundColor = 25;
+  backgroundColor = palette::kGreyRamp + 9;
   paint = &TargetPickBar::Paint;
   callback = &TargetPickBar::OnMessage;
   static const ButtonSpec kCancel[] = {{0, "", 154, 2, 100, 24, &Books.buttons00,

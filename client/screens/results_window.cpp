@@ -157,10 +157,10 @@ ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   // The wrap measures glyphs without their spacing, so it is given less
   // than the 480 pixels the text may take.
   ending->SetSize(410, 100);
-  ending->foregroundColor = 184;
+  ending->foregroundColor = palette::kBarTextLight;
   // The ending's shadow in colour 16, over a transparent background.
-  ending->backgroundColor = 16;
-  ending->SetShadowColor(16);
+  ending->backgroundColor = palette::kInk;
+  ending->SetShadowColor(palette::kInk);
   ending->backgroundMode = 0;
   ending->SetFont(&Font1Def);
   for (u32 c = 0; c < kResultColumns; ++c) {
@@ -168,7 +168,7 @@ ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* mem
       auto* bar = new ProgressBar(this, target, sprites, &Font2Def);
       bar->SetSize(80, 16);
       bar->SetMode(0);
-      bar->backgroundColor = 24;
+      bar->backgroundColor = palette::kSlate;
       bar->Hide(0);
       cells_[c][r] = bar;
     }

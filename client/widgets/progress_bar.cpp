@@ -25,8 +25,8 @@ ProgressBar::ProgressBar(MWin* parent, Canvas* target, SpriteManager* sprites,
   canvas = target;
   spriteManager = sprites;
   backgroundMode = kBackFill;
-  backgroundColor = 23;
-  foregroundColor = 161;
+  backgroundColor = palette::kCoolGrey;
+  foregroundColor = palette::kRed;
   paint = &ProgressBar::Paint;
 }
 

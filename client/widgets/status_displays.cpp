@@ -53,8 +53,8 @@ DateDisplay::DateDisplay(MWin* parent, Canvas* target, SpriteManager* sprites)
   spriteManager = sprites;
   SetPosition(16, 455);
   SetSize(105, 17);
-  foregroundColor = 125;
-  backgroundColor = 27;
+  foregroundColor = palette::kDateText;
+  backgroundColor = palette::kDisplayBackground;
   paint = &DateDisplay::Paint;
   callback = &DateDisplay::OnMessage;
 }
@@ -111,8 +111,8 @@ CashDisplay::CashDisplay(MWin* parent, Canvas* target, SpriteManager* sprites)
     : MWin(parent), font(sprites) {
   canvas = target;
   spriteManager = sprites;
-  foregroundColor = 125;
-  backgroundColor = 27;
+  foregroundColor = palette::kDateText;
+  backgroundColor = palette::kDisplayBackground;
   paint = &CashDisplay::Paint;
   callback = &CashDisplay::OnMessage;
 }
@@ -181,8 +181,8 @@ ScoreChartPanel::ScoreChartPanel(MWin* parent, Canvas* target, SpriteManager* sp
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
   backgroundSprite = sprites::overlays::kScoreChart;
-  foregroundColor = 125;
-  backgroundColor = 27;
+  foregroundColor = palette::kDateText;
+  backgroundColor = palette::kDisplayBackground;
   paint = &ScoreChartPanel::Paint;
   pie = new PieChart(this, target, sprites);
   pie->SetPosition(5, 5);

@@ -88,7 +88,7 @@ MessageEntryWindow::MessageEntryWindow(MWin* parentWindow, Canvas* target, MemMa
   entry->SetForegroundColor(palette::kWhite);
   entry->SetBackgroundColor(palette::kDisplayBackground);
   entry->backgroundMode = 0;
-  entry->SetCaretColor(31);
+  entry->SetCaretColor(palette::kWhite);
   entry->SetMargins(2, 2);
   entry->SetMaxLength(kLogTextSize - 100);
   entry->SetText("");
@@ -204,8 +204,8 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   text->SetPosition(205, 65);
   text->SetSize(154, 90);
   text->SetFont(&Font2Def);
-  text->foregroundColor = 31;
-  text->backgroundColor = 15;
+  text->foregroundColor = palette::kWhite;
+  text->backgroundColor = palette::kBrightWhite;
   text->backgroundMode = 0;
   text->SetSpacing(13);
   date = new TextLabel(this, memory, sprites, MessageControl::kDate, 0);
@@ -213,8 +213,8 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   date->SetPosition(15, 10);
   date->SetSize(105, 15);
   date->SetFont(&Font1Def);
-  date->foregroundColor = 31;
-  date->backgroundColor = 16;
+  date->foregroundColor = palette::kWhite;
+  date->backgroundColor = palette::kInk;
   date->backgroundMode = 0;
   Hide(0);
 }

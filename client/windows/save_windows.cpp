@@ -119,7 +119,8 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
   slots->SetFont(&Font2Def);
   slots->SetLineHeight(18);
   slots->SetSize(150, 127);
-  slots->SetColors(51, 19, 30, 19);
+  slots->SetColors(palette::kDarkGreen, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                   palette::kGreyRamp + 3);
   slots->SetTextColors(palette::kWhite, palette::kPurple);
   slots->backgroundMode = 0;
   if (saving) {
@@ -129,7 +130,7 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
     name->SetFont(&Font2Def);
     name->SetMargins(4, 4);
     name->SetForegroundColor(palette::kBarText);
-    name->SetCaretColor(183);
+    name->SetCaretColor(palette::kBarText);
     name->SetMaxLength(kSaveNameLength);
     name->backgroundMode = 0;
   }

@@ -49,7 +49,7 @@ const CostLegend kCostLegend[] = {{"Material", palette::kSilver},
 constexpr u8 kCostColours[3][kCostSlices] = {
     {palette::kSilver, palette::kRed, palette::kYellow, palette::kBlue, palette::kOrange},
     {palette::kGreyRamp + 14, palette::kLoss, palette::kYellowLight, palette::kLightBlue,
-     palette::kScrollBar},
+     palette::kScrollFace},
     {palette::kCoolGrey, palette::kRedRamp + 4, palette::kYellowDark, palette::kBlueRamp + 4,
      palette::kLandRamp + 6}};
 
@@ -324,7 +324,7 @@ void StatisticsWindow::Paint(MWin* window) {
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       if (!IsActive(slot)) continue;
       DrawShadowText(w, w->font, &Font1Def, 350, y, ClientPlayerSlots[slot].companyName,
-                     PlayerColour(slot), 16);
+                     PlayerColour(slot), palette::kInk);
       y = static_cast<i16>(y + 12);
     }
   }

@@ -19,19 +19,20 @@ constexpr u8 kSelectedEdge = palette::kSelectedEdge;
 
 // The ground image of a travel frame faces the other way.
 u16 MirroredFrame(u16 frame) {
+  constexpr u16 k = sprites::icons::kTraveller;
   switch (frame) {
-    case 23:
-      return 29;
-    case 24:
-      return 28;
-    case 25:
-      return 27;
-    case 27:
-      return 25;
-    case 28:
-      return 24;
-    case 29:
-      return 23;
+    case k + 1:
+      return k + 7;
+    case k + 2:
+      return k + 6;
+    case k + 3:
+      return k + 5;
+    case k + 5:
+      return k + 3;
+    case k + 6:
+      return k + 2;
+    case k + 7:
+      return k + 1;
     default:
       return frame;
   }

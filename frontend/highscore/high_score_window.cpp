@@ -68,7 +68,8 @@ HighScoreWindow::HighScoreWindow(MWin* parent, Canvas* target, MemManager*, Spri
     scrollBar->SetSprites(static_cast<u8>(FrontEndFlow.buttons02), sprites::buttons02::kListUp,
                           sprites::buttons02::kListUpPressed, sprites::buttons02::kListDown,
                           sprites::buttons02::kListDownPressed, sprites::buttons02::kListThumb);
-  scrollBar->SetColors(28, 21, 26, 80);
+  scrollBar->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                       palette::kBlueRamp);
   scrollBar->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   scrollBar->SetCount(kHighScoreLastOffset + 1);
   scrollBar->SetCanvas(target);

@@ -67,7 +67,8 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   games->SetSize(157, 92);
   games->SetLineHeight(18);
   games->SetFont(&Font2Def);
-  games->SetColors(51, 19, 30, 19);
+  games->SetColors(palette::kDarkGreen, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                   palette::kGreyRamp + 3);
   games->SetTextColors(palette::kWhite, palette::kPurple);
   address = new TextEntry(this, memory, sprites, JoinId::kAddress);
   address->canvas = target;
@@ -76,7 +77,7 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   address->SetFont(&Font2Def);
   address->SetForegroundColor(palette::kInk);
   address->SetBackgroundColor(palette::kDisplayBackground);
-  address->SetCaretColor(16);
+  address->SetCaretColor(palette::kInk);
   address->SetMargins(4, 4);
   Button* made[3] = {};
   MakeButtons(this, sprites, kJoinButtons, made);

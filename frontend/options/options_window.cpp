@@ -124,7 +124,8 @@ OptionsWindow::OptionsWindow(MWin* parentWindow, Canvas* target, MemManager*,
       s->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kArrowLeft,
                     sprites::buttons20::kArrowLeftPressed, sprites::buttons20::kArrowRight,
                     sprites::buttons20::kArrowRightPressed, sprites::buttons20::kSliderThumb);
-    s->SetColors(28, 21, 26, 25);
+    s->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                 palette::kGreyRamp + 9);
     s->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
     s->SetCount(kSliders[i].positions);
     sliders[i] = s;

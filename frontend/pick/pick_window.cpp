@@ -80,7 +80,7 @@ TextEntry* MakeNameEntry(MWin* parent, MemManager* memory, SpriteManager* sprite
   e->SetForegroundColor(palette::kWhite);
   e->SetBackgroundColor(palette::kDarkGreen);
   e->backgroundMode = 0;
-  e->SetCaretColor(31);
+  e->SetCaretColor(palette::kWhite);
   e->SetMargins(2, 2);
   return e;
 }

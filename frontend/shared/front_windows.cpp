@@ -2,6 +2,7 @@
 
 #include "common/front_end_hooks.h"
 
+#include "content/sprite_names.h"
 #include "controls/text_entry.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
@@ -59,7 +60,7 @@ TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u
   e->SetFont(def);
   e->SetForegroundColor(colour);
   e->backgroundMode = 0;
-  e->SetCaretColor(31);
+  e->SetCaretColor(palette::kWhite);
   e->SetMargins(margin, margin);
   return e;
 }

@@ -194,7 +194,7 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   // into the cost line below.
   description->SetSize(228, 110);
   description->SetSpacing(16);
-  description->foregroundColor = 246;
+  description->foregroundColor = palette::kDescriptionText;
   description->backgroundMode = 0;
   description->SetFont(&Font2Def);
   pointsDisplay = new OutputPointsDisplay(this, target, mem, sprites, StaffKind::kMarketing);
@@ -211,15 +211,16 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
     scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
                           sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
                           sprites::buttons20::kScrollDownPressed, 0xFFFF);
-  scrollBar->SetColors(224, 228, 225, 226);
+  scrollBar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
+                       palette::kScrollTrack);
   scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
   scrollBar->AddListener(this);
   progressBar = new ProgressBar(this, target, sprites, &Font2Def);
   progressBar->SetPosition(110, 205);
   progressBar->SetSize(310, 18);
   progressBar->SetMode(0);
-  progressBar->foregroundColor = 138;
-  progressBar->backgroundColor = 131;
+  progressBar->foregroundColor = palette::kLandRamp + 10;
+  progressBar->backgroundColor = palette::kLandRamp + 3;
   progressBar->Hide(0);
   Hide(0);
 }
@@ -383,8 +384,9 @@ void MarketingPanel::Paint(MWin* window) {
   if (w->canvas && total > 0) {
     const ScreenPoint o = ScreenOrigin(w);
     const i16 right = static_cast<i16>(300 - u64{218} * used / total);
-    DrawColorBar(184, 7, 0, static_cast<i16>(o.x + 82), static_cast<i16>(o.y + 406),
-                 static_cast<i16>(o.x + right), static_cast<i16>(o.y + 417), w->canvas);
+    DrawColorBar(palette::kAmberRamp + 8, 7, 0, static_cast<i16>(o.x + 82),
+                 static_cast<i16>(o.y + 406), static_cast<i16>(o.x + right),
+                 static_cast<i16>(o.y + 417), w->canvas);
   }
   std::snprintf(w->capacityLabel, sizeof w->capacityLabel, "%s %u%%", "Marketingkapazit\xE4ten",
                 total == 0 ? 0u : static_cast<u32>(100 - u64{used} * 100 / (u64{total} + 1)));

@@ -114,9 +114,9 @@ ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager*
   priceEntry->SetPosition(125, 349);
   priceEntry->SetSize(95, 15);
   priceEntry->SetFont(&Font2Def);
-  priceEntry->foregroundColor = 31;
-  priceEntry->backgroundColor = 29;
-  priceEntry->SetCaretColor(31);
+  priceEntry->foregroundColor = palette::kWhite;
+  priceEntry->backgroundColor = palette::kGreyRamp + 13;
+  priceEntry->SetCaretColor(palette::kWhite);
   priceEntry->SetMargins(4, 4);
   priceEntry->backgroundMode = 0;
   priceEntry->SetNumericOnly(1);
@@ -236,7 +236,7 @@ void ProductionPanel::Paint(MWin* window) {
   char amount[32];
   Money(amount, sizeof amount, profit ? f.balance : -f.balance);
   std::snprintf(text, sizeof text, "%s %s", profit ? "Gewinn" : "Verlust", amount);
-  PanelText(w, font, &Font1Def, 307, 168, text, profit ? 224 : 43);
+  PanelText(w, font, &Font1Def, 307, 168, text, profit ? palette::kLabel : palette::kLoss);
 
   static const struct {
     const char* title;
@@ -288,7 +288,9 @@ void ProductionPanel::Paint(MWin* window) {
     if (width == 0 || !w->canvas) continue;
     const u64 shown = static_cast<u64>(v) < maximum ? static_cast<u64>(v) : maximum;
     const u64 permille = shown * 1000 / maximum;
-    const u8 colour = permille < 333 ? 38 : permille < 666 ? 180 : 135;
+    const u8 colour = permille < 333   ? palette::kRedRamp + 6
+                      : permille < 666 ? palette::kAmberRamp + 4
+                                       : palette::kLandRamp + 7;
     const ScreenPoint o = ScreenOrigin(w);
     DrawColorBar(colour, 7, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + y - 1),
                  static_cast<i16>(o.x + 126 + width), static_cast<i16>(o.y + y + 9), w->canvas);

@@ -56,7 +56,7 @@ TextLabel* MakeLabel(MWin* parent, Canvas* target, MemManager* memory, SpriteMan
   l->SetPosition(x, y);
   l->SetSize(w, h);
   l->foregroundColor = colour;
-  l->backgroundColor = 21;
+  l->backgroundColor = palette::kMidGrey;
   l->backgroundMode = 0;
   l->SetFont(&Font2Def);
   return l;
@@ -95,8 +95,8 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   // descriptions into the effect lines below.
   description->SetSize(222, 120);
   description->SetSpacing(14);
-  description->foregroundColor = 127;
-  description->SetShadowColor(16);
+  description->foregroundColor = palette::kValueText;
+  description->SetShadowColor(palette::kInk);
   description->backgroundMode = 0;
   description->SetFont(&Font2Def);
 
@@ -111,7 +111,8 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
     scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
                           sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
                           sprites::buttons20::kScrollDownPressed, 0xFFFF);
-  scrollBar->SetColors(224, 228, 225, 226);
+  scrollBar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
+                       palette::kScrollTrack);
   scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
 
   available = new ListBox(this, memory, sprites, ResearchId::kAvailable);
@@ -122,7 +123,8 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   available->SetFont(&Font2Def);
   available->AttachScrollBar(scrollBar);
   available->SetTextColors(palette::kDarkText, palette::kPurple);
-  available->SetColors(16, 19, 30, 19);
+  available->SetColors(palette::kInk, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                       palette::kGreyRamp + 3);
 
   pipeline = new ListBox(this, memory, sprites, ResearchId::kPipeline);
   pipeline->canvas = target;
@@ -131,7 +133,8 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   pipeline->SetLineHeight(18);
   pipeline->SetFont(&Font2Def);
   pipeline->SetTextColors(palette::kPaleText, palette::kPurple);
-  pipeline->SetColors(16, 19, 30, 19);
+  pipeline->SetColors(palette::kInk, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                      palette::kGreyRamp + 3);
 
   for (u32 a = 1; a < kAttributes; ++a) {
     const i16 row = static_cast<i16>(277 + 17 * (a - 1));
@@ -157,8 +160,8 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   progressBar->SetPosition(293, 208);
   progressBar->SetSize(125, 19);
   progressBar->SetMode(0);
-  progressBar->foregroundColor = 138;
-  progressBar->backgroundColor = 21;
+  progressBar->foregroundColor = palette::kLandRamp + 10;
+  progressBar->backgroundColor = palette::kMidGrey;
   progressBar->Hide(0);
   Refresh();
   Hide(0);
@@ -335,7 +338,7 @@ void ResearchPanel::UpdateStatus() {
   for (u32 a = 1; a < AttributeCount(); ++a) {
     TextLabel* l = effects[a];
     l->Hide(0);
-    l->foregroundColor = 31;
+    l->foregroundColor = palette::kWhite;
     l->SetPosition(220, static_cast<i16>(14 * (row + 10)));
     if (selectedTech >= kTechRecords || !Market) continue;
     const i32 d = Change(TechnologyTable[selectedTech], a);
@@ -348,7 +351,7 @@ void ResearchPanel::UpdateStatus() {
     else
       std::snprintf(text, sizeof text, "%s %s %s %d%%", word, Market->attributeName[a], "um",
                     percent);
-    if ((d > 0 && a <= 2) || (d < 0 && a >= 3)) l->foregroundColor = 188;
+    if ((d > 0 && a <= 2) || (d < 0 && a >= 3)) l->foregroundColor = palette::kAmberRamp + 12;
     if (row < kEffectLines) {
       l->SetText(text);
       l->Show();

@@ -114,8 +114,10 @@ COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
 # on light faces and every shadow; Slate (24) unrevealed land and empty
 # results cells; the company colours go by their colour.
 NAMES = {
-    "GreyRamp": 16, "RedRamp": 32, "BlueRamp": 80, "LandRamp": 128, "Orange": 164,
-    "YellowDark": 101, "LightBlue": 189, "YellowLight": 205, "ScrollBar": 225,
+    "GreyRamp": 16, "RedRamp": 32, "GreenRamp": 48, "OrangeRamp": 64, "BlueRamp": 80,
+    "GoldRamp": 96, "TealRamp": 112, "LandRamp": 128, "VioletRamp": 144, "AmberRamp": 176,
+    "YellowRamp": 192, "SkyRamp": 208, "Orange": 164, "YellowDark": 101, "LightBlue": 189,
+    "YellowLight": 205, "ScrollFace": 225, "ScrollTrack": 226, "ScrollShadow": 228,
     "Black": 0, "BrightCyan": 11, "BrightWhite": 15, "Ink": 16, "DarkText": 18, "DarkGrey": 20,
     "MidGrey": 21, "WarmGrey": 22, "CoolGrey": 23, "Slate": 24, "DisplayBackground": 27,
     "LightGrey": 28, "White": 31, "DarkRed": 32, "ErrorRed": 40, "Loss": 43, "RedText": 47,

@@ -204,7 +204,7 @@ void OfficeWindow::Paint(MWin* window) {
   const u32 n = NewsTicker.count;
   for (u32 i = FirstShownNewsLine(2), row = 0; i < n && row < 2; ++i, ++row)
     DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
+                   NewsTicker.lines[i], NewsTicker.colours[i], palette::kInk);
   if (w->spriteManager && Books.site20 != kNoSprite)
     w->spriteManager->PutSprite(81, 29, Books.site20, sprites::site20::kCampus, 0, 0, nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite) {

@@ -229,7 +229,7 @@ void MainScreen::Paint(MWin* window) {
   const u32 n = NewsTicker.count;
   for (u32 i = FirstShownNewsLine(3), row = 0; i < n && row < 3; ++i, ++row)
     DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
+                   NewsTicker.lines[i], NewsTicker.colours[i], palette::kInk);
   if (const char* tip = PanelButtonTooltip(s->hoveredPanelButton))
     DrawShadowText(s, s->font_, &Font2Def, 593, 480, tip, palette::kBarTextLight, palette::kInk);
 }

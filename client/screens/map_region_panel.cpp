@@ -425,7 +425,9 @@ void RegionView::Paint(MWin* window) {
                        kShadow);
         const u32 pref = RegionPreference(r, i);
         const i32 w = area > 0 ? static_cast<i32>(std::min<u32>(pref, 100) * area / 100) : 0;
-        const u8 first = pref < 33 ? 32 : pref < 66 ? 176 : 128;
+        const u8 first = pref < 33   ? palette::kRedRamp
+                         : pref < 66 ? palette::kAmberRamp
+                                     : palette::kLandRamp;
         const i32 y = o.y + 35 + 14 * static_cast<i32>(i);
         if (w > 0 && barHeight > 0)
           DrawColorBar(first, 16, 0, static_cast<i16>(o.x + x1), static_cast<i16>(y),

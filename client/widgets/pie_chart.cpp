@@ -106,8 +106,8 @@ void PieChart::Paint(MWin* window) {
   if (!c) return;
   c->SetColor(palette::kDarkGrey);
   if (p->sliceCount == 0) {
-    DrawShadowText(p, p->font_, &Font2Def, 10, static_cast<i16>(p->height / 2), "No Elements", 20,
-                   palette::kInk);
+    DrawShadowText(p, p->font_, &Font2Def, 10, static_cast<i16>(p->height / 2), "No Elements",
+                   palette::kDarkGrey, palette::kInk);
     return;
   }
   i32 from[kPieSlices], to[kPieSlices];

@@ -35,7 +35,9 @@ constexpr u32 kResourceKinds = 5;
 const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
                                                     "Medien"};
 // The underworld in a light red: the darker one hardly shows on the report.
-const u8 kResourceColours[kResourceKinds] = {110, 41, 126, 62, 190};
+const u8 kResourceColours[kResourceKinds] = {palette::kGoldRamp + 14, palette::kRedRamp + 9,
+                                             palette::kPaleText, palette::kNoticeText,
+                                             palette::kCyan};
 
 const ButtonSpec kYearlyButtons[] = {
     {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, sprites::buttons20::kDone,

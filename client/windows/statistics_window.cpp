@@ -278,7 +278,7 @@ void StatisticsWindow::Paint(MWin* window) {
     i16 y = 37;
     for (u32 i = 0; i < kCostSlices; ++i) {
       const CostLegend& l = kCostLegend[i];
-      DrawShadowText(w, w->font, &Font1Def, 350, y, l.text, l.colour, 16);
+      DrawShadowText(w, w->font, &Font1Def, 350, y, l.text, l.colour, palette::kInk);
       const u32 v = w->costs->values[i];
       FormatDollars(static_cast<i32>(v > 0x7FFFFFFFu ? 0x7FFFFFFFu : v), amount, 0);
       std::snprintf(text, sizeof text, "%s (%u%%)", amount,

@@ -492,7 +492,7 @@ void SetupWindow::Paint(MWin* window) {
     const u32 n = NewsTicker.count;
     for (u32 i = n > 4 ? n - 4 : 0, k = 0; i < n; ++i, ++k)
       DrawShadowText(s, s->font, &Font2Def, 76, static_cast<i16>(337 + 10 * k), NewsTicker.lines[i],
-                     NewsTicker.colours[i], 16);
+                     NewsTicker.colours[i], palette::kInk);
   }
   s->InvalidateTree(0);
 }

@@ -16,7 +16,8 @@ u32 SetupChangesAllowed = 1;
 
 const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
 // Both windows write the names on dark art, so "Leicht" is white, not black.
-const u8 DifficultyColours[5] = {164, 31, 183, 162, 161};
+const u8 DifficultyColours[5] = {palette::kOrange, palette::kWhite, palette::kBarText,
+                                 palette::kYellow, palette::kRed};
 
 std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name, int clearIndex) {
   auto picture = std::make_unique<BitmapPainter>();

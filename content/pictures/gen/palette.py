@@ -117,7 +117,7 @@ NAMES = {
     "GreyRamp": 16, "RedRamp": 32, "GreenRamp": 48, "OrangeRamp": 64, "BlueRamp": 80,
     "GoldRamp": 96, "TealRamp": 112, "LandRamp": 128, "VioletRamp": 144, "AmberRamp": 176,
     "YellowRamp": 192, "SkyRamp": 208, "Orange": 164, "YellowDark": 101, "LightBlue": 189,
-    "YellowLight": 205, "ScrollFace": 225, "ScrollTrack": 226, "ScrollShadow": 228,
+    "YellowLight": 205, "Cyan": 190, "ScrollFace": 225, "ScrollTrack": 226, "ScrollShadow": 228,
     "Black": 0, "BrightCyan": 11, "BrightWhite": 15, "Ink": 16, "DarkText": 18, "DarkGrey": 20,
     "MidGrey": 21, "WarmGrey": 22, "CoolGrey": 23, "Slate": 24, "DisplayBackground": 27,
     "LightGrey": 28, "White": 31, "DarkRed": 32, "ErrorRed": 40, "Loss": 43, "RedText": 47,

@@ -64,7 +64,9 @@ _FontDef Font1Def, Font2Def, Font2FixedDef, Font1FixedDef, Font3FixedDef, Naples
 GameBooks Books = {kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite,
                    kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite, kNoSprite};
 
-const u8 CompanyColourTable[kCompanySlots] = {160, 161, 162, 163, 167, 22, 166, 169};
+const u8 CompanyColourTable[kCompanySlots] = {
+    palette::kSilver, palette::kRed,      palette::kYellow, palette::kBlue,
+    palette::kPurple, palette::kWarmGrey, palette::kGreen,  palette::kBrown};
 
 void PlaySoundEffect(u32 number) {
   if (!GameMixer || number >= kSoundEffects || SoundIds[number] == kNoSoundId) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "content/sprite_names.h"
 #include "font/font.h"
 #include "messages/core_records.h"
 #include "world/player_slot.h"

@@ -62,7 +62,7 @@ MainScreen* BuildMainScreen() {
   date->SetSize(wide > 59 ? wide : 59, 22);
   // Dark like the picture's own boxes, which are narrower than the date.
   date->backgroundMode = kBackFill;
-  date->backgroundColor = 16;
+  date->backgroundColor = palette::kInk;
   Windows.date = date;
   auto* cash = new CashDisplay(screen, display, GameSprites);
   cash->SetPosition(657, 162);

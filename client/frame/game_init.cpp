@@ -114,7 +114,7 @@ void LoadPictures() {
   landTexture = std::make_unique<Canvas>(640, 480, 1, kCanvasMemory | kCanvasDepth8);
   landPicture = std::make_unique<BitmapPainter>();
   if (landPicture->LoadFile("texture3.pcx") == kOk) {
-    landTexture->SetColor(0);
+    landTexture->SetColor(palette::kBlack);
     landTexture->Clear();
     landPicture->target = landTexture.get();
     if (landPicture->Decode(1, 0) != kOk) DebugError("texture3.pcx cannot be decoded.");

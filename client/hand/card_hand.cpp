@@ -53,16 +53,24 @@ void OnCardTargetSent() {
 }
 
 const ButtonSpec kActionButtons[] = {
-    {CardControl::kPlay, "Spielen", 333, 191, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16, 31,
-     22},
-    {CardControl::kDiscard, "Ablegen", 333, 218, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16,
-     31, 22},
-    {CardControl::kDone, "Fertig", 333, 245, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16, 31,
-     22},
-    {CardControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, 120, 121, &Font1Def, 16, 31, 22},
-    {CardControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20, 122, 123, &Font1Def, 16, 31,
-     22},
-    {CardControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, 124, 125, &Font1Def, 16, 31, 22},
+    {CardControl::kPlay, "Spielen", 333, 191, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {CardControl::kDiscard, "Ablegen", 333, 218, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {CardControl::kDone, "Fertig", 333, 245, 102, 25, &Books.buttons20, sprites::buttons20::kMedium,
+     sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {CardControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {CardControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20, sprites::buttons20::kPrevious,
+     sprites::buttons20::kPreviousPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {CardControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, sprites::buttons20::kNext,
+     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
 };
 
 // Kinds whose play needs a chosen line: a company, a building kind or a trait.
@@ -137,7 +145,8 @@ void CardHandBar::Paint(MWin* window) {
   // The hovered card's name stands on the main screen above the strip.
   if (b->parent && HoveredCardSlot < kHandSlots) {
     if (const Card* c = HandCard(HoveredCardSlot))
-      DrawShadowText(b->parent, b->font, &Font2Def, 593, 480, c->GetName(), 184, 16);
+      DrawShadowText(b->parent, b->font, &Font2Def, 593, 480, c->GetName(), palette::kBarTextLight,
+                     palette::kInk);
   }
   HoveredCardSlot = kNoHoveredCard;
   if (!b->spriteManager) return;
@@ -146,8 +155,8 @@ void CardHandBar::Paint(MWin* window) {
     for (u32 i = 0; i < kHandSlots; ++i) {
       const Card* c = HandCard(i);
       if (!c) continue;
-      const u16 sprite =
-          static_cast<u16>(36 + 2 * b->mainType[i] + (c->CanAfford(plrPlayer) ? 1 : 0));
+      const u16 sprite = static_cast<u16>(sprites::buttons20::kCardIcon + 2 * b->mainType[i] +
+                                          (c->CanAfford(plrPlayer) ? 1 : 0));
       b->spriteManager->PutSprite(static_cast<i16>(o.x + 8 + kIconStep * i),
                                   static_cast<i16>(o.y + 4), Books.buttons20, sprite, 0, 0,
                                   nullptr);
@@ -157,14 +166,14 @@ void CardHandBar::Paint(MWin* window) {
   static constexpr i16 kDx[kResourceTypes] = {1, -3, 0, -5, -1};
   for (u32 t = 0; t < kResourceTypes; ++t) {
     if (Books.buttons20 != kNoSprite)
-      b->spriteManager->PutSprite(static_cast<i16>(o.x + 8 + 35 * t),
-                                  static_cast<i16>(o.y - 25 + kDy[t]), Books.buttons20,
-                                  static_cast<u16>(48 + t), 0, 0, nullptr);
+      b->spriteManager->PutSprite(
+          static_cast<i16>(o.x + 8 + 35 * t), static_cast<i16>(o.y - 25 + kDy[t]), Books.buttons20,
+          static_cast<u16>(sprites::buttons20::kResourceIcon + t), 0, 0, nullptr);
     char text[8];
     const unsigned n = plrPlayer.resources[t];
     std::snprintf(text, sizeof text, n < 10 ? " %u" : "%u", n);
-    DrawShadowText(b, b->font, &Font2Def, static_cast<i16>(25 + 35 * t + kDx[t]), -25, text, 31,
-                   16);
+    DrawShadowText(b, b->font, &Font2Def, static_cast<i16>(25 + 35 * t + kDx[t]), -25, text,
+                   palette::kWhite, palette::kInk);
   }
 }
 
@@ -199,7 +208,7 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
   SetSize(450, 268);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 32;
+  backgroundSprite = sprites::overlays::kCardScreen;
   flags |= kWinAlwaysPaint;
   paint = &CardHandWindow::Paint;
   callback = &CardHandWindow::OnMessage;
@@ -214,7 +223,9 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
   for (u32 i = 0; i < kCardLines; ++i) {
     lineValues[i] = kNoLine;
     const ButtonSpec line[] = {{static_cast<u16>(CardControl::kFirstLine + i), "", LineX(i),
-                                LineY(i), 20, 20, &Books.buttons20, 92, 93, &Font1Def, 16, 31, 22}};
+                                LineY(i), 20, 20, &Books.buttons20, sprites::buttons20::kSquare,
+                                sprites::buttons20::kSquarePressed, &Font1Def, palette::kInk,
+                                palette::kWhite, palette::kWarmGrey}};
     MakeButtons(this, sprites, line, &lineButtons[i]);
     auto* label = new TextLabel(this, memory, sprites,
                                 static_cast<u16>(CardControl::kFirstLabel + i), kLabelShadow);
@@ -230,8 +241,8 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
     label->SetSize(100, 15);
     label->SetFont(&Font1Def);
     label->SetMargins(0, 2);
-    label->foregroundColor = 16;
-    label->backgroundColor = 28;
+    label->foregroundColor = palette::kInk;
+    label->backgroundColor = palette::kLightGrey;
     label->backgroundMode = 0;
     lineLabels[i] = label;
   }
@@ -242,8 +253,8 @@ CardHandWindow::CardHandWindow(MWin* parentWindow, Canvas* target, MemManager* m
   // the target lines below.
   rules->SetSize(225, 82);
   rules->SetFont(&Font2Def);
-  rules->foregroundColor = 31;
-  rules->backgroundColor = 15;
+  rules->foregroundColor = palette::kWhite;
+  rules->backgroundColor = palette::kBrightWhite;
   rules->backgroundMode = 0;
   rules->SetSpacing(13);
   MWin::Hide(0);
@@ -292,7 +303,7 @@ void CardHandWindow::Hide() {
 void CardHandWindow::FillTargets() {
   if (!card) return;
   for (u32 i = 0; i < kCardLines; ++i) {
-    lineLabels[i]->foregroundColor = 31;
+    lineLabels[i]->foregroundColor = palette::kWhite;
     lineLabels[i]->SetText("");
     lineButtons[i]->Hide(0);
     lineValues[i] = kNoLine;
@@ -405,7 +416,7 @@ void CardHandWindow::Paint(MWin* window) {
   auto* w = static_cast<CardHandWindow*>(window);
   MWin::DefaultPaint(w);
   if (!w->card) return;
-  DrawShadowText(w, w->font, &Font1Def, 24, 15, w->card->GetName(), 31, 16);
+  DrawShadowText(w, w->font, &Font1Def, 24, 15, w->card->GetName(), palette::kWhite, palette::kInk);
   DrawCost(w);
   const ScreenPoint o = ScreenOrigin(w);
   if (w->spriteManager && Books.cards != kNoSprite)
@@ -414,7 +425,7 @@ void CardHandWindow::Paint(MWin* window) {
                                 nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite)
     w->spriteManager->PutSprite(static_cast<i16>(o.x + 19), static_cast<i16>(o.y + 29),
-                                Books.overlays, 33, 0, 0, nullptr);
+                                Books.overlays, sprites::overlays::kCardFrame, 0, 0, nullptr);
   w->InvalidateTree(1);
 }
 
@@ -436,11 +447,13 @@ void CardHandWindow::DrawCost(CardHandWindow* w) {
       const u32 cost = card->GetCost(t);
       if (cost == 0) continue;
       for (u32 p = 0; p < cost; ++p) {
-        w->spriteManager->PutSprite(static_cast<i16>(o.x + x + 1), static_cast<i16>(o.y + y + 1),
-                                    Books.icons, static_cast<u16>(83 + t), 0, 0, nullptr);
+        w->spriteManager->PutSprite(
+            static_cast<i16>(o.x + x + 1), static_cast<i16>(o.y + y + 1), Books.icons,
+            static_cast<u16>(sprites::icons::kCostPipEmpty + t), 0, 0, nullptr);
         if (p < plrPlayer.resources[t])
           w->spriteManager->PutSprite(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y),
-                                      Books.icons, static_cast<u16>(78 + t), 0, 0, nullptr);
+                                      Books.icons, static_cast<u16>(sprites::icons::kCostPip + t),
+                                      0, 0, nullptr);
         x += step;
       }
       x += 18 - step;
@@ -457,7 +470,8 @@ void CardHandWindow::DrawCost(CardHandWindow* w) {
     }
     char text[12];
     std::snprintf(text, sizeof text, "%u", n);
-    DrawShadowText(w, w->font, &Font1Def, static_cast<i16>(x), static_cast<i16>(y), text, 31, 16);
+    DrawShadowText(w, w->font, &Font1Def, static_cast<i16>(x), static_cast<i16>(y), text,
+                   palette::kWhite, palette::kInk);
   }
 }
 

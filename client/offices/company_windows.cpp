@@ -66,8 +66,8 @@ u16 ResearchBlink = 0;
 
 void ShowResearchSprites(Button* b, u16 up) {
   // Only a change repaints, so the picture under the button is redrawn.
-  if (b->upSprite == up && b->downSprite == 54) return;
-  b->SetSprites(Books.buttons20, up, 54);
+  if (b->upSprite == up && b->downSprite == sprites::buttons20::kResearchRegionPressed) return;
+  b->SetSprites(Books.buttons20, up, sprites::buttons20::kResearchRegionPressed);
   if (b->parent && !b->hidden()) b->parent->Invalidate();
 }
 
@@ -78,10 +78,10 @@ void BlinkRegionButtons() {
   if (!research || SelectedRegion == kNoneRegion) return;
   if (!RegionRevealedTo(SelectedRegion, plrPlayer.index)) {
     if (ResearchBlink > 5) {
-      ShowResearchSprites(research, 53);
+      ShowResearchSprites(research, sprites::buttons20::kResearchRegion);
       ResearchBlink = static_cast<u16>(ResearchBlink >= 9 ? 1 : ResearchBlink + 1);
     } else {
-      ShowResearchSprites(research, 54);
+      ShowResearchSprites(research, sprites::buttons20::kResearchRegionPressed);
       ++ResearchBlink;
     }
     return;
@@ -107,10 +107,12 @@ void BuildCompanyWindows(const CompanyFrame& frame) {
     CompanyWindows.sidePanel = new SidePanel(mainScreen, display, GameMemory, GameSprites);
     auto* owner = new RegionButtonOwner(mainScreen);
     const ButtonSpec buttons[] = {
-        {MainScreenControl::kNewBuilding, "", 570, 178, 51, 27, &Books.buttons20, 30, 31, &Font1Def,
-         16, 16, 0},
-        {MainScreenControl::kResearchRegion, "", 570, 178, 51, 27, &Books.buttons20, 53, 54,
-         &Font1Def, 16, 16, 0},
+        {MainScreenControl::kNewBuilding, "", 570, 178, 51, 27, &Books.buttons20,
+         sprites::buttons20::kNewBuilding, sprites::buttons20::kNewBuildingPressed, &Font1Def,
+         palette::kInk, palette::kInk, palette::kBlack},
+        {MainScreenControl::kResearchRegion, "", 570, 178, 51, 27, &Books.buttons20,
+         sprites::buttons20::kResearchRegion, sprites::buttons20::kResearchRegionPressed, &Font1Def,
+         palette::kInk, palette::kInk, palette::kBlack},
     };
     Button* made[2] = {};
     MakeButtons(mainScreen, GameSprites, buttons, made);

@@ -63,17 +63,25 @@ NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemMana
   SetSize(264, 220);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 35;
+  backgroundSprite = sprites::overlays::kNewBuilding;
   flags |= kWinAlwaysPaint | kWinKeepParent;
   paint = &NewBuildingWindow::Paint;
   callback = &NewBuildingWindow::OnMessage;
   // The close button sits at x 271 in a 264-wide window; it is moved in
   // so that it can be seen and clicked.
   const ButtonSpec table[] = {
-      {kOffice, "", 16, 41, 58, 50, &Books.buttons20, 140, 141, &Font1Def, 16, 16, 0},
-      {kSalesCentre, "", 16, 97, 58, 50, &Books.buttons20, 142, 143, &Font1Def, 16, 16, 0},
-      {kEconomicCentre, "", 16, 153, 58, 50, &Books.buttons20, 144, 145, &Font1Def, 16, 16, 0},
-      {kClose, "", 244, 3, 16, 16, &Books.buttons20, 146, 147, &Font1Def, 16, 16, 0},
+      {kOffice, "", 16, 41, 58, 50, &Books.buttons20, sprites::buttons20::kNewOffice,
+       sprites::buttons20::kNewOfficePressed, &Font1Def, palette::kInk, palette::kInk,
+       palette::kBlack},
+      {kSalesCentre, "", 16, 97, 58, 50, &Books.buttons20, sprites::buttons20::kNewSalesCentre,
+       sprites::buttons20::kNewSalesCentrePressed, &Font1Def, palette::kInk, palette::kInk,
+       palette::kBlack},
+      {kEconomicCentre, "", 16, 153, 58, 50, &Books.buttons20,
+       sprites::buttons20::kNewEconomicCentre, sprites::buttons20::kNewEconomicCentrePressed,
+       &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
+      {kClose, "", 244, 3, 16, 16, &Books.buttons20, sprites::buttons20::kSmallClose,
+       sprites::buttons20::kSmallClosePressed, &Font1Def, palette::kInk, palette::kInk,
+       palette::kBlack},
   };
   Button* made[4] = {};
   MakeButtons(this, sprites, table, made);
@@ -93,8 +101,8 @@ NewBuildingWindow::NewBuildingWindow(MWin* parentWindow, Canvas* target, MemMana
     texts[i]->canvas = target;
     texts[i]->SetPosition(place[i][0], place[i][1]);
     texts[i]->SetSize(place[i][2], place[i][3]);
-    texts[i]->SetForegroundColor(31);
-    texts[i]->SetBackgroundColor(15);
+    texts[i]->SetForegroundColor(palette::kWhite);
+    texts[i]->SetBackgroundColor(palette::kBrightWhite);
     texts[i]->backgroundMode = 0;
     texts[i]->SetFont(&Font2Def);
     texts[i]->SetSpacing(13);
@@ -137,17 +145,18 @@ void NewBuildingWindow::Paint(MWin* window) {
   MWin::DefaultPaint(w);
   // Inside the picture's title bar, whose bottom line lies at y 24: below
   // it the umlauts' dots would sit on the line.
-  DrawShadowText(w, w->font, &Font2Def, 16, 7, "Neues Geb\xE4ude f\xFCr Region", 127, 16);
+  DrawShadowText(w, w->font, &Font2Def, 16, 7, "Neues Geb\xE4ude f\xFCr Region",
+                 palette::kValueText, palette::kInk);
   const u32 p = plrPlayer.NextOfficePrice();
   const u8 c = CanPay(p) ? 253 : 189;
   char text[64];
   OfficeLine(text, sizeof text);
-  DrawShadowText(w, w->font, &Font2Def, 86, 47, text, c, 16);
+  DrawShadowText(w, w->font, &Font2Def, 86, 47, text, c, palette::kInk);
   const u32 flags = RegionFlagsOf(SelectedRegion);
   if (!LocalRevealed() || OwnOfficeInRegion()) w->buttons[kOffice]->Hide(0);
   if (ShownYear() < 2) {
-    DrawShadowText(w, w->font, &Font2Def, 86, 103, "Nicht bis Jahr 2", c, 16);
-    DrawShadowText(w, w->font, &Font2Def, 86, 159, "Nicht bis Jahr 2", c, 16);
+    DrawShadowText(w, w->font, &Font2Def, 86, 103, "Nicht bis Jahr 2", c, palette::kInk);
+    DrawShadowText(w, w->font, &Font2Def, 86, 159, "Nicht bis Jahr 2", c, palette::kInk);
     w->buttons[kSalesCentre]->Hide(0);
     w->buttons[kEconomicCentre]->Hide(0);
     w->InvalidateTree(0);
@@ -162,11 +171,12 @@ void NewBuildingWindow::Paint(MWin* window) {
                  {kSalesCentre, kHasSalesCentre, "Vertriebszentrum", 103}};
   for (const auto& centre : centres) {
     if (flags & centre.bit) {
-      DrawShadowText(w, w->font, &Font2Def, 86, centre.y, "Schon 1 in der Region", c, 16);
+      DrawShadowText(w, w->font, &Font2Def, 86, centre.y, "Schon 1 in der Region", c,
+                     palette::kInk);
       w->buttons[centre.id]->Hide(0);
     } else {
       std::snprintf(text, sizeof text, "%s $%uM", centre.word, PriceOf(centre.id) / 1000000);
-      DrawShadowText(w, w->font, &Font2Def, 86, centre.y, text, c, 16);
+      DrawShadowText(w, w->font, &Font2Def, 86, centre.y, text, c, palette::kInk);
       w->buttons[centre.id]->MWin::Show();
     }
   }

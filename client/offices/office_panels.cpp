@@ -63,7 +63,7 @@ struct LineWriter {
   Font& font;
   i16 x, y;
   void Put(const char* text, u8 colour) {
-    DrawShadowText(window, font, &Font2Def, x, y, text, colour, 16);
+    DrawShadowText(window, font, &Font2Def, x, y, text, colour, palette::kInk);
     y = static_cast<i16>(y + LineStep(font));
   }
 };
@@ -95,7 +95,7 @@ OfficeInfoPanel::OfficeInfoPanel(OfficeWindow* parent, Canvas* target, MemManage
   auto* page = new BuildSitePage(this, target, memory, sprites);
   page->SetPosition(299, 361);
   page->backgroundBook = Books.site20;
-  page->backgroundSprite = 90;
+  page->backgroundSprite = sprites::site20::kBuildSiteBackground;
   page->inOffice = true;
   sitePage = page;
 }
@@ -111,16 +111,20 @@ void OfficeInfoPanel::Paint(MWin* window) {
   if (!o) return;
   OfficeWindow* w = p->office;
   char digits[kFormatNumberSize], text[64];
-  DrawShadowText(w, p->font, &Font1Def, 130, 492, "Standort:", 184, 0);
-  DrawShadowText(w, p->font, &Font1Def, 230, 492, ClientRegionName(SelectedRegion), 184, 0);
-  DrawShadowText(w, p->font, &Font1Def, 130, 507, "Instandhaltung:", 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 130, 492, "Standort:", palette::kBarTextLight,
+                 palette::kBlack);
+  DrawShadowText(w, p->font, &Font1Def, 230, 492, ClientRegionName(SelectedRegion),
+                 palette::kBarTextLight, palette::kBlack);
+  DrawShadowText(w, p->font, &Font1Def, 130, 507, "Instandhaltung:", palette::kBarTextLight,
+                 palette::kBlack);
   FormatNumber(static_cast<i32>(o->weeklyUpkeep), digits, 0);
   std::snprintf(text, sizeof text, "$ %s", digits);
-  DrawShadowText(w, p->font, &Font1Def, 230, 507, text, 184, 0);
-  DrawShadowText(w, p->font, &Font1Def, 370, 492, "Geh\xE4lter:", 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 230, 507, text, palette::kBarTextLight, palette::kBlack);
+  DrawShadowText(w, p->font, &Font1Def, 370, 492, "Geh\xE4lter:", palette::kBarTextLight,
+                 palette::kBlack);
   FormatNumber(static_cast<i32>(o->weeklySalaries), digits, 0);
   std::snprintf(text, sizeof text, "$ %s", digits);
-  DrawShadowText(w, p->font, &Font1Def, 470, 492, text, 184, 0);
+  DrawShadowText(w, p->font, &Font1Def, 470, 492, text, palette::kBarTextLight, palette::kBlack);
   const ScreenPoint origin = ScreenOrigin(p);
   for (int k = static_cast<int>(kBuildingKinds) - 1; k >= 0; --k) {
     const u16 s = BuildingTable.pictureFrame[Entry(static_cast<u32>(k), o->level[k])];
@@ -128,9 +132,9 @@ void OfficeInfoPanel::Paint(MWin* window) {
     Sprite(p, origin.x, origin.y, Books.site20, s);
     if (k == w->selectedSlot) Sprite(p, origin.x, origin.y, Books.site20, static_cast<u16>(s + 1));
   }
-  Sprite(p, 73, 25, Books.overlays, 0);
-  Sprite(p, 509, 22, Books.overlays, 1);
-  Sprite(p, 68, 51, Books.overlays, 2);
+  Sprite(p, 73, 25, Books.overlays, sprites::overlays::kMapFrameTop);
+  Sprite(p, 509, 22, Books.overlays, sprites::overlays::kMapFrameRight);
+  Sprite(p, 68, 51, Books.overlays, sprites::overlays::kMapFrameLeft);
   const char* lines[4] = {};
   int n = 0;
   if (o->costFlags & 0x1) lines[n++] = "Illegale Arbeitskr\344fte";
@@ -138,7 +142,8 @@ void OfficeInfoPanel::Paint(MWin* window) {
   if (o->cardEffects & 0x1) lines[n++] = "Arbeitsboni";
   if (o->cardEffects & 0x2) lines[n++] = "Arbeitsstop";
   for (int i = 0; i < n; ++i)
-    DrawShadowText(p, p->font, &Font1Def, 35, static_cast<i16>(95 + 15 * i), lines[i], 184, 0);
+    DrawShadowText(p, p->font, &Font1Def, 35, static_cast<i16>(95 + 15 * i), lines[i],
+                   palette::kBarTextLight, palette::kBlack);
 }
 
 int OfficeInfoPanel::SlotAt(i32 px, i32 py) const {
@@ -205,12 +210,12 @@ void OfficeStatusLine::Paint(MWin* window) {
   auto* s = static_cast<OfficeStatusLine*>(window);
   MWin::DefaultPaint(s);
   if (!s->canvas) return;
-  DrawShadowText(s, s->font, &Font1Def, 7, 6, "Moral", 31, 16);
+  DrawShadowText(s, s->font, &Font1Def, 7, 6, "Moral", palette::kWhite, palette::kInk);
   const ScreenPoint o = ScreenOrigin(s);
-  s->canvas->SetColor(16);
+  s->canvas->SetColor(palette::kInk);
   s->canvas->Rectangle(static_cast<i16>(o.x + 55), static_cast<i16>(o.y + 4),
                        static_cast<i16>(o.x + 159), static_cast<i16>(o.y + 13));
-  s->canvas->SetColor(22);
+  s->canvas->SetColor(palette::kWarmGrey);
   s->canvas->FillRect(static_cast<i16>(o.x + 56), static_cast<i16>(o.y + 5),
                       static_cast<i16>(o.x + 158), static_cast<i16>(o.y + 12));
   const OfficeRecord* office = SelectedOffice();
@@ -237,8 +242,9 @@ UpgradePanel::UpgradePanel(OfficeWindow* parent, Canvas* target, MemManager*,
   paint = &UpgradePanel::Paint;
   callback = &UpgradePanel::OnMessage;
   const ButtonSpec button[] = {
-      {UpgradeControl::kBuild, "Ausbau", 52, 92, 81, 26, &Books.site20, 91, 92, &Font1Def, 183, 183,
-       0},
+      {UpgradeControl::kBuild, "Ausbau", 52, 92, 81, 26, &Books.site20, sprites::site20::kUpgrade,
+       sprites::site20::kUpgradePressed, &Font1Def, palette::kBarText, palette::kBarText,
+       palette::kBlack},
   };
   MakeButtons(this, sprites, button, &build);
   bar = new ProgressBar(this, target, sprites, &Font2Def);
@@ -246,8 +252,8 @@ UpgradePanel::UpgradePanel(OfficeWindow* parent, Canvas* target, MemManager*,
   bar->SetSize(180, 13);
   bar->SetRange(100);
   bar->SetTarget(0);
-  bar->SetForegroundColor(125);
-  bar->SetBackgroundColor(22);
+  bar->SetForegroundColor(palette::kDateText);
+  bar->SetBackgroundColor(palette::kWarmGrey);
   bar->SetLabel("...Thinking...");
   bar->Hide(0);
 }
@@ -301,7 +307,7 @@ void UpgradePanel::Paint(MWin* window) {
   // The bar below shows the other building: the line says why it stands
   // where this one's button was.
   if (const char* note = p->BlockedNote())
-    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, 43, 16);
+    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, palette::kLoss, palette::kInk);
   const u32 k = p->office->selectedSlot;
   const u32 next = NextBuildingLevel(*o, k);
   const bool staffed = StaffKindOfSlot(k) >= 0;
@@ -374,10 +380,13 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   slider->canvas = target;
   slider->SetPosition(14, 73);
   slider->SetSize(153, 16);
-  slider->SetColors(28, 21, 26, 25);
-  slider->SetTextColors(16, 16, 18, 0);
+  slider->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                    palette::kGreyRamp + 9);
+  slider->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   if (Books.buttons20 != kNoSprite)
-    slider->SetSprites(static_cast<u8>(Books.buttons20), 122, 123, 124, 125, 84);
+    slider->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kPrevious,
+                       sprites::buttons20::kPreviousPressed, sprites::buttons20::kNext,
+                       sprites::buttons20::kNextPressed, sprites::buttons20::kSliderThumb);
   // The hint runs over both lines: in one it is wider than the panel.
   static const char* const kHints[2] = {"Brechen Sie eine Marketing-", "Kampagne ab"};
   for (int i = 0; i < 2; ++i) {
@@ -386,8 +395,8 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
     hint[i]->SetPosition(7, static_cast<i16>(95 + 10 * i));
     hint[i]->SetSize(160, 10);
     hint[i]->SetFont(&Font2Def);
-    hint[i]->SetForegroundColor(40);
-    hint[i]->SetBackgroundColor(16);
+    hint[i]->SetForegroundColor(palette::kErrorRed);
+    hint[i]->SetBackgroundColor(palette::kInk);
     hint[i]->SetMargins(0, 0);
     hint[i]->SetText(kHints[i]);
     hint[i]->Hide(0);
@@ -399,8 +408,8 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   emptySlot->SetPosition(4, 26);
   emptySlot->SetSize(150, 60);
   emptySlot->SetSpacing(16);
-  emptySlot->SetForegroundColor(158);
-  emptySlot->SetShadowColor(16);
+  emptySlot->SetForegroundColor(palette::kPaleViolet);
+  emptySlot->SetShadowColor(palette::kInk);
   emptySlot->SetFont(&Font1Def);
   emptySlot->backgroundMode = 0;
   emptySlot->Hide(0);
@@ -529,7 +538,7 @@ void StaffPanel::Paint(MWin* window) {
   if (level == 0 || !PrepareFont(p, p->font, &Font1Def)) return;
   const char* name = BuildingTable.name[Entry(k, level)];
   DrawShadowText(p, p->font, &Font1Def, static_cast<i16>(84 - TextWidth(p->font, name) / 2), 6,
-                 name, 31, 16);
+                 name, palette::kWhite, palette::kInk);
   p->emptySlot->Hide(0);
   const int kind = StaffKindOfSlot(k);
   const u32 e = Entry(k, level);
@@ -561,11 +570,11 @@ void StaffPanel::Paint(MWin* window) {
   i16 y = 27;
   for (const auto& r : rows) {
     DrawShadowText(p, p->font, &Font2Def, static_cast<i16>(82 - TextWidth(p->font, r.label)), y,
-                   r.label, 31, 16);
-    DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, 31, 16);
+                   r.label, palette::kWhite, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 87, y, r.value, palette::kWhite, palette::kInk);
     y = static_cast<i16>(y + lineStep);
   }
   if (const char* note = p->RedPartNote())
-    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, 40, 16);
+    DrawShadowText(p, p->font, &Font2Def, 7, kNoteY, note, palette::kErrorRed, palette::kInk);
   (void)value;
 }

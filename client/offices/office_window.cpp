@@ -30,7 +30,19 @@ namespace {
 using namespace OfficeControl;
 
 ButtonSpec Side(u16 id, i16 x, i16 y, i16 w, i16 h, u16 up, u16 down) {
-  return {id, "", x, y, w, h, &Books.buttons20, up, down, &Font1Def, 16, 16, 0};
+  return {id,
+          "",
+          x,
+          y,
+          w,
+          h,
+          &Books.buttons20,
+          up,
+          down,
+          &Font1Def,
+          palette::kInk,
+          palette::kInk,
+          palette::kBlack};
 }
 
 }  // namespace
@@ -47,16 +59,24 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   spriteManager = sprites;
   SetPosition(0, 0);
   SetSize(800, 600);
-  backgroundColor = 0;
+  backgroundColor = palette::kBlack;
   // The main screen's picture, which the main screen keeps for the game and
   // the paint copies; black without it.
   backgroundMode = mainScreen_ && mainScreen_->HasPicture() ? 0 : kBackFill;
   paint = &OfficeWindow::Paint;
   callback = &OfficeWindow::OnMessage;
   const ButtonSpec side[] = {
-      Side(kMap, 8, 57, 65, 71, 14, 15),          Side(kProduction, 21, 128, 56, 63, 16, 17),
-      Side(kMarketing, 21, 191, 56, 63, 18, 19),  Side(kResearch, 21, 254, 56, 63, 20, 21),
-      Side(kStatistics, 21, 317, 56, 63, 22, 23), Side(kOffice, 11, 380, 62, 68, 25, 25),
+      Side(kMap, 8, 57, 65, 71, sprites::buttons20::kMap, sprites::buttons20::kMapPressed),
+      Side(kProduction, 21, 128, 56, 63, sprites::buttons20::kProduction,
+           sprites::buttons20::kProductionPressed),
+      Side(kMarketing, 21, 191, 56, 63, sprites::buttons20::kMarketing,
+           sprites::buttons20::kMarketingPressed),
+      Side(kResearch, 21, 254, 56, 63, sprites::buttons20::kResearch,
+           sprites::buttons20::kResearchPressed),
+      Side(kStatistics, 21, 317, 56, 63, sprites::buttons20::kStatistics,
+           sprites::buttons20::kStatisticsPressed),
+      Side(kOffice, 11, 380, 62, 68, sprites::buttons20::kOfficePressed,
+           sprites::buttons20::kOfficePressed),
   };
   MakeButtons(this, sprites, side, this->side);
   date = new DateDisplay(this, target, sprites);
@@ -66,7 +86,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   date->SetFont(&Font2Def);
   // Dark as the main screen's, over the frame that the wider date reaches.
   date->backgroundMode = kBackFill;
-  date->backgroundColor = 16;
+  date->backgroundColor = palette::kInk;
   if (mainDate_) mainDate_->AddListener(date);
   cash = new CashDisplay(this, target, sprites);
   cash->SetPosition(657, 162);
@@ -77,8 +97,10 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
     cash->cash = mainCash_->cash;
   }
   const ButtonSpec arrows[] = {
-      {kPrevious, "", 243, 21, 10, 12, &Books.site20, 54, 55, &Font1Def, 16, 16, 0},
-      {kNext, "", 400, 21, 10, 12, &Books.site20, 52, 53, &Font1Def, 16, 16, 0},
+      {kPrevious, "", 243, 21, 10, 12, &Books.site20, sprites::site20::kPrevious,
+       sprites::site20::kPreviousPressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
+      {kNext, "", 400, 21, 10, 12, &Books.site20, sprites::site20::kNext,
+       sprites::site20::kNextPressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
   };
   MakeButtons(this, sprites, arrows);
   title = new TextLabel(this, memory, sprites, 0, kLabelCentre);
@@ -86,8 +108,8 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   title->SetPosition(278, 20);
   title->SetSize(105, 15);
   title->SetFont(&Font1Def);
-  title->SetForegroundColor(125);
-  title->SetBackgroundColor(27);
+  title->SetForegroundColor(palette::kDateText);
+  title->SetBackgroundColor(palette::kDisplayBackground);
   title->SetMargins(1, 2);
   title->backgroundMode = 0;
   // The main mini map's picture without its frame; a press goes back to
@@ -98,8 +120,10 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   miniMap->SetPosition(565, 19);
   miniMap->SetSize(194, 121);
   const ButtonSpec lower[] = {
-      Side(kGameMenu, 33, 443, 48, 22, 26, 27),
-      Side(kMessageLog, 551, 538, 22, 26, 137, 138),
+      Side(kGameMenu, 33, 443, 48, 22, sprites::buttons20::kGameMenu,
+           sprites::buttons20::kGameMenuPressed),
+      Side(kMessageLog, 551, 538, 22, 26, sprites::buttons20::kMessageLog,
+           sprites::buttons20::kMessageLogPressed),
   };
   MakeButtons(this, sprites, lower);
   status = new OfficeStatusLine(this, target, sprites);
@@ -182,13 +206,16 @@ void OfficeWindow::Paint(MWin* window) {
   const u32 n = NewsTicker.count;
   for (u32 i = FirstShownNewsLine(2), row = 0; i < n && row < 2; ++i, ++row)
     DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
+                   NewsTicker.lines[i], NewsTicker.colours[i], palette::kInk);
   if (w->spriteManager && Books.site20 != kNoSprite)
-    w->spriteManager->PutSprite(81, 29, Books.site20, 0, 0, 0, nullptr);
+    w->spriteManager->PutSprite(81, 29, Books.site20, sprites::site20::kCampus, 0, 0, nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite) {
-    w->spriteManager->PutSprite(73, 25, Books.overlays, 0, 0, 0, nullptr);
-    w->spriteManager->PutSprite(509, 22, Books.overlays, 1, 0, 0, nullptr);
-    w->spriteManager->PutSprite(68, 51, Books.overlays, 2, 0, 0, nullptr);
+    w->spriteManager->PutSprite(73, 25, Books.overlays, sprites::overlays::kMapFrameTop, 0, 0,
+                                nullptr);
+    w->spriteManager->PutSprite(509, 22, Books.overlays, sprites::overlays::kMapFrameRight, 0, 0,
+                                nullptr);
+    w->spriteManager->PutSprite(68, 51, Books.overlays, sprites::overlays::kMapFrameLeft, 0, 0,
+                                nullptr);
   }
 }
 

@@ -25,8 +25,8 @@ WrapText* MakeText(MWin* parent, MemManager* memory, SpriteManager* sprites, i16
   t->canvas = parent->canvas;
   t->SetPosition(16, y);
   t->SetSize(270, 150);
-  t->SetForegroundColor(31);
-  t->SetShadowColor(15);
+  t->SetForegroundColor(palette::kWhite);
+  t->SetShadowColor(palette::kBrightWhite);
   t->SetFont(&Font1Def);
   t->SetSpacing(17);
   t->backgroundMode = 0;
@@ -56,13 +56,15 @@ WelcomeWindow::WelcomeWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   SetSize(375, 286);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 36;
+  backgroundSprite = sprites::overlays::kWelcome;
   // Drawn every frame, like the map view under it.
   flags |= kWinAlwaysPaint;
   paint = &WelcomeWindow::Paint;
   callback = &WelcomeWindow::OnMessage;
-  const ButtonSpec close[] = {{WelcomeControl::kClose, "", 353, 3, 16, 16, &Books.buttons20, 146,
-                               147, &Font1Def, 16, 16, 0}};
+  const ButtonSpec close[] = {{WelcomeControl::kClose, "", 353, 3, 16, 16, &Books.buttons20,
+                               sprites::buttons20::kSmallClose,
+                               sprites::buttons20::kSmallClosePressed, &Font1Def, palette::kInk,
+                               palette::kInk, palette::kBlack}};
   MakeButtons(this, sprites, close);
   // Lower than the box's top, so the first line (and an umlaut's dots) stays
   // clear of the title bar's bottom line at y 29.

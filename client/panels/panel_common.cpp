@@ -37,7 +37,7 @@ void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites) {
   panel->SetSize(kPanelWidth, kPanelHeight);
   panel->backgroundMode = kBackSprite;
   panel->backgroundBook = Books.overlays;
-  panel->backgroundSprite = 3;
+  panel->backgroundSprite = sprites::overlays::kPanel;
   // Redrawn every frame: the map view under it is, too.
   panel->flags |= kWinAlwaysPaint;
 }

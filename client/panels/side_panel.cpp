@@ -23,7 +23,7 @@ void FrameSidePage(MWin* page, MWin* panel, SpriteManager* sprites) {
   page->SetSize(193, 101);
   page->backgroundMode = kBackSprite;
   page->backgroundBook = Books.buttons03;
-  page->backgroundSprite = 37;
+  page->backgroundSprite = sprites::buttons03::kPageBackground;
 }
 
 u32 SidePanelPageCallback(void*, u32 message, WinParam, WinParam) {

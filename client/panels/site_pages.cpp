@@ -32,7 +32,7 @@ bool RegionSelected() {
 void Centred(MWin* page, Font& font, const _FontDef* def, i16 y, const char* text, u8 colour) {
   if (!PrepareFont(page, font, def)) return;
   const i16 x = static_cast<i16>((193 - static_cast<i32>(TextWidth(font, text))) / 2);
-  DrawShadowText(page, font, def, x, y, text, colour, 16);
+  DrawShadowText(page, font, def, x, y, text, colour, palette::kInk);
 }
 
 u8 SlotColour(u32 slot) {
@@ -66,7 +66,9 @@ BuildSitePage::BuildSitePage(MWin* panel, Canvas* target, MemManager*, SpriteMan
   paint = &BuildSitePage::Paint;
   callback = &BuildSitePage::OnMessage;
   const ButtonSpec button[] = {{SitePageControl::kBuild, "Build Site:  $0", 8, 80, 176, 17,
-                                &Books.buttons02, 39, 40, &Font1Def, 16, 16, 0}};
+                                &Books.buttons02, sprites::buttons02::kBuildSite,
+                                sprites::buttons02::kBuildSitePressed, &Font1Def, palette::kInk,
+                                palette::kInk, palette::kBlack}};
   MakeButtons(this, sprites, button, &build);
   SetPriceLabel();
   Invalidate();
@@ -89,7 +91,8 @@ void BuildSitePage::Paint(MWin* window) {
   static const char* const kLabels[5] = {"Arbeit", "Forschung", "Lebenskosten", "Erholung",
                                          "Marketing"};
   for (int i = 0; i < 5; ++i)
-    DrawShadowText(p, p->font, &Font2Def, 15, static_cast<i16>(20 + 11 * i), kLabels[i], 31, 16);
+    DrawShadowText(p, p->font, &Font2Def, 15, static_cast<i16>(20 + 11 * i), kLabels[i],
+                   palette::kWhite, palette::kInk);
   const u8 region = SelectedRegion;
   const bool revealed = RegionSelected() && RegionRevealedTo(region, plrPlayer.index);
   const bool ownOffice = RegionSelected() && region < kMirrorRegions && plrPlayer.offices[region];
@@ -99,10 +102,10 @@ void BuildSitePage::Paint(MWin* window) {
     p->build->Hide(0);
   }
   Centred(p, p->font, &Font1Def, 5, RegionSelected() ? ClientRegionName(region) : "None Selected",
-          31);
+          palette::kWhite);
   if (!RegionSelected() || !p->canvas) return;
   const ScreenPoint o = ScreenOrigin(p);
-  p->canvas->SetColor(0);
+  p->canvas->SetColor(palette::kBlack);
   p->canvas->FillRect(static_cast<i16>(o.x + 130), static_cast<i16>(o.y + 20),
                       static_cast<i16>(o.x + 130), static_cast<i16>(o.y + 71));
   if (!revealed) return;
@@ -113,12 +116,14 @@ void BuildSitePage::Paint(MWin* window) {
     // 16 shades; 51 points fill the 40 pixels, a staff beyond stays there.
     if (v > 100) {
       const i16 w = static_cast<i16>(std::min<u32>((v - 100) * 40 / 51, 40));
-      DrawColorBar(130, 16, 0, static_cast<i16>(o.x + 131), static_cast<i16>(y + 1),
-                   static_cast<i16>(o.x + 131 + w), static_cast<i16>(y + 6), p->canvas);
+      DrawColorBar(palette::kLandRamp + 2, 16, 0, static_cast<i16>(o.x + 131),
+                   static_cast<i16>(y + 1), static_cast<i16>(o.x + 131 + w),
+                   static_cast<i16>(y + 6), p->canvas);
     } else if (v < 100) {
       const i16 w = static_cast<i16>(std::min<u32>((100 - v) * 40 / 51, 40));
-      DrawColorBar(34, 16, 1, static_cast<i16>(o.x + 129 - w), static_cast<i16>(y + 1),
-                   static_cast<i16>(o.x + 129), static_cast<i16>(y + 6), p->canvas);
+      DrawColorBar(palette::kRedRamp + 2, 16, 1, static_cast<i16>(o.x + 129 - w),
+                   static_cast<i16>(y + 1), static_cast<i16>(o.x + 129), static_cast<i16>(y + 6),
+                   p->canvas);
     }
   }
 }
@@ -154,17 +159,17 @@ AdjacencyPage::AdjacencyPage(MWin* panel, Canvas* target, MemManager*, SpriteMan
 void AdjacencyPage::Paint(MWin* window) {
   auto* p = static_cast<AdjacencyPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font2Def, 5, "Regional Adjacency Modifiers", 31);
+  Centred(p, p->font, &Font2Def, 5, "Regional Adjacency Modifiers", palette::kWhite);
   i16 y = 16;
   for (u32 s = 0; s < kCompanySlots; ++s) {
     if (!SlotActive(s)) continue;
     const u8 c = SlotColour(s);
-    DrawShadowText(p, p->font, &Font2Def, 5, y, ClientPlayerSlots[s].companyName, c, 16);
+    DrawShadowText(p, p->font, &Font2Def, 5, y, ClientPlayerSlots[s].companyName, c, palette::kInk);
     char text[16] = "";
     if (RegionSelected())
       std::snprintf(text, sizeof text, "%u%%", RegionShareOf(SelectedRegion, s));
     DrawShadowText(p, p->font, &Font2Def, static_cast<i16>(188 - TextWidth(p->font, text)), y, text,
-                   c, 16);
+                   c, palette::kInk);
     y = static_cast<i16>(y + 10);
   }
 }
@@ -184,8 +189,8 @@ ResearchRegionPage::ResearchRegionPage(MWin* panel, Canvas* target, MemManager*,
   bar->SetSize(185, 15);
   bar->SetRange(100);
   bar->SetTarget(0);
-  bar->SetForegroundColor(161);
-  bar->SetBackgroundColor(27);
+  bar->SetForegroundColor(palette::kRed);
+  bar->SetBackgroundColor(palette::kDisplayBackground);
   bar->Hide(0);
   Invalidate();
 }
@@ -247,14 +252,14 @@ bool ResearchRegionPage::Buy() {
 void ResearchRegionPage::Paint(MWin* window) {
   auto* p = static_cast<ResearchRegionPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font1Def, 5, ClientRegionName(SelectedRegion), 31);
+  Centred(p, p->font, &Font1Def, 5, ClientRegionName(SelectedRegion), palette::kWhite);
   char text[64], cost[kFormatNumberSize];
   FormatDollars(static_cast<i32>(p->researchCost > 0x7FFFFFFFu ? 0x7FFFFFFFu : p->researchCost),
                 cost, 0);
   std::snprintf(text, sizeof text, "%s:  %s", "Kosten", cost);
-  DrawShadowText(p, p->font, &Font1Def, 20, 20, text, 31, 16);
+  DrawShadowText(p, p->font, &Font1Def, 20, 20, text, palette::kWhite, palette::kInk);
   std::snprintf(text, sizeof text, "%s:  %u %s", "Zeit", p->researchWeeks, "Wochen");
-  DrawShadowText(p, p->font, &Font1Def, 20, 35, text, 31, 16);
+  DrawShadowText(p, p->font, &Font1Def, 20, 35, text, palette::kWhite, palette::kInk);
 }
 
 u32 ResearchRegionPage::OnMessage(void* window, u32 message, WinParam, WinParam) {
@@ -281,11 +286,12 @@ SalesDataPage::SalesDataPage(MWin* panel, Canvas* target, MemManager*, SpriteMan
 void SalesDataPage::Paint(MWin* window) {
   auto* p = static_cast<SalesDataPage*>(window);
   MWin::DefaultPaint(p);
-  Centred(p, p->font, &Font2Def, kTitleY, "Regionale Vertriebsdaten", 31);
-  DrawShadowText(p, p->font, &Font2Def, 5, kHeadY, "Unternehmen:", 31, 161);
+  Centred(p, p->font, &Font2Def, kTitleY, "Regionale Vertriebsdaten", palette::kWhite);
+  DrawShadowText(p, p->font, &Font2Def, 5, kHeadY, "Unternehmen:", palette::kWhite, palette::kRed);
   // The demand column moved in from 155, where "Nachfrage" ran off the page.
-  DrawShadowText(p, p->font, &Font2Def, kSoldX, kHeadY, "Verkauft", 31, 161);
-  DrawShadowText(p, p->font, &Font2Def, kDemandX, kHeadY, "Nachfrage", 31, 161);
+  DrawShadowText(p, p->font, &Font2Def, kSoldX, kHeadY, "Verkauft", palette::kWhite, palette::kRed);
+  DrawShadowText(p, p->font, &Font2Def, kDemandX, kHeadY, "Nachfrage", palette::kWhite,
+                 palette::kRed);
   const u8 region = SelectedRegion;
   const bool known = region < kClientRegionSlots;
   const auto shown = [&](u32 s) {
@@ -311,9 +317,9 @@ void SalesDataPage::Paint(MWin* window) {
       std::snprintf(b, sizeof b, "%u", demand);
     }
     if (PrepareFont(p, p->font, &Font2Def)) FitText(p->font, name, sizeof name, kSoldX - 5 - 3);
-    DrawShadowText(p, p->font, &Font2Def, 5, y, name, c, 16);
-    DrawShadowText(p, p->font, &Font2Def, kSoldX, y, a, c, 16);
-    DrawShadowText(p, p->font, &Font2Def, kDemandX, y, b, c, 16);
+    DrawShadowText(p, p->font, &Font2Def, 5, y, name, c, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, kSoldX, y, a, c, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, kDemandX, y, b, c, palette::kInk);
     y = static_cast<i16>(y + step);
   }
 }
@@ -331,8 +337,8 @@ InfoTextPage::InfoTextPage(MWin* panel, Canvas* target, MemManager* memory, Spri
   text->canvas = target;
   text->SetPosition(15, 20);
   text->SetSize(130, 80);
-  text->SetForegroundColor(31);
-  text->SetShadowColor(16);
+  text->SetForegroundColor(palette::kWhite);
+  text->SetShadowColor(palette::kInk);
   text->SetFont(&Font1Def);
   text->backgroundMode = 0;
   text->SetText(words);
@@ -351,8 +357,12 @@ TwoButtonPage::TwoButtonPage(MWin* panel, Canvas* target, SpriteManager* sprites
   paint = &TwoButtonPage::Paint;
   callback = &SidePanelPageCallback;
   const ButtonSpec buttons[] = {
-      {0, "", 167, 3, 19, 18, &Books.buttons02, 0, 1, &Font1Def, 16, 16, 0},
-      {1, "", 167, 21, 19, 17, &Books.buttons02, 2, 3, &Font1Def, 16, 16, 0},
+      {0, "", 167, 3, 19, 18, &Books.buttons02, sprites::buttons02::kPageUp,
+       sprites::buttons02::kPageUpPressed, &Font1Def, palette::kInk, palette::kInk,
+       palette::kBlack},
+      {1, "", 167, 21, 19, 17, &Books.buttons02, sprites::buttons02::kPageDown,
+       sprites::buttons02::kPageDownPressed, &Font1Def, palette::kInk, palette::kInk,
+       palette::kBlack},
   };
   MakeButtons(this, sprites, buttons);
 }

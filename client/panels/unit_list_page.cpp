@@ -67,7 +67,9 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
   callback = &UnitListPage::OnMessage;
   for (u16 r = 0; r < 3; ++r) {
     const ButtonSpec row[] = {{r, "Ende", 138, static_cast<i16>(5 + 31 * r), 52, 21,
-                               &Books.buttons1, 22, 23, &Font2Def, 16, 31, 24}};
+                               &Books.buttons1, sprites::buttons1::kEnd,
+                               sprites::buttons1::kEndPressed, &Font2Def, palette::kInk,
+                               palette::kWhite, palette::kSlate}};
     MakeButtons(this, sprites, row, &endButtons[r]);
     endButtons[r]->Hide(0);
   }
@@ -76,9 +78,12 @@ UnitListPage::UnitListPage(MWin* panel, Canvas* target, MemManager*, SpriteManag
   scroll->SetPosition(2, 3);
   scroll->SetSize(16, 96);
   if (Books.buttons1 != kNoSprite)
-    scroll->SetSprites(static_cast<u8>(Books.buttons1), 51, 52, 53, 54, 0xFFFF);
-  scroll->SetColors(28, 21, 26, 25);
-  scroll->SetTextColors(16, 16, 18, 0);
+    scroll->SetSprites(static_cast<u8>(Books.buttons1), sprites::buttons1::kScrollUp,
+                       sprites::buttons1::kScrollUpPressed, sprites::buttons1::kScrollDown,
+                       sprites::buttons1::kScrollDownPressed, 0xFFFF);
+  scroll->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                    palette::kGreyRamp + 9);
+  scroll->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   scroll->Hide(0);
   selectionRegion = kNoneRegion;
   selectionKind = 0;
@@ -227,25 +232,27 @@ void UnitListPage::Paint(MWin* window) {
     const ProductDesign& d =
         u->owner == plrPlayer.index ? plrPlayer.design : plrPlayer.rivalDesigns[u->owner % 8];
     char text[32];
-    DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, 16);
-    DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, 16);
+    DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, palette::kInk);
     FormatDollars(static_cast<i32>(d.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : d.price), text, 0);
-    DrawShadowText(p, p->font, &Font2Def, 150, 3, text, 31, 16);
+    DrawShadowText(p, p->font, &Font2Def, 150, 3, text, palette::kWhite, palette::kInk);
     for (int i = 0; i < 4; ++i)
-      DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i), 31,
-                     16);
-    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), 31, 16);
+      DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(29 + 14 * i), ComponentName(i),
+                     palette::kWhite, palette::kInk);
+    DrawShadowText(p, p->font, &Font2Def, 45, 85, ComponentName(4), palette::kWhite, palette::kInk);
     // In the names' white: whatever the canvas drew last may be the panel's blue.
     for (int i = 0; i < 4; ++i)
       PanelText(p, p->font, &Font2Def, 125, static_cast<i16>(30 + 14 * i),
                 GradeText(RateAgainstCompetitors(plrPlayer, kDesireTraitAttribute[i], u->owner)),
-                31);
+                palette::kWhite);
     const u32 scale = Market && Market->maximumQuality ? Market->maximumQuality : 100;
     const u32 q = d.quality;
     const u32 w = q * 70 / scale;
     if (w > 0 && p->canvas) {
       const u32 v = q * 1000 / scale;
-      const u8 start = v < 333 ? 34 : v < 666 ? 178 : 130;
+      const u8 start = v < 333   ? palette::kRedRamp + 2
+                       : v < 666 ? palette::kAmberRamp + 2
+                                 : palette::kLandRamp + 2;
       const ScreenPoint o = ScreenOrigin(p);
       // Twelve shades; the bar and its frame end inside the page.
       const i32 right = std::min<i32>(125 + static_cast<i32>(w > 70 ? 70 : w), p->width - 2);
@@ -261,23 +268,26 @@ void UnitListPage::Paint(MWin* window) {
     if (!p->spriteManager || Books.icons == kNoSprite) break;
     if (u->flags & UnitFlag::kSalesExec) {
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                  static_cast<u16>(103 + 2 * c), 0, 0, nullptr);
+                                  static_cast<u16>(sprites::icons::kSalesExec + 2 * c), 0, 0,
+                                  nullptr);
       if (selected)
         p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                    static_cast<u16>(104 + 2 * c), 0, 0, nullptr);
+                                    static_cast<u16>(sprites::icons::kSalesExecSelected + 2 * c), 0,
+                                    0, nullptr);
       continue;
     }
     const u32 m = UnitMedium(u);
     p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                static_cast<u16>(88 + 3 * m), 0, 0, nullptr);
-    PanelSpriteTinted(p, Books.icons, static_cast<u16>(89 + 3 * m), 25,
+                                static_cast<u16>(sprites::icons::kCampaign + 3 * m), 0, 0, nullptr);
+    PanelSpriteTinted(p, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * m), 25,
                       static_cast<i16>(3 + 31 * r), OwnerColour(u->owner));
     if (selected)
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                  static_cast<u16>(90 + 3 * m), 0, 0, nullptr);
+                                  static_cast<u16>(sprites::icons::kCampaignSelected + 3 * m), 0, 0,
+                                  nullptr);
     const u8 oc = OwnerColour(u->owner);
     DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(8 + 31 * r),
-                   ClientPlayerSlots[u->owner % kCompanySlots].companyName, oc, 16);
+                   ClientPlayerSlots[u->owner % kCompanySlots].companyName, oc, palette::kInk);
     char target[48];
     if (u->flags & UnitFlag::kNegative)
       std::snprintf(target, sizeof target, "vs. %s",
@@ -286,7 +296,8 @@ void UnitListPage::Paint(MWin* window) {
       std::snprintf(target, sizeof target, "%s", ComponentName(UnitFocus(u)));
     else
       std::snprintf(target, sizeof target, "%s", "Prestige");
-    DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(20 + 31 * r), target, oc, 16);
+    DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(20 + 31 * r), target, oc,
+                   palette::kInk);
   }
 }
 

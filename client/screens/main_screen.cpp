@@ -21,23 +21,31 @@ namespace {
 MainScreen* TheMainScreen = nullptr;
 
 const ButtonSpec kLeftBar[] = {
-    {MainScreenButton::kMap, "", 8, 57, 65, 71, &Books.buttons20, 15, 15, &Font2Def, 31, 31, 16},
-    {MainScreenButton::kProduction, "", 21, 128, 56, 63, &Books.buttons20, 16, 17, &Font2Def, 31,
-     31, 16},
-    {MainScreenButton::kMarketing, "", 21, 191, 56, 63, &Books.buttons20, 18, 19, &Font2Def, 31, 31,
-     16},
-    {MainScreenButton::kResearch, "", 21, 254, 56, 63, &Books.buttons20, 20, 21, &Font2Def, 31, 31,
-     16},
-    {MainScreenButton::kStatistics, "", 21, 317, 56, 63, &Books.buttons20, 22, 23, &Font2Def, 31,
-     31, 16},
-    {MainScreenButton::kOffice, "", 11, 380, 62, 68, &Books.buttons20, 24, 25, &Font2Def, 31, 31,
-     16},
+    {MainScreenButton::kMap, "", 8, 57, 65, 71, &Books.buttons20, sprites::buttons20::kMapPressed,
+     sprites::buttons20::kMapPressed, &Font2Def, palette::kWhite, palette::kWhite, palette::kInk},
+    {MainScreenButton::kProduction, "", 21, 128, 56, 63, &Books.buttons20,
+     sprites::buttons20::kProduction, sprites::buttons20::kProductionPressed, &Font2Def,
+     palette::kWhite, palette::kWhite, palette::kInk},
+    {MainScreenButton::kMarketing, "", 21, 191, 56, 63, &Books.buttons20,
+     sprites::buttons20::kMarketing, sprites::buttons20::kMarketingPressed, &Font2Def,
+     palette::kWhite, palette::kWhite, palette::kInk},
+    {MainScreenButton::kResearch, "", 21, 254, 56, 63, &Books.buttons20,
+     sprites::buttons20::kResearch, sprites::buttons20::kResearchPressed, &Font2Def,
+     palette::kWhite, palette::kWhite, palette::kInk},
+    {MainScreenButton::kStatistics, "", 21, 317, 56, 63, &Books.buttons20,
+     sprites::buttons20::kStatistics, sprites::buttons20::kStatisticsPressed, &Font2Def,
+     palette::kWhite, palette::kWhite, palette::kInk},
+    {MainScreenButton::kOffice, "", 11, 380, 62, 68, &Books.buttons20, sprites::buttons20::kOffice,
+     sprites::buttons20::kOfficePressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
 };
 const ButtonSpec kCorner[] = {
-    {MainScreenButton::kGameMenu, "", 33, 443, 68, 35, &Books.buttons20, 26, 27, &Font2Def, 31, 31,
-     16},
-    {MainScreenButton::kMessageLog, "", 551, 538, 22, 26, &Books.buttons20, 137, 138, &Font2Def, 31,
-     31, 16},
+    {MainScreenButton::kGameMenu, "", 33, 443, 68, 35, &Books.buttons20,
+     sprites::buttons20::kGameMenu, sprites::buttons20::kGameMenuPressed, &Font2Def,
+     palette::kWhite, palette::kWhite, palette::kInk},
+    {MainScreenButton::kMessageLog, "", 551, 538, 22, 26, &Books.buttons20,
+     sprites::buttons20::kMessageLog, sprites::buttons20::kMessageLogPressed, &Font2Def,
+     palette::kWhite, palette::kWhite, palette::kInk},
 };
 
 bool IsPointerMessage(u16 type) {
@@ -113,7 +121,7 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   spriteManager = sprites;
   SetPosition(0, 0);
   SetSize(800, 600);
-  backgroundColor = 0;
+  backgroundColor = palette::kBlack;
   // The picture is decoded once and copied at every repaint: decoding it
   // each time would cost most of a frame.
   BitmapPainter file;
@@ -209,9 +217,9 @@ void MainScreen::Paint(MWin* window) {
   const u32 n = NewsTicker.count;
   for (u32 i = FirstShownNewsLine(3), row = 0; i < n && row < 3; ++i, ++row)
     DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], 16);
+                   NewsTicker.lines[i], NewsTicker.colours[i], palette::kInk);
   if (const char* tip = PanelButtonTooltip(s->hoveredPanelButton))
-    DrawShadowText(s, s->font_, &Font2Def, 593, 480, tip, 184, 16);
+    DrawShadowText(s, s->font_, &Font2Def, 593, 480, tip, palette::kBarTextLight, palette::kInk);
 }
 
 bool MainScreen::DrawPictureFor(MWin* window) const {

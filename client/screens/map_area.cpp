@@ -18,13 +18,27 @@ Button* ModeButtons[7] = {};
 MWin* ModeBar = nullptr;
 
 const ButtonSpec kModeButtons[] = {
-    {6, "", 0, 0, 66, 33, &Books.buttons20, 0, 1, &Font2Def, 31, 31, 16},
-    {7, "", 66, 0, 66, 33, &Books.buttons20, 2, 3, &Font2Def, 31, 31, 16},
-    {8, "", 132, 0, 66, 33, &Books.buttons20, 4, 5, &Font2Def, 31, 31, 16},
-    {9, "", 198, 0, 66, 33, &Books.buttons20, 6, 7, &Font2Def, 31, 31, 16},
-    {10, "", 264, 0, 66, 33, &Books.buttons20, 8, 9, &Font2Def, 31, 31, 16},
-    {11, "", 330, 0, 66, 33, &Books.buttons20, 10, 11, &Font2Def, 31, 31, 16},
-    {12, "", 396, 0, 66, 33, &Books.buttons20, 12, 13, &Font2Def, 31, 31, 16},
+    {6, "", 0, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeLeaders,
+     sprites::buttons20::kMapModeLeadersPressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
+    {7, "", 66, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModePresence,
+     sprites::buttons20::kMapModePresencePressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
+    {8, "", 132, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeWealth,
+     sprites::buttons20::kMapModeWealthPressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
+    {9, "", 198, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeShare,
+     sprites::buttons20::kMapModeSharePressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
+    {10, "", 264, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeSales,
+     sprites::buttons20::kMapModeSalesPressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
+    {11, "", 330, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeWishes,
+     sprites::buttons20::kMapModeWishesPressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
+    {12, "", 396, 0, 66, 33, &Books.buttons20, sprites::buttons20::kMapModeQuality,
+     sprites::buttons20::kMapModeQualityPressed, &Font2Def, palette::kWhite, palette::kWhite,
+     palette::kInk},
 };
 
 // The strip that holds the mode buttons; it draws nothing of its own.

@@ -44,7 +44,7 @@ const char* const kDepartments[5] = {"Arbeit", "Forschung", "Lebenskosten", "Erh
 const char* const kResources[5] = {"Arbeit", "Unterwelt", "Politik", "Forschung", "Medien"};
 const u32 kWealthClassPercent[10] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 const u16 kDesireTraitAttribute[4] = {3, 5, 4, 6};
-constexpr u8 kText = 31, kShadow = 16;
+constexpr u8 kText = palette::kWhite, kShadow = palette::kInk;
 constexpr u16 kSalesAnalysisButton = 500;
 
 u16 Local() {
@@ -96,8 +96,19 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
   callback = &RegionView::OnMessage;
   ButtonSpec specs[8];
   const auto add = [&](u16 id, i16 bx, i16 by) {
-    specs[buttonCount++] = {id, "", bx,        by,    24,    15,     &Books.buttons20,
-                            96, 97, &Font2Def, kText, kText, kShadow};
+    specs[buttonCount++] = {id,
+                            "",
+                            bx,
+                            by,
+                            24,
+                            15,
+                            &Books.buttons20,
+                            sprites::buttons20::kCheckBox,
+                            sprites::buttons20::kCheckBoxPressed,
+                            &Font2Def,
+                            kText,
+                            kText,
+                            kShadow};
   };
   switch (viewMode) {
     case MapModeId::kWorkerQuality:
@@ -124,8 +135,10 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
     (void)chart->SetCount(kCompanySlots);
     for (u32 p = 0; p < kCompanySlots; ++p) (void)chart->SetValue(p, 0);
     (void)chart->SetValue(0, 20);
-    const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00, 15,
-                                     16, &Font2Def, kText, kText, kShadow}};
+    const ButtonSpec kAnalysis[] = {{kSalesAnalysisButton, "", 5, 45, 61, 31, &Books.buttons00,
+                                     sprites::buttons00::kSalesAnalysis,
+                                     sprites::buttons00::kSalesAnalysisPressed, &Font2Def, kText,
+                                     kText, kShadow}};
     MakeButtons(this, sprites, kAnalysis, &analysis);
   }
   if (viewMode == MapModeId::kMarketShare) {
@@ -282,16 +295,18 @@ void RegionView::Paint(MWin* window) {
       for (u32 i = 0; i < 5; ++i)
         DrawShadowText(v, f, &Font2FixedDef, 30, static_cast<i16>(31 + 15 * i), kDepartments[i],
                        kText, kShadow);
-      c->SetColor(16);
+      c->SetColor(palette::kInk);
       c->VLine(static_cast<i16>(o.x + 150), static_cast<i16>(o.y + 33), static_cast<i16>(o.y + 96));
       for (u32 i = 0; i < 5; ++i) {
         const i32 len = QualityBarLength(RegionStaffQualityOf(r, i));
         const i32 y = o.y + 33 + 14 * static_cast<i32>(i);
         auto s = [](i32 v) { return static_cast<i16>(v); };
         if (len > 0)
-          DrawColorBar(130, 16, 0, s(o.x + 151), s(y + 1), s(o.x + 151 + len), s(y + 6), c);
+          DrawColorBar(palette::kLandRamp + 2, 16, 0, s(o.x + 151), s(y + 1), s(o.x + 151 + len),
+                       s(y + 6), c);
         if (len < 0)
-          DrawColorBar(32, 16, 1, s(o.x + 149 + len), s(y + 1), s(o.x + 149), s(y + 6), c);
+          DrawColorBar(palette::kRedRamp, 16, 1, s(o.x + 149 + len), s(y + 1), s(o.x + 149),
+                       s(y + 6), c);
       }
       break;
     }
@@ -339,10 +354,10 @@ void RegionView::Paint(MWin* window) {
     case MapModeId::kWealth: {
       Centred(v, f, &Font2Def, 18, "Verkaufspotential");
       for (i32 top : {34, 58}) {
-        c->SetColor(16);
+        c->SetColor(palette::kInk);
         c->Rectangle(static_cast<i16>(o.x + 39), static_cast<i16>(o.y + top),
                      static_cast<i16>(o.x + 189), static_cast<i16>(o.y + top + 14));
-        c->SetColor(23);
+        c->SetColor(palette::kCoolGrey);
         c->FillRect(static_cast<i16>(o.x + 40), static_cast<i16>(o.y + top + 1),
                     static_cast<i16>(o.x + 188), static_cast<i16>(o.y + top + 13));
       }
@@ -351,9 +366,11 @@ void RegionView::Paint(MWin* window) {
       const i32 w2 = static_cast<i32>(kWealthClassPercent[cls < 10 ? cls : 9] * 139 / 100);
       auto s = [](i32 v) { return static_cast<i16>(v); };
       if (w1 > 0)
-        DrawColorBar(48, 16, 0, s(o.x + 40), s(o.y + 35), s(o.x + 40 + w1), s(o.y + 47), c);
+        DrawColorBar(palette::kGreenRamp, 16, 0, s(o.x + 40), s(o.y + 35), s(o.x + 40 + w1),
+                     s(o.y + 47), c);
       if (w2 > 0)
-        DrawColorBar(128, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2), s(o.y + 71), c);
+        DrawColorBar(palette::kLandRamp, 16, 0, s(o.x + 40), s(o.y + 59), s(o.x + 40 + w2),
+                     s(o.y + 71), c);
       for (auto [label, y] : {std::pair{"Reichtum", 37}, std::pair{"Wirtschaft", 61}}) {
         // The definition is never null here, so this cannot fail.
         (void)PrepareFont(v, f, &Font2Def);
@@ -408,7 +425,9 @@ void RegionView::Paint(MWin* window) {
                        kShadow);
         const u32 pref = RegionPreference(r, i);
         const i32 w = area > 0 ? static_cast<i32>(std::min<u32>(pref, 100) * area / 100) : 0;
-        const u8 first = pref < 33 ? 32 : pref < 66 ? 176 : 128;
+        const u8 first = pref < 33   ? palette::kRedRamp
+                         : pref < 66 ? palette::kAmberRamp
+                                     : palette::kLandRamp;
         const i32 y = o.y + 35 + 14 * static_cast<i32>(i);
         if (w > 0 && barHeight > 0)
           DrawColorBar(first, 16, 0, static_cast<i16>(o.x + x1), static_cast<i16>(y),

@@ -18,13 +18,14 @@ i32 Abs(i32 v) {
 }
 
 u16 Facing(i32 dx, i32 dy) {
+  constexpr u16 k = sprites::icons::kTraveller;
   const i32 ax = Abs(dx), ay = Abs(dy);
   if (ax > ay) {
-    if (dx > 0) return ax > 2 * ay ? 28 : dy >= 0 ? 27 : 29;
-    return ax > 2 * ay ? 24 : dy >= 0 ? 25 : 23;
+    if (dx > 0) return ax > 2 * ay ? k + 6 : dy >= 0 ? k + 5 : k + 7;
+    return ax > 2 * ay ? k + 2 : dy >= 0 ? k + 3 : k + 1;
   }
-  if (dy > 0) return ay > 2 * ax ? 26 : dx >= 0 ? 27 : 25;
-  return ay > 2 * ax ? 22 : dx >= 0 ? 29 : 23;
+  if (dy > 0) return ay > 2 * ax ? k + 4 : dx >= 0 ? k + 5 : k + 3;
+  return ay > 2 * ax ? k : dx >= 0 ? k + 7 : k + 1;
 }
 
 }  // namespace

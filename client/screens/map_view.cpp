@@ -190,9 +190,12 @@ void MapView::Paint(MWin* window) {
     input.travel = v->travel_;
     RegionMap->DrawMap(v->viewCanvas_, v->scrollX, v->scrollY, MapHighlight, input);
     if (Books.overlays != kNoSprite) {
-      v->spriteManager->PutSprite(-15, -10, Books.overlays, 0, 0, 0, nullptr);
-      v->spriteManager->PutSprite(421, -13, Books.overlays, 1, 0, 0, nullptr);
-      v->spriteManager->PutSprite(-20, 16, Books.overlays, 2, 0, 0, nullptr);
+      v->spriteManager->PutSprite(-15, -10, Books.overlays, sprites::overlays::kMapFrameTop, 0, 0,
+                                  nullptr);
+      v->spriteManager->PutSprite(421, -13, Books.overlays, sprites::overlays::kMapFrameRight, 0, 0,
+                                  nullptr);
+      v->spriteManager->PutSprite(-20, 16, Books.overlays, sprites::overlays::kMapFrameLeft, 0, 0,
+                                  nullptr);
     }
     v->viewCanvas_->Unlock();
     v->spriteManager->SetCanvas(previous);
@@ -203,15 +206,17 @@ void MapView::Paint(MWin* window) {
   if (PrepareFont(screen, v->font_, &Font1Def)) {
     const i16 w = static_cast<i16>(TextWidth(v->font_, MapModeTitle));
     DrawShadowText(screen, v->font_, &Font1Def, static_cast<i16>(247 + (165 - w) / 2), 25,
-                   MapModeTitle, 125, 16);
+                   MapModeTitle, palette::kDateText, palette::kInk);
   }
   if (SelectedRegion != kNoneRegion && RegionKnown(SelectedRegion)) {
-    DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion), 31, 16);
+    DrawShadowText(screen, v->font_, &Font2Def, 585, 214, ClientRegionName(SelectedRegion),
+                   palette::kWhite, palette::kInk);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
-      v->spriteManager->PutSprite(570, 210, Books.icons, 30, 0, 0, nullptr);
+      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::kFlag, 0, 0, nullptr);
       v->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[standard].colour & 7]);
-      v->spriteManager->PutSpriteColored(570, 210, Books.icons, 31, 0, 0, nullptr);
+      v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::kFlagShape, 0, 0,
+                                         nullptr);
     }
   }
   Screens().BlinkRegionButtons();
@@ -266,11 +271,13 @@ TargetPickBar::TargetPickBar(MapView* view, Canvas* target, SpriteManager* sprit
   SetPosition(156, 367);
   SetSize(250, 27);
   backgroundMode = kBackFill;
-  backgroundColor = 25;
+  backgroundColor = palette::kGreyRamp + 9;
   paint = &TargetPickBar::Paint;
   callback = &TargetPickBar::OnMessage;
-  static const ButtonSpec kCancel[] = {
-      {0, "", 154, 2, 100, 24, &Books.buttons00, 60, 61, &Font2Def, 31, 31, 16}};
+  static const ButtonSpec kCancel[] = {{0, "", 154, 2, 100, 24, &Books.buttons00,
+                                        sprites::buttons00::kCancelTarget,
+                                        sprites::buttons00::kCancelTargetPressed, &Font2Def,
+                                        palette::kWhite, palette::kWhite, palette::kInk}};
   MakeButtons(this, sprites, kCancel);
   Hide(0);
 }
@@ -279,14 +286,14 @@ void TargetPickBar::Paint(MWin* window) {
   auto* b = static_cast<TargetPickBar*>(window);
   MWin::DefaultPaint(b);
   const ScreenPoint o = ScreenOrigin(b);
-  b->canvas->SetColor(22);
+  b->canvas->SetColor(palette::kWarmGrey);
   b->canvas->HLine(o.x, static_cast<i16>(o.x + 249), o.y);
   b->canvas->VLine(o.x, o.y, static_cast<i16>(o.y + 26));
   const u32 mode = b->view_ ? b->view_->pickMode : 0;
   const char* text = mode == PickKind::kSalesExec   ? "Zielvertreter w\xE4hlen"
                      : mode == PickKind::kCampaigns ? "Zielkampagne w\xE4hlen"
                                                     : "Zielregion w\xE4hlen";
-  DrawShadowText(b, b->font_, &Font1Def, 5, 8, text, 184, 16);
+  DrawShadowText(b, b->font_, &Font1Def, 5, 8, text, palette::kBarTextLight, palette::kInk);
 }
 
 u32 TargetPickBar::OnMessage(void* window, u32 message, WinParam, WinParam) {
@@ -356,7 +363,7 @@ void MiniMap::Paint(MWin* window) {
   if (!(m->flags & kMiniMapNoFrame) && TheMapView) {
     const i16 rx = static_cast<i16>(TheMapView->scrollX / static_cast<i16>(kMiniMapScale));
     const i16 ry = static_cast<i16>(TheMapView->scrollY / static_cast<i16>(kMiniMapScale));
-    m->miniCanvas_->SetColor(163);
+    m->miniCanvas_->SetColor(palette::kBlue);
     m->miniCanvas_->Rectangle(rx, ry, static_cast<i16>(rx + m->rectWidth),
                               static_cast<i16>(ry + m->rectHeight));
   }

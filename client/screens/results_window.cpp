@@ -29,8 +29,9 @@ namespace {
 enum Column { kCash, kOffices, kIncome, kUnits, kShare, kSold };
 
 const ButtonSpec kResultButtons[] = {
-    {1, "Fertig", 324, 500, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31, 16,
-     &Books.backgrounds, 42},
+    {1, "Fertig", 324, 500, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
+     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk,
+     &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 struct Ending {
@@ -38,27 +39,27 @@ struct Ending {
   const char* text;
 };
 const Ending kEndings[4] = {
-    {45,
+    {sprites::overlays::kResultsOther,
      "Niederlage! Sie haben ein vitales Unternehmen mit sinnvollen Produkten erschaffen. Aber der "
      "Wettbewerber konnte mit seiner Marketingmaschinerie dem Volk vorgaukeln, sein "
      "einfallsloses, nachgemachtes Abfallprodukt habe mehr zu bieten als Ihr Produkt es jemals "
      "k\xF6nnte. Nun, hoffnungslos von diesem Markt verdr\xE4ngt, fragen Sie sich, auf welches "
      "Segment Sie sich verlagern sollen... Vielleicht Zauberei?"},
-    {44,
+    {sprites::overlays::kResultsVictory,
      "Gl\xFC"
      "ckwunsch! Sie sind Monopolist. Die Verbraucher haben bereits begonnen, Ihre Markennamen "
      "f\xFCr die Produkte dieses Markts zu benutzen. Neue Firmen m\xFCssen ihre Standards an "
      "Ihren messen. Und die alten Firmen, mit denen Sie sich in den letzten Jahren "
      "auseindergesetzt haben? Nun, Sie erhalten sie zum Spa\xDF und damit niemand eine "
      "Kartellklage erhebt... zumindest eine Weile."},
-    {45,
+    {sprites::overlays::kResultsOther,
      "Der letzte Ihrer ver\xE4rgerten Mitarbeiter verl\xE4sst Ihr Haus und fragt sich nach dem "
      "langen Insolvenzverfahren, ob er jemals sein ausstehendes Gehalt bekommen wird. Die "
      "T\xFCren schlie\xDF"
      "en sich, Ihre Vision ist am Ende. Sie kehren an diesem Abend heim und wissen, dass "
      "irgendwo auf der Welt Megakonzerne das Spiel unter sich ausmachen, dessen Hauptpreis die "
      "Welt auf dem Servierteller ist."},
-    {45,
+    {sprites::overlays::kResultsOther,
      "Unf\xE4hig, es mit dem Wettbewerb aufzunehmen, ver\xE4u\xDF"
      "ern Sie Ihren Besitz und fl\xFC"
      "chten auf eine einsame Insel, um den f\xFCr Rest des Lebens unterzutauchen. Leider haben "
@@ -146,7 +147,7 @@ ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   SetSize(800, 600);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 45;
+  backgroundSprite = sprites::overlays::kResultsOther;
   paint = &ResultsWindow::Paint;
   callback = &ResultsWindow::OnMessage;
   MakeButtons(this, sprites, kResultButtons);
@@ -156,10 +157,10 @@ ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* mem
   // The wrap measures glyphs without their spacing, so it is given less
   // than the 480 pixels the text may take.
   ending->SetSize(410, 100);
-  ending->foregroundColor = 184;
+  ending->foregroundColor = palette::kBarTextLight;
   // The ending's shadow in colour 16, over a transparent background.
-  ending->backgroundColor = 16;
-  ending->SetShadowColor(16);
+  ending->backgroundColor = palette::kInk;
+  ending->SetShadowColor(palette::kInk);
   ending->backgroundMode = 0;
   ending->SetFont(&Font1Def);
   for (u32 c = 0; c < kResultColumns; ++c) {
@@ -167,7 +168,7 @@ ResultsWindow::ResultsWindow(MWin* parentWindow, Canvas* target, MemManager* mem
       auto* bar = new ProgressBar(this, target, sprites, &Font2Def);
       bar->SetSize(80, 16);
       bar->SetMode(0);
-      bar->backgroundColor = 24;
+      bar->backgroundColor = palette::kSlate;
       bar->Hide(0);
       cells_[c][r] = bar;
     }
@@ -264,21 +265,25 @@ void ResultsWindow::Paint(MWin* window) {
     const u8 slot = w->rowSlot[row];
     if (slot >= kCompanySlots) continue;
     const i16 y = RowY(row, w->rowCount);
-    DrawShadowText(w, w->font, &Font1Def, 15, y, ResultsBlock[slot].companyName, 184, 16);
+    DrawShadowText(w, w->font, &Font1Def, 15, y, ResultsBlock[slot].companyName,
+                   palette::kBarTextLight, palette::kInk);
     if (w->spriteManager && Books.backgrounds != kNoSprite)
       for (const ResultColumn& c : kResultColumnTable)
         w->spriteManager->PutSprite(static_cast<i16>(o.x + c.x - 2), static_cast<i16>(o.y + y - 2),
-                                    Books.backgrounds, 35, 0, 0, nullptr);
+                                    Books.backgrounds, sprites::backgrounds::kResultsCell, 0, 0,
+                                    nullptr);
   }
   for (const ResultColumn& c : kResultColumnTable) {
-    DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title, 31, 16);
-    if (c.secondLine) DrawShadowText(w, w->font, &Font2Def, c.x, 130, c.secondLine, 31, 16);
+    DrawShadowText(w, w->font, &Font2Def, c.x, c.secondLine ? 118 : 130, c.title, palette::kWhite,
+                   palette::kInk);
+    if (c.secondLine)
+      DrawShadowText(w, w->font, &Font2Def, c.x, 130, c.secondLine, palette::kWhite, palette::kInk);
   }
   char digits[kFormatNumberSize], text[48];
   const u32 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   FormatNumber(static_cast<i32>(ResultsBlock[local].finalScore), digits, 0);
   std::snprintf(text, sizeof text, "Score:  %s", digits);
-  DrawShadowText(w, w->font, &Font1Def, 20, 10, text, 184, 16);
+  DrawShadowText(w, w->font, &Font1Def, 20, 10, text, palette::kBarTextLight, palette::kInk);
 }
 
 u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {

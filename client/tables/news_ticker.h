@@ -3,12 +3,13 @@
 #pragma once
 
 #include "base/types.h"
+#include "content/sprite_names.h"
 
 constexpr u32 kNewsLines = 10;
 constexpr u32 kNewsLineSize = 95;
 constexpr u32 kNewsLineChars = 80;
-constexpr u8 kNoticeColour = 62;
-constexpr u8 kWarningColour = 43;
+constexpr u8 kNoticeColour = palette::kNoticeText;
+constexpr u8 kWarningColour = palette::kLoss;
 
 struct NewsTickerState {
   u8 count = 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "content/sprite_names.h"
 
 constexpr u32 kClientRegionSize = 128;
 constexpr u32 kClientRegionSlots = 100;
@@ -54,7 +55,7 @@ constexpr u8 kWishes = 7;
 }  // namespace MapModeId
 
 // Shade byte of a region the local player has not revealed.
-constexpr u8 kUnrevealedShade = 24;
+constexpr u8 kUnrevealedShade = palette::kSlate;
 
 extern u8* ClientRegions;  // ClientRegionCount + 1 records, record 0 the water
 extern u32 ClientRegionCount;

@@ -74,7 +74,7 @@ void OutputPointsDisplay::Paint(MWin* window) {
   i32 x = 24 + (125 - TextWidth(d->font, text)) / 2;
   if (x < 0) x = 0;
   const ScreenPoint o = ScreenOrigin(d);
-  d->canvas->SetColor(224);
+  d->canvas->SetColor(palette::kLabel);
   d->font.PutString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + 7), text, 1);
 }
 

@@ -104,10 +104,10 @@ void PieChart::Paint(MWin* window) {
   auto* p = static_cast<PieChart*>(window);
   Canvas* c = p->canvas;
   if (!c) return;
-  c->SetColor(20);
+  c->SetColor(palette::kDarkGrey);
   if (p->sliceCount == 0) {
-    DrawShadowText(p, p->font_, &Font2Def, 10, static_cast<i16>(p->height / 2), "No Elements", 20,
-                   16);
+    DrawShadowText(p, p->font_, &Font2Def, 10, static_cast<i16>(p->height / 2), "No Elements",
+                   palette::kDarkGrey, palette::kInk);
     return;
   }
   i32 from[kPieSlices], to[kPieSlices];

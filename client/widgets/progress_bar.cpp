@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "palette/palette.h"
 #include "platform/time.h"
 #include "widgets/window_text.h"
 
 namespace {
-constexpr u8 kDarkLabel = 16;
+constexpr u8 kDarkLabel = palette::kInk;
 constexpr u32 kMsPerUnit = 1000 / 18;
 
 void CopyLabel(char* out, const char* text) {
@@ -24,8 +25,8 @@ ProgressBar::ProgressBar(MWin* parent, Canvas* target, SpriteManager* sprites,
   canvas = target;
   spriteManager = sprites;
   backgroundMode = kBackFill;
-  backgroundColor = 23;
-  foregroundColor = 161;
+  backgroundColor = palette::kCoolGrey;
+  foregroundColor = palette::kRed;
   paint = &ProgressBar::Paint;
 }
 

@@ -53,8 +53,8 @@ DateDisplay::DateDisplay(MWin* parent, Canvas* target, SpriteManager* sprites)
   spriteManager = sprites;
   SetPosition(16, 455);
   SetSize(105, 17);
-  foregroundColor = 125;
-  backgroundColor = 27;
+  foregroundColor = palette::kDateText;
+  backgroundColor = palette::kDisplayBackground;
   paint = &DateDisplay::Paint;
   callback = &DateDisplay::OnMessage;
 }
@@ -111,8 +111,8 @@ CashDisplay::CashDisplay(MWin* parent, Canvas* target, SpriteManager* sprites)
     : MWin(parent), font(sprites) {
   canvas = target;
   spriteManager = sprites;
-  foregroundColor = 125;
-  backgroundColor = 27;
+  foregroundColor = palette::kDateText;
+  backgroundColor = palette::kDisplayBackground;
   paint = &CashDisplay::Paint;
   callback = &CashDisplay::OnMessage;
 }
@@ -180,9 +180,9 @@ ScoreChartPanel::ScoreChartPanel(MWin* parent, Canvas* target, SpriteManager* sp
   SetSize(60, 60);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 14;
-  foregroundColor = 125;
-  backgroundColor = 27;
+  backgroundSprite = sprites::overlays::kScoreChart;
+  foregroundColor = palette::kDateText;
+  backgroundColor = palette::kDisplayBackground;
   paint = &ScoreChartPanel::Paint;
   pie = new PieChart(this, target, sprites);
   pie->SetPosition(5, 5);
@@ -225,7 +225,7 @@ void DrawColorBar(u8 firstColour, u8 bandLimit, u8 fromRight, i16 x1, i16 y1, i1
   const i32 rest = (fit - bands) * bandWidth + w % bandWidth;
   if (w <= 0 || x1 == x2) return;
   auto s = [](i32 v) { return static_cast<i16>(v); };
-  target->SetColor(0);
+  target->SetColor(palette::kBlack);
   target->Rectangle(s(x1 - 1), s(y1 - 1), s(x2 + 1), s(y2 + 1));
   for (i32 k = 0; k < bands; ++k) {
     target->SetColor(static_cast<u8>(firstColour + k));

@@ -18,12 +18,15 @@
 namespace {
 
 const ButtonSpec kQuitButtons[] = {
-    {1, "Beenden", 21, 38, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31, 31, 16},
-    {2, "Abbruch", 21, 72, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31, 31, 16},
+    {1, "Beenden", 21, 38, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk},
+    {2, "Abbruch", 21, 72, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk},
 };
 
 const ButtonSpec kErrorButtons[] = {
-    {1, "OK", 98, 79, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31, 31, 16},
+    {1, "OK", 98, 79, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk},
 };
 
 struct ErrorText {
@@ -84,7 +87,8 @@ void QuitDialog::Paint(MWin* window) {
   auto* d = static_cast<QuitDialog*>(window);
   MWin::DefaultPaint(d);
   // Inside the picture's title bar, whose bottom line lies at y 24.
-  DrawShadowText(d, d->font, &Font1Def, 23, 5, "Wirklich beenden?", 31, 0);
+  DrawShadowText(d, d->font, &Font1Def, 23, 5, "Wirklich beenden?", palette::kWhite,
+                 palette::kBlack);
   d->InvalidateTree(0);
 }
 
@@ -111,7 +115,7 @@ ErrorDialog::ErrorDialog(MWin* parentWindow, Canvas* target, MemManager*, Sprite
   spriteManager = sprites;
   SetPosition(180, 180);
   SetSize(320, 120);
-  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
+  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, sprites::icons20::kTexture);
   picture_ = LoadPicture(this, "connect.tga");
   // Drawn every frame: the screens under it repaint every frame too.
   flags |= kWinAlwaysPaint;
@@ -163,15 +167,15 @@ void ErrorDialog::Paint(MWin* window) {
   MWin::DefaultPaint(d);
   if (d->kind < 4 && kErrorTexts[d->kind].title) {
     const ErrorText& t = kErrorTexts[d->kind];
-    DrawShadowText(d, d->font, &Font1Def, t.titleX, 22, t.title, 40, 16);
-    DrawShadowText(d, d->font, &Font1Def, t.textX, 52, t.text, 31, 16);
+    DrawShadowText(d, d->font, &Font1Def, t.titleX, 22, t.title, palette::kErrorRed, palette::kInk);
+    DrawShadowText(d, d->font, &Font1Def, t.textX, 52, t.text, palette::kWhite, palette::kInk);
   }
   if (d->detail[0]) {
     d->font.ActivateFont(&Font2Def, 1);
     const i16 w = static_cast<i16>(
         d->font.QueryStringWidth(d->detail, static_cast<u16>(std::strlen(d->detail))));
-    DrawShadowText(d, d->font, &Font2Def, static_cast<i16>((d->width - w) / 2), 66, d->detail, 31,
-                   16);
+    DrawShadowText(d, d->font, &Font2Def, static_cast<i16>((d->width - w) / 2), 66, d->detail,
+                   palette::kWhite, palette::kInk);
   }
   d->InvalidateTree(0);
 }

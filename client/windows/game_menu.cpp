@@ -15,9 +15,19 @@
 namespace {
 
 ButtonSpec MenuButton(u16 id, const char* label) {
-  return {
-      id, label, 18, static_cast<i16>(40 + 32 * id), 116, 32, &Books.buttons20, 94, 95, &Font1Def,
-      31, 31,    16};
+  return {id,
+          label,
+          18,
+          static_cast<i16>(40 + 32 * id),
+          116,
+          32,
+          &Books.buttons20,
+          sprites::buttons20::kMenu,
+          sprites::buttons20::kMenuPressed,
+          &Font1Def,
+          palette::kWhite,
+          palette::kWhite,
+          palette::kInk};
 }
 
 }  // namespace
@@ -32,7 +42,7 @@ GameMenuWindow::GameMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
   SetSize(254, 200);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 37;
+  backgroundSprite = sprites::overlays::kGameMenu;
   flags |= kWinAlwaysPaint;
   paint = &GameMenuWindow::Paint;
   callback = &GameMenuWindow::OnMessage;
@@ -74,7 +84,7 @@ void GameMenuWindow::Close() {
 void GameMenuWindow::Paint(MWin* window) {
   auto* m = static_cast<GameMenuWindow*>(window);
   MWin::DefaultPaint(m);
-  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", 31, 16);
+  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhite, palette::kInk);
   m->InvalidateTree(0);
 }
 

@@ -14,13 +14,19 @@ struct Callout {
   i16 x, y;
 };
 const Callout kCallouts[] = {
-    {Screen::kMain, true, 40, 0, 0},           {Screen::kResearch, false, 30, 15, 100},
-    {Screen::kResearch, false, 31, 370, 20},   {Screen::kResearch, false, 32, 270, 130},
-    {Screen::kResearch, false, 33, 270, 230},  {Screen::kResearch, false, 34, 190, 375},
-    {Screen::kOffice, false, 10, 55, 140},     {Screen::kOffice, false, 11, 310, 72},
-    {Screen::kOffice, false, 12, 355, 200},    {Screen::kOffice, false, 13, 175, 355},
-    {Screen::kMarketing, false, 20, 110, 100}, {Screen::kMarketing, false, 21, 110, 325},
-    {Screen::kMarketing, false, 22, 110, 225},
+    {Screen::kMain, true, sprites::overlays::kMainTips, 0, 0},
+    {Screen::kResearch, false, sprites::backgrounds::kResearchTip0, 15, 100},
+    {Screen::kResearch, false, sprites::backgrounds::kResearchTip1, 370, 20},
+    {Screen::kResearch, false, sprites::backgrounds::kResearchTip2, 270, 130},
+    {Screen::kResearch, false, sprites::backgrounds::kResearchTip3, 270, 230},
+    {Screen::kResearch, false, sprites::backgrounds::kResearchTip4, 190, 375},
+    {Screen::kOffice, false, sprites::backgrounds::kOfficeTip0, 55, 140},
+    {Screen::kOffice, false, sprites::backgrounds::kOfficeTip1, 310, 72},
+    {Screen::kOffice, false, sprites::backgrounds::kOfficeTip2, 355, 200},
+    {Screen::kOffice, false, sprites::backgrounds::kOfficeTip3, 175, 355},
+    {Screen::kMarketing, false, sprites::backgrounds::kMarketingTip0, 110, 100},
+    {Screen::kMarketing, false, sprites::backgrounds::kMarketingTip1, 110, 325},
+    {Screen::kMarketing, false, sprites::backgrounds::kMarketingTip2, 110, 225},
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "windows/line_graph.h"
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "widgets/window_text.h"
 
 namespace {
 
-constexpr u8 kAxisColour = 28;
+constexpr u8 kAxisColour = palette::kLightGrey;
 
 u32 NoMessages(void*, u32, WinParam, WinParam) {
   return 0;

@@ -42,14 +42,21 @@ u32 HumanSlot(u32 n) {
 }
 
 const ButtonSpec kLogButtons[] = {
-    {MessageControl::kClose, "Fertig", 333, 228, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16,
-     31, 22},
-    {MessageControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, 120, 121, &Font1Def, 16, 31,
-     22},
-    {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20, 122, 123, &Font1Def, 16, 31,
-     22},
-    {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, 124, 125, &Font1Def, 16, 31, 22},
-    {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, 64, 65, &Font2Def, 16, 31, 22},
+    {MessageControl::kClose, "Fertig", 333, 228, 102, 38, &Books.buttons20,
+     sprites::buttons20::kLarge, sprites::buttons20::kLargePressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {MessageControl::kClose, "", 406, 36, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {MessageControl::kPrevious, "", 356, 36, 21, 21, &Books.buttons20,
+     sprites::buttons20::kPrevious, sprites::buttons20::kPreviousPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {MessageControl::kNext, "", 381, 36, 21, 21, &Books.buttons20, sprites::buttons20::kNext,
+     sprites::buttons20::kNextPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {MessageControl::kGoTo, "", 321, 195, 100, 16, &Books.buttons1, sprites::buttons1::kGoTo,
+     sprites::buttons1::kGoToPressed, &Font2Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
 };
 
 }  // namespace
@@ -77,10 +84,10 @@ MessageEntryWindow::MessageEntryWindow(MWin* parentWindow, Canvas* target, MemMa
   entry->SetPosition(35, 41);
   entry->SetSize(400, 15);
   entry->SetFont(&Font2Def);
-  entry->SetForegroundColor(31);
-  entry->SetBackgroundColor(27);
+  entry->SetForegroundColor(palette::kWhite);
+  entry->SetBackgroundColor(palette::kDisplayBackground);
   entry->backgroundMode = 0;
-  entry->SetCaretColor(31);
+  entry->SetCaretColor(palette::kWhite);
   entry->SetMargins(2, 2);
   entry->SetMaxLength(kLogTextSize - 100);
   entry->SetText("");
@@ -131,12 +138,18 @@ void MessageEntryWindow::Paint(MWin* window) {
     if (!IsHuman(ClientPlayerSlots[s])) continue;
     const bool on = w->recipients & (1u << s);
     const i16 x = static_cast<i16>(ox + kIconRight - kIconCell * k), y = static_cast<i16>(oy + 15);
-    w->spriteManager->PutSprite(x, y, Books.buttons02, on ? 198 : 186, 0, 0, nullptr);
+    w->spriteManager->PutSprite(
+        x, y, Books.buttons02,
+        on ? sprites::buttons02::kRecipientOn : sprites::buttons02::kRecipientOff, 0, 0, nullptr);
     if (w->canvas) w->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[s].colour & 7]);
-    w->spriteManager->PutSpriteColored(x, y, Books.buttons02, on ? 201 : 200, 0, 0, nullptr);
+    w->spriteManager->PutSpriteColored(
+        x, y, Books.buttons02,
+        on ? sprites::buttons02::kRecipientOnShape : sprites::buttons02::kRecipientOffShape, 0, 0,
+        nullptr);
     ++k;
   }
-  DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", 31, 0);
+  DrawShadowText(w, w->font, &Font1Def, 25, 14, "Meldung eingeben", palette::kWhite,
+                 palette::kBlack);
   w->InvalidateTree(0);
 }
 
@@ -176,7 +189,7 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   SetSize(450, 250);
   backgroundMode = kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 34;
+  backgroundSprite = sprites::overlays::kMessageLog;
   flags |= kWinAlwaysPaint;
   paint = &MessageLogWindow::Paint;
   callback = &MessageLogWindow::OnMessage;
@@ -190,8 +203,8 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   text->SetPosition(205, 65);
   text->SetSize(154, 90);
   text->SetFont(&Font2Def);
-  text->foregroundColor = 31;
-  text->backgroundColor = 15;
+  text->foregroundColor = palette::kWhite;
+  text->backgroundColor = palette::kBrightWhite;
   text->backgroundMode = 0;
   text->SetSpacing(13);
   date = new TextLabel(this, memory, sprites, MessageControl::kDate, 0);
@@ -199,8 +212,8 @@ MessageLogWindow::MessageLogWindow(MWin* parentWindow, Canvas* target, MemManage
   date->SetPosition(15, 10);
   date->SetSize(105, 15);
   date->SetFont(&Font1Def);
-  date->foregroundColor = 31;
-  date->backgroundColor = 16;
+  date->foregroundColor = palette::kWhite;
+  date->backgroundColor = palette::kInk;
   date->backgroundMode = 0;
   Hide(0);
 }
@@ -271,7 +284,7 @@ void MessageLogWindow::Paint(MWin* window) {
                                 nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite)
     w->spriteManager->PutSprite(static_cast<i16>(ox + 19), static_cast<i16>(oy + 29),
-                                Books.overlays, 33, 0, 0, nullptr);
+                                Books.overlays, sprites::overlays::kCardFrame, 0, 0, nullptr);
   w->InvalidateTree(0);
 }
 

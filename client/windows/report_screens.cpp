@@ -29,18 +29,25 @@
 
 namespace {
 
-constexpr u8 kText = 31, kShadow = 16, kAdvice = 191;
+constexpr u8 kText = palette::kWhite, kShadow = palette::kInk, kAdvice = palette::kSelectedEdge;
 constexpr u32 kResourceKinds = 5;
 const char* const kResourceNames[kResourceKinds] = {"Arbeit", "Unterwelt", "Politik", "Forschung",
                                                     "Medien"};
 // The underworld in a light red: the darker one hardly shows on the report.
-const u8 kResourceColours[kResourceKinds] = {110, 41, 126, 62, 190};
+const u8 kResourceColours[kResourceKinds] = {palette::kGoldRamp + 14, palette::kRedRamp + 9,
+                                             palette::kPaleText, palette::kNoticeText,
+                                             palette::kCyan};
 
 const ButtonSpec kYearlyButtons[] = {
-    {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16,
-     31, 22},
-    {ReportControl::kClose, "", 439, 12, 16, 16, &Books.buttons20, 120, 121, &Font1Def, 16, 31, 22},
-    {ReportControl::kNoMore, "", 36, 231, 16, 16, &Books.buttons20, 96, 97, &Font1Def, 16, 31, 22},
+    {ReportControl::kClose, "Fertig", 354, 222, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {ReportControl::kClose, "", 439, 12, 16, 16, &Books.buttons20, sprites::buttons20::kClose,
+     sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {ReportControl::kNoMore, "", 36, 231, 16, 16, &Books.buttons20, sprites::buttons20::kCheckBox,
+     sprites::buttons20::kCheckBoxPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
 };
 
 bool IsEscape(u32 message, WinParam p1) {
@@ -155,7 +162,8 @@ ReportScreen::ReportScreen(MWin* parentWindow, Canvas* target, SpriteManager* sp
   hotSpot.id = 1;
   SetPosition(70, 115);
   SetSize(450, 250);
-  if (!yearly && Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (!yearly && Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   picture_ = std::make_unique<BitmapPainter>();
   picture_->transparentFlag = 1;
   picture_->transparentIndex = 255;
@@ -223,7 +231,8 @@ void YearlyReportWindow::Paint(MWin* window) {
       const ScreenPoint o = ScreenOrigin(w);
       w->spriteManager->PutSprite(
           static_cast<i16>(o.x + 21), static_cast<i16>(o.y + 80), Books.icons,
-          static_cast<u16>(103 + 2 * (ClientPlayerSlots[slot].colour & 7)), 0, 0, nullptr);
+          static_cast<u16>(sprites::icons::kSalesExec + 2 * (ClientPlayerSlots[slot].colour & 7)),
+          0, 0, nullptr);
     }
     Text(w, 55, 95, "Das Wachstum Ihrer Firma zieht einen neuen Vertreter an.");
   } else if (execs > kSalesExecThresholds) {

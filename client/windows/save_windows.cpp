@@ -23,19 +23,23 @@
 
 namespace {
 
-constexpr u8 kInfoColour = 184;
+constexpr u8 kInfoColour = palette::kBarTextLight;
 
 const ButtonSpec kLoadButtons[] = {
-    {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20, 91, 91, &Font1Def,
-     16, 31, 22},
-    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
-     16, 31, 22},
+    {SaveWindowControl::kConfirm, "Laden", 275, 114, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMediumPressed, sprites::buttons20::kMediumPressed, &Font1Def,
+     palette::kInk, palette::kWhite, palette::kWarmGrey},
+    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
 };
 const ButtonSpec kSaveButtons[] = {
-    {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20, 90, 91,
-     &Font1Def, 16, 31, 22},
-    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
-     16, 31, 22},
+    {SaveWindowControl::kConfirm, "Speichern", 275, 114, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {SaveWindowControl::kCancel, "Abbruch", 275, 141, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
 };
 
 bool IsEscape(u32 message, WinParam p1) {
@@ -61,7 +65,7 @@ void MoneyText(u32 money, char* out, std::size_t size) {
 namespace {
 
 void Info(SaveLoadWindow* w, i16 x, i16 y, const char* text) {
-  DrawShadowText(w, w->font, &Font1Def, x, y, text, kInfoColour, 0);
+  DrawShadowText(w, w->font, &Font1Def, x, y, text, kInfoColour, palette::kBlack);
 }
 
 void MoneyLine(SaveLoadWindow* w, u32 money) {
@@ -115,8 +119,9 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
   slots->SetFont(&Font2Def);
   slots->SetLineHeight(18);
   slots->SetSize(150, 127);
-  slots->SetColors(51, 19, 30, 19);
-  slots->SetTextColors(31, 167);
+  slots->SetColors(palette::kDarkGreen, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                   palette::kGreyRamp + 3);
+  slots->SetTextColors(palette::kWhite, palette::kPurple);
   slots->backgroundMode = 0;
   if (saving) {
     name = new TextEntry(this, memory, sprites, SaveWindowControl::kName);
@@ -124,8 +129,8 @@ SaveLoadWindow::SaveLoadWindow(MWin* parentWindow, Canvas* target, MemManager* m
     name->SetSize(135, 15);
     name->SetFont(&Font2Def);
     name->SetMargins(4, 4);
-    name->SetForegroundColor(183);
-    name->SetCaretColor(183);
+    name->SetForegroundColor(palette::kBarText);
+    name->SetCaretColor(palette::kBarText);
     name->SetMaxLength(kSaveNameLength);
     name->backgroundMode = 0;
   }

@@ -39,15 +39,19 @@ struct CostLegend {
 };
 // The first slice is the material of the week's production (unit cost
 // times output); named "Bruttokosten" it read as the total of all five.
-const CostLegend kCostLegend[] = {{"Material", 160},
-                                  {"Herstellung", 161},
-                                  {"Marketing", 162},
-                                  {"Forschung", 163},
-                                  {"Wartung", 164}};
+const CostLegend kCostLegend[] = {{"Material", palette::kSilver},
+                                  {"Herstellung", palette::kRed},
+                                  {"Marketing", palette::kYellow},
+                                  {"Forschung", palette::kBlue},
+                                  {"Wartung", palette::kOrange}};
 
 // The pie's slices: fill, light and dark colours, the legend's order.
 constexpr u8 kCostColours[3][kCostSlices] = {
-    {160, 161, 162, 163, 164}, {30, 43, 205, 189, 225}, {23, 36, 101, 84, 134}};
+    {palette::kSilver, palette::kRed, palette::kYellow, palette::kBlue, palette::kOrange},
+    {palette::kGreyRamp + 14, palette::kLoss, palette::kYellowLight, palette::kLightBlue,
+     palette::kScrollFace},
+    {palette::kCoolGrey, palette::kRedRamp + 4, palette::kYellowDark, palette::kBlueRamp + 4,
+     palette::kLandRamp + 6}};
 
 u32 Clamp32(u64 v) {
   return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v);
@@ -63,12 +67,12 @@ ButtonSpec CategoryButton(u16 n) {
           31,
           26,
           &Books.buttons20,
-          static_cast<u16>(150 + 2 * k),
-          static_cast<u16>(151 + 2 * k),
+          static_cast<u16>(sprites::buttons20::kStatisticsCategory + 2 * k),
+          static_cast<u16>(sprites::buttons20::kStatisticsCategory + 2 * k + 1),
           &Font1Def,
-          16,
-          31,
-          22};
+          palette::kInk,
+          palette::kWhite,
+          palette::kWarmGrey};
 }
 
 ButtonSpec ScaleButton(u16 t, const char* label) {
@@ -79,12 +83,12 @@ ButtonSpec ScaleButton(u16 t, const char* label) {
           102,
           24,
           &Books.buttons20,
-          90,
-          91,
+          sprites::buttons20::kMedium,
+          sprites::buttons20::kMediumPressed,
           &Font2Def,
-          31,
-          31,
-          16};
+          palette::kWhite,
+          palette::kWhite,
+          palette::kInk};
 }
 
 bool IsActive(u32 slot) {
@@ -129,18 +133,21 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   hotSpot.id = 1;
   SetPosition(70, 115);
   SetSize(474, 273);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   backgroundMode |= kBackSprite;
   backgroundBook = Books.overlays;
-  backgroundSprite = 38;
+  backgroundSprite = sprites::overlays::kStatistics;
   flags |= kWinAlwaysPaint | 0x200;
   paint = &StatisticsWindow::Paint;
   callback = &StatisticsWindow::OnMessage;
   const ButtonSpec fixed[] = {
-      {StatisticsControl::kClose, "Fertig", 350, 230, 102, 25, &Books.buttons20, 90, 91, &Font1Def,
-       16, 31, 22},
-      {StatisticsControl::kClose, "", 439, 14, 21, 21, &Books.buttons20, 120, 121, &Font1Def, 16,
-       31, 22},
+      {StatisticsControl::kClose, "Fertig", 350, 230, 102, 25, &Books.buttons20,
+       sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+       palette::kWhite, palette::kWarmGrey},
+      {StatisticsControl::kClose, "", 439, 14, 21, 21, &Books.buttons20, sprites::buttons20::kClose,
+       sprites::buttons20::kClosePressed, &Font1Def, palette::kInk, palette::kWhite,
+       palette::kWarmGrey},
   };
   MakeButtons(this, sprites, fixed);
   ButtonSpec cats[kStatCategories];
@@ -261,7 +268,8 @@ void StatisticsWindow::Refresh() {
 void StatisticsWindow::Paint(MWin* window) {
   auto* w = static_cast<StatisticsWindow*>(window);
   MWin::DefaultPaint(w);
-  DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories], 31, 16);
+  DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories],
+                 palette::kWhite, palette::kInk);
   char text[64], amount[kFormatNumberSize];
   if (w->category == 1) {
     // Each cost with its amount a week and its share, then their sum.
@@ -270,18 +278,21 @@ void StatisticsWindow::Paint(MWin* window) {
     i16 y = 37;
     for (u32 i = 0; i < kCostSlices; ++i) {
       const CostLegend& l = kCostLegend[i];
-      DrawShadowText(w, w->font, &Font1Def, 350, y, l.text, l.colour, 16);
+      DrawShadowText(w, w->font, &Font1Def, 350, y, l.text, l.colour, palette::kInk);
       const u32 v = w->costs->values[i];
       FormatDollars(static_cast<i32>(v > 0x7FFFFFFFu ? 0x7FFFFFFFu : v), amount, 0);
       std::snprintf(text, sizeof text, "%s (%u%%)", amount,
                     total ? static_cast<u32>(u64{v} * 100 / total) : 0u);
-      DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 13), text, 31, 16);
+      DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 13), text, palette::kWhite,
+                     palette::kInk);
       y = static_cast<i16>(y + 27);
     }
     FormatDollars(static_cast<i32>(total > 0x7FFFFFFFu ? 0x7FFFFFFFu : total), amount, 0);
     std::snprintf(text, sizeof text, "%s %s", "Summe:", amount);
-    DrawShadowText(w, w->font, &Font1Def, 350, static_cast<i16>(y + 2), text, 31, 16);
-    DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 15), "je Woche", 31, 16);
+    DrawShadowText(w, w->font, &Font1Def, 350, static_cast<i16>(y + 2), text, palette::kWhite,
+                   palette::kInk);
+    DrawShadowText(w, w->font, &Font2Def, 358, static_cast<i16>(y + 15), "je Woche",
+                   palette::kWhite, palette::kInk);
   } else {
     // The graph's scale: its largest value at the top of the value axis, 0
     // at its foot, and how far back the time axis reaches.
@@ -295,24 +306,25 @@ void StatisticsWindow::Paint(MWin* window) {
                    0);
     // A graph of nothing but zeros keeps its starting scale of 1.
     if (g->maximum > 1)
-      DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount, 31, 16);
+      DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 13), gy, amount, palette::kWhite,
+                     palette::kInk);
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 1), static_cast<i16>(foot - 12),
-                   "0", 31, 16);
+                   "0", palette::kWhite, palette::kInk);
     const char* back = w->category != 0 || w->timeScale == 1 ? "vor 200 Wochen"
                        : w->timeScale == 0                   ? "vor 50 Wochen"
                                                              : "vor 50 Jahren";
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 10), static_cast<i16>(foot + 3),
-                   back, 31, 16);
+                   back, palette::kWhite, palette::kInk);
     // The definition is never null here, so this cannot fail.
     (void)PrepareFont(w, w->font, &Font2Def);
     DrawShadowText(w, w->font, &Font2Def,
                    static_cast<i16>(gx + g->width - TextWidth(w->font, "jetzt") - 2),
-                   static_cast<i16>(foot + 3), "jetzt", 31, 16);
+                   static_cast<i16>(foot + 3), "jetzt", palette::kWhite, palette::kInk);
     i16 y = 120;
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       if (!IsActive(slot)) continue;
       DrawShadowText(w, w->font, &Font1Def, 350, y, ClientPlayerSlots[slot].companyName,
-                     PlayerColour(slot), 16);
+                     PlayerColour(slot), palette::kInk);
       y = static_cast<i16>(y + 12);
     }
   }

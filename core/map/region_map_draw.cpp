@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "map/region_manager.h"
 #include "palette/palette.h"
 #include "sprite/sprite_manager.h"
@@ -14,23 +15,24 @@ namespace {
 constexpr u8 kUnsetBook = 255;
 constexpr u32 kHotSpotAdd = 2;
 constexpr u32 kHotSpotSubtract = 1;
-constexpr u8 kSelectedEdge = 191;
+constexpr u8 kSelectedEdge = palette::kSelectedEdge;
 
 // The ground image of a travel frame faces the other way.
 u16 MirroredFrame(u16 frame) {
+  constexpr u16 k = sprites::icons::kTraveller;
   switch (frame) {
-    case 23:
-      return 29;
-    case 24:
-      return 28;
-    case 25:
-      return 27;
-    case 27:
-      return 25;
-    case 28:
-      return 24;
-    case 29:
-      return 23;
+    case k + 1:
+      return k + 7;
+    case k + 2:
+      return k + 6;
+    case k + 3:
+      return k + 5;
+    case k + 5:
+      return k + 3;
+    case k + 6:
+      return k + 2;
+    case k + 7:
+      return k + 1;
     default:
       return frame;
   }
@@ -76,7 +78,7 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
       SetShade(regions, FillColour(r));
       sprites->PutSprite(static_cast<i16>(-scrollX), static_cast<i16>(-scrollY), regions,
                          static_cast<u16>(r), kHotSpotAdd, 0, nullptr);
-      target->SetColor(highlight[r] ? kSelectedEdge : 0);
+      target->SetColor(highlight[r] ? kSelectedEdge : palette::kBlack);
       for (MapDataset d : {kMapHighlights, kMapShadows})
         if (datasetBook[d] != kUnsetBook)
           sprites->PutSpriteColored(static_cast<i16>(-scrollX), static_cast<i16>(-scrollY),
@@ -112,10 +114,12 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
     }
     if (icons20Book != 0xFFFF)
       for (const MapTravelIcon& icon : input.travel) {
-        if (!(icon.flags & 1) || icon.frame < 22) continue;
-        sprites->PutSprite(static_cast<i16>(icon.x - scrollX - icon.height),
-                           static_cast<i16>(icon.y - scrollY - icon.height), icons20Book,
-                           static_cast<u16>(icon.frame - 22), kHotSpotSubtract, 0, nullptr);
+        if (!(icon.flags & 1) || icon.frame < sprites::icons::kTraveller) continue;
+        sprites->PutSprite(
+            static_cast<i16>(icon.x - scrollX - icon.height),
+            static_cast<i16>(icon.y - scrollY - icon.height), icons20Book,
+            static_cast<u16>(sprites::icons20::kPlane + icon.frame - sprites::icons::kTraveller),
+            kHotSpotSubtract, 0, nullptr);
       }
   }
   sprites->SetCanvas(previous);
@@ -129,10 +133,11 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
   const u32 flagFrame = 2 * blink;
   auto flag = [&](i32 x, i32 y, u8 colour) {
     sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
-                       static_cast<u16>(30 + flagFrame), 0, 0, nullptr);
+                       static_cast<u16>(sprites::icons::kFlag + flagFrame), 0, 0, nullptr);
     canvas->SetColor(colour);
     sprites->PutSpriteColored(static_cast<i16>(x), static_cast<i16>(y), iconBook,
-                              static_cast<u16>(31 + flagFrame), 0, 0, nullptr);
+                              static_cast<u16>(sprites::icons::kFlagShape + flagFrame), 0, 0,
+                              nullptr);
   };
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
     if (!regionExists[r] || r >= input.regions.size()) continue;
@@ -151,19 +156,23 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
         }
       if (word & MarkerBit::kOwnOffice) {
         flag(x, y, input.ownColour);
-        const u16 icon = view.ownOfficeLevel < 2 ? 0 : view.ownOfficeLevel == 2 ? 1 : 2;
+        const u16 icon = view.ownOfficeLevel < 2    ? sprites::icons::kOwnOffice0
+                         : view.ownOfficeLevel == 2 ? sprites::icons::kOwnOffice1
+                                                    : sprites::icons::kOwnOffice2;
         sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook, icon, 0, 0, nullptr);
         flagged = true;
       }
       i32 state = -1;
       if (word & MarkerBit::kSalesCentre)
-        state = flagged ? 50 : 13;
+        state = flagged ? sprites::icons::kFlaggedEconomicCentre : sprites::icons::kSalesCentre;
       else if (word & MarkerBit::kEconomicCentre)
-        state = flagged ? 51 : 12;
+        state = flagged ? sprites::icons::kFlaggedSalesCentre : sprites::icons::kEconomicCentre;
       else
         for (u32 k = 0; k < 5; ++k)
           if (centres & (1u << k)) {
-            state = static_cast<i32>((flagged ? 65 : 60) + k);
+            state = static_cast<i32>((flagged ? sprites::icons::kFlaggedResourceCentre
+                                              : sprites::icons::kResourceCentre) +
+                                     k);
             break;
           }
       if (state >= 0)
@@ -178,7 +187,7 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
       const bool selected = selectedMask[r] & (1u << s);
       if (s == 1) {
         const u32 colourIndex = input.slotColour && local < 8 ? input.slotColour[local] : 0;
-        const u16 base = static_cast<u16>(103 + 2 * colourIndex);
+        const u16 base = static_cast<u16>(sprites::icons::kSalesExec + 2 * colourIndex);
         sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook, base, 0, 0,
                            nullptr);
         if (selected)
@@ -186,7 +195,8 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
                              static_cast<u16>(base + 1), 0, 0, nullptr);
         DrawCount(canvas, x + 23, y + 27, w);
       } else if (s == 2) {
-        const u16 base = static_cast<u16>(88 + 3 * HighestMedium(view.units, local));
+        const u16 base =
+            static_cast<u16>(sprites::icons::kCampaign + 3 * HighestMedium(view.units, local));
         sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook, base, 0, 0,
                            nullptr);
         canvas->SetColor(input.ownColour);
@@ -200,7 +210,8 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
         const u16 p = UnitMarkerOwner(static_cast<u16>(s), local);
         if (p > 7) continue;
         if (w >> 16) {
-          const u32 icon = 103 + 2 * (input.slotColour ? input.slotColour[p] : 0);
+          const u32 icon =
+              sprites::icons::kSalesExec + 2 * (input.slotColour ? input.slotColour[p] : 0);
           if (icon < 200) {
             sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
                                static_cast<u16>(icon), 0, 0, nullptr);
@@ -211,7 +222,8 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
           }
         }
         if (w & 0xFFFF) {
-          const u16 base = static_cast<u16>(88 + 3 * HighestMedium(view.units, p));
+          const u16 base =
+              static_cast<u16>(sprites::icons::kCampaign + 3 * HighestMedium(view.units, p));
           sprites->PutSprite(static_cast<i16>(x + 16), static_cast<i16>(y), iconBook, base, 0, 0,
                              nullptr);
           canvas->SetColor(input.rivalColours ? input.rivalColours[s - 3] : 0);
@@ -231,7 +243,7 @@ void RegionManager::DrawCount(Canvas* canvas, i32 x, i32 y, u32 count) {
   if (count <= 1 || !countFont.active()) return;
   char text[12];
   std::snprintf(text, sizeof text, "%u", count);
-  canvas->SetColor(31);
+  canvas->SetColor(palette::kWhite);
   countFont.PutString(static_cast<i16>(x), static_cast<i16>(y), text, 0);
 }
 

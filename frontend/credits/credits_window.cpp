@@ -13,9 +13,10 @@
 
 namespace {
 
-const ButtonSpec kDoneButton[] = {
-    {1, "Fertig", 370, 245, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31, 22}};
-constexpr u8 kShadow = 16;
+const ButtonSpec kDoneButton[] = {{1, "Fertig", 370, 245, 116, 32, &Books.buttons20,
+                                   sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed,
+                                   &Font1Def, palette::kInk, palette::kWhite, palette::kWarmGrey}};
+constexpr u8 kShadow = palette::kInk;
 
 // The colour of line i at the half step h: the top two fade out, the bottom
 // two fade in.

@@ -21,14 +21,16 @@
 namespace {
 
 const ButtonSpec kButtons[] = {
-    {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16, 31,
-     22},
-    {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20, 90, 91, &Font1Def, 16,
-     31, 22},
+    {HighScoreIds::kDone, "Fertig", 370, 265, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {HighScoreIds::kClear, "L\xF6schen", 241, 265, 102, 25, &Books.buttons20,
+     sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
 };
 
-constexpr u8 kText = 31;
-constexpr u8 kShadow = 16;
+constexpr u8 kText = palette::kWhite;
+constexpr u8 kShadow = palette::kInk;
 
 }  // namespace
 
@@ -63,9 +65,12 @@ HighScoreWindow::HighScoreWindow(MWin* parent, Canvas* target, MemManager*, Spri
   scrollBar->SetPosition(469, 58);
   scrollBar->SetSize(16, 183);
   if (FrontEndFlow.buttons02 != 0xFFFF)
-    scrollBar->SetSprites(static_cast<u8>(FrontEndFlow.buttons02), 192, 193, 194, 195, 204);
-  scrollBar->SetColors(28, 21, 26, 80);
-  scrollBar->SetTextColors(16, 16, 18, 0);
+    scrollBar->SetSprites(static_cast<u8>(FrontEndFlow.buttons02), sprites::buttons02::kListUp,
+                          sprites::buttons02::kListUpPressed, sprites::buttons02::kListDown,
+                          sprites::buttons02::kListDownPressed, sprites::buttons02::kListThumb);
+  scrollBar->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                       palette::kBlueRamp);
+  scrollBar->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
   scrollBar->SetCount(kHighScoreLastOffset + 1);
   scrollBar->SetCanvas(target);
   Hide(0);

@@ -25,11 +25,15 @@
 namespace {
 
 const ButtonSpec kJoinButtons[] = {
-    {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00, 2, 3, &Font1Def, 16, 31,
-     22},
-    {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, 2, 3, &Font1Def, 16, 31, 22},
-    {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31, 16,
-     &Books.icons20, 42},
+    {JoinId::kConnect, "Verbinden", 273, 151, 102, 24, &Books.buttons00,
+     sprites::buttons00::kDialog, sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk,
+     palette::kWhite, palette::kWarmGrey},
+    {JoinId::kCancel, "Abbruch", 166, 151, 102, 24, &Books.buttons00, sprites::buttons00::kDialog,
+     sprites::buttons00::kDialogPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {JoinId::kTcp, "TCP/IP", 32, 84, 124, 24, &Books.buttons00, sprites::buttons00::kFrame,
+     sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite, palette::kWhite, palette::kInk,
+     &Books.icons20, sprites::icons20::kTextureBlue},
 };
 
 // An address as the window's status lines show it: what fits the panel.
@@ -51,7 +55,7 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   hotSpot.id = 1;
   SetPosition(130, 290);
   SetSize(380, 180);
-  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
+  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, sprites::icons20::kTexture);
   picture_ = LoadWindowPicture(this, "netconn.pcx", 255);
   paint = &JoinWindow::Paint;
   callback = &JoinWindow::OnMessage;
@@ -62,16 +66,17 @@ JoinWindow::JoinWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   games->SetSize(157, 92);
   games->SetLineHeight(18);
   games->SetFont(&Font2Def);
-  games->SetColors(51, 19, 30, 19);
-  games->SetTextColors(31, 167);
+  games->SetColors(palette::kDarkGreen, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                   palette::kGreyRamp + 3);
+  games->SetTextColors(palette::kWhite, palette::kPurple);
   address = new TextEntry(this, memory, sprites, JoinId::kAddress);
   address->canvas = target;
   address->SetPosition(207, 67);
   address->SetSize(135, 15);
   address->SetFont(&Font2Def);
-  address->SetForegroundColor(16);
-  address->SetBackgroundColor(27);
-  address->SetCaretColor(16);
+  address->SetForegroundColor(palette::kInk);
+  address->SetBackgroundColor(palette::kDisplayBackground);
+  address->SetCaretColor(palette::kInk);
   address->SetMargins(4, 4);
   Button* made[3] = {};
   MakeButtons(this, sprites, kJoinButtons, made);
@@ -192,15 +197,18 @@ void JoinWindow::CancelConnect() {
 void JoinWindow::Paint(MWin* window) {
   auto* j = static_cast<JoinWindow*>(window);
   MWin::DefaultPaint(j);
-  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", 31, 0);
+  DrawShadowText(j, j->font, &Font1Def, 56, 10, "Verbindung", palette::kWhite, palette::kBlack);
   if (JoinTransport == kJoinTcp)
-    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", 31, 0);
+    DrawShadowText(j, j->font, &Font1Def, 235, 10, "IP Adresse", palette::kWhite, palette::kBlack);
   if (JoinTransport == kJoinIpx)
-    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", 31, 0);
+    DrawShadowText(j, j->font, &Font1Def, 212, 10, "Verf\xFCgbare Spiele", palette::kWhite,
+                   palette::kBlack);
   // Two lines under the "TCP/IP" button, inside the left panel.
   if (!j->status_.empty()) {
-    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), 31, 0);
-    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), 31, 0);
+    DrawShadowText(j, j->font, &Font2Def, 30, 113, j->status_.c_str(), palette::kWhite,
+                   palette::kBlack);
+    DrawShadowText(j, j->font, &Font2Def, 30, 125, j->detail_.c_str(), palette::kWhite,
+                   palette::kBlack);
   }
   j->InvalidateTree(0);
 }

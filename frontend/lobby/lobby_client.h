@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "content/sprite_names.h"
 #include "protocol/high_scores.h"
 #include "protocol/lobby_protocol.h"
 
@@ -27,9 +28,9 @@ namespace lobby {
 
 constexpr int kChatLineCount = 24;
 constexpr std::size_t kChatLineWidth = 60;
-constexpr u8 kChatNotice = 62;
-constexpr u8 kChatText = 31;
-constexpr u8 kChatError = 40;
+constexpr u8 kChatNotice = palette::kNoticeText;
+constexpr u8 kChatText = palette::kWhite;
+constexpr u8 kChatError = palette::kErrorRed;
 constexpr std::size_t kMaxChatSend = 200;
 constexpr std::size_t kMaxChatLine = 299;
 constexpr std::size_t kMaxChannelName = 31;

@@ -33,40 +33,52 @@
 
 namespace {
 
-constexpr u8 kText = 31;
-constexpr u8 kShadow = 16;
+constexpr u8 kText = palette::kWhite;
+constexpr u8 kShadow = palette::kInk;
 constexpr u32 kChatEntryLength = 255;
 constexpr u32 kChannelEntryLength = 39;
 constexpr u32 kScoresShown = 25;
 constexpr const char* kSeparator = "*******************************************************";
 
 const ButtonSpec kLobbyButtons[] = {
-    {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
-     31, 16, &Books.backgrounds, 42},
-    {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00, 12, 5,
-     &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
-    {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31, 31,
-     16, &Books.backgrounds, 42},
-    {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
-     31, 16, &Books.backgrounds, 42},
-    {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00, 12, 5, &Font1Def, 31,
-     31, 16, &Books.backgrounds, 42},
+    {LobbyScreenId::kChannel, "Channel", 14, 130, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kHighScores, "High Scores", 14, 417, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kLeave, "Beenden", 14, 442, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kJoin, "Teilnehmen", 501, 417, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
+    {LobbyScreenId::kCreate, "Erstellen", 501, 442, 124, 24, &Books.buttons00,
+     sprites::buttons00::kFrame, sprites::buttons00::kFramePressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk, &Books.backgrounds, sprites::backgrounds::kMainMenu},
 };
 
 const ButtonSpec kChannelButtons[] = {
-    {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
-     31, 16},
-    {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
-     31, 16},
-    {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 31,
-     31, 16},
+    {LobbyChannelId::kJoin, "Teilnehmen", 11, 14, 116, 32, &Books.buttons20,
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk},
+    {LobbyChannelId::kCreate, "Erstellen", 11, 58, 116, 32, &Books.buttons20,
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk},
+    {LobbyChannelId::kCancel, "Abbruch", 11, 150, 116, 32, &Books.buttons20,
+     sprites::buttons20::kMenu, sprites::buttons20::kMenuPressed, &Font1Def, palette::kWhite,
+     palette::kWhite, palette::kInk},
 };
 
 const ButtonSpec kWarningButtons[] = {
-    {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00, 13, 7, &Font1Def,
-     31, 31, 16, &Books.backgrounds, 42},
-    {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00, 13, 7,
-     &Font1Def, 31, 31, 16, &Books.backgrounds, 42},
+    {LobbyWarningId::kEndGame, "I'm a jerk", 50, 130, 180, 24, &Books.buttons00,
+     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def,
+     palette::kWhite, palette::kWhite, palette::kInk, &Books.backgrounds,
+     sprites::backgrounds::kMainMenu},
+    {LobbyWarningId::kKeepGame, "I'm a nice guy", 50, 159, 180, 24, &Books.buttons00,
+     sprites::buttons00::kWarningFrame, sprites::buttons00::kWarningFramePressed, &Font1Def,
+     palette::kWhite, palette::kWhite, palette::kInk, &Books.backgrounds,
+     sprites::backgrounds::kMainMenu},
 };
 
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 id, i16 x, i16 y,
@@ -77,7 +89,7 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   l->SetSize(w, h);
   l->SetLineHeight(lineHeight);
   l->SetFont(&Font2Def);
-  l->SetTextColors(kText, 167);
+  l->SetTextColors(kText, palette::kPurple);
   return l;
 }
 
@@ -148,10 +160,10 @@ LobbyScreen::LobbyScreen(MWin* parentWindow, Canvas* target, MemManager* memory,
   };
   users = MakeList(this, memory, sprites, LobbyScreenId::kUsers, 14, 160, 124, 253, 15);
   games = MakeList(this, memory, sprites, LobbyScreenId::kGames, 501, 160, 124, 253, 15);
-  userScroll =
-      MakeScrollBar(users, sprites, LobbyScreenId::kUserScroll, 122, 160, 242, Books.buttons1, 51);
-  gameScroll =
-      MakeScrollBar(games, sprites, LobbyScreenId::kGameScroll, 609, 160, 242, Books.buttons1, 51);
+  userScroll = MakeScrollBar(users, sprites, LobbyScreenId::kUserScroll, 122, 160, 242,
+                             Books.buttons1, sprites::buttons1::kScrollUp);
+  gameScroll = MakeScrollBar(games, sprites, LobbyScreenId::kGameScroll, 609, 160, 242,
+                             Books.buttons1, sprites::buttons1::kScrollUp);
   Hide(0);
 }
 
@@ -272,7 +284,7 @@ void LobbyScreen::Paint(MWin* window) {
   if (Canvas* c = w->canvas) {
     const i16 right = static_cast<i16>(c->QueryWidth() - 1);
     const i16 bottom = static_cast<i16>(c->QueryHeight() - 1);
-    c->SetColor(0);
+    c->SetColor(palette::kBlack);
     if (right >= w->width) c->FillRect(w->width, 0, right, bottom);
     if (bottom >= w->height) c->FillRect(0, w->height, right, bottom);
   }
@@ -349,7 +361,8 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
   hotSpot.id = 1;
   SetPosition(98, 179);
   SetSize(444, 202);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   picture_ = LoadWindowPicture(this, "quorchan.tga", 255);
   // The lobby screen under it repaints every frame.
   flags |= kWinAlwaysPaint;
@@ -360,8 +373,8 @@ LobbyChannelWindow::LobbyChannelWindow(MWin* parentWindow, Canvas* target, MemMa
       MakeEntry(this, memory, sprites, LobbyChannelId::kName, 15, 96, 108, 14, &Font2Def, kText, 2);
   name->SetMaxLength(kChannelEntryLength);
   channels = MakeList(this, memory, sprites, LobbyChannelId::kList, 150, 34, 259, 148, 14);
-  scroll =
-      MakeScrollBar(channels, sprites, LobbyChannelId::kScroll, 409, 34, 150, Books.buttons20, 84);
+  scroll = MakeScrollBar(channels, sprites, LobbyChannelId::kScroll, 409, 34, 150, Books.buttons20,
+                         sprites::buttons20::kScrollUp);
   Hide(0);
 }
 
@@ -447,7 +460,8 @@ LobbyWarningDialog::LobbyWarningDialog(MWin* parentWindow, Canvas* target, MemMa
   hotSpot.id = 1;
   SetPosition(180, 160);
   SetSize(280, 200);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   picture_ = LoadWindowPicture(this, "warning.pcx", 255);
   paint = &LobbyWarningDialog::Paint;
   callback = &LobbyWarningDialog::OnMessage;
@@ -466,7 +480,8 @@ void LobbyWarningDialog::Paint(MWin* window) {
   const char* lines[] = {"You are the server of a game", "that is still in progress. If",
                          "you continue, you will be", "ending their game."};
   for (int i = 0; i < 4; ++i)
-    DrawShadowText(w, w->font, &Font1Def, 27, static_cast<i16>(54 + 15 * i), lines[i], kText, 0);
+    DrawShadowText(w, w->font, &Font1Def, 27, static_cast<i16>(54 + 15 * i), lines[i], kText,
+                   palette::kBlack);
   w->InvalidateTree(0);
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "content/sprite_names.h"
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -46,8 +47,8 @@ constexpr u16 kKeepGame = 2;
 }  // namespace LobbyWarningId
 
 // The chat colours of the screen's own notices.
-constexpr u8 kLobbyNotice = 62;
-constexpr u8 kLobbyFailure = 40;
+constexpr u8 kLobbyNotice = palette::kNoticeText;
+constexpr u8 kLobbyFailure = palette::kErrorRed;
 
 class LobbyScreen : public MWin {
  public:

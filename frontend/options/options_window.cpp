@@ -89,16 +89,18 @@ OptionsWindow::OptionsWindow(MWin* parentWindow, Canvas* target, MemManager*,
   hotSpot.id = 1;
   SetPosition(70, 115);
   SetSize(450, 250);
-  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, 41);
+  if (Books.icons20 != kNoSprite) SetTiledBackground(Books.icons20, sprites::icons20::kTexture);
   picture_ = LoadWindowPicture(this, "options.tga", 255);
   flags |= kWinAlwaysPaint;
   paint = &OptionsWindow::Paint;
   callback = &OptionsWindow::OnMessage;
 
   const ButtonSpec closers[] = {
-      {OptionsId::kClose, "Fertig", 330, 226, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16, 31,
-       22},
-      {OptionsId::kClose, "", 410, 8, 16, 16, &Books.buttons20, 120, 121, nullptr, 0, 0, 0},
+      {OptionsId::kClose, "Fertig", 330, 226, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+       sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kWhite,
+       palette::kWarmGrey},
+      {OptionsId::kClose, "", 410, 8, 16, 16, &Books.buttons20, sprites::buttons20::kClose,
+       sprites::buttons20::kClosePressed, nullptr, 0, 0, 0},
   };
   Button* made[2] = {};
   MakeButtons(this, sprites, closers, made);
@@ -119,9 +121,12 @@ OptionsWindow::OptionsWindow(MWin* parentWindow, Canvas* target, MemManager*,
     s->SetPosition(252, kSliders[i].y);
     s->SetSize(160, 16);
     if (Books.buttons20 != kNoSprite)
-      s->SetSprites(static_cast<u8>(Books.buttons20), 132, 133, 134, 135, 84);
-    s->SetColors(28, 21, 26, 25);
-    s->SetTextColors(16, 16, 18, 0);
+      s->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kArrowLeft,
+                    sprites::buttons20::kArrowLeftPressed, sprites::buttons20::kArrowRight,
+                    sprites::buttons20::kArrowRightPressed, sprites::buttons20::kSliderThumb);
+    s->SetColors(palette::kLightGrey, palette::kMidGrey, palette::kGreyRamp + 10,
+                 palette::kGreyRamp + 9);
+    s->SetTextColors(palette::kInk, palette::kInk, palette::kDarkText, palette::kBlack);
     s->SetCount(kSliders[i].positions);
     sliders[i] = s;
   }
@@ -138,7 +143,9 @@ void OptionsWindow::UpdateControls() {
   if (Books.buttons20 == kNoSprite) return;
   for (u32 i = 0; i < 5; ++i) {
     const bool on = *ToggleValue(kToggles[i].id) != 0;
-    toggles[i]->SetSprites(Books.buttons20, on ? 99 : 98, on ? 98 : 99);
+    toggles[i]->SetSprites(Books.buttons20,
+                           on ? sprites::buttons20::kTogglePressed : sprites::buttons20::kToggle,
+                           on ? sprites::buttons20::kToggle : sprites::buttons20::kTogglePressed);
   }
   Invalidate();
 }
@@ -214,7 +221,8 @@ void OptionsWindow::Paint(MWin* window) {
   const Text texts[] = {{15, 12, "Spieloptionen"},     {60, 60, "SFX aktiv"},
                         {60, 100, "Musik aktiv"},      {45, 154, "AutoSave aktiv"},
                         {45, 174, "Ereignisse aktiv"}, {45, 194, "Jahresstatistik aktiv"}};
-  for (const Text& t : texts) DrawShadowText(o, o->font, &Font1Def, t.x, t.y, t.text, 31, 16);
+  for (const Text& t : texts)
+    DrawShadowText(o, o->font, &Font1Def, t.x, t.y, t.text, palette::kWhite, palette::kInk);
   const struct {
     i16 y;
     const char* name;
@@ -226,7 +234,7 @@ void OptionsWindow::Paint(MWin* window) {
   char line[48];
   for (const auto& v : values) {
     std::snprintf(line, sizeof line, "%s (%u)", v.name, v.value);
-    DrawShadowText(o, o->font, &Font1Def, 277, v.y, line, 31, 16);
+    DrawShadowText(o, o->font, &Font1Def, 277, v.y, line, palette::kWhite, palette::kInk);
   }
   o->InvalidateTree(0);
 }

@@ -28,10 +28,12 @@
 namespace {
 
 const ButtonSpec kPickButtons[] = {
-    {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31,
-     22},
-    {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, 94, 95, &Font1Def, 16, 31,
-     22},
+    {PickId::kAccept, "Akzeptieren", 357, 296, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
+    {PickId::kCancel, "Abbruch", 357, 337, 116, 32, &Books.buttons20, sprites::buttons20::kMenu,
+     sprites::buttons20::kMenuPressed, &Font1Def, palette::kInk, palette::kWhite,
+     palette::kWarmGrey},
 };
 
 struct Description {
@@ -54,10 +56,13 @@ const Description kDescriptions[3] = {
      "nnen."},
 };
 
-constexpr u16 kFaces[8] = {100, 108, 102, 110, 104, 112, 106, 114};
-constexpr u8 kChosenText = 31;
-constexpr u8 kOtherText = 184;
-constexpr u8 kChosenFrame = 191;
+constexpr u16 kFaces[8] = {sprites::buttons20::kColourFace0, sprites::buttons20::kColourFace1,
+                           sprites::buttons20::kColourFace2, sprites::buttons20::kColourFace3,
+                           sprites::buttons20::kColourFace4, sprites::buttons20::kColourFace5,
+                           sprites::buttons20::kColourFace6, sprites::buttons20::kColourFace7};
+constexpr u8 kChosenText = palette::kWhite;
+constexpr u8 kOtherText = palette::kBarTextLight;
+constexpr u8 kChosenFrame = palette::kSelectedEdge;
 
 // The three specialisation boxes of the picture, window coordinates.
 struct PickBox {
@@ -72,10 +77,10 @@ TextEntry* MakeNameEntry(MWin* parent, MemManager* memory, SpriteManager* sprite
   e->SetPosition(361, y);
   e->SetSize(100, 13);
   e->SetFont(&Font2Def);
-  e->SetForegroundColor(31);
-  e->SetBackgroundColor(51);
+  e->SetForegroundColor(palette::kWhite);
+  e->SetBackgroundColor(palette::kDarkGreen);
   e->backgroundMode = 0;
-  e->SetCaretColor(31);
+  e->SetCaretColor(palette::kWhite);
   e->SetMargins(2, 2);
   return e;
 }
@@ -86,7 +91,7 @@ ColourPicker::ColourPicker(MWin* parentWindow, SpriteManager* sprites) : MWin(pa
   canvas = parentWindow->canvas;
   spriteManager = sprites;
   hotSpot.id = PickId::kColours;
-  SetBackgroundColor(31);
+  SetBackgroundColor(palette::kWhite);
   backgroundMode = kBackFill;
   paint = &ColourPicker::Paint;
   callback = &ColourPicker::OnMessage;
@@ -144,7 +149,7 @@ PickWindow::PickWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
     d->SetPosition(kDescriptions[i].x, kDescriptions[i].y);
     d->SetSize(110, 1);
     d->SetFont(&Font1Def);
-    d->SetBackgroundColor(28);
+    d->SetBackgroundColor(palette::kLightGrey);
     d->backgroundMode = 0;
     d->SetText(kDescriptions[i].text);
     descriptions[i] = d;
@@ -239,7 +244,7 @@ void PickWindow::Accept() {
 void PickWindow::Paint(MWin* window) {
   auto* p = static_cast<PickWindow*>(window);
   MWin::DefaultPaint(p);
-  DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", 224, 224);
+  DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", palette::kLabel, palette::kLabel);
   // The chosen specialisation's box is framed: its white text alone hardly
   // differs from the others' pale amber.
   if (p->canvas && PrefsSpecialisation < 3) {
@@ -251,9 +256,9 @@ void PickWindow::Paint(MWin* window) {
                            static_cast<i16>(o.x + b.right + k),
                            static_cast<i16>(o.y + b.bottom + k));
   }
-  DrawShadowText(p, p->font, &Font1Def, 365, 77, "Ihr Name", 0, 0);
-  DrawShadowText(p, p->font, &Font1Def, 365, 117, "Firmenname", 0, 0);
-  DrawShadowText(p, p->font, &Font1Def, 365, 174, "Firmenfarbe", 0, 0);
+  DrawShadowText(p, p->font, &Font1Def, 365, 77, "Ihr Name", palette::kBlack, palette::kBlack);
+  DrawShadowText(p, p->font, &Font1Def, 365, 117, "Firmenname", palette::kBlack, palette::kBlack);
+  DrawShadowText(p, p->font, &Font1Def, 365, 174, "Firmenfarbe", palette::kBlack, palette::kBlack);
   p->InvalidateTree(0);
 }
 

@@ -42,7 +42,7 @@ const char kStillConnectingText[] = "einen Spieler, der sich noch verbindet";
 
 namespace {
 
-constexpr u8 kRowText = 31;
+constexpr u8 kRowText = palette::kWhite;
 constexpr i16 kNameLength = 30;
 
 i16 RowY(u32 row) {
@@ -62,7 +62,7 @@ TextLabel* MakeLabel(MWin* parent, MemManager* memory, SpriteManager* sprites, u
   return l;
 }
 
-constexpr u8 kChosenLineFill = 175;
+constexpr u8 kChosenLineFill = palette::kPurpleDark;
 
 ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 listId,
                   u16 scrollId, i16 y, i16 scrollY, ScrollBar** bar) {
@@ -72,7 +72,7 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   l->SetSize(117, 73);
   l->SetFont(&Font2Def);
   l->SetLineHeight(17);
-  l->SetTextColors(224, 183);
+  l->SetTextColors(palette::kLabel, palette::kBarText);
   // The chosen entry stands on a dark purple bar, not only in its own text
   // colour; the other lines keep the picture's black.
   l->backgroundMode |= kBackFill;
@@ -82,7 +82,9 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   s->SetPosition(562, scrollY);
   s->SetSize(15, 79);
   if (Books.buttons20 != kNoSprite)
-    s->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0);
+    s->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                  sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                  sprites::buttons20::kScrollDownPressed, 0);
   l->AttachScrollBar(s);
   *bar = s;
   return l;
@@ -134,7 +136,8 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   hotSpot.id = 4;
   SetPosition(45, 100);
   SetSize(550, 280);
-  if (Books.backgrounds != kNoSprite) SetTiledBackground(Books.backgrounds, 41);
+  if (Books.backgrounds != kNoSprite)
+    SetTiledBackground(Books.backgrounds, sprites::backgrounds::kTexture);
   paint = &SetupWindow::Paint;
   callback = &SetupWindow::OnMessage;
 
@@ -144,15 +147,17 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
       b->canvas = target;
       b->SetPosition(65, RowY(row));
       b->SetSize(20, 20);
-      if (Books.buttons20 != kNoSprite) b->SetSprites(Books.buttons20, 92, 93);
+      if (Books.buttons20 != kNoSprite)
+        b->SetSprites(Books.buttons20, sprites::buttons20::kSquare,
+                      sprites::buttons20::kSquarePressed);
       if (SoundIds[0] != kNoSoundId) b->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
       slotButtons[row] = b;
     }
     controllers[row] = MakeLabel(this, memory, sprites, 0, kLabelCentre | kLabelShadow, 215,
-                                 RowY(row), 70, 15, &Font1Def, 224, 4);
+                                 RowY(row), 70, 15, &Font1Def, palette::kLabel, 4);
     controllers[row]->SetText("...Thinking...");
     names[row] = MakeEntry(this, memory, sprites, static_cast<u16>(SetupId::kFirstNameEntry + row),
-                           93, RowY(row), 118, 15, &Font1Def, 16, 4);
+                           93, RowY(row), 118, 15, &Font1Def, palette::kInk, 4);
     names[row]->SetText("...Thinking...");
     names[row]->SetReadOnly(1);
   }
@@ -166,8 +171,8 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
                           102,
                           25,
                           &Books.buttons20,
-                          174,
-                          175,
+                          sprites::buttons20::kDifficulty,
+                          sprites::buttons20::kDifficultyPressed,
                           &Font2Def,
                           DifficultyColours[i],
                           31,
@@ -176,29 +181,33 @@ SetupWindow::SetupWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
   MakeButtons(this, sprites, difficultySpecs, difficulties);
 
   difficultyLabel = MakeLabel(this, memory, sprites, SetupId::kDifficultyLabel, kLabelShadow, 350,
-                              93, 200, 14, &Font2Def, 31, 1);
+                              93, 200, 14, &Font2Def, palette::kWhite, 1);
   fundingLabel = MakeLabel(this, memory, sprites, SetupId::kFundingLabel, kLabelShadow, 350, 108,
-                           200, 14, &Font2Def, 31, 1);
+                           200, 14, &Font2Def, palette::kWhite, 1);
   marketLabel = MakeLabel(this, memory, sprites, SetupId::kMarketLabel, kLabelShadow, 350, 131, 200,
-                          14, &Font2Def, 31, 1);
+                          14, &Font2Def, palette::kWhite, 1);
   marketLabel->SetText("Market: Computers");
   worldLabel = MakeLabel(this, memory, sprites, SetupId::kWorldLabel, kLabelShadow, 350, 150, 200,
-                         14, &Font2Def, 31, 1);
-  funding = MakeEntry(this, memory, sprites, SetupId::kFunding, 340, 279, 95, 15, &Font2Def, 31, 4);
+                         14, &Font2Def, palette::kWhite, 1);
+  funding = MakeEntry(this, memory, sprites, SetupId::kFunding, 340, 279, 95, 15, &Font2Def,
+                      palette::kWhite, 4);
   funding->SetNumericOnly(1);
   funding->SetText("5,000,000");
   worlds = MakeList(this, memory, sprites, SetupId::kWorldList, SetupId::kWorldScroll, 107, 109,
                     &worldScroll);
   markets = MakeList(this, memory, sprites, SetupId::kMarketList, SetupId::kMarketScroll, 209, 210,
                      &marketScroll);
-  chat = MakeEntry(this, memory, sprites, SetupId::kChat, 65, 416, 500, 16, &Font2Def, 31, 2);
+  chat = MakeEntry(this, memory, sprites, SetupId::kChat, 65, 416, 500, 16, &Font2Def,
+                   palette::kWhite, 2);
 
   // Made last, so a search by id 0 finds "Fertig" before the row labels.
   const ButtonSpec mainButtons[] = {
-      {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16, 31,
-       22},
-      {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, 88, 89, &Font1Def, 16, 31,
-       22},
+      {SetupId::kReady, "Fertig", 486, 323, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
+       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhite,
+       palette::kWarmGrey},
+      {SetupId::kCancel, "Abbruch", 486, 367, 102, 38, &Books.buttons20, sprites::buttons20::kLarge,
+       sprites::buttons20::kLargePressed, &Font1Def, palette::kInk, palette::kWhite,
+       palette::kWarmGrey},
   };
   Button* made[2] = {};
   MakeButtons(this, sprites, mainButtons, made);
@@ -222,7 +231,7 @@ void SetupWindow::FillWorldAndMarketLists() {
     const std::string name(MarketFileNames[e], strnlen(MarketFileNames[e], kMarketFileNameSize));
     markets->AddItem(name.c_str(), e + 1, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)markets->SetItemColors(e + 1, 127, 21);
+    (void)markets->SetItemColors(e + 1, palette::kValueText, palette::kMidGrey);
   }
   markets->SelectItem(1, 0);
   CopyEntry(ChosenMarketName, MarketFileNames[0]);
@@ -232,7 +241,7 @@ void SetupWindow::FillWorldAndMarketLists() {
     const std::string name(MapFileNames[e], strnlen(MapFileNames[e], kMapNameSize));
     worlds->AddItem(name.c_str(), e + 1, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)worlds->SetItemColors(e + 1, 127, 21);
+    (void)worlds->SetItemColors(e + 1, palette::kValueText, palette::kMidGrey);
   }
   worlds->SelectItem(1, 0);
   CopyEntry(ChosenWorldName, MapFileNames[0]);
@@ -447,7 +456,8 @@ void SetupWindow::Paint(MWin* window) {
                                 {346, 76, "Schwierigkeit"},
                                 {466, 76, "Karten/Industrie"},
                                 {343, 257, "Startkapital"}};
-    for (const Heading& h : headings) DrawShadowText(s, s->font, &Font1Def, h.x, h.y, h.text, 0, 0);
+    for (const Heading& h : headings)
+      DrawShadowText(s, s->font, &Font1Def, h.x, h.y, h.text, palette::kBlack, palette::kBlack);
   }
   SpriteManager* sprites = s->spriteManager;
   const ScreenPoint o = ScreenOrigin(s);
@@ -457,18 +467,24 @@ void SetupWindow::Paint(MWin* window) {
     const bool isReady = f & PlayerSlotFlag::kReady;
     if (sprites && Books.buttons20 != kNoSprite && active && !computer)
       sprites->PutSprite(static_cast<i16>(o.x + 65), static_cast<i16>(o.y + 102 + 23 * row),
-                         Books.buttons20, isReady ? 93 : 92, 0, 0, nullptr);
+                         Books.buttons20,
+                         isReady ? sprites::buttons20::kSquarePressed : sprites::buttons20::kSquare,
+                         0, 0, nullptr);
     Button* b = s->slotButtons[row];
     if (!joined && b && Books.buttons20 != kNoSprite) {
       if (computer || (active && isReady))
-        b->SetSprites(Books.buttons20, 93, 93);
+        b->SetSprites(Books.buttons20, sprites::buttons20::kSquarePressed,
+                      sprites::buttons20::kSquarePressed);
       else if (!active)
-        b->SetSprites(Books.buttons20, 92, 93);
+        b->SetSprites(Books.buttons20, sprites::buttons20::kSquare,
+                      sprites::buttons20::kSquarePressed);
     }
     if (sprites && Books.overlays != kNoSprite) {
       const i16 y = static_cast<i16>(o.y + 104 + 23 * row);
-      sprites->PutSprite(static_cast<i16>(o.x + 87), y, Books.overlays, 30, 0, 0, nullptr);
-      sprites->PutSprite(static_cast<i16>(o.x + 200), y, Books.overlays, 30, 0, 0, nullptr);
+      sprites->PutSprite(static_cast<i16>(o.x + 87), y, Books.overlays,
+                         sprites::overlays::kSetupRow, 0, 0, nullptr);
+      sprites->PutSprite(static_cast<i16>(o.x + 200), y, Books.overlays,
+                         sprites::overlays::kSetupRow, 0, 0, nullptr);
     }
   }
   // The last four chat lines under the slot rows.
@@ -476,7 +492,7 @@ void SetupWindow::Paint(MWin* window) {
     const u32 n = NewsTicker.count;
     for (u32 i = n > 4 ? n - 4 : 0, k = 0; i < n; ++i, ++k)
       DrawShadowText(s, s->font, &Font2Def, 76, static_cast<i16>(337 + 10 * k), NewsTicker.lines[i],
-                     NewsTicker.colours[i], 16);
+                     NewsTicker.colours[i], palette::kInk);
   }
   s->InvalidateTree(0);
 }

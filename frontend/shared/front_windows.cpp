@@ -2,6 +2,7 @@
 
 #include "common/front_end_hooks.h"
 
+#include "content/sprite_names.h"
 #include "controls/text_entry.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
@@ -15,7 +16,8 @@ u32 SetupChangesAllowed = 1;
 
 const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
 // Both windows write the names on dark art, so "Leicht" is white, not black.
-const u8 DifficultyColours[5] = {164, 31, 183, 162, 161};
+const u8 DifficultyColours[5] = {palette::kOrange, palette::kWhite, palette::kBarText,
+                                 palette::kYellow, palette::kRed};
 
 std::unique_ptr<BitmapPainter> LoadWindowPicture(MWin* window, const char* name, int clearIndex) {
   auto picture = std::make_unique<BitmapPainter>();
@@ -59,7 +61,7 @@ TextEntry* MakeEntry(MWin* parent, MemManager* memory, SpriteManager* sprites, u
   e->SetFont(def);
   e->SetForegroundColor(colour);
   e->backgroundMode = 0;
-  e->SetCaretColor(31);
+  e->SetCaretColor(palette::kWhite);
   e->SetMargins(margin, margin);
   return e;
 }

@@ -29,24 +29,33 @@
 namespace {
 
 const ButtonSpec kMenuButtons[] = {
-    {MainMenuId::kNewGame, "Neues Spiel", 82, 150, 136, 35, &Books.buttons20, 162, 163, &Font1Def,
-     221, 221, 221},
-    {MainMenuId::kLastGame, "Letztes Spiel", 223, 150, 136, 35, &Books.buttons20, 162, 163,
-     &Font1Def, 221, 221, 221},
-    {MainMenuId::kSavedGame, "Gesichertes Spiel", 363, 150, 136, 35, &Books.buttons20, 162, 163,
-     &Font1Def, 221, 221, 221},
-    {MainMenuId::kHostGame, "Netzwerkspiel starten", 171, 361, 129, 34, &Books.buttons20, 168, 169,
-     &Font2Def, 221, 221, 221},
-    {MainMenuId::kJoinGame, "Spiel verbinden", 307, 361, 129, 34, &Books.buttons20, 168, 169,
-     &Font2Def, 221, 221, 221},
-    {MainMenuId::kOnline, "Kestrane.Net", 493, 368, 206, 34, &Books.buttons20, 166, 167, &Font1Def,
-     221, 221, 221},
-    {MainMenuId::kQuit, "Beenden", 616, 427, 96, 86, &Books.buttons20, 164, 165, &Font1Def, 32, 0,
-     0},
-    {MainMenuId::kHighScores, "High Scores", 604, 309, 94, 30, &Books.buttons20, 170, 171,
-     &Font2Def, 224, 31, 22},
-    {MainMenuId::kCredits, "Credits", 580, 530, 84, 26, &Books.buttons20, 172, 173, &Font2Def, 221,
-     221, 221},
+    {MainMenuId::kNewGame, "Neues Spiel", 82, 150, 136, 35, &Books.buttons20,
+     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
+    {MainMenuId::kLastGame, "Letztes Spiel", 223, 150, 136, 35, &Books.buttons20,
+     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
+    {MainMenuId::kSavedGame, "Gesichertes Spiel", 363, 150, 136, 35, &Books.buttons20,
+     sprites::buttons20::kMainMenu, sprites::buttons20::kMainMenuPressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
+    {MainMenuId::kHostGame, "Netzwerkspiel starten", 171, 361, 129, 34, &Books.buttons20,
+     sprites::buttons20::kNetwork, sprites::buttons20::kNetworkPressed, &Font2Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
+    {MainMenuId::kJoinGame, "Spiel verbinden", 307, 361, 129, 34, &Books.buttons20,
+     sprites::buttons20::kNetwork, sprites::buttons20::kNetworkPressed, &Font2Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
+    {MainMenuId::kOnline, "Kestrane.Net", 493, 368, 206, 34, &Books.buttons20,
+     sprites::buttons20::kOnline, sprites::buttons20::kOnlinePressed, &Font1Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
+    {MainMenuId::kQuit, "Beenden", 616, 427, 96, 86, &Books.buttons20, sprites::buttons20::kQuit,
+     sprites::buttons20::kQuitPressed, &Font1Def, palette::kDarkRed, palette::kBlack,
+     palette::kBlack},
+    {MainMenuId::kHighScores, "High Scores", 604, 309, 94, 30, &Books.buttons20,
+     sprites::buttons20::kHighScores, sprites::buttons20::kHighScoresPressed, &Font2Def,
+     palette::kLabel, palette::kWhite, palette::kWarmGrey},
+    {MainMenuId::kCredits, "Credits", 580, 530, 84, 26, &Books.buttons20,
+     sprites::buttons20::kCredits, sprites::buttons20::kCreditsPressed, &Font2Def,
+     palette::kMenuLabel, palette::kMenuLabel, palette::kMenuLabel},
 };
 
 void SilenceMusic() {
@@ -100,7 +109,8 @@ void TitleWindow::ShowWithMainMenu() {
 void TitleWindow::Paint(MWin* window) {
   auto* t = static_cast<TitleWindow*>(window);
   MWin::DefaultPaint(t);
-  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), 31, 22);
+  DrawShadowText(t, t->font, &Font1Def, 600, 585, ShellWindowTitle(), palette::kWhite,
+                 palette::kWarmGrey);
   t->InvalidateTree(1);
 }
 
@@ -116,7 +126,7 @@ MainMenuWindow::MainMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
   hotSpot.id = 1;
   SetPosition(0, 0);
   SetSize(800, 600);
-  SetSpriteBackground(this, Books.backgrounds, 42);
+  SetSpriteBackground(this, Books.backgrounds, sprites::backgrounds::kMainMenu);
   flags |= kWinAlwaysPaint;
   paint = &MainMenuWindow::PaintBackgroundOnly;
   callback = &MainMenuWindow::OnMessage;

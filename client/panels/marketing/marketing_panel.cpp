@@ -60,8 +60,11 @@ const char* const kDescriptions[6] = {
 };
 
 const ButtonSpec kMarketingButtons[] = {
-    {kClose, "Fertig", 347, 393, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16, 16, 0},
-    {kCreate, "Erstellen", 26, 202, 61, 27, &Books.buttons20, 74, 75, &Font1Def, 16, 16, 0},
+    {kClose, "Fertig", 347, 393, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
+    {kCreate, "Erstellen", 26, 202, 61, 27, &Books.buttons20, sprites::buttons20::kCreateCampaign,
+     sprites::buttons20::kCreateCampaignPressed, &Font1Def, palette::kInk, palette::kInk,
+     palette::kBlack},
 };
 
 Button* SmallButton(MWin* parent, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 size, u16 up) {
@@ -96,10 +99,11 @@ MarketerRow::MarketerRow(MWin* parentWindow, Canvas* target, MemManager*, Sprite
   endButton->canvas = target;
   endButton->SetPosition(140, 3);
   endButton->SetSize(52, 21);
-  if (Books.buttons1 != kNoSprite) endButton->SetSprites(Books.buttons1, 22, 23);
+  if (Books.buttons1 != kNoSprite)
+    endButton->SetSprites(Books.buttons1, sprites::buttons1::kEnd, sprites::buttons1::kEndPressed);
   if (SoundIds[0] != kNoSoundId) endButton->SetClickSound(SoundIds[0], 0xFFFF, 0xFFFF);
   endButton->SetFont(&Font2Def);
-  endButton->SetTextColors(16, 31, 24);
+  endButton->SetTextColors(palette::kInk, palette::kWhite, palette::kSlate);
   endButton->flags |= kButtonLabelShadow;
   endButton->SetText("Ende");
   endButton->Hide(0);
@@ -130,12 +134,12 @@ void MarketerRow::Paint(MWin* window) {
   const Unit* u = row->Shown();
   if (!u) return;
   const u16 medium = static_cast<u16>(UnitMedium(u));
-  PanelSprite(row, Books.icons, static_cast<u16>(88 + 3 * medium), 2, 1);
+  PanelSprite(row, Books.icons, static_cast<u16>(sprites::icons::kCampaign + 3 * medium), 2, 1);
   PanelSpriteTinted(
-      row, Books.icons, static_cast<u16>(89 + 3 * medium), 2, 1,
+      row, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * medium), 2, 1,
       CompanyColourTable[ClientPlayerSlots[u->owner % kCompanySlots].colour % kCompanySlots]);
   const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : ClientRegionName(u->region);
-  DrawShadowText(row, row->font, &Font1Def, 30, 4, place, 184, 16);
+  DrawShadowText(row, row->font, &Font1Def, 30, 4, place, palette::kBarTextLight, palette::kInk);
   char text[64];
   if (IsNegativeUnit(u)) {
     std::snprintf(text, sizeof text, "vs. %s", CompanyNameOf(UnitTargetCompany(u)));
@@ -143,7 +147,7 @@ void MarketerRow::Paint(MWin* window) {
     const u32 f = UnitFocus(u);
     std::snprintf(text, sizeof text, "%s", f < 4 ? ComponentName(f) : "Prestige");
   }
-  DrawShadowText(row, row->font, &Font1Def, 30, 16, text, 184, 16);
+  DrawShadowText(row, row->font, &Font1Def, 30, 16, text, palette::kBarTextLight, palette::kInk);
 }
 
 u32 MarketerRow::OnMessage(void* window, u32 message, WinParam, WinParam) {
@@ -175,13 +179,14 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   createButton = buttons[1];
   for (u16 f = 0; f < 5; ++f)
     focusButtons[f] = SmallButton(this, sprites, static_cast<u16>(kFirstFocus + f), 34,
-                                  static_cast<i16>(237 + 24 * f), 20, 92);
+                                  static_cast<i16>(237 + 24 * f), 20, sprites::buttons20::kSquare);
   for (u16 i = 0; i < 8; ++i)
-    targetButtons[i] = SmallButton(this, sprites, static_cast<u16>(kFirstTarget + i), 35,
-                                   static_cast<i16>(238 + 16 * i), 14, 96);
+    targetButtons[i] =
+        SmallButton(this, sprites, static_cast<u16>(kFirstTarget + i), 35,
+                    static_cast<i16>(238 + 16 * i), 14, sprites::buttons20::kCheckBox);
   for (u16 k = 0; k < 6; ++k)
     kindButtons[k] = SmallButton(this, sprites, static_cast<u16>(kFirstKind + k), 33,
-                                 static_cast<i16>(57 + 24 * k), 20, 98);
+                                 static_cast<i16>(57 + 24 * k), 20, sprites::buttons20::kToggle);
   description = new WrapText(this, mem, sprites, kDescription, 0);
   description->canvas = target;
   description->SetPosition(210, 55);
@@ -189,7 +194,7 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   // into the cost line below.
   description->SetSize(228, 110);
   description->SetSpacing(16);
-  description->foregroundColor = 246;
+  description->foregroundColor = palette::kDescriptionText;
   description->backgroundMode = 0;
   description->SetFont(&Font2Def);
   pointsDisplay = new OutputPointsDisplay(this, target, mem, sprites, StaffKind::kMarketing);
@@ -203,16 +208,19 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   scrollBar->SetPosition(405, 232);
   scrollBar->SetSize(16, 144);
   if (Books.buttons20 != kNoSprite)
-    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0xFFFF);
-  scrollBar->SetColors(224, 228, 225, 226);
-  scrollBar->SetTextColors(224, 16, 18, 0);
+    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                          sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                          sprites::buttons20::kScrollDownPressed, 0xFFFF);
+  scrollBar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
+                       palette::kScrollTrack);
+  scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
   scrollBar->AddListener(this);
   progressBar = new ProgressBar(this, target, sprites, &Font2Def);
   progressBar->SetPosition(110, 205);
   progressBar->SetSize(310, 18);
   progressBar->SetMode(0);
-  progressBar->foregroundColor = 138;
-  progressBar->backgroundColor = 131;
+  progressBar->foregroundColor = palette::kLandRamp + 10;
+  progressBar->backgroundColor = palette::kLandRamp + 3;
   progressBar->Hide(0);
   Hide(0);
 }
@@ -321,18 +329,24 @@ void MarketingPanel::Paint(MWin* window) {
   static const struct {
     u16 sprite;
     i16 x, y;
-  } kOverlays[8] = {{15, 339, 20}, {4, 25, 20},  {5, 72, 386}, {7, 203, 232},
-                    {8, 203, 49},  {11, 26, 49}, {6, 26, 232}, {16, 80, 402}};
+  } kOverlays[8] = {{sprites::overlays::kPointsPlate, 339, 20},
+                    {sprites::overlays::kTitlePlate, 25, 20},
+                    {sprites::overlays::kMarketingWell, 72, 386},
+                    {sprites::overlays::kMarketingFrameBottomRight, 203, 232},
+                    {sprites::overlays::kMarketingFrameTopRight, 203, 49},
+                    {sprites::overlays::kMarketingFrameTopLeft, 26, 49},
+                    {sprites::overlays::kMarketingFrameBottomLeft, 26, 232},
+                    {sprites::overlays::kMarketingBar, 80, 402}};
   for (const auto& o : kOverlays) PanelSprite(w, Books.overlays, o.sprite, o.x, o.y);
   w->pointsDisplay->Update();
   const u32 points = w->pointsDisplay->available;
   char text[160];
   Font& font = w->font;
   std::snprintf(text, sizeof text, "%u Q-Pts", points);
-  PanelText(w, font, &Font1Def, 355, 24, text, 127);
-  PanelText(w, font, &Font1Def, 44, 26, "Marketing", 127);
+  PanelText(w, font, &Font1Def, 355, 24, text, palette::kValueText);
+  PanelText(w, font, &Font1Def, 44, 26, "Marketing", palette::kValueText);
   const bool preparing = plrPlayer.campaignTarget > 0;
-  if (preparing) PanelSprite(w, Books.overlays, 9, 107, 202);
+  if (preparing) PanelSprite(w, Books.overlays, sprites::overlays::kCampaignPreparing, 107, 202);
   w->WeeksLabel(points);
   if (preparing) {
     w->progressBar->SetRange(plrPlayer.campaignTarget);
@@ -355,13 +369,13 @@ void MarketingPanel::Paint(MWin* window) {
   else
     std::snprintf(text, sizeof text, "%s +%d%%", "Vorz\xFCge besser wahrgenommen von:",
                   static_cast<i32>(CampaignEffect[kind]) - 100);
-  PanelText(w, font, &Font2Def, 210, 168, text, 127);
+  PanelText(w, font, &Font2Def, 210, 168, text, palette::kValueText);
   std::snprintf(text, sizeof text, "%s $ %.1fM", "Kosten", CampaignCost[kind] / 1000000.0);
-  PanelText(w, font, &Font2Def, 210, 155, text, 127);
+  PanelText(w, font, &Font2Def, 210, 155, text, palette::kValueText);
   std::snprintf(text, sizeof text, "%s: %u Pts.", "Wartung", CampaignWeeklyPoints[kind]);
-  PanelText(w, font, &Font2Def, 210, 181, text, 127);
+  PanelText(w, font, &Font2Def, 210, 181, text, palette::kValueText);
   w->description->SetText(kDescriptions[kind]);
-  PanelText(w, font, &Font1Def, 123, 210, w->weeksLabel, 127);
+  PanelText(w, font, &Font1Def, 123, 210, w->weeksLabel, palette::kValueText);
 
   const u32 total = w->pointsDisplay->total;
   const u32 used = plrPlayer.marketingSpend[1] < total ? plrPlayer.marketingSpend[1] : total;
@@ -370,18 +384,19 @@ void MarketingPanel::Paint(MWin* window) {
   if (w->canvas && total > 0) {
     const ScreenPoint o = ScreenOrigin(w);
     const i16 right = static_cast<i16>(300 - u64{218} * used / total);
-    DrawColorBar(184, 7, 0, static_cast<i16>(o.x + 82), static_cast<i16>(o.y + 406),
-                 static_cast<i16>(o.x + right), static_cast<i16>(o.y + 417), w->canvas);
+    DrawColorBar(palette::kAmberRamp + 8, 7, 0, static_cast<i16>(o.x + 82),
+                 static_cast<i16>(o.y + 406), static_cast<i16>(o.x + right),
+                 static_cast<i16>(o.y + 417), w->canvas);
   }
   std::snprintf(w->capacityLabel, sizeof w->capacityLabel, "%s %u%%", "Marketingkapazit\xE4ten",
                 total == 0 ? 0u : static_cast<u32>(100 - u64{used} * 100 / (u64{total} + 1)));
-  PanelText(w, font, &Font2Def, 86, 393, w->capacityLabel, 127);
+  PanelText(w, font, &Font2Def, 86, 393, w->capacityLabel, palette::kValueText);
   // An empty bar says why: no staff, or the running campaigns' upkeep takes
   // the points.
   w->capacityNote = total == 0 ? "(kein Personal)" : points == 0 ? "(belegt)" : nullptr;
   if (w->capacityNote)
     PanelText(w, font, &Font2Def, static_cast<i16>(90 + TextWidth(font, w->capacityLabel)), 393,
-              w->capacityNote, 43);
+              w->capacityNote, palette::kLoss);
 
   w->FillRows();
   w->FillTargets();
@@ -398,7 +413,8 @@ void MarketingPanel::Paint(MWin* window) {
     else
       b->Hide(0);
     if (k < m)
-      PanelText(w, font, &Font2Def, 55, static_cast<i16>(60 + 24 * k), kCampaignKindNames[k], 127);
+      PanelText(w, font, &Font2Def, 55, static_cast<i16>(60 + 24 * k), kCampaignKindNames[k],
+                palette::kValueText);
   }
   if (!w->negative) {
     for (Button* b : w->targetButtons) b->Hide(0);
@@ -407,7 +423,8 @@ void MarketingPanel::Paint(MWin* window) {
       w->focusButtons[f]->SetDown(chosen ? 1 : 0);
       if (chosen || !w->pending) {
         w->focusButtons[f]->Show();
-        PanelText(w, font, &Font2Def, 64, static_cast<i16>(242 + 24 * f), ComponentName(f), 127);
+        PanelText(w, font, &Font2Def, 64, static_cast<i16>(242 + 24 * f), ComponentName(f),
+                  palette::kValueText);
       } else {
         w->focusButtons[f]->Hide(0);
       }

@@ -27,8 +27,12 @@
 namespace {
 
 const ButtonSpec kProductionButtons[] = {
-    {0, "Fertig", 361, 395, 88, 33, &Books.buttons20, 130, 131, &Font2FixedDef, 16, 16, 0},
-    {1, "Preis anpassen", 229, 346, 93, 24, &Books.buttons20, 56, 57, &Font2FixedDef, 16, 16, 0},
+    {0, "Fertig", 361, 395, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font2FixedDef, palette::kInk, palette::kInk,
+     palette::kBlack},
+    {1, "Preis anpassen", 229, 346, 93, 24, &Books.buttons20, sprites::buttons20::kAdjustPrice,
+     sprites::buttons20::kAdjustPricePressed, &Font2FixedDef, palette::kInk, palette::kInk,
+     palette::kBlack},
 };
 
 constexpr const char* kInitialText = "Initial";
@@ -110,9 +114,9 @@ ProductionPanel::ProductionPanel(MWin* parentWindow, Canvas* target, MemManager*
   priceEntry->SetPosition(125, 349);
   priceEntry->SetSize(95, 15);
   priceEntry->SetFont(&Font2Def);
-  priceEntry->foregroundColor = 31;
-  priceEntry->backgroundColor = 29;
-  priceEntry->SetCaretColor(31);
+  priceEntry->foregroundColor = palette::kWhite;
+  priceEntry->backgroundColor = palette::kGreyRamp + 13;
+  priceEntry->SetCaretColor(palette::kWhite);
   priceEntry->SetMargins(4, 4);
   priceEntry->backgroundMode = 0;
   priceEntry->SetNumericOnly(1);
@@ -197,21 +201,23 @@ void ProductionPanel::Paint(MWin* window) {
   // The sums of the figures are taken before they are drawn, so the first
   // frame shown is not one of zeros.
   w->RecomputeSums();
-  PanelSprite(w, Books.overlays, 20, 0, -1);
-  PanelSprite(w, Books.overlays, 21, -1, -3);
-  for (u16 s = 22; s <= 24; ++s) PanelSprite(w, Books.overlays, s, 0, 0);
+  PanelSprite(w, Books.overlays, sprites::overlays::kProductionPanel, 0, -1);
+  PanelSprite(w, Books.overlays, sprites::overlays::kProductionSelection, -1, -3);
+  for (u16 s = sprites::overlays::kProductionWellTop; s <= sprites::overlays::kProductionWellBottom;
+       ++s)
+    PanelSprite(w, Books.overlays, s, 0, 0);
   PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 12, 60);
 
   const ProductDesign& d = plrPlayer.design;
   const ProductionFigures f = w->Figures();
   char text[96];
   Font& font = w->font;
-  PanelText(w, font, &Font1Def, 184, 57, "Bruttoverk\xE4ufe/Woche", 224);
+  PanelText(w, font, &Font1Def, 184, 57, "Bruttoverk\xE4ufe/Woche", palette::kLabel);
   Money(text, sizeof text, f.grossSales);
-  PanelText(w, font, &Font1Def, 355, 57, text, 127);
-  PanelText(w, font, &Font1Def, 184, 73, "Bruttokosten/Woche", 224);
+  PanelText(w, font, &Font1Def, 355, 57, text, palette::kValueText);
+  PanelText(w, font, &Font1Def, 184, 73, "Bruttokosten/Woche", palette::kLabel);
   Money(text, sizeof text, f.grossCosts);
-  PanelText(w, font, &Font1Def, 355, 73, text, 127);
+  PanelText(w, font, &Font1Def, 355, 73, text, palette::kValueText);
   const struct {
     const char* label;
     i16 y;
@@ -221,16 +227,16 @@ void ProductionPanel::Paint(MWin* window) {
                 {"Marketing", 122, f.marketing},
                 {"Wartung", 139, f.upkeep}};
   for (const auto& c : costs) {
-    PanelText(w, font, &Font2Def, 202, c.y, c.label, 224);
+    PanelText(w, font, &Font2Def, 202, c.y, c.label, palette::kLabel);
     Money(text, sizeof text, c.value);
-    PanelText(w, font, &Font2Def, 355, c.y, text, 127);
+    PanelText(w, font, &Font2Def, 355, c.y, text, palette::kValueText);
   }
-  PanelText(w, font, &Font1Def, 184, 168, "Saldo/Woche", 224);
+  PanelText(w, font, &Font1Def, 184, 168, "Saldo/Woche", palette::kLabel);
   const bool profit = f.balance > 0;
   char amount[32];
   Money(amount, sizeof amount, profit ? f.balance : -f.balance);
   std::snprintf(text, sizeof text, "%s %s", profit ? "Gewinn" : "Verlust", amount);
-  PanelText(w, font, &Font1Def, 307, 168, text, profit ? 224 : 43);
+  PanelText(w, font, &Font1Def, 307, 168, text, profit ? palette::kLabel : palette::kLoss);
 
   static const struct {
     const char* title;
@@ -239,7 +245,7 @@ void ProductionPanel::Paint(MWin* window) {
                 {"Inventar", 280}, {"Produktion", 356}, {"Nachfrage", 424}};
   for (const auto& h : kHead) PanelText(w, font, &Font2Def, h.x, 294, h.title, 224, true);
   char digits[kFormatNumberSize];
-  PanelText(w, font, &Font2Def, 31, 317, d.name, 127);
+  PanelText(w, font, &Font2Def, 31, 317, d.name, palette::kValueText);
   FormatNumber(static_cast<i32>(d.attribute[2]), digits, 0);
   std::snprintf(text, sizeof text, "$%s", digits);
   PanelText(w, font, &Font2Def, 141, 317, text, 127, true);
@@ -254,7 +260,7 @@ void ProductionPanel::Paint(MWin* window) {
   FormatNumber(static_cast<i32>(d.demand), digits, 0);
   std::snprintf(text, sizeof text, "%s/%s", digits, "W");
   PanelText(w, font, &Font2Def, 424, 319, text, 127, true);
-  PanelText(w, font, &Font2Def, 25, 348, "Preis anpassen:", 224);
+  PanelText(w, font, &Font2Def, 25, 348, "Preis anpassen:", palette::kLabel);
   w->PaintOutlook();
   if (w->priceToConfirm != 0) {
     char price[kFormatNumberSize], dearest[kFormatNumberSize];
@@ -263,16 +269,16 @@ void ProductionPanel::Paint(MWin* window) {
     char question[160];
     std::snprintf(question, sizeof question, "$%s ist mehr als %u-mal der teuerste Preis ($%s).",
                   price, kPriceConfirmFactor, dearest);
-    PanelText(w, font, &Font2Def, 25, 378, question, 43);
+    PanelText(w, font, &Font2Def, 25, 378, question, palette::kLoss);
     PanelText(w, font, &Font2Def, 25, 391,
-              "Zum Best\xE4tigen nochmals \"Preis anpassen\" oder Enter.", 43);
+              "Zum Best\xE4tigen nochmals \"Preis anpassen\" oder Enter.", palette::kLoss);
   }
 
   const u32 maximum = Market ? Market->maximumQuality : 0;
   const u16 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   for (u32 i = 0; i < 5; ++i) {
     const i16 y = static_cast<i16>(201 + 18 * i);
-    PanelText(w, font, &Font2Def, 21, y, ComponentName(i), 224);
+    PanelText(w, font, &Font2Def, 21, y, ComponentName(i), palette::kLabel);
     const u32 rated = i < 4 ? kDesireTraitAttribute[i] : 0;
     const i32 grade = RateAgainstCompetitors(plrPlayer, rated, local);
     PanelText(w, font, &Font2Def, 110, y, GradeText(grade), GradeColour(grade));
@@ -282,13 +288,15 @@ void ProductionPanel::Paint(MWin* window) {
     if (width == 0 || !w->canvas) continue;
     const u64 shown = static_cast<u64>(v) < maximum ? static_cast<u64>(v) : maximum;
     const u64 permille = shown * 1000 / maximum;
-    const u8 colour = permille < 333 ? 38 : permille < 666 ? 180 : 135;
+    const u8 colour = permille < 333   ? palette::kRedRamp + 6
+                      : permille < 666 ? palette::kAmberRamp + 4
+                                       : palette::kLandRamp + 7;
     const ScreenPoint o = ScreenOrigin(w);
     DrawColorBar(colour, 7, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + y - 1),
                  static_cast<i16>(o.x + 126 + width), static_cast<i16>(o.y + y + 9), w->canvas);
   }
   std::snprintf(text, sizeof text, "%u Q-Pts", w->pointsDisplay->available);
-  PanelText(w, font, &Font1Def, 36, 14, text, 224);
+  PanelText(w, font, &Font1Def, 36, 14, text, palette::kLabel);
   if (std::strcmp(w->priceEntry->GetText(), kInitialText) == 0) {
     std::snprintf(text, sizeof text, "%u", d.price);
     w->priceEntry->SetText(text);
@@ -304,10 +312,10 @@ void ProductionPanel::PaintOutlook() {
   const StockOutlook o = StockOutlookOf(d.stock, d.weeklyProduction, d.demand, unitsSold);
   char text[64];
   const auto row = [&](i16 y, const char* label, const char* value) {
-    PanelText(this, font, &Font2Def, kLeft, y, label, 224);
+    PanelText(this, font, &Font2Def, kLeft, y, label, palette::kLabel);
     if (!value || !PrepareFont(this, font, &Font2Def)) return;
     PanelText(this, font, &Font2Def, static_cast<i16>(kRight - TextWidth(font, value)), y, value,
-              127);
+              palette::kValueText);
   };
   // Tenths while the stock lasts less than ten weeks: there a week matters.
   if (o.tenths < 0)

@@ -24,12 +24,14 @@
 namespace {
 
 const ButtonSpec kResearchButtons[] = {
-    {ResearchId::kDone, "Fertig", 347, 393, 88, 33, &Books.buttons20, 130, 131, &Font1Def, 16, 16,
-     0},
-    {ResearchId::kCreate, "Erstellen", 215, 203, 70, 30, &Books.buttons20, 128, 129, &Font1Def, 16,
-     16, 0},
-    {ResearchId::kClearQueue, "Keine Projekte", 57, 395, 106, 32, &Books.buttons20, 126, 127,
-     &Font1Def, 16, 16, 0},
+    {ResearchId::kDone, "Fertig", 347, 393, 88, 33, &Books.buttons20, sprites::buttons20::kDone,
+     sprites::buttons20::kDonePressed, &Font1Def, palette::kInk, palette::kInk, palette::kBlack},
+    {ResearchId::kCreate, "Erstellen", 215, 203, 70, 30, &Books.buttons20,
+     sprites::buttons20::kCreateProject, sprites::buttons20::kCreateProjectPressed, &Font1Def,
+     palette::kInk, palette::kInk, palette::kBlack},
+    {ResearchId::kClearQueue, "Keine Projekte", 57, 395, 106, 32, &Books.buttons20,
+     sprites::buttons20::kClearQueue, sprites::buttons20::kClearQueuePressed, &Font1Def,
+     palette::kInk, palette::kInk, palette::kBlack},
 };
 
 // The market's attributes past attribute 0, at most the table's.
@@ -54,7 +56,7 @@ TextLabel* MakeLabel(MWin* parent, Canvas* target, MemManager* memory, SpriteMan
   l->SetPosition(x, y);
   l->SetSize(w, h);
   l->foregroundColor = colour;
-  l->backgroundColor = 21;
+  l->backgroundColor = palette::kMidGrey;
   l->backgroundMode = 0;
   l->SetFont(&Font2Def);
   return l;
@@ -93,8 +95,8 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   // descriptions into the effect lines below.
   description->SetSize(222, 120);
   description->SetSpacing(14);
-  description->foregroundColor = 127;
-  description->SetShadowColor(16);
+  description->foregroundColor = palette::kValueText;
+  description->SetShadowColor(palette::kInk);
   description->backgroundMode = 0;
   description->SetFont(&Font2Def);
 
@@ -106,9 +108,12 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   scrollBar->SetPosition(170, 202);
   scrollBar->SetSize(16, 110);
   if (Books.buttons20 != kNoSprite)
-    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), 84, 85, 86, 87, 0xFFFF);
-  scrollBar->SetColors(224, 228, 225, 226);
-  scrollBar->SetTextColors(224, 16, 18, 0);
+    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                          sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                          sprites::buttons20::kScrollDownPressed, 0xFFFF);
+  scrollBar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
+                       palette::kScrollTrack);
+  scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
 
   available = new ListBox(this, memory, sprites, ResearchId::kAvailable);
   available->canvas = target;
@@ -117,8 +122,9 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   available->SetLineHeight(18);
   available->SetFont(&Font2Def);
   available->AttachScrollBar(scrollBar);
-  available->SetTextColors(18, 167);
-  available->SetColors(16, 19, 30, 19);
+  available->SetTextColors(palette::kDarkText, palette::kPurple);
+  available->SetColors(palette::kInk, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                       palette::kGreyRamp + 3);
 
   pipeline = new ListBox(this, memory, sprites, ResearchId::kPipeline);
   pipeline->canvas = target;
@@ -126,34 +132,36 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   pipeline->SetSize(138, 74);
   pipeline->SetLineHeight(18);
   pipeline->SetFont(&Font2Def);
-  pipeline->SetTextColors(126, 167);
-  pipeline->SetColors(16, 19, 30, 19);
+  pipeline->SetTextColors(palette::kPaleText, palette::kPurple);
+  pipeline->SetColors(palette::kInk, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                      palette::kGreyRamp + 3);
 
   for (u32 a = 1; a < kAttributes; ++a) {
     const i16 row = static_cast<i16>(277 + 17 * (a - 1));
     effects[a] = MakeLabel(this, target, memory, sprites, static_cast<u16>(ResearchId::kEffect + a),
-                           220, 0, 300, 15, 0);
+                           220, 0, 300, 15, palette::kBlack);
     effects[a]->Hide(0);
-    names[a] = MakeLabel(this, target, memory, sprites,
-                         static_cast<u16>(ResearchId::kAttributeName + a), 220, row, 80, 15, 11);
+    names[a] =
+        MakeLabel(this, target, memory, sprites, static_cast<u16>(ResearchId::kAttributeName + a),
+                  220, row, 80, 15, palette::kBrightCyan);
     grades[a] = MakeLabel(this, target, memory, sprites, static_cast<u16>(ResearchId::kGrade + a),
-                          350, row, 80, 15, 253);
+                          350, row, 80, 15, palette::kBuyableText);
     if (a >= AttributeCount()) {
       names[a]->Hide(0);
       grades[a]->Hide(0);
     }
   }
-  selectionLine =
-      MakeLabel(this, target, memory, sprites, ResearchId::kSelectionLine, 220, 55, 300, 12, 246);
+  selectionLine = MakeLabel(this, target, memory, sprites, ResearchId::kSelectionLine, 220, 55, 300,
+                            12, palette::kDescriptionText);
   selectionLine->SetMargins(1, 0);
-  pipelineLine =
-      MakeLabel(this, target, memory, sprites, ResearchId::kPipelineLine, 295, 207, 275, 12, 246);
+  pipelineLine = MakeLabel(this, target, memory, sprites, ResearchId::kPipelineLine, 295, 207, 275,
+                           12, palette::kDescriptionText);
   progressBar = new ProgressBar(this, target, sprites, &Font2Def);
   progressBar->SetPosition(293, 208);
   progressBar->SetSize(125, 19);
   progressBar->SetMode(0);
-  progressBar->foregroundColor = 138;
-  progressBar->backgroundColor = 21;
+  progressBar->foregroundColor = palette::kLandRamp + 10;
+  progressBar->backgroundColor = palette::kMidGrey;
   progressBar->Hide(0);
   Refresh();
   Hide(0);
@@ -199,7 +207,7 @@ void ResearchPanel::FillTechLists() {
       continue;
     available->AddItem(r.name, t, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)available->SetItemColors(t, 127, 21);
+    (void)available->SetItemColors(t, palette::kValueText, palette::kMidGrey);
   }
   if (const ResearchProject* run = plrPlayer.running; run && run->id < kTechRecords) {
     // An item the list lacks is already as wanted.
@@ -212,7 +220,7 @@ void ResearchPanel::FillTechLists() {
     if (id == 0 || i >= plrPlayer.queueCount) continue;
     pipeline->AddItem(TechnologyTable[id].name, id, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)pipeline->SetItemColors(id, 127, 21);
+    (void)pipeline->SetItemColors(id, palette::kValueText, palette::kMidGrey);
     // An item the list lacks is already as wanted.
     (void)available->RemoveItem(id);
     waiting[id] = true;
@@ -232,7 +240,7 @@ void ResearchPanel::FillTechLists() {
     if (!follows) continue;
     available->AddItem(r.name, t, kListAddTail);
     // An item the list lacks has no colours to change.
-    (void)available->SetItemColors(t, 27, 21);
+    (void)available->SetItemColors(t, palette::kDisplayBackground, palette::kMidGrey);
   }
   available->Invalidate();
   pipeline->Invalidate();
@@ -330,7 +338,7 @@ void ResearchPanel::UpdateStatus() {
   for (u32 a = 1; a < AttributeCount(); ++a) {
     TextLabel* l = effects[a];
     l->Hide(0);
-    l->foregroundColor = 31;
+    l->foregroundColor = palette::kWhite;
     l->SetPosition(220, static_cast<i16>(14 * (row + 10)));
     if (selectedTech >= kTechRecords || !Market) continue;
     const i32 d = Change(TechnologyTable[selectedTech], a);
@@ -343,7 +351,7 @@ void ResearchPanel::UpdateStatus() {
     else
       std::snprintf(text, sizeof text, "%s %s %s %d%%", word, Market->attributeName[a], "um",
                     percent);
-    if ((d > 0 && a <= 2) || (d < 0 && a >= 3)) l->foregroundColor = 188;
+    if ((d > 0 && a <= 2) || (d < 0 && a >= 3)) l->foregroundColor = palette::kAmberRamp + 12;
     if (row < kEffectLines) {
       l->SetText(text);
       l->Show();
@@ -374,16 +382,20 @@ void ResearchPanel::Paint(MWin* window) {
   static const struct {
     u16 sprite;
     i16 x, y;
-  } kOverlays[6] = {{15, 339, 20}, {4, 25, 20},    {18, 26, 49},
-                    {12, 214, 49}, {13, 214, 240}, {17, 290, 206}};
+  } kOverlays[6] = {{sprites::overlays::kPointsPlate, 339, 20},
+                    {sprites::overlays::kTitlePlate, 25, 20},
+                    {sprites::overlays::kResearchFrameLeft, 26, 49},
+                    {sprites::overlays::kResearchFrameTop, 214, 49},
+                    {sprites::overlays::kResearchFrameBottom, 214, 240},
+                    {sprites::overlays::kResearchBar, 290, 206}};
   for (const auto& o : kOverlays) PanelSprite(w, Books.overlays, o.sprite, o.x, o.y);
   PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 35, 66);
   w->pointsDisplay->Update();
   char text[48];
   std::snprintf(text, sizeof text, "%u Q-Pts", w->pointsDisplay->total);
-  PanelText(w, w->font, &Font1Def, 355, 24, text, 127);
-  PanelText(w, w->font, &Font1Def, 48, 25, "Forschung", 224);
-  PanelText(w, w->font, &Font1Def, 220, 245, Market ? Market->name : "", 47);
+  PanelText(w, w->font, &Font1Def, 355, 24, text, palette::kValueText);
+  PanelText(w, w->font, &Font1Def, 48, 25, "Forschung", palette::kLabel);
+  PanelText(w, w->font, &Font1Def, 220, 245, Market ? Market->name : "", palette::kRedText);
   // The progress is shown from the mirror's project; the technology table
   // belongs to the Core and is not written.
   if (const ResearchProject* run = plrPlayer.running) {

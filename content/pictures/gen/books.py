@@ -106,6 +106,7 @@ MODE_BUTTONS = [("crown", "Führende", "#d89a12"), ("target", "Präsenz", "#d14a
                 ("coins", "Wohlstand", "#c08a10"), ("pie", "Marktanteil", "#2f7de1"),
                 ("bars", "Verkäufe", "#1e9b4f"), ("heart", "Wünsche", "#d8457a"),
                 ("hardhat", "Qualität", "#e07a1c")]
+MODE_NAMES = ["Leaders", "Presence", "Wealth", "Share", "Sales", "Wishes", "Quality"]
 
 
 def card_icon(t, bright):
@@ -155,80 +156,93 @@ def colour_face(c, chosen):
 
 
 def buttons20():
-    b = {}
+    b = Book()
     for k, (g, label, colour) in enumerate(MODE_BUTTONS):
         for d in (0, 1):
-            b[2 * k + d] = icon_button(66, 33, g, d, colour, label, size=20, lit=d)
-    b[14] = icon_button(65, 71, "globe", 0, "#1f8fb8", "Karte", size=38)
-    b[15] = icon_button(65, 71, "globe", 0, "#1f8fb8", "Karte", size=38)
+            b.add(pressed("MapMode" + MODE_NAMES[k], d), 2 * k + d,
+                  icon_button(66, 33, g, d, colour, label, size=20, lit=d))
+    b.add("Map", 14, icon_button(65, 71, "globe", 0, "#1f8fb8", "Karte", size=38))
+    b.add("MapPressed", 15, icon_button(65, 71, "globe", 0, "#1f8fb8", "Karte", size=38))
     for k, (g, label, colour) in enumerate([("factory", "Produktion", "#e07a1c"),
                                             ("megaphone", "Marketing", "#d14a4a"),
                                             ("flask", "Forschung", "#1e9b8f"),
                                             ("chart", "Statistik", "#2f7de1")]):
         for d in (0, 1):
-            b[16 + 2 * k + d] = icon_button(56, 63, g, d, colour, label[:10], size=32)
+            b.add(pressed(["Production", "Marketing", "Research", "Statistics"][k], d),
+                  16 + 2 * k + d, icon_button(56, 63, g, d, colour, label[:10], size=32))
     for d in (0, 1):
-        b[24 + d] = icon_button(62, 68, "office", d, "#5a6cae", "Büro", size=36)
-        b[26 + d] = menu_button(48, 22, d)
-        b[30 + d] = icon_button(51, 27, "house", d, "#1e9b4f", "Bauen", size=13)
-        b[53 + d] = icon_button(51, 27, "magnifier", 0, "#2f7de1" if d == 0 else "#e08a12",
-                                "Erkunden", size=13, lit=d)
-        b[56 + d] = plain_button(93, 24, d)
-        b[74 + d] = plain_button(61, 27, d, accent="#1e9b4f")
-        b[88 + d] = plain_button(102, 38, d)
+        b.add(pressed("Office", d), 24 + d, icon_button(62, 68, "office", d, "#5a6cae", "Büro", size=36))
+        b.add(pressed("GameMenu", d), 26 + d, menu_button(48, 22, d))
+        b.add(pressed("NewBuilding", d), 30 + d,
+              icon_button(51, 27, "house", d, "#1e9b4f", "Bauen", size=13))
+        b.add(pressed("ResearchRegion", d), 53 + d,
+              icon_button(51, 27, "magnifier", 0, "#2f7de1" if d == 0 else "#e08a12",
+                          "Erkunden", size=13, lit=d))
+        b.add(pressed("AdjustPrice", d), 56 + d, plain_button(93, 24, d))
+        b.add(pressed("CreateCampaign", d), 74 + d, plain_button(61, 27, d, accent="#1e9b4f"))
+        b.add(pressed("Large", d), 88 + d, plain_button(102, 38, d))
         # Three screens draw it 102 x 25; the statistics' time scales are 102 x 24
         # but 26 apart, so the taller face still leaves a pixel between them.
-        b[90 + d] = plain_button(102, 25, d)
-        b[92 + d] = small_square(20, 20, d, "dot")
-        b[94 + d] = plain_button(116, 32, d)
+        b.add(pressed("Medium", d), 90 + d, plain_button(102, 25, d))
+        b.add(pressed("Square", d), 92 + d, small_square(20, 20, d, "dot"))
+        b.add(pressed("Menu", d), 94 + d, plain_button(116, 32, d))
         # Boxes and toggles serve controls of several sizes; each face is the
         # smallest of them, so it never reaches into a neighbour or past a
         # window's edge: the target boxes 16 apart (14 x 14), the options'
         # toggles 20 apart (16 x 16), the 16 x 16 close buttons at a
         # window's right edge.
-        b[96 + d] = small_square(14, 14, d, "check")
-        b[98 + d] = small_square(16, 16, d, "radio")
-        b[120 + d] = arrow_button(16, 16, "close", d, "#c0392b")
-        b[122 + d] = arrow_button(21, 21, "left", d)
-        b[124 + d] = arrow_button(21, 21, "right", d)
-        b[126 + d] = plain_button(106, 32, d)
-        b[128 + d] = plain_button(70, 30, d, accent="#1e9b4f")
-        b[130 + d] = plain_button(88, 33, d)
-        b[132 + d] = arrow_button(16, 16, "left", d)
-        b[134 + d] = arrow_button(16, 16, "right", d)
-        b[137 + d] = icon_button(22, 26, "newspaper", d, "#2a3d58", size=16)
-        b[146 + d] = arrow_button(16, 16, "close", d, "#c0392b")
-        b[162 + d] = plain_button(136, 35, d, dark=True)
-        b[164 + d] = beenden(d)
-        b[166 + d] = plain_button(206, 34, d, dark=True)
-        b[168 + d] = plain_button(129, 34, d, dark=True)
-        b[170 + d] = plain_button(94, 30, d, dark=True)
-        b[172 + d] = plain_button(84, 26, d, dark=True)
+        b.add(pressed("CheckBox", d), 96 + d, small_square(14, 14, d, "check"))
+        b.add(pressed("Toggle", d), 98 + d, small_square(16, 16, d, "radio"))
+        b.add(pressed("Close", d), 120 + d, arrow_button(16, 16, "close", d, "#c0392b"))
+        b.add(pressed("Previous", d), 122 + d, arrow_button(21, 21, "left", d))
+        b.add(pressed("Next", d), 124 + d, arrow_button(21, 21, "right", d))
+        b.add(pressed("ClearQueue", d), 126 + d, plain_button(106, 32, d))
+        b.add(pressed("CreateProject", d), 128 + d, plain_button(70, 30, d, accent="#1e9b4f"))
+        b.add(pressed("Done", d), 130 + d, plain_button(88, 33, d))
+        b.add(pressed("ArrowLeft", d), 132 + d, arrow_button(16, 16, "left", d))
+        b.add(pressed("ArrowRight", d), 134 + d, arrow_button(16, 16, "right", d))
+        b.add(pressed("MessageLog", d), 137 + d,
+              icon_button(22, 26, "newspaper", d, "#2a3d58", size=16))
+        b.add(pressed("SmallClose", d), 146 + d, arrow_button(16, 16, "close", d, "#c0392b"))
+        b.add(pressed("MainMenu", d), 162 + d, plain_button(136, 35, d, dark=True))
+        b.add(pressed("Quit", d), 164 + d, beenden(d))
+        b.add(pressed("Online", d), 166 + d, plain_button(206, 34, d, dark=True))
+        b.add(pressed("Network", d), 168 + d, plain_button(129, 34, d, dark=True))
+        b.add(pressed("HighScores", d), 170 + d, plain_button(94, 30, d, dark=True))
+        b.add(pressed("Credits", d), 172 + d, plain_button(84, 26, d, dark=True))
         # The difficulty buttons, labelled in the difficulties' colours.
-        b[174 + d] = navy_button(102, 25, d)
+        b.add(pressed("Difficulty", d), 174 + d, navy_button(102, 25, d))
+    # A card's icon in the strip: 2 x its main resource, + 1 when affordable.
     for t in range(6):
         for bright in (0, 1):
             b[36 + 2 * t + bright] = card_icon(t, bright)
+    b.name("CardIcon", 36)
+    # One per resource type, in type order.
     for t in range(5):
         b[48 + t] = resource_icon(t)
+    b.name("ResourceIcon", 48)
     # The narrowest scroll bar is 15 wide; the 16-wide ones keep a column spare.
-    b[84] = arrow_button(15, 16, "up", 0)
-    b[85] = arrow_button(15, 16, "up", 1)
-    b[86] = arrow_button(15, 16, "down", 0)
-    b[87] = arrow_button(15, 16, "down", 1)
+    b.add("ScrollUp", 84, arrow_button(15, 16, "up", 0))
+    b.add("ScrollUpPressed", 85, arrow_button(15, 16, "up", 1))
+    b.add("ScrollDown", 86, arrow_button(15, 16, "down", 0))
+    b.add("ScrollDownPressed", 87, arrow_button(15, 16, "down", 1))
+    b.name("SliderThumb", 84)
     order = [100, 108, 102, 110, 104, 112, 106, 114]
     for c, s in enumerate(order):
-        b[s] = colour_face(COMPANY[c], False)
-        b[s + 1] = colour_face(COMPANY[c], True)
+        b.add("ColourFace%d" % c, s, colour_face(COMPANY[c], False))
+        b.add("ColourFace%dChosen" % c, s + 1, colour_face(COMPANY[c], True))
+    # The statistics categories, each up and pressed.
     for k, (g, colour) in enumerate([("money", "#1e9b4f"), ("bars", "#2f7de1"), ("pie", "#d89a12"),
                                      ("users", "#e07a1c"), ("flask", "#1e9b8f"), ("star", "#8a56d6")]):
         for d in (0, 1):
             b[150 + 2 * k + d] = icon_button(31, 26, g, d, colour, size=16, lit=d)
+    b.name("StatisticsCategory", 150)
     for k, (g, colour, label) in enumerate([("office", "#5a6cae", "Büro"), ("store", "#1e9b4f", "Verkauf"),
                                             ("building", "#d89a12", "Zentrum")]):
         for d in (0, 1):
-            b[140 + 2 * k + d] = icon_button(58, 50, g, d, colour, label, size=26)
-    out = {i: (s, 0, 0) for i, s in b.items()}
+            b.add(pressed(["NewOffice", "NewSalesCentre", "NewEconomicCentre"][k], d), 140 + 2 * k + d,
+                  icon_button(58, 50, g, d, colour, label, size=26))
+    out = b.mapped(lambda i, s: (s, 0, 0))
     # A slider puts its thumb by the hot spot at the thumb's centre; buttons
     # drawing 84 as an arrow ignore the hot spot.
     out[84] = (b[84], 7, 8)
@@ -246,29 +260,29 @@ def beenden(down):
 
 
 def buttons00():
-    b = {}
+    b = Book()
     for d in (0, 1):
-        b[2 + d] = plain_button(102, 24, d)
+        b.add(pressed("Dialog", d), 2 + d, plain_button(102, 24, d))
         # The target prompt's cancel button: its control has no label.
-        b[60 + d] = labelled_button(100, 24, d, "Abbrechen")
-        b[15 + d] = icon_button(61, 31, "bars", d, "#1e9b4f", size=20)
-    b[12] = frame_button(124, 24, 0)
-    b[5] = frame_button(124, 24, 1)
-    b[13] = frame_button(180, 24, 0, "#e8a23a")
-    b[7] = frame_button(180, 24, 1, "#e8a23a")
-    return {i: (s, 0, 0) for i, s in b.items()}
+        b.add(pressed("CancelTarget", d), 60 + d, labelled_button(100, 24, d, "Abbrechen"))
+        b.add(pressed("SalesAnalysis", d), 15 + d, icon_button(61, 31, "bars", d, "#1e9b4f", size=20))
+    b.add("Frame", 12, frame_button(124, 24, 0))
+    b.add("FramePressed", 5, frame_button(124, 24, 1))
+    b.add("WarningFrame", 13, frame_button(180, 24, 0, "#e8a23a"))
+    b.add("WarningFramePressed", 7, frame_button(180, 24, 1, "#e8a23a"))
+    return b.mapped(lambda i, s: (s, 0, 0))
 
 
 def buttons1():
-    b = {}
+    b = Book()
     for d in (0, 1):
-        b[22 + d] = plain_button(52, 21, d, accent="#c0392b")
-        b[64 + d] = plain_button(100, 16, d, accent=ACCENT)
-    b[51] = arrow_button(16, 16, "up", 0)
-    b[52] = arrow_button(16, 16, "up", 1)
-    b[53] = arrow_button(16, 16, "down", 0)
-    b[54] = arrow_button(16, 16, "down", 1)
-    return {i: (s, 0, 0) for i, s in b.items()}
+        b.add(pressed("End", d), 22 + d, plain_button(52, 21, d, accent="#c0392b"))
+        b.add(pressed("GoTo", d), 64 + d, plain_button(100, 16, d, accent=ACCENT))
+    b.add("ScrollUp", 51, arrow_button(16, 16, "up", 0))
+    b.add("ScrollUpPressed", 52, arrow_button(16, 16, "up", 1))
+    b.add("ScrollDown", 53, arrow_button(16, 16, "down", 0))
+    b.add("ScrollDownPressed", 54, arrow_button(16, 16, "down", 1))
+    return b.mapped(lambda i, s: (s, 0, 0))
 
 
 def page_background(w=193, h=101, tint=PANEL_TOP):
@@ -278,26 +292,30 @@ def page_background(w=193, h=101, tint=PANEL_TOP):
 
 
 def buttons02():
-    b = {}
-    b[0] = arrow_button(19, 18, "up", 0)
-    b[1] = arrow_button(19, 18, "up", 1)
-    b[2] = arrow_button(19, 17, "down", 0)
-    b[3] = arrow_button(19, 17, "down", 1)
-    b[39] = plain_button(176, 17, 0, accent="#1e9b4f")
-    b[40] = plain_button(176, 17, 1, accent="#1e9b4f")
-    b[186] = svg(16, 16, glyph("person", 1, 1, 14, "#6c7a8c"))
-    b[198] = svg(16, 16, glyph("person", 1, 1, 14, "#ffffff"))
-    b[200] = svg(16, 16, glyph("person", 1, 1, 14, "#ffffff", shadow=False))
-    b[201] = svg(16, 16, '<rect x="0.5" y="0.5" width="15" height="15" rx="3" fill="#ffffff"/>')
-    b[192] = arrow_button(16, 16, "up", 0)
-    b[193] = arrow_button(16, 16, "up", 1)
-    b[194] = arrow_button(16, 16, "down", 0)
-    b[195] = arrow_button(16, 16, "down", 1)
+    b = Book()
+    b.add("PageUp", 0, arrow_button(19, 18, "up", 0))
+    b.add("PageUpPressed", 1, arrow_button(19, 18, "up", 1))
+    b.add("PageDown", 2, arrow_button(19, 17, "down", 0))
+    b.add("PageDownPressed", 3, arrow_button(19, 17, "down", 1))
+    b.add("BuildSite", 39, plain_button(176, 17, 0, accent="#1e9b4f"))
+    b.add("BuildSitePressed", 40, plain_button(176, 17, 1, accent="#1e9b4f"))
+    # A chat recipient: the picture, then its shape in the company colour.
+    b.add("RecipientOff", 186, svg(16, 16, glyph("person", 1, 1, 14, "#6c7a8c")))
+    b.add("RecipientOn", 198, svg(16, 16, glyph("person", 1, 1, 14, "#ffffff")))
+    b.add("RecipientOffShape", 200, svg(16, 16, glyph("person", 1, 1, 14, "#ffffff", shadow=False)))
+    b.add("RecipientOnShape", 201,
+          svg(16, 16, '<rect x="0.5" y="0.5" width="15" height="15" rx="3" fill="#ffffff"/>'))
+    b.add("ListUp", 192, arrow_button(16, 16, "up", 0))
+    b.add("ListUpPressed", 193, arrow_button(16, 16, "up", 1))
+    b.add("ListDown", 194, arrow_button(16, 16, "down", 0))
+    b.add("ListDownPressed", 195, arrow_button(16, 16, "down", 1))
     defs, body = face(16, 24, False, radius=3)
     body += '<path d="M4 9h8M4 12h8M4 15h8" stroke="#6a7a90"/>'
-    b[204] = svg(16, 24, body, defs)
-    return {i: (s, 0, 0) for i, s in b.items()}
+    b.add("ListThumb", 204, svg(16, 24, body, defs))
+    return b.mapped(lambda i, s: (s, 0, 0))
 
 
 def buttons03():
-    return {37: (page_background(), 0, 0)}
+    b = Book()
+    b.add("PageBackground", 37, (page_background(), 0, 0))
+    return b

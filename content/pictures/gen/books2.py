@@ -117,7 +117,8 @@ def campus():
 
 
 def site20():
-    b = {0: (campus(), 0, 0)}
+    b = Book()
+    b.add("Campus", 0, (campus(), 0, 0))
     for kind, p in PLOTS.items():
         frames = p[6]
         for level, s in enumerate(frames):
@@ -125,15 +126,15 @@ def site20():
                 continue
             b[s] = (building(kind, level, frames, False), 0, 0)
             b[s + 1] = (building(kind, level, frames, True), 0, 0)
-    b[52] = (arrow10("right", 0), 0, 0)
-    b[53] = (arrow10("right", 1), 0, 0)
-    b[54] = (arrow10("left", 0), 0, 0)
-    b[55] = (arrow10("left", 1), 0, 0)
-    b[90] = (page_background(tint="#2a3a2a"), 0, 0)
+    b.add("Next", 52, (arrow10("right", 0), 0, 0))
+    b.add("NextPressed", 53, (arrow10("right", 1), 0, 0))
+    b.add("Previous", 54, (arrow10("left", 0), 0, 0))
+    b.add("PreviousPressed", 55, (arrow10("left", 1), 0, 0))
+    b.add("BuildSiteBackground", 90, (page_background(tint="#2a3a2a"), 0, 0))
     import books
     # The upgrade button's label is amber: a dark face.
-    b[91] = (books.navy_button(81, 26, 0, accent="#1e9b4f"), 0, 0)
-    b[92] = (books.navy_button(81, 26, 1, accent="#1e9b4f"), 0, 0)
+    b.add("Upgrade", 91, (books.navy_button(81, 26, 0, accent="#1e9b4f"), 0, 0))
+    b.add("UpgradePressed", 92, (books.navy_button(81, 26, 1, accent="#1e9b4f"), 0, 0))
     return b
 
 
@@ -182,55 +183,55 @@ def bezel(w, h, parts):
 
 
 def overlays():
-    b = {}
+    b = Book()
     # Map frame around the view at (88, 35), 471 x 445, drawn in three pieces.
     # The top piece carries a dark tab for the map mode's title (x 247..412).
     tab = ('<rect x="168.5" y="0.5" width="177" height="17" rx="4" fill="#141d2a" stroke="#0a0f16"/>'
            '<path d="M170 16.5 H344" stroke="#8aa3c4" stroke-opacity="0.6"/>')
     top = bezel(436, 26, [(0, 0, 436, 10), (0, 10, 15, 16)])
-    b[0] = top.replace("</svg>", tab + "</svg>")
-    b[1] = bezel(56, 472, [(0, 3, 56, 10), (50, 13, 6, 459)])
-    b[2] = bezel(20, 430, [(12, 0, 8, 430)])
-    b[3] = panel_svg(471, 445)
-    b[4] = plate(300, 26)
-    b[15] = plate(110, 24, GOLD)
+    b.add("MapFrameTop", 0, top.replace("</svg>", tab + "</svg>"))
+    b.add("MapFrameRight", 1, bezel(56, 472, [(0, 3, 56, 10), (50, 13, 6, 459)]))
+    b.add("MapFrameLeft", 2, bezel(20, 430, [(12, 0, 8, 430)]))
+    b.add("Panel", 3, panel_svg(471, 445))
+    b.add("TitlePlate", 4, plate(300, 26))
+    b.add("PointsPlate", 15, plate(110, 24, GOLD))
     # Marketing panel frames.
-    b[11] = frame_well(170, 176)
-    b[8] = frame_well(245, 176)
-    b[6] = frame_well(170, 148)
-    b[7] = frame_well(245, 148)
-    b[5] = frame_well(240, 40, "#1a2534")
-    b[16] = frame_well(224, 18, "#0b1119", "#d14a4a")
-    b[9] = frame_well(200, 26, "#2a1f10", GOLD)
+    b.add("MarketingFrameTopLeft", 11, frame_well(170, 176))
+    b.add("MarketingFrameTopRight", 8, frame_well(245, 176))
+    b.add("MarketingFrameBottomLeft", 6, frame_well(170, 148))
+    b.add("MarketingFrameBottomRight", 7, frame_well(245, 148))
+    b.add("MarketingWell", 5, frame_well(240, 40, "#1a2534"))
+    b.add("MarketingBar", 16, frame_well(224, 18, "#0b1119", "#d14a4a"))
+    b.add("CampaignPreparing", 9, frame_well(200, 26, "#2a1f10", GOLD))
     # Research panel frames.
-    b[18] = frame_well(180, 160, "#121a26", "#1e9b8f")
-    b[12] = frame_well(234, 185)
-    b[13] = frame_well(234, 140)
-    b[17] = frame_well(150, 28, "#0b1119", "#1e9b8f")
-    b[14] = svg(60, 60, '<circle cx="30" cy="30" r="29" fill="#1b2636" stroke="#4d6380" stroke-width="2"/>'
-                '<circle cx="30" cy="30" r="26" fill="none" stroke="#ffffff" stroke-opacity="0.12"/>')
+    b.add("ResearchFrameLeft", 18, frame_well(180, 160, "#121a26", "#1e9b8f"))
+    b.add("ResearchFrameTop", 12, frame_well(234, 185))
+    b.add("ResearchFrameBottom", 13, frame_well(234, 140))
+    b.add("ResearchBar", 17, frame_well(150, 28, "#0b1119", "#1e9b8f"))
+    b.add("ScoreChart", 14, svg(60, 60, '<circle cx="30" cy="30" r="29" fill="#1b2636" stroke="#4d6380" stroke-width="2"/>'
+                '<circle cx="30" cy="30" r="26" fill="none" stroke="#ffffff" stroke-opacity="0.12"/>'))
     # Production panel layers, all drawn at the panel's origin.
-    b[20] = panel_svg(471, 446, "")
-    b[21] = svg(473, 449, '<rect x="11" y="61" width="164" height="134" rx="6" fill="none" stroke="%s" stroke-width="2.5"/>' % GOLD
-                + '<rect x="12.5" y="62.5" width="161" height="131" rx="5" fill="none" stroke="#fff2c0" stroke-opacity="0.5"/>')
-    b[22] = svg(471, 445, well(178, 42, 282, 110))
-    b[23] = svg(471, 445, well(14, 190, 300, 94))
-    b[24] = svg(471, 445, well(14, 286, 443, 50) + well(14, 340, 330, 32))
+    b.add("ProductionPanel", 20, panel_svg(471, 446, ""))
+    b.add("ProductionSelection", 21, svg(473, 449, '<rect x="11" y="61" width="164" height="134" rx="6" fill="none" stroke="%s" stroke-width="2.5"/>' % GOLD
+                + '<rect x="12.5" y="62.5" width="161" height="131" rx="5" fill="none" stroke="#fff2c0" stroke-opacity="0.5"/>'))
+    b.add("ProductionWellTop", 22, svg(471, 445, well(178, 42, 282, 110)))
+    b.add("ProductionWellMiddle", 23, svg(471, 445, well(14, 190, 300, 94)))
+    b.add("ProductionWellBottom", 24, svg(471, 445, well(14, 286, 443, 50) + well(14, 340, 330, 32)))
     # Dark, as the white and company-coloured names and controllers on it.
-    b[30] = svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#172030" stroke="#5d6f88"/>'
-                '<path d="M2 17 V2 H108" fill="none" stroke="#000" stroke-opacity="0.35"/>')
-    b[32] = panel_svg(450, 268, "")
-    b[33] = svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
-                '<rect x="1.5" y="1.5" width="181" height="191" rx="5" fill="none" stroke="#fff2c0" stroke-width="1"/>' % GOLD)
-    b[34] = panel_svg(450, 250, "", well(200, 60, 168, 100))
-    b[35] = panel_svg(264, 220, "")
-    b[36] = panel_svg(375, 286, "")
-    b[37] = panel_svg(254, 200, "")
-    b[38] = open_frame(474, 273, "")
-    b[40] = main_tips()
-    b[44] = svg(800, 600, results_bg(True))
-    b[45] = svg(800, 600, results_bg(False))
-    return {i: (s, 0, 0) for i, s in b.items()}
+    b.add("SetupRow", 30, svg(110, 19, '<rect x="0.5" y="0.5" width="109" height="18" rx="3" fill="#172030" stroke="#5d6f88"/>'
+                '<path d="M2 17 V2 H108" fill="none" stroke="#000" stroke-opacity="0.35"/>'))
+    b.add("CardScreen", 32, panel_svg(450, 268, ""))
+    b.add("CardFrame", 33, svg(184, 194, '<rect x="0.5" y="0.5" width="183" height="193" rx="6" fill="none" stroke="%s" stroke-width="3"/>'
+                '<rect x="1.5" y="1.5" width="181" height="191" rx="5" fill="none" stroke="#fff2c0" stroke-width="1"/>' % GOLD))
+    b.add("MessageLog", 34, panel_svg(450, 250, "", well(200, 60, 168, 100)))
+    b.add("NewBuilding", 35, panel_svg(264, 220, ""))
+    b.add("Welcome", 36, panel_svg(375, 286, ""))
+    b.add("GameMenu", 37, panel_svg(254, 200, ""))
+    b.add("Statistics", 38, open_frame(474, 273, ""))
+    b.add("MainTips", 40, main_tips())
+    b.add("ResultsVictory", 44, svg(800, 600, results_bg(True)))
+    b.add("ResultsOther", 45, svg(800, 600, results_bg(False)))
+    return b.mapped(lambda i, s: (s, 0, 0))
 
 
 def open_frame(w, h, title):
@@ -307,7 +308,7 @@ def tip(title, lines, w=300, h=120):
 
 
 def backgrounds():
-    b = {}
+    b = Book()
     tips = {
         10: ("Büro", ["Gebäude anklicken, um es", "auszuwählen und auszubauen."]),
         11: ("Personal", ["Mit dem Regler stellen Sie", "Mitarbeiter ein oder entlassen sie.",
@@ -325,12 +326,14 @@ def backgrounds():
         34: ("Produkt", ["Die Stufe Ihres Produkts", "zeigt das Bild."]),
     }
     for i, (t, lines) in tips.items():
-        b[i] = tip(t, lines)
-    b[35] = svg(84, 20, '<rect x="0.5" y="0.5" width="83" height="19" rx="3" fill="#1b2636" stroke="#4d6380"/>')
+        # Named by their screen: the office's 10.., marketing's 20.., research's 30...
+        b.add("%sTip%d" % (["Office", "Marketing", "Research"][i // 10 - 1], i % 10), i,
+              tip(t, lines))
+    b.add("ResultsCell", 35, svg(84, 20, '<rect x="0.5" y="0.5" width="83" height="19" rx="3" fill="#1b2636" stroke="#4d6380"/>'))
     # Dark enough under the statistics legend's company names.
-    b[41] = texture(41, "#1a2536", grain=0.05)
-    b[42] = main_menu_background()
-    return {i: (s, 0, 0) for i, s in b.items()}
+    b.add("Texture", 41, texture(41, "#1a2536", grain=0.05))
+    b.add("MainMenu", 42, main_menu_background())
+    return b.mapped(lambda i, s: (s, 0, 0))
 
 
 def main_menu_background():
@@ -399,11 +402,11 @@ def round_icon(g, colour, s=24, ring=None):
 
 
 def icons():
-    b = {}
+    b = Book()
     for lv in range(3):
-        b[lv] = office_marker(lv)
-    b[12] = (round_icon("coins", "#d89a12", 22), 11, 11)
-    b[13] = (round_icon("store", "#1e9b4f", 22), 11, 11)
+        b.add("OwnOffice%d" % lv, lv, office_marker(lv))
+    b.add("EconomicCentre", 12, (round_icon("coins", "#d89a12", 22), 11, 11))
+    b.add("SalesCentre", 13, (round_icon("store", "#1e9b4f", 22), 11, 11))
     for f in range(8):
         # A travelling sales executive, seen per facing (odd facings mirrored).
         g = "person"
@@ -411,22 +414,36 @@ def icons():
                 + glyph(g, 1, 0, 16, "#f2f5f9", stroke="#0e141c")
                 + '<rect x="%d" y="11" width="5" height="4" fill="#6b4a2a"/>' % (12 if f < 4 else 1))
         b[22 + f] = (s, 9, 18)
+    b.name("Traveller", 22)
+    # Per blink frame the picture, then the cloth's shape in the company colour.
     for f in range(6):
         b[30 + 2 * f] = flag(f, False)
         b[31 + 2 * f] = flag(f, True)
-    b[50] = (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13)
-    b[51] = (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13)
+    b.name("Flag", 30)
+    b.name("FlagShape", 31)
+    b.add("FlaggedEconomicCentre", 50, (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13))
+    b.add("FlaggedSalesCentre", 51, (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13))
+    # One per resource type, in type order.
     for t, g in enumerate(["hardhat", "mask", "dome", "flask", "camera"]):
         b[60 + t] = (round_icon(g, RESOURCE[t], 22), 11, 11)
         b[65 + t] = (flagged(round_icon(g, RESOURCE[t], 26, GOLD), 26), 13, 13)
+    b.name("ResourceCentre", 60)
+    b.name("FlaggedResourceCentre", 65)
     for t in range(5):
         b[78 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="%s" stroke="%s"/><circle cx="3.6" cy="3.6" r="1.5" fill="#fff" fill-opacity="0.6"/>' % (RESOURCE[t], darker(RESOURCE[t], 0.5))), 0, 0)
         b[83 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="#2a3342" stroke="%s"/>' % mix(RESOURCE[t], "#2a3342", 0.4)), 0, 0)
+    b.name("CostPip", 78)
+    b.name("CostPipEmpty", 83)
+    # Per medium the picture, its shape in the owner's colour and its selected
+    # picture, three apart.
     for k, g in enumerate(["print", "radio", "tv"]):
         # Edged in white, so it stands out on red and purple regions too.
         b[88 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#f2f5f9" stroke-width="2"/>' + glyph(g, 4, 4, 14)), 11, 11)
         b[89 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#ffffff"/>'), 11, 11)
         b[90 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="%s" stroke-width="2"/>' % GOLD + glyph(g, 4, 4, 14)), 11, 11)
+    b.name("Campaign", 88)
+    b.name("CampaignShape", 89)
+    b.name("CampaignSelected", 90)
     for c in range(8):
         for sel in (0, 1):
             ring = GOLD if sel else "#0e141c"
@@ -448,17 +465,22 @@ def icons():
                 body += ('<path d="M7 9 L13 15" stroke="#9fb6d6" stroke-width="1.6" '
                          'stroke-linecap="round"/>')
             b[103 + 2 * c + sel] = (svg(20, 24, body), 10, 21)
+    # Per company colour c at 2 c, its selected picture one above.
+    b.name("SalesExec", 103)
+    b.name("SalesExecSelected", 104)
     return b
 
 
 def icons20():
-    b = {}
+    b = Book()
+    # One per facing.
     for f in range(8):
         angle = f * 45
         body = ('<g transform="rotate(%d 16 16)">' % angle) + glyph("plane", 4, 4, 24, "#f2f5f9", stroke="#0e141c") + '</g>'
         b[f] = (svg(32, 32, body), 16, 16)
-    b[41] = (texture(141, "#2b3d2b"), 0, 0)
-    b[42] = (texture(142, "#2a3548"), 0, 0)
+    b.name("Plane", 0)
+    b.add("Texture", 41, (texture(141, "#2b3d2b"), 0, 0))
+    b.add("TextureBlue", 42, (texture(142, "#2a3548"), 0, 0))
     return b
 
 

@@ -237,3 +237,34 @@ def _globe(x, y, size, fill, shadow):
     out += '<circle cx="%.2f" cy="%.2f" r="%.2f" fill="none" stroke="%s" stroke-width="%.2f"/>' % (cx, cy, r - 0.5, darker(fill, 0.5), max(1.0, size / 24.0))
     out += '<ellipse cx="%.2f" cy="%.2f" rx="%.2f" ry="%.2f" fill="#fff" fill-opacity="0.25"/>' % (cx - r * 0.35, cy - r * 0.45, r * 0.35, r * 0.2)
     return out
+
+
+class Book(dict):
+    """A sprite book: index -> entry, and the names the code draws sprites by
+    (names.py writes them into a header, so the code follows an index that
+    moves here)."""
+
+    def __init__(self):
+        super().__init__()
+        self.names = {}
+
+    def add(self, name, index, entry):
+        self[index] = entry
+        self.name(name, index)
+
+    def name(self, name, index):
+        if name in self.names:
+            raise ValueError("sprite name %s given twice" % name)
+        self.names[name] = index
+
+    def mapped(self, f):
+        """The same names over entries f(index, entry)."""
+        out = Book()
+        out.update({i: f(i, e) for i, e in self.items()})
+        out.names = dict(self.names)
+        return out
+
+
+def pressed(name, down):
+    """A button face's name: the pressed face of X is XPressed."""
+    return name + "Pressed" if down else name

@@ -109,6 +109,25 @@ def hexcolour(pal, i):
 
 COMPANY_INDEXES = [160, 161, 162, 163, 167, 22, 166, 169]
 
+# The indexes the code names (names.py writes them into the game's header);
+# a ramp the code counts through goes by its first colour. Ink (16) is text
+# on light faces and every shadow; Slate (24) unrevealed land and empty
+# results cells; the company colours go by their colour.
+NAMES = {
+    "GreyRamp": 16, "RedRamp": 32, "GreenRamp": 48, "OrangeRamp": 64, "BlueRamp": 80,
+    "GoldRamp": 96, "TealRamp": 112, "LandRamp": 128, "VioletRamp": 144, "AmberRamp": 176,
+    "YellowRamp": 192, "SkyRamp": 208, "Orange": 164, "YellowDark": 101, "LightBlue": 189,
+    "YellowLight": 205, "Cyan": 190, "ScrollFace": 225, "ScrollTrack": 226, "ScrollShadow": 228,
+    "Black": 0, "BrightCyan": 11, "BrightWhite": 15, "Ink": 16, "DarkText": 18, "DarkGrey": 20,
+    "MidGrey": 21, "WarmGrey": 22, "CoolGrey": 23, "Slate": 24, "DisplayBackground": 27,
+    "LightGrey": 28, "White": 31, "DarkRed": 32, "ErrorRed": 40, "Loss": 43, "RedText": 47,
+    "DarkGreen": 51, "NoticeText": 62, "DateText": 125, "PaleText": 126, "ValueText": 127,
+    "PaleViolet": 158, "Silver": 160, "Red": 161, "Yellow": 162, "Blue": 163, "Green": 166,
+    "Purple": 167, "Brown": 169, "PurpleDark": 175, "BarText": 183, "BarTextLight": 184,
+    "SelectedEdge": 191, "MenuLabel": 221, "Label": 224, "DescriptionText": 246,
+    "BuyableText": 253,
+}
+
 if __name__ == "__main__":
     import sys
     with open(sys.argv[1], "w") as out:

@@ -1,0 +1,92 @@
+"""The header of sprite and colour names: it follows the sources, and a name
+that no longer names a sprite stops its build."""
+
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from contextlib import redirect_stderr
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gen"))
+
+import build  # noqa: E402
+import common  # noqa: E402
+import names  # noqa: E402
+import palette  # noqa: E402
+
+
+def book(entries, named):
+    b = common.Book()
+    b.update(entries)
+    for name, index in named.items():
+        b.name(name, index)
+    return b
+
+
+class NamesTest(unittest.TestCase):
+    def setUp(self):
+        self.real_entries = build.book_entries
+        self.real_palette = dict(palette.NAMES)
+
+    def tearDown(self):
+        build.book_entries = self.real_entries
+        palette.NAMES.clear()
+        palette.NAMES.update(self.real_palette)
+
+    def with_book(self, name, replacement):
+        build.book_entries = lambda n: replacement if n == name else self.real_entries(n)
+
+    def failure(self):
+        err = io.StringIO()
+        with redirect_stderr(err), self.assertRaises(SystemExit) as stop:
+            names.header()
+        self.assertNotEqual(stop.exception.code, 0)
+        return err.getvalue()
+
+    def test_a_moved_sprite_moves_its_name(self):
+        moved = book({7: ("<svg/>", 0, 0)}, {"Done": 7})
+        self.with_book("Buttons20", moved)
+        self.assertIn("namespace buttons20 {\ninline constexpr std::uint16_t kDone = 7;\n}",
+                      names.header())
+
+    def test_broken_names_stop_the_header(self):
+        cases = [
+            ("a name on an emptied index", book({1: ("<svg/>", 0, 0)}, {"Done": 130}),
+             "Buttons20: Done names index 130, which holds nothing"),
+            ("a name that is no identifier", book({1: ("<svg/>", 0, 0)}, {"done-button": 1}),
+             "'done-button' is no name"),
+            ("a book without names", book({1: ("<svg/>", 0, 0)}, {}), "names none of its sprites"),
+        ]
+        for what, broken, message in cases:
+            with self.subTest(what):
+                self.with_book("Buttons20", broken)
+                self.assertIn(message, self.failure())
+        build.book_entries = self.real_entries
+        palette.NAMES["Beyond"] = 256
+        self.assertIn("DefPal: Beyond names index 256", self.failure())
+
+    def test_a_name_given_twice_is_refused(self):
+        b = common.Book()
+        b.add("Done", 1, "<svg/>")
+        with self.assertRaises(ValueError):
+            b.add("Done", 2, "<svg/>")
+
+    def test_the_header_is_rewritten_only_when_its_text_changes(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "content", "sprite_names.h")
+            script = os.path.join(os.path.dirname(names.__file__), "names.py")
+            subprocess.run([sys.executable, "-B", script, path], check=True)
+            with open(path) as f:
+                first = f.read()
+            os.utime(path, (1, 1))
+            subprocess.run([sys.executable, "-B", script, path], check=True)
+            self.assertEqual(os.stat(path).st_mtime, 1)
+            with open(path) as f:
+                self.assertEqual(f.read(), first)
+            self.assertEqual(first, names.header())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -316,20 +316,15 @@ bool IsActive(const PlayerSlot& s) {
 
 bool ParseCompanies(ByteReader& r, LoadState* s) {
   // Company records name regions of the saved table: read them against it.
-  std::swap(Regions, s->regions);
-  u32 savedCount = RegionCount;
-  RegionCount = s->regions.empty() ? 0 : static_cast<u32>(Regions.size() - 1);
   bool ok = true;
   std::vector<LoadedUnit> placed;
   for (u32 slot = 0; slot < kCompanySlots && ok; ++slot) {
     if (!IsActive(s->slots[slot])) continue;
     Company* c = new (std::nothrow) Company(slot);
     s->companies[slot] = c;
-    ok = c && c->Load(r, {}, &placed) && c->slot == slot;
+    ok = c && c->Load(r, s->regions, {}, &placed) && c->slot == slot;
   }
-  LinkLoadedUnits(placed, &s->travelling);
-  std::swap(Regions, s->regions);
-  RegionCount = savedCount;
+  LinkLoadedUnits(placed, s->regions, &s->travelling);
   if (!ok) {
     Refuse("a company record is damaged");
     return false;

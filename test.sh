@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a release build and its tests (each
 # case in a process of its own, then each binary in one shuffled process;
-# VENDARIA_SHUFFLE_SEED chooses the order), its install
+# a fresh order each run, VENDARIA_SHUFFLE_SEED repeats one), its install
 # (scripts/install_check.sh), then with short fuzz runs, then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -29,9 +29,8 @@ cmake --build "$release" -j "$VENDARIA_JOBS"
 (cd "$release" && ctest "${ctest_args[@]}")
 
 echo "== each test binary in one shuffled process"
-# A fixed order by default, so that a run fails or passes alike each time;
-# VENDARIA_SHUFFLE_SEED tries another.
-scripts/shuffled_tests.sh "$release" "${VENDARIA_SHUFFLE_SEED:-2}"
+# A fresh order each run, its seed printed; VENDARIA_SHUFFLE_SEED repeats one.
+scripts/shuffled_tests.sh "$release" ${VENDARIA_SHUFFLE_SEED:+"$VENDARIA_SHUFFLE_SEED"}
 
 echo "== install check"
 scripts/install_check.sh "$release"

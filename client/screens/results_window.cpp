@@ -214,8 +214,8 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
     PlayerResults& r = ResultsBlock[rowSlot[row]];
     FitText(font, r.companyName, sizeof r.companyName, ResultsWindow::kNameWidth);
     const i16 y = RowY(row, rowCount);
-    // The block carries no debt; the local company's own (row 0) is in its
-    // mirror.
+    // A host of an older version sends 0 for debt; the local company's own
+    // (row 0) is in its mirror.
     PlayerResults shown = r;
     if (row == 0 && shown.cash == 0 && static_cast<i32>(plrPlayer.money) < 0)
       shown.cash = static_cast<i32>(plrPlayer.money);

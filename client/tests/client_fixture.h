@@ -91,6 +91,9 @@ class ClientGameTest : public ::testing::Test {
     ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
     ASSERT_EQ(ShellInit(), 0) << ShellFailure();
     open_ = true;
+    // The pointer where a fresh process has it: the shell keeps the last
+    // test's, and its cursor would lie over what a test reads off the display.
+    Event(platform::InputKind::kMouseMove, 0, 0);
     Frames(1);
   }
 

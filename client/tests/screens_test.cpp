@@ -146,6 +146,27 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
   EXPECT_EQ(screens.titleShown, 1);
 }
 
+// A rival's debt comes in the block and shows as debt; its bar stays empty.
+TEST_F(ScreensTest, TheResultsTableShowsARivalsDebt) {
+  for (u32 s = 0; s < kCompanySlots; ++s) ResultsBlock[s] = PlayerResults{};
+  const i32 cash[4] = {500000, -31234, -400, 0};
+  const char* shown[4] = {"$ 50 M", "$ -3 M", "$ -0.1 M", "$ 0 M"};
+  for (u32 s = 0; s < 4; ++s) {
+    CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, "Firma");
+    ResultsBlock[s].cash = cash[s];
+  }
+  plrPlayer.money = 500000;
+  ResultsWindow* w = ClientWindows.results;
+  w->Fill(ResultKind::kLost, 0);
+  ASSERT_EQ(w->rowCount, 4);
+  for (u32 r = 0; r < 4; ++r) {
+    SCOPED_TRACE("cash " + std::to_string(cash[r]));
+    EXPECT_EQ(w->rowSlot[r], r);
+    EXPECT_STREQ(w->Cell(0, r)->label(), shown[r]);
+    EXPECT_EQ(w->Cell(0, r)->target, cash[r] > 0 ? static_cast<u32>(cash[r]) : 0u);
+  }
+}
+
 // Labels that cross the edge of a bar's fill read on both sides of it: on
 // the light bars (silver, yellow) as on the dark ones, and in a cell of
 // debt, which shows as debt.

@@ -59,7 +59,7 @@ bool LoadCompany(ByteReader& r, Company& c) {
     SendResources(slot);
     Companies[slot] = nullptr;
   };
-  return c.Load(r, events);
+  return c.Load(r, Regions, events);
 }
 
 std::vector<u8> Saved(const Company& c) {

@@ -43,7 +43,7 @@ void WriteRegionRecord(ByteWriter& w, const Region& region, u32 receiverSlot, bo
 
 struct PlayerResults {
   char companyName[50] = {};
-  i32 cash = 0;  // CashUnit, 0 when negative
+  i32 cash = 0;  // CashUnit, negative in debt
   u32 finalScore = 0;
   u32 unitsSold = 0;
   u32 grossIncome = 0;  // CashUnit

@@ -316,20 +316,15 @@ bool IsActive(const PlayerSlot& s) {
 
 bool ParseCompanies(ByteReader& r, LoadState* s) {
   // Company records name regions of the saved table: read them against it.
-  std::swap(Regions, s->regions);
-  u32 savedCount = RegionCount;
-  RegionCount = s->regions.empty() ? 0 : static_cast<u32>(Regions.size() - 1);
   bool ok = true;
   std::vector<LoadedUnit> placed;
   for (u32 slot = 0; slot < kCompanySlots && ok; ++slot) {
     if (!IsActive(s->slots[slot])) continue;
     Company* c = new (std::nothrow) Company(slot);
     s->companies[slot] = c;
-    ok = c && c->Load(r, {}, &placed) && c->slot == slot;
+    ok = c && c->Load(r, s->regions, {}, &placed) && c->slot == slot;
   }
-  LinkLoadedUnits(placed, &s->travelling);
-  std::swap(Regions, s->regions);
-  RegionCount = savedCount;
+  LinkLoadedUnits(placed, s->regions, &s->travelling);
   if (!ok) {
     Refuse("a company record is damaged");
     return false;
@@ -506,7 +501,9 @@ void SendLoadedUnits() {
   }
 }
 
-void Commit(LoadState* s, bool paused) {
+// False when the world's map does not load: the Core is shut down then, as
+// the restart has already ended the game before.
+bool Commit(LoadState* s, bool paused) {
   linkStartup();
   for (u32 slot = 0; slot < kCompanySlots; ++slot) PlayerSlots[slot] = s->slots[slot];
   SendSlots();
@@ -514,10 +511,12 @@ void Commit(LoadState* s, bool paused) {
   CreateRegionMap();
   if (!CoreWorldMap || CoreWorldMap->RegionCount() + 1u != s->regions.size()) {
     // The map was read for the check but does not load now: no game can run.
-    Refuse("the world's map does not load");
+    const std::string why =
+        "the world's map " + std::string(s->worldName) + ".QMP does not load; the game has ended";
+    Refuse(why.c_str());
     ShutdownServer(0);
     UninitializeCore();
-    return;
+    return false;
   }
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (IsComputer(PlayerSlots[slot])) LinkComputerPlayer(slot);
@@ -596,6 +595,7 @@ void Commit(LoadState* s, bool paused) {
   // The date displays show the loaded day before the first step.
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (CoreLinks[slot]) SendDate(slot);
+  return true;
 }
 
 // Parse, and a line for the refusals that did not name their reason.
@@ -713,8 +713,8 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
   if (!ParseWhole(r, state.get())) return 1;
+  if (!Commit(state.get(), paused)) return 1;
   if (used) *used = r.position();
-  Commit(state.get(), paused);
   return 0;
 }
 

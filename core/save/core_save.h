@@ -43,7 +43,8 @@ u32 CoreSaveGame(platform::File& file);
 // Reads and checks the part at the start of `bytes`; 0 with the bytes it
 // used, else 1 and nothing changed. Committing restarts the Core (the link
 // start-up), rebuilds the map, the computer players' links and mirrors,
-// re-sends the game to the players and begins the game mode.
+// re-sends the game to the players and begins the game mode; a map that
+// passed the check but does not load then shuts the Core down and gives 1.
 // `paused`: the game was saved while its player had paused it; it begins
 // paused, before any screen of the new game sees the flag.
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);

@@ -245,7 +245,7 @@ void ComputeResults() {
     std::memcpy(r.companyName, s.companyName, kNameSize);
     r.companyName[kNameSize - 1] = '\0';
     const Company* c = Companies[slot];
-    r.cash = c && c->cash > 0 ? c->cash : 0;
+    r.cash = c ? c->cash : 0;
     r.unitsSold = c ? c->unitsSold : 0;
     r.grossIncome = c ? c->grossIncome : 0;
     r.yearlyScore = YearlyScores[slot];

@@ -3,7 +3,10 @@
 // saved and loaded in the middle and must go on as the uncut game does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "game_fixture.h"
@@ -104,6 +107,51 @@ std::string Play(u32 seed, bool cut, u32* regions) {
   }
   StopRegionManager();
   return log.str();
+}
+
+// A saved game whose world's map passes the loader's check (its region
+// count) but no longer loads when the game is rebuilt: the load fails by the
+// map's name and the Core is down, not a game without a map.
+TEST(SaveWorldGame, ALoadWhoseMapDoesNotLoadFailsByName) {
+  if (!fs::exists(fs::path(VENDARIA_DATA_DIR) / "SOLVARD.QMP"))
+    GTEST_SKIP() << "the data folder has not been built";
+  WorldGame world;
+  CoreGame game(GraphMap::Chain(1), 3, "SOLVARD");
+  for (const char* name : {"SOLVARD.QMP", "SOLVARD.reg"})
+    fs::copy_file(fs::path(VENDARIA_DATA_DIR) / name, fs::path(platform::DataFolder()) / name,
+                  fs::copy_options::overwrite_existing);
+  const fs::path map = fs::path(platform::DataFolder()) / "SOLVARD.QMP";
+  UseRegionManager(&world.sprites, &world.memory, nullptr, &world.library);
+  clientLink = game.clientLink();
+  SetLoadLinkStartup(RestartWithClient);
+  game.Start();
+  ASSERT_EQ(CoreState, kCoreStateRunning);
+  ASSERT_TRUE(RegionMap && RegionMap->Loaded());
+  ByteWriter w;
+  CoreSaveGame(w);
+
+  // The grid block renamed: the library is whole, the map lacks a block.
+  {
+    std::fstream f(map, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("GridPack");
+    ASSERT_NE(at, std::string::npos);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write("GridPacX", 8);
+    ASSERT_TRUE(f.good());
+  }
+  static std::vector<std::string> refusals;
+  refusals.clear();
+  SetDebugObserver([](const char* text) {
+    if (std::strncmp(text, "Saved game refused", 18) == 0) refusals.emplace_back(text);
+  });
+  EXPECT_EQ(CoreLoadGame(w.bytes()), 1u);
+  EXPECT_EQ(refusals, std::vector<std::string>{"Saved game refused: the world's map SOLVARD.QMP "
+                                               "does not load; the game has ended"});
+  EXPECT_EQ(ServerActive, 0u);
+  SetDebugObserver(nullptr);
+  SetLoadLinkStartup(nullptr);
+  StopRegionManager();
 }
 
 TEST(SaveWorldGame, AGameOnTheGeneratedWorldSurvivesASaveAndLoad) {

@@ -193,6 +193,15 @@ TEST_F(StepTest, FinalScoreOfAWinnerAgainstThreeComputers) {
   EXPECT_EQ(Results[0].finalScore, 1400u / 11 * 9 * 6);
 }
 
+// The results table shows every company's debt, so the block carries cash
+// signed.
+TEST_F(StepTest, ResultsCarryCashSigned) {
+  const i32 cash[3] = {-30000, 0, 125};
+  for (u32 s = 0; s < 3; ++s) world.AddCompany(s, s > 0)->cash = cash[s];
+  ComputeResults();
+  for (u32 s = 0; s < 3; ++s) EXPECT_EQ(Results[s].cash, cash[s]) << "slot " << s;
+}
+
 TEST_F(StepTest, NewYearAddsDecemberBeforeTheTestAndResetsAfterTheGrants) {
   world.AddCompany(0);
   world.Link(0);

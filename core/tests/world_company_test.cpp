@@ -185,10 +185,10 @@ TEST_F(WorldTest, CompanySavesAndLoadsInItsListOrder) {
   events.resourcesLoaded = [&](u32 slot) { resourceEvents += slot; };
   ByteReader r(saved);
   std::vector<LoadedUnit> placed;
-  ASSERT_TRUE(back.Load(r, events, &placed));
+  ASSERT_TRUE(back.Load(r, Regions, events, &placed));
   EXPECT_EQ(r.remaining(), 0u);
   Unit* travelling = nullptr;
-  LinkLoadedUnits(placed, &travelling);
+  LinkLoadedUnits(placed, Regions, &travelling);
   EXPECT_EQ(back.cash, -77);
   EXPECT_EQ(OfficeNames(back.offices, false),
             (std::vector<std::string>{"first", "second", "third"}));
@@ -227,7 +227,7 @@ TEST_F(WorldTest, CompanySavesAndLoadsInItsListOrder) {
   for (Region& reg : Regions) reg.offices = nullptr;
   Company single(2);
   ByteReader again(saved);
-  ASSERT_TRUE(single.Load(again));
+  ASSERT_TRUE(single.Load(again, Regions));
   EXPECT_EQ(unitIds(Regions[4].units, true), (std::vector<u32>{8, 7, 6, 5}));
   for (Region& reg : Regions) reg.units = nullptr;
   for (Unit* u = single.units; u;) {
@@ -260,7 +260,7 @@ TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
     bad[c.offset] = c.value;
     Company back(1);
     ByteReader r(bad);
-    EXPECT_FALSE(back.Load(r)) << c.what;
+    EXPECT_FALSE(back.Load(r, Regions)) << c.what;
     for (Region& reg : Regions) reg.offices = nullptr;
   }
   // Two offices in one region: the second record moved to the first's region.
@@ -275,7 +275,7 @@ TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
     both[5 + kOfficeSavedSize + 1 + 53] = 2;
     Company back(1);
     ByteReader r(both);
-    EXPECT_FALSE(back.Load(r)) << "a second office in region 2";
+    EXPECT_FALSE(back.Load(r, Regions)) << "a second office in region 2";
     for (Region& reg : Regions) reg.offices = nullptr;
   }
   // A unit in the list of a company that does not own it.
@@ -294,15 +294,39 @@ TEST_F(WorldTest, LoadRefusesRecordsOutsideTheWorld) {
     std::vector<u8> foreign = uw.Take();
     Company back(1);
     ByteReader r(foreign);
-    EXPECT_FALSE(back.Load(r)) << "a unit of slot 3";
+    EXPECT_FALSE(back.Load(r, Regions)) << "a unit of slot 3";
     EXPECT_EQ(Regions[2].units, nullptr);
   }
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, saved.size() / 2, saved.size() - 1}) {
     Company partial(1);
     ByteReader shortStream(saved.data(), cut);
-    EXPECT_FALSE(partial.Load(shortStream)) << cut;
+    EXPECT_FALSE(partial.Load(shortStream, Regions)) << cut;
     for (Region& reg : Regions) reg.offices = nullptr;
   }
+}
+
+// A saved game's companies are read against its own table before it
+// replaces the running one, which stays untouched.
+TEST_F(WorldTest, LoadReadsAgainstTheTableItIsGiven) {
+  Company c(1);
+  c.AddOffice("far", &Regions[3]);
+  ByteWriter w;
+  c.Save(w);
+  const std::vector<u8> saved = w.Take();
+  for (Region& r : Regions) r.offices = nullptr;
+
+  std::vector<Region> small(3);
+  Company refused(1);
+  ByteReader r1(saved);
+  EXPECT_FALSE(refused.Load(r1, small)) << "region 3 is not in a table of three";
+
+  std::vector<Region> other(8);
+  Company back(1);
+  ByteReader r2(saved);
+  ASSERT_TRUE(back.Load(r2, other));
+  EXPECT_EQ(other[3].offices, back.offices);
+  for (const Region& region : Regions) EXPECT_EQ(region.offices, nullptr);
+  other[3].offices = nullptr;
 }
 
 TEST_F(WorldTest, RegionTableRoundTripAndMismatch) {

@@ -50,16 +50,21 @@ u32 ListPlace(const Unit* unit) {
   return 0;
 }
 
+Region* RegionIn(std::span<Region> regions, u32 index) {
+  return index < regions.size() ? &regions[index] : nullptr;
+}
+
 }  // namespace
 
-void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, Unit** travelList) {
+void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, std::span<Region> regions,
+                     Unit** travelList) {
   // Place 0 wraps to the largest key.
   std::stable_sort(loaded.begin(), loaded.end(), [](const LoadedUnit& a, const LoadedUnit& b) {
     return a.place - 1 < b.place - 1;
   });
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
     Unit* unit = it->unit;
-    Region* region = RegionAt(unit->region);
+    Region* region = RegionIn(regions, unit->region);
     Unit** list = (unit->flags & UnitFlag::kTravelling) ? travelList : &region->units;
     unit->nextInRegion = *list;
     *list = unit;
@@ -162,7 +167,7 @@ void Company::Save(ByteWriter& w) const {
   w.Bytes(techMarks, kTechRecords);
 }
 
-bool Company::Load(ByteReader& r, const CompanyLoadEvents& events,
+bool Company::Load(ByteReader& r, std::span<Region> regions, const CompanyLoadEvents& events,
                    std::vector<LoadedUnit>* placed) {
   u32 savedSlot = r.U32();
   if (!r.ok() || savedSlot >= kCompanySlots) return r.Fail();
@@ -174,7 +179,7 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events,
   while (r.U8() == 1) {
     Office* office = new (std::nothrow) Office();
     if (!office) return r.Fail();
-    Region* region = office->Read(r) ? RegionAt(office->region) : nullptr;
+    Region* region = office->Read(r) ? RegionIn(regions, office->region) : nullptr;
     // A company's own office, on land, one a region.
     if (!region || !OfficeIndexesValid(*office) || office->owner != slot || office->region == 0 ||
         region->FindOffice(slot)) {
@@ -228,7 +233,7 @@ bool Company::Load(ByteReader& r, const CompanyLoadEvents& events,
     Unit* unit = new (std::nothrow) Unit();
     if (!unit) return r.Fail();
     u32 place = 0;
-    Region* region = unit->Read(r, &place) ? RegionAt(unit->region) : nullptr;
+    Region* region = unit->Read(r, &place) ? RegionIn(regions, unit->region) : nullptr;
     if (!region || unit->owner != slot) {
       delete unit;
       return r.Fail();

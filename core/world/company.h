@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "base/bytes.h"
@@ -88,7 +89,9 @@ class Company {
   Office* AddOffice(const char* name, Region* region);
 
   void Save(ByteWriter& w) const;
-  // Reads the saved stream into a freshly constructed company. Fails on a
+  // Reads the saved stream into a freshly constructed company, against the
+  // region table `regions` (the running game's or one being loaded), whose
+  // lists it links into. Fails on a
   // short stream, an office or unit whose region is not in the table or
   // whose owner is another slot, an office in the water or a second one in a
   // region, or a building level or kind outside its range; what was read
@@ -96,13 +99,14 @@ class Company {
   // With placed, the units go onto the company's list only and each is
   // handed on with its saved place for LinkLoadedUnits; without it they are
   // put at the heads of their regions' lists.
-  [[nodiscard]] bool Load(ByteReader& r, const CompanyLoadEvents& events = {},
+  [[nodiscard]] bool Load(ByteReader& r, std::span<Region> regions,
+                          const CompanyLoadEvents& events = {},
                           std::vector<LoadedUnit>* placed = nullptr);
 };
 
-// Links loaded units into their regions' lists, travelling ones into
-// travelList, each list in its saved order. Units of a file that kept no
-// places come after those that did.
-void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, Unit** travelList);
+// Links loaded units into their regions' lists in `regions` (the table they
+// were loaded against), travelling ones into travelList, each list in its
+// saved order. Units of a file that kept no places come after those that did.
+void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, std::span<Region> regions, Unit** travelList);
 
 extern Company* Companies[kCompanySlots];

@@ -156,7 +156,7 @@ TEST_F(ScreensTest, TheResultsTableShowsARivalsDebt) {
     ResultsBlock[s].cash = cash[s];
   }
   plrPlayer.money = 500000;
-  ResultsWindow* w = ClientWindows.results;
+  ResultsWindow* w = FrameWindows().results;
   w->Fill(ResultKind::kLost, 0);
   ASSERT_EQ(w->rowCount, 4);
   for (u32 r = 0; r < 4; ++r) {

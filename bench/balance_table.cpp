@@ -52,7 +52,11 @@
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
+#include "testing/seam_stand_ins.h"
 #include "windows/report_screens.h"
+
+// The Core runs here without a client: its seams hold the stand-ins.
+const bool kStandIns = (InstallCoreStandIns(), true);
 
 namespace {
 

@@ -354,6 +354,9 @@ void GameInitialize() {
   SeedSharedRandom();
   RegisterClientServices(&clientServices);
   InstallPlayerClientHooks();
+  // A build that forgot a seam stops here, naming it, rather than running
+  // with screens, cards or players that do nothing.
+  RequireSeams();
   // A loaded game starts its Core on the client's own link.
   SetLoadLinkStartup([] {
     ClientLinkShutdown();
@@ -395,7 +398,7 @@ void GameInitialize() {
   RootWindow.callback = &UICoreMessageHandler;
   CurrentScreen = Screen::kFrontEnd;
   BuildFrontEndWindows();
-  Screens().StartIntro();
+  FrontEndScreens().StartIntro();
   PaintOnce();
   UiScratch = new u8[kUiScratchSize];
   initialized = true;
@@ -409,14 +412,14 @@ void GameUninitialize() {
     ShutdownServer(1);
     UninitializeCore();
   }
-  Screens().DisconnectLobby();
+  FrontEndScreens().DisconnectLobby();
   ClientLinkShutdown();
   if (landPicture) ReleaseImageData(landPicture->QueryCodec());
   // Closing: a module that fails to close leaves nothing to undo.
   (void)UninitNetLink();
   DebugMessage("GameUninitialize start");
   GameShutdown();
-  Screens().DeleteFrontEndWindows();
+  FrontEndScreens().DeleteFrontEndWindows();
   delete ClientWindows.quit;
   delete ClientWindows.error;
   delete ClientWindows.results;

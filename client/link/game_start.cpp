@@ -133,7 +133,7 @@ void OnGameBegins() {
 
 void OnDifficulty(u16 difficulty) {
   Difficulty = difficulty;
-  Screens().SetSetupDifficulty(difficulty);
+  FrontEndScreens().SetSetupDifficulty(difficulty);
 }
 
 void OnSlots(ByteReader r) {
@@ -170,8 +170,8 @@ void OnCoreState(u16 state) {
   if (state == 1 && !GameUiActive) {
     Canvas* display = DisplayCanvas();
     ClientWindows.gameMenu = new GameMenuWindow(&RootWindow, display, GameMemory, GameSprites);
-    Screens().HideTitle();
-    Screens().CloseSetupWindow();
+    FrontEndScreens().HideTitle();
+    FrontEndScreens().CloseSetupWindow();
     CurrentScreen = Screen::kMain;
     BuildMainScreen();
     ClientWindows.mainScreen->Open();
@@ -226,7 +226,7 @@ void OnWorldName(const u8* name) {
     return;
   }
   std::memcpy(WorldName, text, sizeof WorldName);
-  Screens().RefreshSetupWindow(1);
+  FrontEndScreens().RefreshSetupWindow(1);
 }
 
 void OnMarketName(const u8* name) {
@@ -237,7 +237,7 @@ void OnMarketName(const u8* name) {
     return;
   }
   std::memcpy(ClientMarketName, text, sizeof ClientMarketName);
-  Screens().RefreshSetupWindow(1);
+  FrontEndScreens().RefreshSetupWindow(1);
 }
 
 void SendAvailableFiles() {

@@ -67,8 +67,8 @@ inline void WatchRefusals(const char* text) {
 
 class ClientGameTest : public ::testing::Test {
  protected:
-  // Before any derived fixture's SetUp, which may register its screens or
-  // take the welcome window as seen.
+  // Before any derived fixture's SetUp, which may register its screens over
+  // the stand-ins or take the welcome window as seen.
   ClientGameTest() {
     ResetClientForTests();
     InstallScreenStandIns();

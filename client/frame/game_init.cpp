@@ -354,9 +354,14 @@ void GameInitialize() {
   SeedSharedRandom();
   RegisterClientServices(&clientServices);
   InstallPlayerClientHooks();
-  // A build that forgot a seam stops here, naming it, rather than running
+  // A build that forgot a seam ends here, naming it, rather than running
   // with screens, cards or players that do nothing.
-  RequireSeams();
+  if (const std::string missing = MissingSeamProblem(); !missing.empty()) {
+    std::snprintf(startFailure, sizeof startFailure, "%s.", missing.c_str());
+    DebugError(startFailure);
+    AppendDebugLog(startFailure);
+    return;
+  }
   // A loaded game starts its Core on the client's own link.
   SetLoadLinkStartup([] {
     ClientLinkShutdown();

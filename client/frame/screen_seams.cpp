@@ -20,7 +20,7 @@ const Seam kSeams[] = {
     {"the in-game screens", "GameScreenServices", [] { return gameScreens != nullptr; }},
     {"the front end's windows", "FrontEndScreenServices",
      [] { return frontEndScreens != nullptr; }},
-    {"the saved game's screen state", "SavedUiServices", [] { return savedUi != nullptr; }},
+    {"the saved game's screen tables", "SavedUiServices", [] { return savedUi != nullptr; }},
     {"the player mirror's hooks", "PlayerClientHooks", &PlayerClientHooksInstalled},
     {"the cards", "CardServices", &CardServicesInstalled},
     {"the computer players", "ComputerPlayerServices", &ComputerPlayerServicesInstalled},
@@ -61,7 +61,8 @@ const char* MissingSeam() {
   return nullptr;
 }
 
-void RequireSeams() {
+std::string MissingSeamProblem() {
   for (const Seam& s : kSeams)
-    if (!s.installed()) StopForMissingSeam(s.what, s.name);
+    if (!s.installed()) return MissingSeamText(s.what, s.name);
+  return {};
 }

@@ -4,9 +4,11 @@
 // report windows, the news ticker, the travel icons), the front end's
 // windows (title, setup, pick, join and lobby) and the client's part of a
 // saved game. Each has one real implementation, registered at start-up;
-// GameInitialize stops the program when one is missing, and so does a call
-// into a missing one. Tests install the stand-ins of testing/ instead.
+// GameInitialize ends the program when one is missing, and a call into a
+// missing one aborts it. Tests install the stand-ins of testing/ instead.
 #pragma once
+
+#include <string>
 
 #include "base/bytes.h"
 #include "base/types.h"
@@ -164,7 +166,6 @@ void RegisterSavedUiServices(SavedUiServices* services);
 
 // Every seam the game's start needs (these three, the mirror's hooks and
 // the Core's card and computer-player seams): the name of the first one
-// missing, or null.
+// missing, or null; and what to tell the player about it, or empty.
 const char* MissingSeam();
-// Stops the program, naming the seam, when one is missing.
-void RequireSeams();
+std::string MissingSeamProblem();

@@ -8,6 +8,10 @@
 #include "../core/tests/game_fixture.h"
 #include "driver.h"
 #include "player/player.h"
+#include "testing/seam_stand_ins.h"
+
+// The Core runs here without a client: its seams hold the stand-ins.
+const bool kStandIns = (InstallCoreStandIns(), true);
 
 namespace {
 
@@ -32,7 +36,8 @@ std::unique_ptr<CoreGame> StartGame() {
 void RunYear(benchmark::State& state, bool computerPlayers) {
   AIContext context;
   ComputerPlayerDriver driver(context);
-  RegisterComputerPlayerServices(computerPlayers ? &driver : nullptr);
+  RegisterComputerPlayerServices(computerPlayers ? static_cast<ComputerPlayerServices*>(&driver)
+                                                 : &TestComputerPlayers());
   for (auto _ : state) {
     state.PauseTiming();
     auto game = StartGame();
@@ -46,7 +51,7 @@ void RunYear(benchmark::State& state, bool computerPlayers) {
     game.reset();
     state.ResumeTiming();
   }
-  RegisterComputerPlayerServices(nullptr);
+  RegisterComputerPlayerServices(&TestComputerPlayers());
   plrPlayer.Clear();
 }
 

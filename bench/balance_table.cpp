@@ -52,7 +52,13 @@
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
+#include "testing/screen_stand_ins.h"
+#include "testing/seam_stand_ins.h"
 #include "windows/report_screens.h"
+
+// The Core and the client's tables run here without screens: the seams
+// hold the stand-ins.
+const bool kStandIns = (InstallCoreStandIns(), InstallScreenStandIns(), true);
 
 namespace {
 

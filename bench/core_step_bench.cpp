@@ -15,6 +15,10 @@
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim/presence.h"
+#include "testing/seam_stand_ins.h"
+
+// The Core runs here without a client: its seams hold the stand-ins.
+const bool kStandIns = (InstallCoreStandIns(), true);
 
 namespace {
 

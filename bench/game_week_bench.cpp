@@ -12,6 +12,10 @@
 #include <memory>
 
 #include "../ai/tests/game/headless_game.h"
+#include "testing/seam_stand_ins.h"
+
+// The Core runs here without a client: its seams hold the stand-ins.
+const bool kStandIns = (InstallCoreStandIns(), true);
 
 namespace {
 
@@ -22,7 +26,7 @@ constexpr u16 kFirstYear = 11;
 constexpr u16 kEndYear = 14;
 
 // The computer players as installed, with the time they take to decide.
-class TimedComputerPlayers : public ComputerPlayerServices {
+class TimedComputerPlayers : public StandInComputerPlayers {
  public:
   explicit TimedComputerPlayers(ComputerPlayerServices& real) : real_(real) {}
   void RunAIPlayers() override {
@@ -63,7 +67,7 @@ class BusyGame {
   }
   ~BusyGame() {
     game_.reset();
-    RegisterComputerPlayerServices(nullptr);
+    RegisterComputerPlayerServices(&TestComputerPlayers());
   }
   bool busy() const { return ServerActive && GameCalendar.year < kEndYear; }
   // One week; the time of the Core's part. Kept apart for the profilers.

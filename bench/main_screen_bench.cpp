@@ -29,8 +29,13 @@
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "testing/screen_access.h"
+#include "testing/screen_stand_ins.h"
+#include "testing/seam_stand_ins.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
+
+// The Core runs here without a client: its seams hold the stand-ins.
+const bool kStandIns = (InstallCoreStandIns(), true);
 
 namespace {
 
@@ -56,7 +61,8 @@ bool StartGame() {
   setenv("VENDARIA_PLAYER_DIR", player.path().c_str(), 1);
   platform::UseDrivenClock(true);
   platform::SetDataFolder(data.string());
-  RegisterScreenServices(&screens);
+  InstallScreenStandIns();
+  RegisterGameScreens(&screens);
   ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   if (ShellInit() != 0) return false;
   Frames(1);

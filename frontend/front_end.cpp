@@ -72,7 +72,8 @@ class ScreenMoves final : public FrontEndMoves {
   }
 } flow;
 
-class FrontEndScreens : public GameScreens {
+// The title, setup, pick, join and lobby windows behind the frame's seam.
+class FrontEndWindowServices final : public FrontEndScreenServices {
  public:
   void StopIntro() override {
     if (FrontEndWindows.intro) FrontEndWindows.intro->Stop();
@@ -80,7 +81,7 @@ class FrontEndScreens : public GameScreens {
   void StartIntro() override {
     BuildFrontEnd();
     // Ended or skipped, the intro leads to the title with the main menu.
-    FrontEndWindows.intro->Start([] { Screens().ShowTitleWithMainMenu(); });
+    FrontEndWindows.intro->Start([] { FrontEndScreens().ShowTitleWithMainMenu(); });
   }
   void ShowTitleWithMainMenu() override { flow.ShowTitleWithMainMenu(); }
   void HideTitle() override { flow.HideTitleBackdrop(); }
@@ -118,7 +119,11 @@ class FrontEndScreens : public GameScreens {
     if (FrontEndWindows.lobby) FrontEndWindows.lobby->Enter();
   }
   void OpenLobbyWarning() override { OpenModalWindow(FrontEndWindows.lobbyWarning); }
+} windows;
 
+// The in-game screens with the options window, which the front end owns.
+class InGameScreens final : public GameScreens {
+ public:
   void BuildGameWindows(MWin* mainScreen) override {
     GameScreens::BuildGameWindows(mainScreen);
     DeleteOptions();
@@ -203,7 +208,8 @@ void FillFrontEndFlow() {
 
 void UseFrontEnd() {
   RegisterFrontEndMoves(&flow);
-  RegisterScreenServices(&screens);
+  RegisterFrontEndScreenServices(&windows);
+  RegisterGameScreens(&screens);
   RegisterFrontEndServices(&core);
   lobby::Lobby.companyName = PrefsCompanyName;
   lobby::Lobby.companyNameSize = sizeof PrefsCompanyName;

@@ -21,6 +21,7 @@
 #include "server/server.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ std::vector<u8> SaveNow() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static GraphMap map = SaveFuzzWorld();
   static MarketDescription market;
   // A load restarts the Core, which releases the map and asks for it again.

@@ -19,6 +19,7 @@
 #include "save_world.h"
 #include "seams/cards.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 #include "world/unit.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool SaveNow(const char* folder, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   InstallCardServices();
   InstallComputerPlayers();

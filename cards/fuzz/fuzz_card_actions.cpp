@@ -21,6 +21,7 @@
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "sim/units.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
@@ -86,6 +87,8 @@ void FreeWorld() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static bool ready = [] {
     InitCoreTables();
     InitCampaignDescriptions();

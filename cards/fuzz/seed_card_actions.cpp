@@ -6,8 +6,10 @@
 #include "deck/card.h"
 #include "deck/catalogue.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   bool ok = true;
   for (u8 first = 0; first < 84; first += 12) {

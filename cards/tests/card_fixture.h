@@ -14,6 +14,7 @@
 #include "deck/services.h"
 #include "random/random.h"
 #include "sim_world.h"
+#include "testing/seam_stand_ins.h"
 
 struct News {
   u8 kind;
@@ -46,7 +47,7 @@ class CardTest : public ::testing::Test {
   ~CardTest() override {
     CardEffects.Clear();
     for (u32 id = 0; id < kCardKinds; ++id) CardDeck->GetCard(id)->Values() = saved_[id];
-    RegisterCardServices(nullptr);
+    RegisterCardServices(&TestCards());
   }
 
   // An active, linked company with one office in the region.

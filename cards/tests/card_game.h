@@ -43,6 +43,8 @@ class RecordingCards : public CardServices {
   void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
   bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
   bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
+  // These games have always left the desire factors alone when an effect ends.
+  double EffectDesireMultiplier(u32, u32, u32, u32, u32, u32) override { return 1.0; }
 
   std::set<u32> played;
   std::set<u32> events;

@@ -9,13 +9,14 @@
 #include "requests/client_msg_ids.h"
 #include "sim/campaigns.h"
 #include "sim/units.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
 constexpr u32 kYears = 4;
 RandomGenerator script(5);
 
-class CardPlayers : public ComputerPlayerServices {
+class CardPlayers : public StandInComputerPlayers {
  public:
   void RunAIPlayers() override {
     for (Player* p : ComputerPlayers)
@@ -135,8 +136,8 @@ TEST(CardGame, EveryCardIsPlayedAndStrikesAndEveryMirrorKeepsTheCoresHand) {
     EXPECT_TRUE(cards.events.count(id)) << "card " << id << " never struck";
   }
   plrPlayer.Clear();
-  RegisterComputerPlayerServices(nullptr);
-  RegisterCardServices(nullptr);
+  RegisterComputerPlayerServices(&TestComputerPlayers());
+  RegisterCardServices(&TestCards());
   for (u32 id = 0; id < kCardKinds; ++id) CardDeck->GetCard(id)->Values() = saved[id];
 }
 

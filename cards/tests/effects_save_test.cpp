@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "memory/debug_log.h"
 #include "save/core_save.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void InRunningGame(Check check) {
   SetDebugObserver(nullptr);
   SetLoadLinkStartup(nullptr);
   CardEffects.Clear();
-  RegisterCardServices(nullptr);
+  RegisterCardServices(&TestCards());
 }
 
 TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {

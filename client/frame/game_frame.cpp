@@ -45,25 +45,25 @@ void StartFromCommandLine() {
   if (CommandLineMode == 1) {
     GameMode = GameModeKind::kHost;
     if (InitNetLink(0x411) != kOk) DebugError("The transport modules cannot be set up.");
-    NetSetGameName(Screens().PickCompanyName());
-    Screens().StopIntro();
+    NetSetGameName(FrontEndScreens().PickCompanyName());
+    FrontEndScreens().StopIntro();
     DebugMessage("Calling LinkStartup (Starting the server)");
     if (LinkStartup() != 0) DebugError("The server cannot be started.");
-    Screens().CommitPickSetup();
-    Screens().ShowTitleWithMainMenu();
-    Screens().OpenSetupWindow();
+    FrontEndScreens().CommitPickSetup();
+    FrontEndScreens().ShowTitleWithMainMenu();
+    FrontEndScreens().OpenSetupWindow();
   } else if (CommandLineMode == 2) {
     GameMode = GameModeKind::kJoined;
     JoinTransport = 0x400;
     if (InitNetLink(0x412) != kOk) DebugError("The transport modules cannot be set up.");
-    Screens().StopIntro();
-    Screens().ShowTitleWithMainMenu();
+    FrontEndScreens().StopIntro();
+    FrontEndScreens().ShowTitleWithMainMenu();
     if (StartClientLink() == 0) {
-      Screens().OpenSetupWindow();
+      FrontEndScreens().OpenSetupWindow();
     } else {
       // Closing: a module that fails to close leaves nothing to undo.
       (void)UninitNetLink();
-      Screens().OpenMainMenu();
+      FrontEndScreens().OpenMainMenu();
     }
   }
 }
@@ -99,26 +99,26 @@ void CarryOutShutdown() {
     // them.
     // Closing: a module that fails to close leaves nothing to undo.
     if (!LobbyLink && !ServerActive) (void)UninitNetLink();
-    Screens().ResetSetupWindow();
+    FrontEndScreens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
     if (ResultsWindow* results = FrameWindows().results) results->Open();
   } else if (LobbyLink) {
     DebugMessage("Quitting the game back to the lobby");
     ClientLinkShutdown();
     GameShutdown();
-    Screens().ResetSetupWindow();
+    FrontEndScreens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
-    Screens().HideTitle();
-    Screens().EnterLobbyScreen();
+    FrontEndScreens().HideTitle();
+    FrontEndScreens().EnterLobbyScreen();
   } else {
     DebugMessage("Quitting the game to the main menu");
     ClientLinkShutdown();
     GameShutdown();
     // Closing: a module that fails to close leaves nothing to undo.
     (void)UninitNetLink();
-    Screens().ResetSetupWindow();
+    FrontEndScreens().ResetSetupWindow();
     CurrentScreen = Screen::kFrontEnd;
-    Screens().ShowTitleWithMainMenu();
+    FrontEndScreens().ShowTitleWithMainMenu();
   }
   ShutdownRequest = 0;
 }
@@ -234,9 +234,9 @@ void GameFrame() {
   if (GameMixer) GameMixer->Poll();
   // Before the pump: a join whose connection now stands opens its setup
   // window before the host's first messages are read.
-  Screens().PollJoinWindow();
+  FrontEndScreens().PollJoinWindow();
   if (UiLink && UiScratch) PumpUIMessages(UiScratch);
-  if (LobbyLink && UiScratch) Screens().PollLobby(UiScratch);
+  if (LobbyLink && UiScratch) FrontEndScreens().PollLobby(UiScratch);
   if (ServerActive) {
     if (AutoSaveRequest && GameMode == GameModeKind::kSinglePlayer) {
       AutoSaveRequest = 0;

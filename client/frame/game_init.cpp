@@ -348,6 +348,14 @@ void GameInitialize() {
   SeedSharedRandom();
   RegisterClientServices(&clientServices);
   InstallPlayerClientHooks();
+  // A build that forgot a seam ends here, naming it, rather than running
+  // with screens, cards or players that do nothing.
+  if (const std::string missing = MissingSeamProblem(); !missing.empty()) {
+    std::snprintf(startFailure, sizeof startFailure, "%s.", missing.c_str());
+    DebugError(startFailure);
+    AppendDebugLog(startFailure);
+    return;
+  }
   // A loaded game starts its Core on the client's own link.
   SetLoadLinkStartup([] {
     ClientLinkShutdown();
@@ -389,7 +397,7 @@ void GameInitialize() {
   RootWindow.callback = &UICoreMessageHandler;
   CurrentScreen = Screen::kFrontEnd;
   BuildFrontEndWindows();
-  Screens().StartIntro();
+  FrontEndScreens().StartIntro();
   PaintOnce();
   UiScratch = new u8[kUiScratchSize];
   initialized = true;
@@ -403,14 +411,14 @@ void GameUninitialize() {
     ShutdownServer(1);
     UninitializeCore();
   }
-  Screens().DisconnectLobby();
+  FrontEndScreens().DisconnectLobby();
   ClientLinkShutdown();
   if (landPicture) ReleaseImageData(landPicture->QueryCodec());
   // Closing: a module that fails to close leaves nothing to undo.
   (void)UninitNetLink();
   DebugMessage("GameUninitialize start");
   GameShutdown();
-  Screens().DeleteFrontEndWindows();
+  FrontEndScreens().DeleteFrontEndWindows();
   DeleteRunWindows();
   if (RootWindow.callback == &UICoreMessageHandler) RootWindow.callback = nullptr;
   if (initialized) StopRegionManager();

@@ -6,7 +6,9 @@
 #include "base/types.h"
 
 // Once, from the first GameFrame. Stops after its log line when "comp.mar"
-// cannot be read; everything else missing is logged and passed over.
+// cannot be read, and leaves the reason in GameStartFailure when a seam is
+// not installed (MissingSeamProblem); everything else missing is logged and
+// passed over.
 void GameInitialize();
 // Once, when the window closes.
 void GameUninitialize();

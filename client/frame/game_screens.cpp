@@ -34,6 +34,12 @@ bool GameScreens::UpdateTravelIcons() {
 void GameScreens::AddNoticeLine(const char* text) {
   ::AddNoticeLine(text);
 }
+// The log window takes a user message from OnCoreMessage itself and opens
+// as its pop-up there; the ticker keeps the line as well.
+void GameScreens::AddMessageLogEntry(const char*, u32, u8) {}
+bool GameScreens::OpenMessageLog() {
+  return false;
+}
 void GameScreens::SelectOffice(u8 region) {
   ::SelectOffice(region);
   RefreshSidePanel();
@@ -115,4 +121,9 @@ const u32* GameScreens::StatisticsHistory(StatHistory which, u8* index) {
 }
 void GameScreens::RewriteClientRegions() {
   RewriteClientRegionsFromCore();
+}
+
+void RegisterGameScreens(GameScreens* screens) {
+  RegisterGameScreenServices(screens);
+  RegisterSavedUiServices(screens);
 }

@@ -1,13 +1,14 @@
 // The real in-game screens behind the frame's seams: the map view and its
 // panels, the office window, the report windows, the news ticker and the
-// travel icons. Each screen family adds its overrides here as one-line
-// forwards into its own files; the front end derives from this class for
-// the title, setup and lobby windows and registers the whole.
+// travel icons, and the tables behind the saved game's client part. Each
+// screen family adds its overrides here as one-line forwards into its own
+// files; the front end derives from this class for its in-game windows and
+// registers it beside its own front-end seam.
 #pragma once
 
 #include "frame/screen_seams.h"
 
-class GameScreens : public ScreenServices {
+class GameScreens : public GameScreenServices, public SavedUiServices {
  public:
   // The world: region, office, unit and news tables, travel icons; then the
   // company windows that show them.
@@ -16,6 +17,8 @@ class GameScreens : public ScreenServices {
   void AgeNewsTicker(bool ageLines) override;
   bool UpdateTravelIcons() override;
   void AddNoticeLine(const char* text) override;
+  void AddMessageLogEntry(const char* text, u32 link, u8 region) override;
+  bool OpenMessageLog() override;
   void SelectOffice(u8 region) override;
   void SelectionChanged() override;
   void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) override;
@@ -44,3 +47,7 @@ class GameScreens : public ScreenServices {
   const u32* StatisticsHistory(StatHistory which, u8* index) override;
   void RewriteClientRegions() override;
 };
+
+// Installs the screens (not owned) as the in-game and the saved-UI seam;
+// null removes both.
+void RegisterGameScreens(GameScreens* screens);

@@ -1,49 +1,68 @@
 #include "frame/screen_seams.h"
 
-#include "save/ui_state.h"
-#include "server/server.h"
-#include "world/region.h"
+#include "player/player_hooks.h"
+#include "seams/cards.h"
+#include "seams/computer_players.h"
+#include "seams/missing.h"
 
 namespace {
-ScreenServices defaultServices;
-ScreenServices* current = &defaultServices;
+
+GameScreenServices* gameScreens = nullptr;
+FrontEndScreenServices* frontEndScreens = nullptr;
+SavedUiServices* savedUi = nullptr;
+
+struct Seam {
+  const char* what;
+  const char* name;
+  bool (*installed)();
+};
+const Seam kSeams[] = {
+    {"the in-game screens", "GameScreenServices", [] { return gameScreens != nullptr; }},
+    {"the front end's windows", "FrontEndScreenServices",
+     [] { return frontEndScreens != nullptr; }},
+    {"the saved game's screen tables", "SavedUiServices", [] { return savedUi != nullptr; }},
+    {"the player mirror's hooks", "PlayerClientHooks", &PlayerClientHooksInstalled},
+    {"the cards", "CardServices", &CardServicesInstalled},
+    {"the computer players", "ComputerPlayerServices", &ComputerPlayerServicesInstalled},
+};
+
 }  // namespace
 
-u32 ScreenServices::RegionStaffQuality(u8 region, u32 index) {
-  if (!ServerActive || index >= kStaffQualityCount || region >= Regions.size()) return 0;
-  return Regions[region].staffQuality[index];
+GameScreenServices& Screens() {
+  if (!gameScreens) StopForMissingSeam(kSeams[0].what, kSeams[0].name);
+  return *gameScreens;
 }
 
-const u32* ScreenServices::StatisticsHistory(StatHistory which, u8* index) {
-  const UiState* s = LoadedUiState();
-  if (!s) return nullptr;
-  auto ring = [&](const u32(&table)[kUiStatSlots][kUiPlayers], u8 slot) {
-    *index = slot;
-    return &table[0][0];
-  };
-  switch (which) {
-    case StatHistory::kWeeklyRevenue:
-      return ring(s->statWeeklyRevenue, s->weekSlot);
-    case StatHistory::kMonthlyRevenue:
-      return ring(s->statMonthRevenue, s->monthSlot);
-    case StatHistory::kYearlyRevenue:
-      return ring(s->statYearRevenue, s->yearSlot);
-    case StatHistory::kProductivity:
-      return ring(s->statMonthOutputFactor, s->monthSlot);
-    case StatHistory::kMarketingPower:
-      return ring(s->statMonthMarketing, s->monthSlot);
-    case StatHistory::kProductionCapacity:
-      return ring(s->statMonthProduction, s->monthSlot);
-    case StatHistory::kResearchPotential:
-      return ring(s->statMonthResearch, s->monthSlot);
-  }
+FrontEndScreenServices& FrontEndScreens() {
+  if (!frontEndScreens) StopForMissingSeam(kSeams[1].what, kSeams[1].name);
+  return *frontEndScreens;
+}
+
+SavedUiServices& SavedUi() {
+  if (!savedUi) StopForMissingSeam(kSeams[2].what, kSeams[2].name);
+  return *savedUi;
+}
+
+void RegisterGameScreenServices(GameScreenServices* services) {
+  gameScreens = services;
+}
+
+void RegisterFrontEndScreenServices(FrontEndScreenServices* services) {
+  frontEndScreens = services;
+}
+
+void RegisterSavedUiServices(SavedUiServices* services) {
+  savedUi = services;
+}
+
+const char* MissingSeam() {
+  for (const Seam& s : kSeams)
+    if (!s.installed()) return s.name;
   return nullptr;
 }
 
-ScreenServices& Screens() {
-  return *current;
-}
-
-void RegisterScreenServices(ScreenServices* services) {
-  current = services ? services : &defaultServices;
+std::string MissingSeamProblem() {
+  for (const Seam& s : kSeams)
+    if (!s.installed()) return MissingSeamText(s.what, s.name);
+  return {};
 }

@@ -1,10 +1,14 @@
 // What the frame, the dispatcher and the game start need of the screens that
-// later parts of the client and the front end build: the map view and its
-// panels, the office window, the in-game report windows, the news ticker,
-// the travel icons, the title, setup and lobby windows. Each stands behind
-// one call here; the default does nothing, and a screen's own code
-// registers the real services when it exists.
+// later parts of the client and the front end build, in three seams: the
+// in-game screens (the map view and its panels, the office window, the
+// report windows, the news ticker, the travel icons), the front end's
+// windows (title, setup, pick, join and lobby) and the client's part of a
+// saved game. Each has one real implementation, registered at start-up;
+// GameInitialize ends the program when one is missing, and a call into a
+// missing one aborts it. Tests install the stand-ins of testing/ instead.
 #pragma once
+
+#include <string>
 
 #include "base/bytes.h"
 #include "base/types.h"
@@ -44,113 +48,124 @@ enum class StatHistory {
 };
 constexpr u32 kStatHistoryEntries = 50;
 
-class ScreenServices {
+class GameScreenServices {
  public:
-  virtual ~ScreenServices() = default;
+  virtual ~GameScreenServices() = default;
 
   // The handlers of the region, office, unit and news tables for a Core
   // message that passed its checks and the mirror (the ids of
   // MessageHasLaterHandler). `active` is GameUiActive.
-  virtual void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) {
-    (void)id, (void)fields, (void)size, (void)active;
-  }
+  virtual void OnCoreMessage(u16 id, const u8* fields, u32 size, bool active) = 0;
   // The in-game windows beyond the main screen and its status displays,
   // built when the game runs and deleted by the game's shutdown.
-  virtual void BuildGameWindows(MWin* mainScreen) { (void)mainScreen; }
-  virtual void DeleteGameWindows() {}
+  virtual void BuildGameWindows(MWin* mainScreen) = 0;
+  virtual void DeleteGameWindows() = 0;
   // The client tables of the map, offices, ticker and travel icons, reset
   // at every game's start and end.
-  virtual void ResetGameTables() {}
+  virtual void ResetGameTables() = 0;
 
   // Once per tick of the frame.
-  virtual void AgeNewsTicker(bool ageLines) { (void)ageLines; }
+  virtual void AgeNewsTicker(bool ageLines) = 0;
   // Whether an icon moved, turned or left.
-  virtual bool UpdateTravelIcons() { return false; }
-  virtual void AddNoticeLine(const char* text) { (void)text; }
+  virtual bool UpdateTravelIcons() = 0;
+  virtual void AddNoticeLine(const char* text) = 0;
   // The message log window: an entry added to it, and the log opened as a
   // pop-up (false when there is no log window to open).
-  virtual void AddMessageLogEntry(const char* text, u32 link, u8 region) {
-    (void)text, (void)link, (void)region;
-  }
-  virtual bool OpenMessageLog() { return false; }
+  virtual void AddMessageLogEntry(const char* text, u32 link, u8 region) = 0;
+  virtual bool OpenMessageLog() = 0;
 
   // The map and the offices.
-  virtual void ScrollMap(i16 dx, i16 dy) { (void)dx, (void)dy; }
-  virtual void SetMapMode(u8 mode) { (void)mode; }
-  virtual void SelectOffice(u8 region) { (void)region; }
+  virtual void ScrollMap(i16 dx, i16 dy) = 0;
+  virtual void SetMapMode(u8 mode) = 0;
+  virtual void SelectOffice(u8 region) = 0;
   // SelectedRegion changed: the side panel, its pages and the region buttons follow.
-  virtual void SelectionChanged() {}
+  virtual void SelectionChanged() = 0;
   // The map view's clicks and paints reach the company windows: a left click
   // (region 0 or 255 beside every region; a unit marker's kind and owner, or
   // kind 0), a right click's move of the selected units, the blinking region
   // buttons, and the map area given back when a left-bar panel closes.
-  virtual void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) {
-    (void)region, (void)selectionChanged, (void)markerKind, (void)markerOwner;
-  }
-  virtual void MoveSelectedUnitsTo(u8 region) { (void)region; }
-  virtual void BlinkRegionButtons() {}
+  virtual void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind,
+                              u16 markerOwner) = 0;
+  virtual void MoveSelectedUnitsTo(u8 region) = 0;
+  virtual void BlinkRegionButtons() = 0;
   // Whether the next pass would draw the screens differently by itself
   // (the blinking region button). The office flags wave a step a drawn
   // pass, so while paused they wave with the water.
-  virtual bool ScreensAnimate() { return false; }
-  virtual void ShowMapArea() {}
-  virtual void GotoOffice(u8 region) { (void)region; }
+  virtual bool ScreensAnimate() = 0;
+  virtual void ShowMapArea() = 0;
+  virtual void GotoOffice(u8 region) = 0;
   // 1 when it switched (the office window of screen 4, back to screen 1).
-  virtual u32 OpenOfficeWindow(u16 screen) {
-    (void)screen;
-    return 0;
-  }
+  virtual u32 OpenOfficeWindow(u16 screen) = 0;
   // The research panel (3) and the office window (4).
-  virtual void ShowScreenWindow(u32 screen, bool show) { (void)screen, (void)show; }
-  virtual void OpenGameWindow(GameWindow which) { (void)which; }
-  virtual void SetResearchDays(u32 days) { (void)days; }
+  virtual void ShowScreenWindow(u32 screen, bool show) = 0;
+  virtual void OpenGameWindow(GameWindow which) = 0;
+  virtual void SetResearchDays(u32 days) = 0;
   // The production and research panels with their children.
-  virtual void RefreshMainPanels() {}
+  virtual void RefreshMainPanels() = 0;
   // A left-bar panel (LeftPanel) moved into the main screen or the office
   // window and shown there, the other two hidden.
-  virtual void ShowLeftPanel(u32 panel, MWin* host) { (void)panel, (void)host; }
+  virtual void ShowLeftPanel(u32 panel, MWin* host) = 0;
   // A staff quality (0 production, 1 research, 4 marketing; per cent) of a
-  // region in the client's region table. Until that table exists, the
-  // Core's own record when this process runs it, else 0.
-  virtual u32 RegionStaffQuality(u8 region, u32 index);
-
-  // The front end.
-  virtual void StartIntro() {}
-  virtual void StopIntro() {}
-  virtual void ShowTitleWithMainMenu() {}
-  virtual void HideTitle() {}
-  virtual void OpenMainMenu() {}
-  virtual void OpenSetupWindow() {}
-  virtual void CloseSetupWindow() {}
-  virtual void ResetSetupWindow() {}
-  virtual void RefreshSetupWindow(int all) { (void)all; }
-  virtual void SetSetupDifficulty(u16 difficulty) { (void)difficulty; }
-  virtual void MakeOwnNameEditable() {}
-  // The company pick window's names and the command-line host's setup.
-  virtual void CommitPickSetup() {}
-  virtual const char* PickCompanyName() { return ""; }
-  virtual void EnterLobbyScreen() {}
-  virtual void OpenLobbyWarning() {}
-  virtual void PollLobby(u8* scratch) { (void)scratch; }
-  virtual void DisconnectLobby() {}
-  virtual void PollJoinWindow() {}
-  virtual void DeleteFrontEndWindows() {}
-
-  // The client's part of a saved game (save/ui_state.h): the tables of the
-  // map, ticker, travel icons, histories and side panel fill their fields
-  // when saving and take them back when a loaded game's windows exist; what
-  // no table fills keeps the value last loaded or its default.
-  virtual void CollectUiState(UiState* state) { (void)state; }
-  virtual void ApplyUiState(const UiState& state) { (void)state; }
-  // A history: kStatHistoryEntries entries of one u32 per slot, a ring
-  // whose *index names the oldest entry. Until the tables keep them, the
-  // histories of the saved game last loaded, else null (all zero).
-  virtual const u32* StatisticsHistory(StatHistory which, u8* index);
-  // After a saved game loaded: the client's region table rewritten from the
-  // Core's loaded regions (the reach byte keeps its value).
-  virtual void RewriteClientRegions() {}
+  // region in the client's region table.
+  virtual u32 RegionStaffQuality(u8 region, u32 index) = 0;
 };
 
-ScreenServices& Screens();
-// Installs the real services (not owned); null restores the default.
-void RegisterScreenServices(ScreenServices* services);
+class FrontEndScreenServices {
+ public:
+  virtual ~FrontEndScreenServices() = default;
+
+  virtual void StartIntro() = 0;
+  virtual void StopIntro() = 0;
+  virtual void ShowTitleWithMainMenu() = 0;
+  virtual void HideTitle() = 0;
+  virtual void OpenMainMenu() = 0;
+  virtual void OpenSetupWindow() = 0;
+  virtual void CloseSetupWindow() = 0;
+  virtual void ResetSetupWindow() = 0;
+  virtual void RefreshSetupWindow(int all) = 0;
+  virtual void SetSetupDifficulty(u16 difficulty) = 0;
+  virtual void MakeOwnNameEditable() = 0;
+  // The company pick window's names and the command-line host's setup.
+  virtual void CommitPickSetup() = 0;
+  virtual const char* PickCompanyName() = 0;
+  virtual void EnterLobbyScreen() = 0;
+  virtual void OpenLobbyWarning() = 0;
+  virtual void PollLobby(u8* scratch) = 0;
+  virtual void DisconnectLobby() = 0;
+  virtual void PollJoinWindow() = 0;
+  virtual void DeleteFrontEndWindows() = 0;
+};
+
+// The client's part of a saved game (save/ui_state.h): the tables of the
+// map, ticker, travel icons, histories and side panel fill their fields
+// when saving and take them back when a loaded game's windows exist; what
+// no table fills keeps the value last loaded or its default.
+class SavedUiServices {
+ public:
+  virtual ~SavedUiServices() = default;
+
+  virtual void CollectUiState(UiState* state) = 0;
+  virtual void ApplyUiState(const UiState& state) = 0;
+  // A history: kStatHistoryEntries entries of one u32 per slot, a ring
+  // whose *index names the oldest entry; null when there is none (all zero).
+  virtual const u32* StatisticsHistory(StatHistory which, u8* index) = 0;
+  // After a saved game loaded: the client's region table rewritten from the
+  // Core's loaded regions (the reach byte keeps its value).
+  virtual void RewriteClientRegions() = 0;
+};
+
+// The installed seams; a call while one is missing stops the program with
+// the seam's name.
+GameScreenServices& Screens();
+FrontEndScreenServices& FrontEndScreens();
+SavedUiServices& SavedUi();
+// Install a seam (not owned); null removes it.
+void RegisterGameScreenServices(GameScreenServices* services);
+void RegisterFrontEndScreenServices(FrontEndScreenServices* services);
+void RegisterSavedUiServices(SavedUiServices* services);
+
+// Every seam the game's start needs (these three, the mirror's hooks and
+// the Core's card and computer-player seams): the name of the first one
+// missing, or null; and what to tell the player about it, or empty.
+const char* MissingSeam();
+std::string MissingSeamProblem();

@@ -14,10 +14,13 @@
 #include "fuzz_shell.h"
 #include "link/dispatch.h"
 #include "seams/client.h"
+#include "testing/seam_stand_ins.h"
 
 constexpr std::size_t kLinkLost = 0xFFFF;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   StartFuzzShell("fuzz_dispatch");
   std::size_t at = 0;
   while (at + 2 <= size) {

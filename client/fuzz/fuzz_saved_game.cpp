@@ -19,8 +19,11 @@
 #include "save/saved_game.h"
 #include "save/ui_state.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static const bool installed = [] {
     InstallCardServices();
     InstallComputerPlayers();

@@ -20,6 +20,7 @@
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell_driver.h"
+#include "testing/screen_stand_ins.h"
 
 // The player folder, made on the first call.
 inline const std::filesystem::path& FuzzPlayerFolder() {
@@ -48,7 +49,9 @@ inline void StartFuzzShell(const char* program) {
   setenv("VENDARIA_PLAYER_DIR", FuzzPlayerFolder().c_str(), 1);
   platform::UseDrivenClock(true);
   platform::SetDataFolder(data.string());
-  RegisterScreenServices(&screens);
+  // The real in-game screens; no front end is linked here.
+  InstallScreenStandIns();
+  RegisterGameScreens(&screens);
   ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   if (ShellInit() != 0) {
     std::fprintf(stderr, "%s: the shell did not start: %s\n", program, ShellFailure());

@@ -15,6 +15,7 @@
 #include "save/live_tables.h"
 #include "save/saved_game.h"
 #include "save/ui_state.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const std::vector<u8>& Prefix() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   std::vector<u8> file = Prefix();
   const std::size_t clientPart = file.size();
   file.insert(file.end(), data, data + size);

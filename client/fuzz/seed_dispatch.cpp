@@ -15,6 +15,7 @@
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
 #include "small_core_world.h"
+#include "testing/seam_stand_ins.h"
 #include "world/office.h"
 #include "world/player_slot.h"
 
@@ -119,6 +120,7 @@ std::vector<u8> RunningTables() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   ByteWriter setup;
   Add(setup, CoreMsgId::kYourIndex, U16s({0}));

@@ -24,6 +24,7 @@
 #include "seed_corpus.h"
 #include "sim/calendar.h"
 #include "single_player_start.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/office.h"
 
@@ -123,6 +124,7 @@ bool ComputerPartVariants(const char* corpus) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   InstallCardServices();
   InstallComputerPlayers();

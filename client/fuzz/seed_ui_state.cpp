@@ -4,8 +4,10 @@
 
 #include "save/ui_state.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   UiState plain;
   ByteWriter a;

@@ -166,19 +166,19 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       break;
     case CoreMsgId::kStartCash:
       ClientStartCash = r.U32();
-      Screens().RefreshSetupWindow(1);
+      FrontEndScreens().RefreshSetupWindow(1);
       break;
     case CoreMsgId::kDifficulty:
       OnDifficulty(r.U16());
-      Screens().RefreshSetupWindow(1);
+      FrontEndScreens().RefreshSetupWindow(1);
       break;
     case CoreMsgId::kSlots:
       OnSlots(r);
-      Screens().RefreshSetupWindow(1);
+      FrontEndScreens().RefreshSetupWindow(1);
       break;
     case CoreMsgId::kSlot:
       OnSlot(r);
-      Screens().RefreshSetupWindow(0);
+      FrontEndScreens().RefreshSetupWindow(0);
       break;
     case CoreMsgId::kLibraryName:
       OnLibraryName();
@@ -187,7 +187,7 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       OnCoreState(r.U16());
       break;
     case CoreMsgId::kYourIndex:
-      Screens().MakeOwnNameEditable();
+      FrontEndScreens().MakeOwnNameEditable();
       SendAvailableFiles();
       break;
     case CoreMsgId::kResearchProgress:

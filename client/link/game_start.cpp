@@ -100,7 +100,7 @@ void OnGameBegins() {
 
 void OnDifficulty(u16 difficulty) {
   Difficulty = difficulty;
-  Screens().SetSetupDifficulty(difficulty);
+  FrontEndScreens().SetSetupDifficulty(difficulty);
 }
 
 void OnSlots(ByteReader r) {
@@ -136,8 +136,8 @@ void OnCoreState(u16 state) {
   SelectedRegion = kNoneRegion;
   if (state == 1 && !GameUiActive) {
     BuildGameMenu();
-    Screens().HideTitle();
-    Screens().CloseSetupWindow();
+    FrontEndScreens().HideTitle();
+    FrontEndScreens().CloseSetupWindow();
     CurrentScreen = Screen::kMain;
     MainScreen* screen = BuildMainScreen();
     screen->Open();
@@ -192,7 +192,7 @@ void OnWorldName(const u8* name) {
     return;
   }
   std::memcpy(WorldName, text, sizeof WorldName);
-  Screens().RefreshSetupWindow(1);
+  FrontEndScreens().RefreshSetupWindow(1);
 }
 
 void OnMarketName(const u8* name) {
@@ -203,7 +203,7 @@ void OnMarketName(const u8* name) {
     return;
   }
   std::memcpy(ClientMarketName, text, sizeof ClientMarketName);
-  Screens().RefreshSetupWindow(1);
+  FrontEndScreens().RefreshSetupWindow(1);
 }
 
 void SendAvailableFiles() {

@@ -45,7 +45,7 @@ class ClientPlayerHooks : public PlayerClientHooks {
   u32 CountRegionsWithFlag(u32 flag) override {
     // Where this process runs the Core its table is the world itself, and
     // the computer players' mirrors here read it too.
-    if (ServerActive) return PlayerClientHooks::CountRegionsWithFlag(flag);
+    if (ServerActive) return CoreRegionsWithFlag(flag);
     u32 n = 0;
     for (u32 r = 1; r <= ClientRegionCount; ++r)
       if (RegionFlagsOf(r) & flag) ++n;

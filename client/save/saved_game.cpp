@@ -202,7 +202,7 @@ u32 LoadSavedGame(const char* fileName, std::string* error) {
       if (!section.empty()) ComputerPlayersSeam().LoadState(section);
       // Not left to the tables' own messages: the screens must never show the
       // regions of the game before.
-      Screens().RewriteClientRegions();
+      SavedUi().RewriteClientRegions();
       pending = std::move(ui);
       if (GameUiActive) ApplyPendingUiState();
       return 0;

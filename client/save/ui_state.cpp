@@ -211,7 +211,7 @@ std::unique_ptr<UiState> CollectUiState() {
   s->edgeScrollStep = EdgeScrollStep;
   s->gameSpeed = ClientGameSpeed;
   s->reserved = UiPaused ? s->reserved | kUiPausedBit : s->reserved & ~kUiPausedBit;
-  Screens().CollectUiState(s.get());
+  SavedUi().CollectUiState(s.get());
   return s;
 }
 
@@ -231,7 +231,7 @@ void ApplyUiState(std::unique_ptr<UiState> s) {
   Screens().SelectOffice(s->selectedRegion);
   SelectedRegion = s->selectedRegion;
   // The tables before the map mode, whose overlay is computed from them.
-  Screens().ApplyUiState(*s);
+  SavedUi().ApplyUiState(*s);
   MapMode = s->mapMode;
   Screens().SetMapMode(s->mapMode);
   loaded = std::move(s);

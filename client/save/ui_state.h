@@ -106,12 +106,12 @@ void WriteUiState(ByteWriter& w, const UiState& state);
 [[nodiscard]] bool ParseUiState(ByteReader& r, UiState* out, const char** why);
 
 // The state of the running game: the client's own globals, the tables that
-// the screens own (through ScreenServices::CollectUiState), and for what no
+// the screens own (through SavedUiServices::CollectUiState), and for what no
 // screen owns yet the part last loaded, so it survives a save.
 std::unique_ptr<UiState> CollectUiState();
 // Puts a loaded part into the client once the loaded game's windows exist:
 // the globals, the screen, the selection, the screens' tables
-// (ScreenServices::ApplyUiState), then the map mode. The part is kept for
+// (SavedUiServices::ApplyUiState), then the map mode. The part is kept for
 // the fields no screen owns.
 void ApplyUiState(std::unique_ptr<UiState> state);
 // The part last loaded, or null.

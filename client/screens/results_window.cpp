@@ -294,12 +294,12 @@ u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
   if (done || (type == MWM_CHAR && (p1 & 0xFFFF) == KEY_ESCAPE)) {
     if (LobbyLink) {
       w->Close();
-      Screens().HideTitle();
-      Screens().EnterLobbyScreen();
+      FrontEndScreens().HideTitle();
+      FrontEndScreens().EnterLobbyScreen();
       return 1;
     }
     if (ServerActive) {
-      Screens().OpenLobbyWarning();
+      FrontEndScreens().OpenLobbyWarning();
       return 0;
     }
     w->Close();
@@ -307,7 +307,7 @@ u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
     // game ended while this process served others).
     // Closing: a module that fails to close leaves nothing to undo.
     (void)UninitNetLink();
-    Screens().ShowTitleWithMainMenu();
+    FrontEndScreens().ShowTitleWithMainMenu();
     return 1;
   }
   return type == MWM_CHAR || type == MWM_BUTTON_CLICKED ? 1 : 0;

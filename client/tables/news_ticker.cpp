@@ -35,7 +35,7 @@ void DropOldest() {
 void RefreshTickerWindows() {
   // Before the game the setup window shows the chat.
   if (GameUiActive != 1) {
-    Screens().RefreshSetupWindow(0);
+    FrontEndScreens().RefreshSetupWindow(0);
     return;
   }
   RefreshMainPanels();

@@ -53,5 +53,9 @@ void ResetClientForTests() {
   ResetWorldTables();
   HoveredCardSlot = kNoHoveredCard;
   SetWelcomeShown(false);
-  RegisterScreenServices(nullptr);
+  // As in a fresh process no screens are installed: a fixture installs the
+  // stand-ins or the real ones it tests.
+  RegisterGameScreenServices(nullptr);
+  RegisterFrontEndScreenServices(nullptr);
+  RegisterSavedUiServices(nullptr);
 }

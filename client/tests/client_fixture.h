@@ -40,6 +40,7 @@
 #include "single_player_start.h"
 #include "testing/client_reset.h"
 #include "testing/screen_access.h"
+#include "testing/screen_stand_ins.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
 
@@ -68,9 +69,12 @@ inline void WatchRefusals(const char* text) {
 
 class ClientGameTest : public ::testing::Test {
  protected:
-  // Before any derived fixture's SetUp, which may register its screens or
-  // take the welcome window as seen.
-  ClientGameTest() { ResetClientForTests(); }
+  // Before any derived fixture's SetUp, which may register its screens over
+  // the stand-ins or take the welcome window as seen.
+  ClientGameTest() {
+    ResetClientForTests();
+    InstallScreenStandIns();
+  }
 
   void SetUp() override {
     const std::filesystem::path data(VENDARIA_DATA_DIR);
@@ -205,13 +209,13 @@ class ClientGameTest : public ::testing::Test {
 class ScreensGameTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     SetWelcomeShown(true);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
 
   GameScreens screens;

@@ -34,6 +34,8 @@
 #include "shell/shell.h"
 #include "tables/news_ticker.h"
 #include "testing/client_reset.h"
+#include "testing/screen_stand_ins.h"
+#include "testing/seam_stand_ins.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -81,6 +83,7 @@ std::array<u8, 10> DateFields(u16 month, u16 dayCounter) {
 class DateTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallScreenStandIns();
     ResetUiGameState();
     plrPlayer.money = 1000000;
   }
@@ -225,7 +228,7 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   EXPECT_EQ(TickerLines("Forschung ruht:"), 0);
   plrPlayer.offices[3] = nullptr;
   plrPlayer.Clear();
-  RemovePlayerClientHooks();
+  RegisterPlayerClientHooks(&TestPlayerHooks());
   ResetNewsTicker();
 }
 
@@ -402,6 +405,7 @@ TEST(PumpTest, AMessageThatStopsThePumpGivesItsBufferBack) {
 namespace {
 
 TEST(GameStartTest, WithoutItsMarketFileTheProgramEndsAndSaysWhy) {
+  InstallScreenStandIns();
   // Only the cursors, which the shell needs before the game starts.
   const std::filesystem::path dir = MakeScratchDir("nodata");
   std::filesystem::copy_file(std::filesystem::path(VENDARIA_DATA_DIR) / "Cursors.kvl",
@@ -431,6 +435,7 @@ namespace {
 // program ends naming that one file and what is wrong with it, and the
 // player's "debug.err" holds that one line.
 TEST(GameStartTest, ADamagedLibraryOrSoundIsNamedAloneOnce) {
+  InstallScreenStandIns();
   namespace fs = std::filesystem;
   const fs::path data(VENDARIA_DATA_DIR);
   if (!fs::exists(data / "qor2.kvl")) GTEST_SKIP() << "the data folder has not been built";

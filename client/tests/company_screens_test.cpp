@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "sim/buildings.h"
 #include "tables/region_table.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
@@ -41,12 +42,12 @@ namespace {
 class CompanyScreensTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   void Select(u8 region) {
     SelectedRegion = region;

@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "seams/client.h"
 #include "sim/calendar.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/status_displays.h"
 #include "window/mwin.h"
 
@@ -57,7 +58,7 @@ std::vector<u8> UserMessage(u8 length, const char* text, std::size_t textBytes) 
   return v;
 }
 
-struct Notices : ScreenServices {
+struct Notices : StandInGameScreens {
   std::vector<std::string> lines;
   void AddNoticeLine(const char* text) override { lines.emplace_back(text); }
 };
@@ -71,10 +72,11 @@ u32 Deliver(u16 id, const std::vector<u8>& fields) {
 class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&notices);
+    InstallScreenStandIns();
+    RegisterGameScreenServices(&notices);
     std::memcpy(WorldName, "SOLVARD", 8);
   }
-  void TearDown() override { RegisterScreenServices(nullptr); }
+  void TearDown() override { InstallScreenStandIns(); }
   Notices notices;
 };
 

@@ -19,6 +19,7 @@
 #include "screens/results_window.h"
 #include "seams/client.h"
 #include "sim/core_step.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "window/keys.h"
@@ -30,7 +31,7 @@
 namespace {
 
 // What the client asked of the screens that later parts build.
-struct RecordingScreens : ScreenServices {
+struct RecordingScreens : StandInGameScreens, StandInFrontEnd {
   std::vector<std::string> notices;
   int titleShown = 0;
   int mainMenuOpened = 0;
@@ -52,12 +53,13 @@ struct RecordingScreens : ScreenServices {
 class GameFlowTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreenServices(&screens);
+    RegisterFrontEndScreenServices(&screens);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   void Fastest() {
     SendSpeedRequest(2, kMaxGameSpeed);

@@ -4,6 +4,7 @@
 #include "client_fixture.h"
 #include "frame/game_screens.h"
 #include "link/dispatch.h"
+#include "testing/screen_stand_ins.h"
 #include "window/keys.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
@@ -13,12 +14,12 @@ namespace {
 class HelpWindowsTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   GameScreens screens;
 };

@@ -9,6 +9,7 @@
 #include "offices/welcome_window.h"
 #include "player/player.h"
 #include "tables/region_table.h"
+#include "testing/screen_stand_ins.h"
 #include "windows/game_menu.h"
 #include "windows/message_windows.h"
 #include "windows/modal.h"
@@ -19,7 +20,7 @@ namespace {
 class MessageWindowsTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     SetWelcomeShown(true);
     ClientGameTest::SetUp();
     if (IsSkipped()) return;
@@ -29,7 +30,7 @@ class MessageWindowsTest : public ClientGameTest {
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   void Add(const std::string& text) { log->AddEntry(text.c_str(), text.size() + 1, 3, 0); }
   GameScreens screens;

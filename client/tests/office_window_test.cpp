@@ -18,6 +18,7 @@
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "world/company.h"
@@ -28,12 +29,12 @@ namespace {
 class OfficeWindowTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   // Starts a game and opens the home office by the main screen's key.
   OfficeWindow* OpenHomeOffice() {

@@ -28,6 +28,7 @@
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "window/keys.h"
@@ -187,14 +188,14 @@ struct CountingScreens : GameScreens {
 class SavedGameTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     SetWelcomeShown(true);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     DeleteLoadWindow();
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   void ClickLine(ListBox* list, u32 line) {
     u16 sx = 0, sy = 0;

@@ -15,6 +15,7 @@
 #include "screens/results_window.h"
 #include "seams/client.h"
 #include "sim/core_step.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-struct ScrollRecorder : ScreenServices {
+struct ScrollRecorder : StandInGameScreens, StandInFrontEnd {
   int scrolls = 0;
   int titleShown = 0;
   std::vector<std::string> notices;
@@ -36,12 +37,13 @@ struct ScrollRecorder : ScreenServices {
 class ScreensTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreenServices(&screens);
+    RegisterFrontEndScreenServices(&screens);
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   ScrollRecorder screens;
 };

@@ -6,6 +6,7 @@
 #include "frame/game_screens.h"
 #include "offices/welcome_window.h"
 #include "player/office_record.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/pie_chart.h"
 #include "windows/line_graph.h"
 #include "windows/modal.h"
@@ -65,13 +66,13 @@ struct HistoryScreens : GameScreens {
 class StatisticsTest : public ClientGameTest {
  protected:
   void SetUp() override {
-    RegisterScreenServices(&screens);
+    RegisterGameScreens(&screens);
     SetWelcomeShown(true);  // its pause would hold the calendar
     ClientGameTest::SetUp();
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
   }
   HistoryScreens screens;
 };

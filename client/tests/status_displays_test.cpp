@@ -11,6 +11,7 @@
 #include "player/player.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
+#include "testing/screen_stand_ins.h"
 #include "widgets/output_points.h"
 #include "widgets/pie_chart.h"
 #include "widgets/status_displays.h"
@@ -103,14 +104,14 @@ TEST(ColorBarTest, BandsOfConsecutiveColoursFillTheBar) {
 
 namespace {
 
-struct Quality80 : ScreenServices {
+struct Quality80 : StandInGameScreens {
   u32 RegionStaffQuality(u8, u32 index) override { return index == 0 ? 80 : 0; }
 };
 
 TEST(OutputPointsTest, TheOfficesOutputCountsQualityFactorMoraleAndTraining) {
   InitCoreTables();
   Quality80 quality;
-  RegisterScreenServices(&quality);
+  RegisterGameScreenServices(&quality);
   plrPlayer.SetIndex(0);
   ClientPlayerSlots[0].specialisation = 1;  // marketing: no bonus for production
   auto* o = new OfficeRecord;
@@ -139,7 +140,7 @@ TEST(OutputPointsTest, TheOfficesOutputCountsQualityFactorMoraleAndTraining) {
   plrPlayer.offices[3] = nullptr;
   delete o;
   ClientPlayerSlots[0] = PlayerSlot{};
-  RegisterScreenServices(nullptr);
+  InstallScreenStandIns();
 }
 
 }  // namespace

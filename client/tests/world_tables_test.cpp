@@ -24,6 +24,8 @@
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
+#include "testing/screen_stand_ins.h"
+#include "testing/seam_stand_ins.h"
 #include "widgets/pie_chart.h"
 #include "windows/line_graph.h"
 #include "world/player_slot.h"
@@ -70,6 +72,7 @@ std::vector<u8> RegionTableMessage(const std::vector<RegionSpec>& regions, u32 r
 class WorldTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallScreenStandIns();
     plrPlayer.Reset();
     plrPlayer.SetIndex(0);
     ResetWorldTables();
@@ -570,7 +573,7 @@ TEST_F(WorldTablesTest, TheMirrorReadsTheClientsTablesThroughItsHooks) {
   EXPECT_EQ(plrPlayer.NextEconomicCentrePrice(), EconomicCentrePrice(2));
   EXPECT_STREQ(PlayerClient().CompanyName(1), "Fernhandel GmbH");
   EXPECT_STREQ(PlayerClient().CompanyName(9), "");
-  RemovePlayerClientHooks();
+  RegisterPlayerClientHooks(&TestPlayerHooks());
   EXPECT_EQ(plrPlayer.NextSalesCentrePrice(), SalesCentrePrice(0)) << "the Core's empty table";
   ClientPlayerSlots[1] = saved;
 }

@@ -103,7 +103,7 @@ u32 QuitDialog::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
   }
   if ((type == MWM_BUTTON_CLICKED && MessageId(message) == 2) || IsEscape(message, p1)) {
     CloseModalWindow(d);
-    Screens().OpenMainMenu();
+    FrontEndScreens().OpenMainMenu();
     return 1;
   }
   return type == MWM_BUTTON_CLICKED || type == MWM_CHAR ? 1 : 0;

@@ -231,7 +231,7 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
   const bool clicked = type == MWM_BUTTON_CLICKED;
   if ((clicked && MessageId(message) == SaveWindowControl::kCancel) || IsEscape(message, p1)) {
     w->Close();
-    Screens().OpenMainMenu();
+    FrontEndScreens().OpenMainMenu();
     return 1;
   }
   if (clicked && MessageId(message) == SaveWindowControl::kConfirm) {

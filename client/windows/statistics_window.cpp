@@ -218,7 +218,7 @@ void StatisticsWindow::LoadHistory() {
             : timeScale == 1 ? StatHistory::kMonthlyRevenue
                              : StatHistory::kYearlyRevenue;
   u8 index = 0;
-  const u32* ring = Screens().StatisticsHistory(which, &index);
+  const u32* ring = SavedUi().StatisticsHistory(which, &index);
   graph->SetPointCount(kStatHistoryEntries);
   for (u32 slot = 0; slot < kGraphLines; ++slot)
     for (u32 k = 0; k < kStatHistoryEntries; ++k) {

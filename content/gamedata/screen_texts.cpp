@@ -26,6 +26,7 @@
 #include "product/product_type.h"
 #include "seams/cards.h"
 #include "sprite/sprite_manager.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ bool CardSheet() {
 
 int main(int argc, char** argv) {
   if (argc != 3) return Fail("usage: screen_texts DATA-FOLDER OUT-FOLDER");
+  // No deck runs here: the market's card texts land in the stand-in's table.
+  RegisterCardServices(&TestCards());
   platform::SetDataFolder(argv[1]);
   Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);  // the screen's 16-bit form
   Review review;

@@ -9,13 +9,14 @@
 
 #include "messages/core_messages.h"
 #include "seams/cards.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/region.h"
 
 namespace {
 
 // Every card id names a card, as the real deck's do.
-class Deck : public CardServices {
+class Deck : public StandInCards {
  public:
   Card* GetCard(u32 id) override {
     return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
@@ -88,6 +89,8 @@ void RoundTrip(const std::vector<u8>& first) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static Deck deck;
   RegisterCardServices(&deck);
   if (!AllocateRegions(3)) return 0;

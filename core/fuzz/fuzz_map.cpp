@@ -14,6 +14,7 @@
 #include "platform/path.h"
 #include "scratch_dir.h"
 #include "sprite/sprite_manager.h"
+#include "testing/seam_stand_ins.h"
 #include "tests/map_fixture.h"
 #include "world/unit.h"
 
@@ -42,6 +43,8 @@ struct Pictures {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static Pictures pictures;
   auto blocks = ReadMapFuzzBlocks({data, size});
   RegionManager map(&pictures.sprites, &pictures.memory, &pictures.library,

@@ -5,8 +5,11 @@
 
 #include "market/market.h"
 #include "product/product_type.h"
+#include "testing/seam_stand_ins.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   std::span<const u8> text(data, size);
   MarketDescription market;
   Market = &market;

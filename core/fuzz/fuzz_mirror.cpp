@@ -8,6 +8,7 @@
 #include "net/net_link.h"
 #include "player/player.h"
 #include "sim/core_map.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 u32 Swallow(u32, u8*, u32, u32) {
@@ -16,6 +17,8 @@ u32 Swallow(u32, u8*, u32, u32) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static GraphMap map = GraphMap::Chain(8);
   MsgBuffers pool;
   NetLink link(NetLinkFlag::kInProcess | NetLinkFlag::kClient);

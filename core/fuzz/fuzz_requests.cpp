@@ -22,6 +22,7 @@
 #include "sim/core_map.h"
 #include "sim/units.h"
 #include "small_core_world.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
@@ -79,6 +80,8 @@ void Reset() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   if (size < 1) return 0;
   static bool tables = [] {
     InitCoreTables();

@@ -23,6 +23,7 @@
 #include "sim/calendar.h"
 #include "sim/core_map.h"
 #include "sprite/sprite_manager.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/player_slot.h"
@@ -99,6 +100,8 @@ void RegionNames(const Files& files, u8 shape, std::span<const u8> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool standIns = (InstallCoreStandIns(), true);
+  (void)standIns;
   static Files files;
   if (size < 2) return 0;
   FixSharedRandomSeed(1);

@@ -3,13 +3,14 @@
 // its hand and resources.
 #include "seams/cards.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/region.h"
 
 namespace {
 
 // Cards 0..83, so that the hand is written with their ids.
-class Deck : public CardServices {
+class Deck : public StandInCards {
  public:
   Card* GetCard(u32 id) override {
     return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
@@ -28,6 +29,7 @@ class Deck : public CardServices {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   Deck deck;
   RegisterCardServices(&deck);
@@ -66,6 +68,6 @@ int main(int argc, char** argv) {
     c.Save(w);
     c.units = nullptr;
   }
-  RegisterCardServices(nullptr);
+  RegisterCardServices(&TestCards());
   return SaveSeed(argv[1], "world.sav", w) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // one with a neighbour list out of bounds.
 #include "map_blocks.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 #include "tests/map_fixture.h"
 
 namespace {
@@ -17,6 +18,7 @@ ByteWriter Blocks(const MapFixture& map) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   MapFixture small;
   MapFixture chain;

@@ -7,11 +7,13 @@
 #include "seed_corpus.h"
 #include "server/server.h"
 #include "sim/buildings.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   InitCoreTables();
   (void)AllocateRegions(5);

@@ -12,8 +12,10 @@
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
+#include "testing/seam_stand_ins.h"
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   InitCoreTables();
   InitCampaignDescriptions();

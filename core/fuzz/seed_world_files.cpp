@@ -9,9 +9,11 @@
 
 #include "scratch_dir.h"
 #include "seed_corpus.h"
+#include "testing/seam_stand_ins.h"
 #include "tests/map_fixture.h"
 
 int main(int argc, char** argv) {
+  InstallCoreStandIns();
   if (argc < 2) return 1;
   const std::filesystem::path folder = MakeScratchDir("seed_world_files");
   MapFixture().WriteTo(folder / "small.qmp");

@@ -1,14 +1,12 @@
 #include "seams/computer_players.h"
 
 #include "player/player.h"
+#include "seams/missing.h"
 
 Player* ComputerPlayers[kCompanySlots] = {};
 
 namespace {
-
-ComputerPlayerServices defaultServices;
-ComputerPlayerServices* current = &defaultServices;
-
+ComputerPlayerServices* current = nullptr;
 }  // namespace
 
 LinkCallback ComputerPlayerServices::MessageCallback() {
@@ -16,9 +14,14 @@ LinkCallback ComputerPlayerServices::MessageCallback() {
 }
 
 ComputerPlayerServices& ComputerPlayersSeam() {
+  if (!current) StopForMissingSeam("the computer players", "ComputerPlayerServices");
   return *current;
 }
 
 void RegisterComputerPlayerServices(ComputerPlayerServices* services) {
-  current = services ? services : &defaultServices;
+  current = services;
+}
+
+bool ComputerPlayerServicesInstalled() {
+  return current != nullptr;
 }

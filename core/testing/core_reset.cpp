@@ -4,6 +4,7 @@
 #include "seams/front_end.h"
 #include "sim/calendar.h"
 #include "testing/engine_reset.h"
+#include "testing/seam_stand_ins.h"
 
 void ResetCoreForTests() {
   ResetEngineForTests();
@@ -16,4 +17,5 @@ void ResetCoreForTests() {
   CorePaused = 0;
   RegisterClientServices(nullptr);
   RegisterFrontEndServices(nullptr);
+  InstallCoreStandIns();
 }

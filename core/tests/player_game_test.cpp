@@ -18,6 +18,7 @@
 #include "seams/computer_players.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void Play(Player& p, u16 day) {
 }
 
 // The computer players play through their mirrors, as their routines would.
-class ScriptedComputers : public ComputerPlayerServices {
+class ScriptedComputers : public StandInComputerPlayers {
  public:
   void RunAIPlayers() override {
     if (!scripting) return;
@@ -224,7 +225,7 @@ TEST(PlayerGame, EveryMirrorAgreesWithTheCoreAfterAWholeGame) {
     plrPlayer.link = nullptr;
   }
   plrPlayer.Clear();
-  RegisterComputerPlayerServices(nullptr);
+  RegisterComputerPlayerServices(&TestComputerPlayers());
 }
 
 }  // namespace

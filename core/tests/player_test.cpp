@@ -15,6 +15,7 @@
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "test_bytes.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ u32 RecordFrame(u32, u8* message, u32 status, u32 size) {
 }
 
 // Sets the company names the mirror's chat reads.
-class NamedSlots : public PlayerClientHooks {
+class NamedSlots : public StandInPlayerHooks {
  public:
   const char* CompanyName(u16 slot) override { return slot == 3 ? "X" : "Other"; }
 };
@@ -61,7 +62,7 @@ class MirrorTest : public ::testing::Test {
   void TearDown() override {
     watched = nullptr;
     Market = nullptr;
-    RegisterPlayerClientHooks(nullptr);
+    RegisterPlayerClientHooks(&TestPlayerHooks());
   }
 
   // A Core message as Msg builds it with a dummy id in front.

@@ -18,6 +18,7 @@
 #include "server/server.h"
 #include "sim/core_map.h"
 #include "sim/core_step.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -1025,7 +1026,7 @@ TEST(RequestHandlers, CampaignsNeedTheirCash) {
 }
 
 // Cards that cost one research point each and count their plays.
-class CountingCards : public CardServices {
+class CountingCards : public StandInCards {
  public:
   Card* GetCard(u32 id) override { return id < 3 ? reinterpret_cast<Card*>(&cards[id]) : nullptr; }
   void PayCost(Card*, u32 company) override { --Companies[company]->resources[3]; }
@@ -1052,7 +1053,7 @@ TEST(RequestHandlers, ACardIsPlayedFromItsHandSlotWhenItsCostCanBePaid) {
   EXPECT_EQ(c->hand[4], nullptr);
   W::Deliver(2, play);  // the slot is empty now
   EXPECT_EQ(cards.plays.size(), 1u);
-  RegisterCardServices(nullptr);
+  RegisterCardServices(&TestCards());
 }
 
 TEST(RequestHandlers, AHostLeavingARunningOnlineGameLeavesTheOthersPlaying) {

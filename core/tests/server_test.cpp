@@ -3,6 +3,7 @@
 #include "game_fixture.h"
 #include "seams/computer_players.h"
 #include "setup/setup.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(ServerTest, ShutdownClosesEveryLinkAndFreesTheWorld) {
 // asks to leave through its own link, and the handler removes it and shuts
 // the Core down while the step, the delivery and the link are still on the
 // stack.
-class QuittingComputers : public ComputerPlayerServices {
+class QuittingComputers : public StandInComputerPlayers {
  public:
   void RunAIPlayers() override {
     NetLink* link = ComputerLinks[1];
@@ -131,7 +132,7 @@ TEST(ServerTest, EndingTheGameInsideANestedHandlerWaitsForTheStepToReturn) {
   game.Start();
   ASSERT_EQ(CoreState, kCoreStateRunning);
   game.Step(5000);  // the first week: the computers run and quit
-  RegisterComputerPlayerServices(nullptr);
+  RegisterComputerPlayerServices(&TestComputerPlayers());
   EXPECT_EQ(computers.ranAfterQuit, 0u);  // the Core was gone at once for the caller
   EXPECT_EQ(ServerActive, 0u);
   EXPECT_TRUE(Regions.empty());  // and freed when the step returned

@@ -5,11 +5,12 @@
 #include "sim/core_step.h"
 #include "sim/presence.h"
 #include "sim_world.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
 // A deck of stand-in cards: card n is the address of slot n of a table.
-class CountingCards : public CardServices {
+class CountingCards : public StandInCards {
  public:
   Card* DrawCard(u32) override { return CardAt(next++ % 10); }
   Card* DrawEventCard() override { return CardAt(9); }
@@ -27,7 +28,7 @@ class CountingCards : public CardServices {
 class EventsTest : public ::testing::Test {
  protected:
   EventsTest() : world(GraphMap::Chain(8)) { RegisterCardServices(&cards); }
-  ~EventsTest() override { RegisterCardServices(nullptr); }
+  ~EventsTest() override { RegisterCardServices(&TestCards()); }
   SimWorld world;
   CountingCards cards;
 };

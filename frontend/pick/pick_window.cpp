@@ -232,8 +232,8 @@ void PickWindow::Accept() {
         DebugError("The transport modules cannot be set up.");
       CopyNames();
       CloseModalWindow(this);
-      Screens().HideTitle();
-      Screens().EnterLobbyScreen();
+      FrontEndScreens().HideTitle();
+      FrontEndScreens().EnterLobbyScreen();
       break;
   }
   // The choices stay for this run; a file that cannot be written loses

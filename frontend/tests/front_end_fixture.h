@@ -15,6 +15,7 @@
 #include "setup/setup_window.h"
 #include "shared/front_windows.h"
 #include "testing/frontend_reset.h"
+#include "testing/screen_stand_ins.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "windows/game_menu.h"
@@ -34,7 +35,7 @@ class FrontEndTest : public ClientGameTest {
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
     RegisterFrontEndServices(nullptr);
   }
 

@@ -33,6 +33,7 @@
 #include "setup/setup_window.h"
 #include "sim/calendar.h"
 #include "sim/core_step.h"
+#include "testing/screen_stand_ins.h"
 #include "title/title_window.h"
 #include "widgets/status_displays.h"
 #include "windows/dialogs.h"
@@ -350,7 +351,7 @@ class FrontEndStartTest : public ClientGameTest {
   }
   void TearDown() override {
     ClientGameTest::TearDown();
-    RegisterScreenServices(nullptr);
+    InstallScreenStandIns();
     RegisterFrontEndServices(nullptr);
   }
 };

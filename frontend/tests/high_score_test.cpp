@@ -18,6 +18,7 @@
 #include "memory/debug_log.h"
 #include "scratch_dir.h"
 #include "services/front_end_services.h"
+#include "testing/screen_stand_ins.h"
 #include "window_fixture.h"
 
 namespace {
@@ -268,7 +269,7 @@ TEST_F(HighScoreListTest, TheCoreEntersResultsThroughItsSeam) {
   core.year = 6;
   FrontEnd().InsertHighScore(core);
   RegisterFrontEndServices(nullptr);
-  RegisterScreenServices(nullptr);
+  InstallScreenStandIns();
   EXPECT_EQ(LocalHighScores.entry(0).Name(), std::string(31, 'Q'));
   EXPECT_EQ(LocalHighScores.entry(0).score, 4242u);
   LocalHighScores.Close();

@@ -180,8 +180,8 @@ TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
   CloseFrontEndWindow(w.setup);
   ShutdownServer();
   UninitializeCore();
-  Screens().HideTitle();
-  Screens().EnterLobbyScreen();
+  FrontEndScreens().HideTitle();
+  FrontEndScreens().EnterLobbyScreen();
   ASSERT_TRUE(FramesUntil([&] { return screen->games->itemCount() == 0; }));
   ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; }));
 
@@ -241,8 +241,8 @@ TEST_F(LobbyScreensTest, ReturningAfterTheLinkWasLostSaysWhy) {
   EXPECT_EQ(LocalHighScores.entry(0).score, 4321u);
 
   CloseFrontEndWindow(w.setup);
-  Screens().HideTitle();
-  Screens().EnterLobbyScreen();
+  FrontEndScreens().HideTitle();
+  FrontEndScreens().EnterLobbyScreen();
   EXPECT_FALSE(screen->hidden());
   const std::string chat = Chat();
   EXPECT_NE(chat.find("Returning from game ..."), std::string::npos) << chat;
@@ -347,8 +347,8 @@ TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
 
   // Back in the lobby with the Core still running.
   CloseFrontEndWindow(w.setup);
-  Screens().HideTitle();
-  Screens().EnterLobbyScreen();
+  FrontEndScreens().HideTitle();
+  FrontEndScreens().EnterLobbyScreen();
   EXPECT_NE(Chat().find("Returning from game ..."), std::string::npos);
   Press(screen, LobbyScreenId::kLeave);
   ASSERT_EQ(ModalWindow, w.lobbyWarning);

@@ -28,6 +28,7 @@
 #include "shell_driver.h"
 #include "sprite/sprite_manager.h"
 #include "testing/frontend_reset.h"
+#include "testing/screen_stand_ins.h"
 #include "window/keys.h"
 #include "window/mwin.h"
 #include "windows/modal.h"
@@ -36,6 +37,7 @@ class FrontEndScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFrontEndForTests();
+    InstallScreenStandIns();
     const std::filesystem::path data(VENDARIA_DATA_DIR);
     if (!std::filesystem::exists(data / "qor2.kvl") ||
         !std::filesystem::exists(data / "fonts1.kvl"))

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "netgame_support.h"
+#include "testing/seam_stand_ins.h"
 
 namespace {
 
@@ -169,6 +170,8 @@ int Run(bool lan, const std::string& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A Core and mirrors without cards, computer players or a client.
+  InstallCoreStandIns();
   if (argc < 3) return 2;
   return Run(std::string(argv[1]) == "lan", argv[2]);
 }

@@ -25,6 +25,7 @@
 #include "player/player.h"
 #include "save/core_save.h"
 #include "sprite/sprite_manager.h"
+#include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -227,8 +228,8 @@ class Game {
     StopRegionManager();
     core_.reset();
     ClientLink() = nullptr;
-    RegisterComputerPlayerServices(nullptr);
-    RegisterCardServices(nullptr);
+    RegisterComputerPlayerServices(&TestComputerPlayers());
+    RegisterCardServices(&TestCards());
     plrPlayer.Clear();
     for (TechRecord& t : TechnologyTable) t = TechRecord{};
   }

@@ -14,6 +14,7 @@
 #include "deck/deck.h"
 #include "deck/services.h"
 #include "sim/calendar.h"
+#include "testing/seam_stand_ins.h"
 #include "world/unit.h"
 
 namespace {
@@ -58,7 +59,7 @@ struct CardWorld {
     w.world().AddCompany(kRival, true);
     YearlyScores[kRival] = 0xFFFFFFFF;  // its roll is the draw itself
   }
-  ~CardWorld() { RegisterCardServices(nullptr); }
+  ~CardWorld() { RegisterCardServices(&TestCards()); }
 
   static Card* CardOf(u32 id) { return CardDeck->GetCard(id); }
 

@@ -18,11 +18,13 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
 #include "base/types.h"
 #include "font/font.h"
+#include "map/map_layer.h"
 #include "sim/core_map.h"
 
 class Canvas;
@@ -173,6 +175,12 @@ class RegionManager : public CoreMap {
   void RestoreGamePalette(u16 book);
   u8 FillColour(u32 r) const { return regionColour[r] ? regionColour[r] : 138; }
   void DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH, const MapDrawInput& input);
+  // The land, its edges, the water and the shore of the map view.
+  void DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256]);
+  void DrawMiniMapRegions(Canvas* target, const u8 highlight[256]);
+  // What the regions' pixels are drawn from, beside the place and the water.
+  void AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
+                  std::initializer_list<MapDataset> books) const;
   void DrawCount(Canvas* canvas, i32 x, i32 y, u32 count);
 
   SpriteManager* sprites;
@@ -199,6 +207,8 @@ class RegionManager : public CoreMap {
   Canvas* waterTile = nullptr;  // a 64 x 64 view of the strip
   u16 iconBook = 0xFFFF;
   u16 icons20Book = 0xFFFF;
+  MapLayer groundLayer;
+  MapLayer miniLayer;
 };
 
 // The one map object of the current world (null when none).

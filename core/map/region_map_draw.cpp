@@ -62,11 +62,38 @@ void RegionManager::RestoreGamePalette(u16 book) {
   if (own && game) own->CopyPaletteColors(game);
 }
 
-void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
-                            const MapDrawInput& input) {
-  if (!sprites || !target) return;
+void RegionManager::AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
+                               std::initializer_list<MapDataset> books) const {
+  for (u32 r = 1; r < kMapRegionSlots; ++r) {
+    key->Add(regionExists[r]);
+    if (!regionExists[r]) continue;
+    key->Add(FillColour(r));
+    key->Add(static_cast<u8>(highlight[r] != 0));
+  }
+  // Palettes count their changes, and a copy shares its source's count.
+  auto palette = [key](const Palette* p) {
+    key->Add(p);
+    key->Add(p ? p->QueryChanges() : u64{0});
+  };
+  for (const Palette* p : ColourShadePalettes) palette(p);
+  palette(sprites->default_palette());
+  for (MapDataset d : books) {
+    key->Add(datasetBook[d]);
+    if (datasetBook[d] != kUnsetBook) palette(sprites->book_palette(datasetBook[d]));
+  }
+  // The edge colours as the target's SetColor takes them.
+  Palette* edges = target->QueryColorPalette() ? target->QueryColorPalette() : DisplayPalette();
+  palette(edges);
+  for (u8 c : {u8{0}, kSelectedEdge}) {
+    u8 rgb[3] = {};
+    if (edges) edges->QueryRGB(c, &rgb[0], &rgb[1], &rgb[2], 0);
+    key->Add(rgb);
+  }
+}
+
+void RegionManager::DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY,
+                                  const u8 highlight[256]) {
   Canvas* previous = sprites->SetCanvas(target);
-  blink = blink >= 5 ? 0 : blink + 1;
   const i32 viewW = target->QueryWidth();
   const i32 viewH = target->QueryHeight();
   const u8 regions = datasetBook[kMapRegions];
@@ -103,6 +130,31 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
                              kHotSpotAdd, 0, nullptr);
       }
   }
+  sprites->SetCanvas(previous);
+}
+
+void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
+                            const MapDrawInput& input) {
+  if (!sprites || !target) return;
+  Canvas* previous = sprites->SetCanvas(target);
+  blink = blink >= 5 ? 0 : blink + 1;
+  const i32 viewW = target->QueryWidth();
+  const i32 viewH = target->QueryHeight();
+  MapLayerKey key;
+  key.Add(target), key.Add(viewW), key.Add(viewH), key.Add(scrollX), key.Add(scrollY);
+  const std::size_t place = key.size();
+  AddLookKey(&key, target, highlight,
+             {kMapRegions, kMapHighlights, kMapShadows, kMapWater, kMapShore});
+  key.Add(waterTile), key.Add(waterFrame);
+  groundLayer.Show(target, key, place,
+                   [&](Canvas* c) { DrawMapGround(c, scrollX, scrollY, highlight); });
+  // The target's colour as the drawing of the edges leaves it.
+  if (datasetBook[kMapRegions] != kUnsetBook)
+    for (u32 r = kMapRegionSlots - 1; r >= 1; --r)
+      if (regionExists[r]) {
+        target->SetColor(highlight[r] ? kSelectedEdge : 0);
+        break;
+      }
   if (iconBook != 0xFFFF) DrawMarkers(scrollX, scrollY, viewW, viewH, input);
   if (iconBook != 0xFFFF) {
     for (const MapTravelIcon& icon : input.travel) {
@@ -235,10 +287,8 @@ void RegionManager::DrawCount(Canvas* canvas, i32 x, i32 y, u32 count) {
   countFont.PutString(static_cast<i16>(x), static_cast<i16>(y), text, 0);
 }
 
-void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
-  if (!sprites || !target) return;
+void RegionManager::DrawMiniMapRegions(Canvas* target, const u8 highlight[256]) {
   const u8 regions = datasetBook[kMiniMapRegions];
-  if (regions == kUnsetBook) return;
   Canvas* previous = sprites->SetCanvas(target);
   const u8 edges[2] = {datasetBook[kMiniMapHighlights], datasetBook[kMiniMapShadows]};
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
@@ -259,6 +309,21 @@ void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
   }
   RestoreGamePalette(regions);
   sprites->SetCanvas(previous);
+}
+
+void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
+  if (!sprites || !target) return;
+  if (datasetBook[kMiniMapRegions] == kUnsetBook) return;
+  MapLayerKey key;
+  key.Add(target), key.Add(target->QueryWidth()), key.Add(target->QueryHeight());
+  const std::size_t place = key.size();
+  AddLookKey(&key, target, highlight, {kMiniMapRegions, kMiniMapHighlights, kMiniMapShadows});
+  miniLayer.Show(target, key, place, [&](Canvas* c) { DrawMiniMapRegions(c, highlight); });
+  for (u32 r = 1; r < kMapRegionSlots; ++r)
+    if (regionExists[r]) {
+      target->SetColor(kSelectedEdge);
+      break;
+    }
 }
 
 u32 RegionManager::HitTest(i16 scrollX, i16 scrollY, i16 x, i16 y, u8* region, u32* reserved,

@@ -1,0 +1,87 @@
+// A layer of the map kept between frames: its pixels are drawn again only
+// when what they are drawn from (the key) changes, and copied otherwise. A
+// frame on the map shows the same land and water most of the time, and
+// drawing them costs several times the copy.
+//
+// The copy writes every pixel of the target, so the layer is kept only where
+// its drawing covers the target whole: on a new place (the leading bytes of
+// the key: target, size, scroll) it is drawn once over two opposite
+// backgrounds, and where any pixel shows through the layer draws straight
+// onto the target as before. Only 16-bit targets are kept.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/types.h"
+
+class Canvas;
+
+// The bytes of a layer's key, appended in order.
+class MapLayerKey {
+ public:
+  MapLayerKey() { bytes_.reserve(2048); }
+  template <typename T>
+  void Add(const T& value) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + sizeof value);
+    std::memcpy(bytes_.data() + at, &value, sizeof value);
+  }
+  std::size_t size() const { return bytes_.size(); }
+  const std::vector<u8>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<u8> bytes_;
+};
+
+class MapLayer {
+ public:
+  MapLayer();
+  ~MapLayer();
+  MapLayer(const MapLayer&) = delete;
+  MapLayer& operator=(const MapLayer&) = delete;
+
+  // Shows the layer on target: draw(canvas) draws it onto a canvas of the
+  // target's size; placeBytes of the key fix which pixels it covers.
+  template <class Draw>
+  void Show(Canvas* target, const MapLayerKey& key, std::size_t placeBytes, Draw draw) {
+    switch (Prepare(target, key, placeBytes)) {
+      case Step::kCopy:
+        break;
+      case Step::kDirect:
+        draw(target);
+        return;
+      case Step::kProbe:
+        draw(layer_.get());
+        draw(probe_.get());
+        if (!Covered()) {
+          draw(target);
+          return;
+        }
+        break;
+      case Step::kRedraw:
+        draw(layer_.get());
+        break;
+    }
+    valid_ = true;
+    Copy(target);
+  }
+
+  // Drops the kept pixels (the next show draws).
+  void Forget();
+
+ private:
+  enum class Step { kCopy, kDirect, kProbe, kRedraw };
+  enum class Coverage { kUnknown, kWhole, kOpen };
+  Step Prepare(Canvas* target, const MapLayerKey& key, std::size_t placeBytes);
+  bool Covered();
+  void Copy(Canvas* target);
+
+  std::vector<u8> key_;
+  bool valid_ = false;
+  Coverage coverage_ = Coverage::kUnknown;
+  std::unique_ptr<Canvas> layer_;
+  std::unique_ptr<Canvas> probe_;
+};

@@ -1,0 +1,90 @@
+// The kept map layer: a copy of it shows exactly what drawing it again
+// would, and it draws only when its key changes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "map/map_layer.h"
+
+namespace {
+
+std::vector<u16> Pixels(const Canvas& c) {
+  std::vector<u16> out;
+  for (int y = 0; y < c.QueryHeight(); ++y) {
+    const auto* row = reinterpret_cast<const u16*>(c.Row(y));
+    out.insert(out.end(), row, row + c.QueryWidth());
+  }
+  return out;
+}
+
+MapLayerKey Key(int place, int look) {
+  MapLayerKey k;
+  k.Add(place), k.Add(look);
+  return k;
+}
+
+// A layer of a colour given by the look; columns from `open` on are left.
+void Paint(Canvas* c, int look, int open) {
+  for (int y = 0; y < c->QueryHeight(); ++y)
+    for (int x = 0; x < open && x < c->QueryWidth(); ++x)
+      reinterpret_cast<u16*>(c->Row(y))[x] = static_cast<u16>(0x0100 * look + x + 7 * y);
+}
+
+TEST(MapLayer, CopiesWhatADrawWouldShowAndDrawsOnlyWhenTheKeyChanges) {
+  struct Frame {
+    int place, look;
+    int draws;  // drawings the show makes
+  };
+  // A new place draws straight on, the next frame there probes (two
+  // drawings), then the same key copies and a new look draws once.
+  const Frame frames[] = {{1, 1, 1}, {1, 1, 2}, {1, 1, 0}, {1, 1, 0}, {1, 2, 1},
+                          {1, 2, 0}, {1, 1, 1}, {2, 1, 1}, {2, 1, 2}, {2, 1, 0}};
+  MapLayer layer;
+  Canvas target(24, 9, 1, kCanvasMemory | kCanvasDepth16);
+  Canvas expect(24, 9, 1, kCanvasMemory | kCanvasDepth16);
+  int step = 0;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(step);
+    // Whatever the target held before is painted over.
+    target.FillPacked16(static_cast<u16>(0x5000 + step++));
+    int draws = 0;
+    layer.Show(&target, Key(f.place, f.look), sizeof(int), [&](Canvas* c) {
+      ++draws;
+      Paint(c, f.look, 24);
+    });
+    Paint(&expect, f.look, 24);
+    EXPECT_EQ(draws, f.draws);
+    EXPECT_EQ(Pixels(target), Pixels(expect));
+  }
+}
+
+TEST(MapLayer, ALayerThatLeavesPixelsDrawsStraightOntoTheTarget) {
+  MapLayer layer;
+  Canvas target(24, 9, 1, kCanvasMemory | kCanvasDepth16);
+  Canvas expect(24, 9, 1, kCanvasMemory | kCanvasDepth16);
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    target.FillPacked16(static_cast<u16>(0x5000 + step));
+    expect.FillPacked16(static_cast<u16>(0x5000 + step));
+    int draws = 0;
+    layer.Show(&target, Key(1, 1), sizeof(int), [&](Canvas* c) {
+      ++draws;
+      Paint(c, 1, 23);
+    });
+    Paint(&expect, 1, 23);
+    EXPECT_EQ(draws, step == 1 ? 3 : 1);  // the probe, then the target itself
+    EXPECT_EQ(Pixels(target), Pixels(expect));
+  }
+}
+
+TEST(MapLayer, OnlySixteenBitTargetsAreKept) {
+  MapLayer layer;
+  Canvas target(8, 4, 1, kCanvasMemory | kCanvasDepth8);
+  int draws = 0;
+  for (int i = 0; i < 3; ++i)
+    layer.Show(&target, Key(1, 1), sizeof(int), [&](Canvas*) { ++draws; });
+  EXPECT_EQ(draws, 3);
+}
+
+}  // namespace

@@ -45,21 +45,50 @@ MapLayer::Step MapLayer::Prepare(Canvas* target, const MapLayerKey& key, std::si
     (void)(*c)->AssociatePalette(target->QueryColorPalette());
   }
   if (coverage_ == Coverage::kWhole) return Step::kRedraw;
+  // kUnknown or kRuns: the drawn pixels are found again.
   layer_->FillPacked16(0x0000);
   probe_->FillPacked16(0xFFFF);
   return Step::kProbe;
 }
 
-bool MapLayer::Covered() {
-  const std::size_t bytes = static_cast<std::size_t>(layer_->QueryWidth()) * 2;
+bool MapLayer::Probe() {
+  const int w = layer_->QueryWidth(), h = layer_->QueryHeight();
+  const std::size_t bytes = static_cast<std::size_t>(w) * 2;
+  runs_.clear();
   bool whole = true;
-  for (int y = 0; whole && y < layer_->QueryHeight(); ++y)
-    whole = std::memcmp(layer_->Row(y), probe_->Row(y), bytes) == 0;
-  coverage_ = whole ? Coverage::kWhole : Coverage::kOpen;
-  return whole;
+  for (int y = 0; y < h; ++y) {
+    const auto* a = reinterpret_cast<const u16*>(layer_->Row(y));
+    const auto* b = reinterpret_cast<const u16*>(probe_->Row(y));
+    if (std::memcmp(a, b, bytes) == 0) {
+      runs_.push_back({static_cast<u16>(y), 0, static_cast<u16>(w)});
+      continue;
+    }
+    whole = false;
+    for (int x = 0; x < w;) {
+      if (a[x] == 0x0000 && b[x] == 0xFFFF) {
+        ++x;
+        continue;
+      }
+      if (a[x] != b[x]) {
+        coverage_ = Coverage::kOpen;
+        return false;
+      }
+      const int from = x;
+      while (x < w && a[x] == b[x]) ++x;
+      runs_.push_back({static_cast<u16>(y), static_cast<u16>(from), static_cast<u16>(x - from)});
+    }
+  }
+  coverage_ = whole ? Coverage::kWhole : Coverage::kRuns;
+  if (whole) runs_.clear();
+  return true;
 }
 
 void MapLayer::Copy(Canvas* target) {
+  if (coverage_ == Coverage::kRuns) {
+    for (const Run& r : runs_)
+      std::memcpy(target->Row(r.y) + 2 * r.x, layer_->Row(r.y) + 2 * r.x, 2 * std::size_t{r.n});
+    return;
+  }
   layer_->Blit(0, 0, 0, 0, static_cast<i16>(layer_->QueryWidth()),
                static_cast<i16>(layer_->QueryHeight()), target, 0);
 }

@@ -3,11 +3,13 @@
 // frame on the map shows the same land and water most of the time, and
 // drawing them costs several times the copy.
 //
-// The copy writes every pixel of the target, so the layer is kept only where
-// its drawing covers the target whole: on a new place (the leading bytes of
-// the key: target, size, scroll) it is drawn once over two opposite
-// backgrounds, and where any pixel shows through the layer draws straight
-// onto the target as before. Only 16-bit targets are kept.
+// On a new place (the leading bytes of the key: target, size, scroll) the
+// layer is drawn once over two opposite backgrounds: a pixel that shows both
+// is left by the drawing and never copied, and where a pixel shows anything
+// else (a blend with what lies beneath) the layer draws straight onto the
+// target as before. A layer that leaves pixels is probed again at each
+// redraw, so what it leaves may change with its look. Only 16-bit targets
+// are kept.
 #pragma once
 
 #include <cstddef>
@@ -56,7 +58,7 @@ class MapLayer {
       case Step::kProbe:
         draw(layer_.get());
         draw(probe_.get());
-        if (!Covered()) {
+        if (!Probe()) {
           draw(target);
           return;
         }
@@ -74,9 +76,15 @@ class MapLayer {
 
  private:
   enum class Step { kCopy, kDirect, kProbe, kRedraw };
-  enum class Coverage { kUnknown, kWhole, kOpen };
+  enum class Coverage { kUnknown, kWhole, kRuns, kOpen };
+  // A stretch of drawn pixels of a layer that leaves some.
+  struct Run {
+    u16 y, x, n;
+  };
   Step Prepare(Canvas* target, const MapLayerKey& key, std::size_t placeBytes);
-  bool Covered();
+  // Finds the pixels the layer draws from the two drawings; false where one
+  // blends with what lies beneath.
+  bool Probe();
   void Copy(Canvas* target);
 
   std::vector<u8> key_;
@@ -84,4 +92,5 @@ class MapLayer {
   Coverage coverage_ = Coverage::kUnknown;
   std::unique_ptr<Canvas> layer_;
   std::unique_ptr<Canvas> probe_;
+  std::vector<Run> runs_;
 };

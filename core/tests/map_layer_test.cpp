@@ -59,22 +59,40 @@ TEST(MapLayer, CopiesWhatADrawWouldShowAndDrawsOnlyWhenTheKeyChanges) {
   }
 }
 
-TEST(MapLayer, ALayerThatLeavesPixelsDrawsStraightOntoTheTarget) {
-  MapLayer layer;
-  Canvas target(24, 9, 1, kCanvasMemory | kCanvasDepth16);
-  Canvas expect(24, 9, 1, kCanvasMemory | kCanvasDepth16);
-  for (int step = 0; step < 5; ++step) {
-    SCOPED_TRACE(step);
-    target.FillPacked16(static_cast<u16>(0x5000 + step));
-    expect.FillPacked16(static_cast<u16>(0x5000 + step));
-    int draws = 0;
-    layer.Show(&target, Key(1, 1), sizeof(int), [&](Canvas* c) {
-      ++draws;
-      Paint(c, 1, 23);
-    });
-    Paint(&expect, 1, 23);
-    EXPECT_EQ(draws, step == 1 ? 3 : 1);  // the probe, then the target itself
-    EXPECT_EQ(Pixels(target), Pixels(expect));
+// A layer that leaves pixels copies only what it draws, and finds that again
+// at each redraw; one that blends with what lies beneath always draws.
+TEST(MapLayer, LeftPixelsStayAndABlendDrawsStraightOn) {
+  struct Case {
+    const char* name;
+    bool blend;
+    int draws[5];
+  };
+  const Case cases[] = {{"leaves pixels", false, {1, 2, 0, 0, 2}},
+                        {"blends", true, {1, 3, 1, 1, 1}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    MapLayer layer;
+    Canvas target(24, 9, 1, kCanvasMemory | kCanvasDepth16);
+    Canvas expect(24, 9, 1, kCanvasMemory | kCanvasDepth16);
+    for (int step = 0; step < 5; ++step) {
+      SCOPED_TRACE(step);
+      const int look = step < 4 ? 1 : 2;
+      // What lies beneath changes from frame to frame.
+      target.FillPacked16(static_cast<u16>(0x5000 + step));
+      expect.FillPacked16(static_cast<u16>(0x5000 + step));
+      auto draw = [&](Canvas* c) {
+        Paint(c, look, 20 - look);
+        if (k.blend) reinterpret_cast<u16*>(c->Row(3))[22] ^= 0x0F0F;
+      };
+      int draws = 0;
+      layer.Show(&target, Key(1, look), sizeof(int), [&](Canvas* c) {
+        ++draws;
+        draw(c);
+      });
+      draw(&expect);
+      EXPECT_EQ(draws, k.draws[step]);
+      EXPECT_EQ(Pixels(target), Pixels(expect));
+    }
   }
 }
 

@@ -463,8 +463,12 @@ TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
   Canvas view(36, 30, 1, kCanvasMemory | kCanvasDepth16);
   Canvas fresh[2] = {{36, 30, 1, kCanvasMemory | kCanvasDepth16},
                      {36, 30, 1, kCanvasMemory | kCanvasDepth16}};
-  view.AssociatePalette(&game);
-  for (Canvas& c : fresh) c.AssociatePalette(&game);
+  // The mini map leaves pixels: only its regions are kept.
+  Canvas mini(8, 4, 1, kCanvasMemory | kCanvasDepth16);
+  Canvas freshMini[2] = {{8, 4, 1, kCanvasMemory | kCanvasDepth16},
+                         {8, 4, 1, kCanvasMemory | kCanvasDepth16}};
+  for (Canvas* c : {&view, &fresh[0], &fresh[1], &mini, &freshMini[0], &freshMini[1]})
+    c->AssociatePalette(&game);
   int ticks = 0;
   u8 red = 200;
   for (std::size_t i = 0; i < std::size(states); ++i) {
@@ -487,6 +491,13 @@ TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
     other->DrawMap(&expect, s.scrollX, 0, highlight, {});
     for (int y = 0; y < 30; ++y)
       ASSERT_EQ(std::memcmp(view.Row(y), expect.Row(y), 72), 0) << "row " << y;
+    Canvas& expectMini = freshMini[i % 2];
+    mini.FillPacked16(static_cast<u16>(0x1234 + i));
+    expectMini.FillPacked16(static_cast<u16>(0x1234 + i));
+    kept->DrawMiniMap(&mini, highlight);
+    other->DrawMiniMap(&expectMini, highlight);
+    for (int y = 0; y < 4; ++y)
+      ASSERT_EQ(std::memcmp(mini.Row(y), expectMini.Row(y), 16), 0) << "mini map row " << y;
   }
   kept->SetWaterStrip(nullptr);
   other->SetWaterStrip(nullptr);

@@ -27,9 +27,12 @@ class MapLayerKey {
   MapLayerKey() { bytes_.reserve(2048); }
   template <typename T>
   void Add(const T& value) {
+    AddBytes(&value, sizeof value);
+  }
+  void AddBytes(const void* p, std::size_t n) {
     const std::size_t at = bytes_.size();
-    bytes_.resize(at + sizeof value);
-    std::memcpy(bytes_.data() + at, &value, sizeof value);
+    bytes_.resize(at + n);
+    std::memcpy(bytes_.data() + at, p, n);
   }
   std::size_t size() const { return bytes_.size(); }
   const std::vector<u8>& bytes() const { return bytes_; }

@@ -6,6 +6,7 @@
 #include "canvas/canvas.h"
 #include "map/region_manager.h"
 #include "palette/palette.h"
+#include "sprite/sprite_display.h"
 #include "sprite/sprite_manager.h"
 #include "world/unit.h"
 
@@ -70,20 +71,25 @@ void RegionManager::AddLookKey(MapLayerKey* key, const Canvas* target, const u8 
     key->Add(FillColour(r));
     key->Add(static_cast<u8>(highlight[r] != 0));
   }
-  // Palettes count their changes, and a copy shares its source's count.
-  auto palette = [key](const Palette* p) {
+  // The shade palettes stay while the map does; they count their changes.
+  for (const Palette* p : ColourShadePalettes) {
     key->Add(p);
     key->Add(p ? p->QueryChanges() : u64{0});
+  }
+  // The game palette is copied anew for every frame: its colours, as the
+  // sprites draw them, are the key.
+  auto colours = [key](Palette* p) {
+    const u16* pixels = PaletteDisplayPixels(p);
+    key->Add(pixels != nullptr);
+    if (pixels) key->AddBytes(pixels, 256 * sizeof(u16));
   };
-  for (const Palette* p : ColourShadePalettes) palette(p);
-  palette(sprites->default_palette());
+  colours(sprites->default_palette());
   for (MapDataset d : books) {
     key->Add(datasetBook[d]);
-    if (datasetBook[d] != kUnsetBook) palette(sprites->book_palette(datasetBook[d]));
+    if (datasetBook[d] != kUnsetBook) colours(sprites->book_palette(datasetBook[d]));
   }
   // The edge colours as the target's SetColor takes them.
   Palette* edges = target->QueryColorPalette() ? target->QueryColorPalette() : DisplayPalette();
-  palette(edges);
   for (u8 c : {u8{0}, kSelectedEdge}) {
     u8 rgb[3] = {};
     if (edges) edges->QueryRGB(c, &rgb[0], &rgb[1], &rgb[2], 0);

@@ -470,15 +470,12 @@ TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
   for (Canvas* c : {&view, &fresh[0], &fresh[1], &mini, &freshMini[0], &freshMini[1]})
     c->AssociatePalette(&game);
   int ticks = 0;
-  u8 red = 200;
   for (std::size_t i = 0; i < std::size(states); ++i) {
     SCOPED_TRACE(i);
     const State& s = states[i];
-    if (s.red != red) {
-      red = s.red;
-      game.SetRGB(138, s.red, 100, 48, 0);
-      scratch.sprites.SetDefaultPalette(&game);
-    }
+    // The game hands the sprites a new copy of its palette every frame.
+    game.SetRGB(138, s.red, 100, 48, 0);
+    scratch.sprites.SetDefaultPalette(&game);
     for (; ticks < s.water; ++ticks) kept->AnimateWater(), other->AnimateWater();
     u8 highlight[256] = {};
     highlight[2] = s.highlight;

@@ -14,6 +14,12 @@ void MapLayer::Forget() {
   coverage_ = Coverage::kUnknown;
 }
 
+bool MapLayer::CoversWhole(const MapLayerKey& place) const {
+  const std::vector<u8>& p = place.bytes();
+  return coverage_ == Coverage::kWhole && key_.size() >= p.size() &&
+         std::equal(p.begin(), p.end(), key_.begin());
+}
+
 MapLayer::Step MapLayer::Prepare(Canvas* target, const MapLayerKey& key, std::size_t placeBytes) {
   const std::vector<u8>& k = key.bytes();
   if (target->QueryBits() != 16 || !target->QueryRowTable() || k.size() < placeBytes) {
@@ -33,32 +39,41 @@ MapLayer::Step MapLayer::Prepare(Canvas* target, const MapLayerKey& key, std::si
   }
   if (coverage_ == Coverage::kOpen) return Step::kDirect;
   const u16 w = target->QueryWidth(), h = target->QueryHeight();
-  for (std::unique_ptr<Canvas>* c : {&layer_, &probe_}) {
-    if (!*c || (*c)->QueryWidth() != w || (*c)->QueryHeight() != h)
-      *c = std::make_unique<Canvas>(w, h, 1, kCanvasMemory | kCanvasDepth16);
-    if ((*c)->QueryStatus() != 0 || !(*c)->QueryRowTable()) {
-      c->reset();
+  // Memory canvases round their width up: the layers are views of the
+  // target's size on them.
+  for (Buffer* c : {&layer_, &probe_}) {
+    if (!c->view || c->view->QueryWidth() != w || c->view->QueryHeight() != h) {
+      c->memory = std::make_unique<Canvas>(w, h, 1, kCanvasMemory | kCanvasDepth16);
+      c->view = std::make_unique<Canvas>();
+      if (c->memory->QueryStatus() == 0 && c->memory->QueryRowTable()) {
+        c->view->CreateSubCanvas(0, 0, w, h, c->memory.get(), 0);
+        if (c->view->QueryStatus() != 0 || c->view->Lock(nullptr) != kOk) c->view->Reset();
+      }
+    }
+    if (!c->view->QueryRowTable() || c->view->QueryWidth() != w || c->view->QueryHeight() != h) {
+      c->view.reset();
+      c->memory.reset();
       coverage_ = Coverage::kOpen;
       return Step::kDirect;
     }
     // Fills take their colours where the target takes them.
-    (void)(*c)->AssociatePalette(target->QueryColorPalette());
+    (void)c->view->AssociatePalette(target->QueryColorPalette());
   }
   if (coverage_ == Coverage::kWhole) return Step::kRedraw;
   // kUnknown or kRuns: the drawn pixels are found again.
-  layer_->FillPacked16(0x0000);
-  probe_->FillPacked16(0xFFFF);
+  layer_.view->FillPacked16(0x0000);
+  probe_.view->FillPacked16(0xFFFF);
   return Step::kProbe;
 }
 
 bool MapLayer::Probe() {
-  const int w = layer_->QueryWidth(), h = layer_->QueryHeight();
+  const int w = layer_.view->QueryWidth(), h = layer_.view->QueryHeight();
   const std::size_t bytes = static_cast<std::size_t>(w) * 2;
   runs_.clear();
   bool whole = true;
   for (int y = 0; y < h; ++y) {
-    const auto* a = reinterpret_cast<const u16*>(layer_->Row(y));
-    const auto* b = reinterpret_cast<const u16*>(probe_->Row(y));
+    const auto* a = reinterpret_cast<const u16*>(layer_.view->Row(y));
+    const auto* b = reinterpret_cast<const u16*>(probe_.view->Row(y));
     if (std::memcmp(a, b, bytes) == 0) {
       runs_.push_back({static_cast<u16>(y), 0, static_cast<u16>(w)});
       continue;
@@ -86,9 +101,10 @@ bool MapLayer::Probe() {
 void MapLayer::Copy(Canvas* target) {
   if (coverage_ == Coverage::kRuns) {
     for (const Run& r : runs_)
-      std::memcpy(target->Row(r.y) + 2 * r.x, layer_->Row(r.y) + 2 * r.x, 2 * std::size_t{r.n});
+      std::memcpy(target->Row(r.y) + 2 * r.x, layer_.view->Row(r.y) + 2 * r.x,
+                  2 * std::size_t{r.n});
     return;
   }
-  layer_->Blit(0, 0, 0, 0, static_cast<i16>(layer_->QueryWidth()),
-               static_cast<i16>(layer_->QueryHeight()), target, 0);
+  layer_.view->Blit(0, 0, 0, 0, static_cast<i16>(layer_.view->QueryWidth()),
+                    static_cast<i16>(layer_.view->QueryHeight()), target, kBlitClipDest);
 }

@@ -59,15 +59,15 @@ class MapLayer {
         draw(target);
         return;
       case Step::kProbe:
-        draw(layer_.get());
-        draw(probe_.get());
+        draw(layer_.view.get());
+        draw(probe_.view.get());
         if (!Probe()) {
           draw(target);
           return;
         }
         break;
       case Step::kRedraw:
-        draw(layer_.get());
+        draw(layer_.view.get());
         break;
     }
     valid_ = true;
@@ -76,6 +76,9 @@ class MapLayer {
 
   // Drops the kept pixels (the next show draws).
   void Forget();
+  // True when the layer was last shown at this place (the leading bytes of
+  // its key) and its drawing covers the target whole there.
+  bool CoversWhole(const MapLayerKey& place) const;
 
  private:
   enum class Step { kCopy, kDirect, kProbe, kRedraw };
@@ -93,7 +96,10 @@ class MapLayer {
   std::vector<u8> key_;
   bool valid_ = false;
   Coverage coverage_ = Coverage::kUnknown;
-  std::unique_ptr<Canvas> layer_;
-  std::unique_ptr<Canvas> probe_;
+  // A view of the target's size on a memory canvas.
+  struct Buffer {
+    std::unique_ptr<Canvas> memory, view;
+  };
+  Buffer layer_, probe_;
   std::vector<Run> runs_;
 };

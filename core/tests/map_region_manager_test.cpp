@@ -440,7 +440,7 @@ TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
     i16 scrollX = 0;
     u8 red = 200;  // of the game palette's colour 138
   };
-  // The 36 x 30 view at 0, 0 is covered by land and water; scrolled it is not.
+  // The 35 x 30 view at 0, 0 is covered by land and water; scrolled it is not.
   const State states[] = {{},
                           {},
                           {},
@@ -460,9 +460,17 @@ TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
   auto other = Load(f);
   kept->SetWaterStrip(&strip);
   other->SetWaterStrip(&strip);
-  Canvas view(36, 30, 1, kCanvasMemory | kCanvasDepth16);
-  Canvas fresh[2] = {{36, 30, 1, kCanvasMemory | kCanvasDepth16},
-                     {36, 30, 1, kCanvasMemory | kCanvasDepth16}};
+  // The views are 35 wide, as a view of the display may be: a memory canvas
+  // rounds its width up.
+  Canvas memory[3] = {{36, 30, 1, kCanvasMemory | kCanvasDepth16},
+                      {36, 30, 1, kCanvasMemory | kCanvasDepth16},
+                      {36, 30, 1, kCanvasMemory | kCanvasDepth16}};
+  Canvas view, fresh[2];
+  for (int i = 0; i < 3; ++i) {
+    Canvas& c = i == 0 ? view : fresh[i - 1];
+    c.CreateSubCanvas(0, 0, 35, 30, &memory[i], 0);
+    ASSERT_EQ(c.Lock(nullptr), kOk);
+  }
   // The mini map leaves pixels: only its regions are kept.
   Canvas mini(8, 4, 1, kCanvasMemory | kCanvasDepth16);
   Canvas freshMini[2] = {{8, 4, 1, kCanvasMemory | kCanvasDepth16},
@@ -487,7 +495,7 @@ TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
     kept->DrawMap(&view, s.scrollX, 0, highlight, {});
     other->DrawMap(&expect, s.scrollX, 0, highlight, {});
     for (int y = 0; y < 30; ++y)
-      ASSERT_EQ(std::memcmp(view.Row(y), expect.Row(y), 72), 0) << "row " << y;
+      ASSERT_EQ(std::memcmp(view.Row(y), expect.Row(y), 70), 0) << "row " << y;
     Canvas& expectMini = freshMini[i % 2];
     mini.FillPacked16(static_cast<u16>(0x1234 + i));
     expectMini.FillPacked16(static_cast<u16>(0x1234 + i));

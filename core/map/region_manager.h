@@ -143,6 +143,9 @@ class RegionManager : public CoreMap {
   void DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
                const MapDrawInput& input);
   void DrawMiniMap(Canvas* target, const u8 highlight[256]);
+  // True when the map drawn on target at this scroll writes every pixel of
+  // it, as the last drawing there found.
+  bool MapCoversWhole(const Canvas* target, i16 scrollX, i16 scrollY) const;
   // The 1024 x 64 16-bit water strip decoded from "ocean.tga" (not owned;
   // null draws no water).
   void SetWaterStrip(Canvas* strip);

@@ -45,7 +45,19 @@ u32 HighestMedium(const Unit* units, u16 owner) {
   return std::min<u32>(m, 2);
 }
 
+// The leading bytes of the map ground's key: which pixels it covers.
+MapLayerKey GroundPlace(const Canvas* target, i16 scrollX, i16 scrollY) {
+  MapLayerKey key;
+  key.Add(target), key.Add(i32{target->QueryWidth()}), key.Add(i32{target->QueryHeight()});
+  key.Add(scrollX), key.Add(scrollY);
+  return key;
+}
+
 }  // namespace
+
+bool RegionManager::MapCoversWhole(const Canvas* target, i16 scrollX, i16 scrollY) const {
+  return target && groundLayer.CoversWhole(GroundPlace(target, scrollX, scrollY));
+}
 
 void RegionManager::SetShade(u16 book, u8 colour) {
   Palette* shade = ColourShadePalettes[ColourShadeIndex[colour]];
@@ -146,8 +158,7 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
   blink = blink >= 5 ? 0 : blink + 1;
   const i32 viewW = target->QueryWidth();
   const i32 viewH = target->QueryHeight();
-  MapLayerKey key;
-  key.Add(target), key.Add(viewW), key.Add(viewH), key.Add(scrollX), key.Add(scrollY);
+  MapLayerKey key = GroundPlace(target, scrollX, scrollY);
   const std::size_t place = key.size();
   AddLookKey(&key, target, highlight,
              {kMapRegions, kMapHighlights, kMapShadows, kMapWater, kMapShore});

@@ -42,7 +42,11 @@ MapLayer::Step MapLayer::Prepare(Canvas* target, const MapLayerKey& key, std::si
   // Memory canvases round their width up: the layers are views of the
   // target's size on them.
   for (Buffer* c : {&layer_, &probe_}) {
+    // A layer that covers its target whole is probed again only at its next
+    // place.
+    if (c == &probe_ && coverage_ == Coverage::kWhole) break;
     if (!c->view || c->view->QueryWidth() != w || c->view->QueryHeight() != h) {
+      c->view.reset();  // before the canvas it views
       c->memory = std::make_unique<Canvas>(w, h, 1, kCanvasMemory | kCanvasDepth16);
       c->view = std::make_unique<Canvas>();
       if (c->memory->QueryStatus() == 0 && c->memory->QueryRowTable()) {
@@ -94,7 +98,11 @@ bool MapLayer::Probe() {
     }
   }
   coverage_ = whole ? Coverage::kWhole : Coverage::kRuns;
-  if (whole) runs_.clear();
+  if (whole) {
+    runs_.clear();
+    probe_.view.reset();
+    probe_.memory.reset();
+  }
   return true;
 }
 

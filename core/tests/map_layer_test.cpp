@@ -57,6 +57,21 @@ TEST(MapLayer, CopiesWhatADrawWouldShowAndDrawsOnlyWhenTheKeyChanges) {
     EXPECT_EQ(draws, f.draws);
     EXPECT_EQ(Pixels(target), Pixels(expect));
   }
+  // A target of another size: the layer is made again at its size, a view
+  // 13 wide (a memory canvas rounds its width up).
+  Canvas memory(16, 10, 1, kCanvasMemory | kCanvasDepth16), other, otherExpect;
+  other.CreateSubCanvas(0, 0, 13, 5, &memory, 0);
+  otherExpect.CreateSubCanvas(0, 5, 13, 5, &memory, 0);
+  ASSERT_EQ(other.Lock(nullptr), kOk);
+  ASSERT_EQ(otherExpect.Lock(nullptr), kOk);
+  ASSERT_EQ(other.QueryWidth(), 13);
+  Paint(&otherExpect, 3, 24);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    other.FillPacked16(static_cast<u16>(0x7000 + i));
+    layer.Show(&other, Key(3, 3), sizeof(int), [](Canvas* c) { Paint(c, 3, 24); });
+    EXPECT_EQ(Pixels(other), Pixels(otherExpect));
+  }
 }
 
 // A layer that leaves pixels copies only what it draws, and finds that again

@@ -1,5 +1,7 @@
 #include "screens/main_screen.h"
 
+#include <algorithm>
+
 #include "canvas/canvas.h"
 #include "controls/button.h"
 #include "frame/client_state.h"
@@ -211,7 +213,31 @@ void MainScreen::SetPanelButtons(u8 mask) {
 void MainScreen::Paint(MWin* window) {
   auto* s = static_cast<MainScreen*>(window);
   MWin::DefaultPaint(s);
-  s->DrawPictureFor(s);
+  // The map, painted right after as a child, writes every pixel of its view
+  // when its ground covers it whole: the picture is copied around it.
+  const MapView* map = TheMapView;
+  const Canvas* view = map ? map->viewCanvas() : nullptr;
+  if (s->picture_ && s->canvas && view && map->parent == s && !map->hidden() &&
+      map->PaintsWholeView() && view->QueryParent() == s->canvas) {
+    const i32 x0 = s->x, y0 = s->y, x1 = s->x + 800, y1 = s->y + 600;
+    const i32 l = std::clamp<i32>(view->QueryX(), x0, x1),
+              t = std::clamp<i32>(view->QueryY(), y0, y1);
+    const i32 r = std::clamp<i32>(view->QueryX() + view->QueryWidth(), l, x1);
+    const i32 b = std::clamp<i32>(view->QueryY() + view->QueryHeight(), t, y1);
+    auto band = [s](i32 x0, i32 y0, i32 x1, i32 y1) {
+      if (x1 > x0 && y1 > y0)
+        s->picture_->Blit(static_cast<i16>(x0 - s->x), static_cast<i16>(y0 - s->y),
+                          static_cast<i16>(x0), static_cast<i16>(y0), static_cast<i16>(x1 - x0),
+                          static_cast<i16>(y1 - y0), s->canvas, kBlitClipDest);
+    };
+    band(x0, y0, x1, t);
+    band(x0, t, l, b);
+    band(r, t, x1, b);
+    band(x0, b, x1, y1);
+    s->flags |= kWinBackgroundDrawn;
+  } else {
+    s->DrawPictureFor(s);
+  }
   // The last three news lines, raised so the third stays inside the box;
   // a text is shown from its start.
   const u32 n = NewsTicker.count;

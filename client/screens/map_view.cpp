@@ -157,6 +157,10 @@ bool MapView::PickCardTarget(u32 region, u32 b, u32 clickKind) {
   return true;
 }
 
+bool MapView::PaintsWholeView() const {
+  return RegionMap && spriteManager && RegionMap->MapCoversWhole(viewCanvas_, scrollX, scrollY);
+}
+
 void MapView::Paint(MWin* window) {
   auto* v = static_cast<MapView*>(window);
   MWin::DefaultPaint(v);

@@ -48,6 +48,10 @@ class MapView : public MWin {
   // Starts a pick for a card (the card screen's line value goes with it).
   void StartPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId);
   void CancelPick();
+  // True when its paint writes every pixel of its rectangle on the display:
+  // the map's ground covers the view whole at this scroll.
+  bool PaintsWholeView() const;
+  const Canvas* viewCanvas() const { return viewCanvas_; }
 
   i16 scrollX = 0, scrollY = 0;
   u32 pickMode = PickKind::kNone;

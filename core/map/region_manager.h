@@ -18,11 +18,13 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
 #include "base/types.h"
 #include "font/font.h"
+#include "map/map_layer.h"
 #include "sim/core_map.h"
 
 class Canvas;
@@ -141,6 +143,9 @@ class RegionManager : public CoreMap {
   void DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
                const MapDrawInput& input);
   void DrawMiniMap(Canvas* target, const u8 highlight[256]);
+  // True when the map drawn on target at this scroll writes every pixel of
+  // it, as the last drawing there found.
+  bool MapCoversWhole(const Canvas* target, i16 scrollX, i16 scrollY) const;
   // The 1024 x 64 16-bit water strip decoded from "ocean.tga" (not owned;
   // null draws no water).
   void SetWaterStrip(Canvas* strip);
@@ -173,6 +178,12 @@ class RegionManager : public CoreMap {
   void RestoreGamePalette(u16 book);
   u8 FillColour(u32 r) const { return regionColour[r] ? regionColour[r] : 138; }
   void DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH, const MapDrawInput& input);
+  // The land, its edges, the water and the shore of the map view.
+  void DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256]);
+  void DrawMiniMapRegions(Canvas* target, const u8 highlight[256]);
+  // What the regions' pixels are drawn from, beside the place and the water.
+  void AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
+                  std::initializer_list<MapDataset> books) const;
   void DrawCount(Canvas* canvas, i32 x, i32 y, u32 count);
 
   SpriteManager* sprites;
@@ -199,6 +210,8 @@ class RegionManager : public CoreMap {
   Canvas* waterTile = nullptr;  // a 64 x 64 view of the strip
   u16 iconBook = 0xFFFF;
   u16 icons20Book = 0xFFFF;
+  MapLayer groundLayer;
+  MapLayer miniLayer;
 };
 
 // The one map object of the current world (null when none).

@@ -7,6 +7,7 @@
 #include "content/sprite_names.h"
 #include "map/region_manager.h"
 #include "palette/palette.h"
+#include "sprite/sprite_display.h"
 #include "sprite/sprite_manager.h"
 #include "world/unit.h"
 
@@ -46,7 +47,19 @@ u32 HighestMedium(const Unit* units, u16 owner) {
   return std::min<u32>(m, 2);
 }
 
+// The leading bytes of the map ground's key: which pixels it covers.
+MapLayerKey GroundPlace(const Canvas* target, i16 scrollX, i16 scrollY) {
+  MapLayerKey key;
+  key.Add(target), key.Add(i32{target->QueryWidth()}), key.Add(i32{target->QueryHeight()});
+  key.Add(scrollX), key.Add(scrollY);
+  return key;
+}
+
 }  // namespace
+
+bool RegionManager::MapCoversWhole(const Canvas* target, i16 scrollX, i16 scrollY) const {
+  return target && groundLayer.CoversWhole(GroundPlace(target, scrollX, scrollY));
+}
 
 void RegionManager::SetShade(u16 book, u8 colour) {
   Palette* shade = ColourShadePalettes[ColourShadeIndex[colour]];
@@ -64,11 +77,43 @@ void RegionManager::RestoreGamePalette(u16 book) {
   if (own && game) own->CopyPaletteColors(game);
 }
 
-void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
-                            const MapDrawInput& input) {
-  if (!sprites || !target) return;
+void RegionManager::AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
+                               std::initializer_list<MapDataset> books) const {
+  for (u32 r = 1; r < kMapRegionSlots; ++r) {
+    key->Add(regionExists[r]);
+    if (!regionExists[r]) continue;
+    key->Add(FillColour(r));
+    key->Add(static_cast<u8>(highlight[r] != 0));
+  }
+  // The shade palettes stay while the map does; they count their changes.
+  for (const Palette* p : ColourShadePalettes) {
+    key->Add(p);
+    key->Add(p ? p->QueryChanges() : u64{0});
+  }
+  // The game palette is copied anew for every frame: its colours, as the
+  // sprites draw them, are the key.
+  auto colours = [key](Palette* p) {
+    const u16* pixels = PaletteDisplayPixels(p);
+    key->Add(pixels != nullptr);
+    if (pixels) key->AddBytes(pixels, 256 * sizeof(u16));
+  };
+  colours(sprites->default_palette());
+  for (MapDataset d : books) {
+    key->Add(datasetBook[d]);
+    if (datasetBook[d] != kUnsetBook) colours(sprites->book_palette(datasetBook[d]));
+  }
+  // The edge colours as the target's SetColor takes them.
+  Palette* edges = target->QueryColorPalette() ? target->QueryColorPalette() : DisplayPalette();
+  for (u8 c : {u8{0}, kSelectedEdge}) {
+    u8 rgb[3] = {};
+    if (edges) edges->QueryRGB(c, &rgb[0], &rgb[1], &rgb[2], 0);
+    key->Add(rgb);
+  }
+}
+
+void RegionManager::DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY,
+                                  const u8 highlight[256]) {
   Canvas* previous = sprites->SetCanvas(target);
-  blink = blink >= 5 ? 0 : blink + 1;
   const i32 viewW = target->QueryWidth();
   const i32 viewH = target->QueryHeight();
   const u8 regions = datasetBook[kMapRegions];
@@ -105,6 +150,30 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
                              kHotSpotAdd, 0, nullptr);
       }
   }
+  sprites->SetCanvas(previous);
+}
+
+void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
+                            const MapDrawInput& input) {
+  if (!sprites || !target) return;
+  Canvas* previous = sprites->SetCanvas(target);
+  blink = blink >= 5 ? 0 : blink + 1;
+  const i32 viewW = target->QueryWidth();
+  const i32 viewH = target->QueryHeight();
+  MapLayerKey key = GroundPlace(target, scrollX, scrollY);
+  const std::size_t place = key.size();
+  AddLookKey(&key, target, highlight,
+             {kMapRegions, kMapHighlights, kMapShadows, kMapWater, kMapShore});
+  key.Add(waterTile), key.Add(waterFrame);
+  groundLayer.Show(target, key, place,
+                   [&](Canvas* c) { DrawMapGround(c, scrollX, scrollY, highlight); });
+  // The target's colour as the drawing of the edges leaves it.
+  if (datasetBook[kMapRegions] != kUnsetBook)
+    for (u32 r = kMapRegionSlots - 1; r >= 1; --r)
+      if (regionExists[r]) {
+        target->SetColor(highlight[r] ? kSelectedEdge : 0);
+        break;
+      }
   if (iconBook != 0xFFFF) DrawMarkers(scrollX, scrollY, viewW, viewH, input);
   if (iconBook != 0xFFFF) {
     for (const MapTravelIcon& icon : input.travel) {
@@ -247,10 +316,8 @@ void RegionManager::DrawCount(Canvas* canvas, i32 x, i32 y, u32 count) {
   countFont.PutString(static_cast<i16>(x), static_cast<i16>(y), text, 0);
 }
 
-void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
-  if (!sprites || !target) return;
+void RegionManager::DrawMiniMapRegions(Canvas* target, const u8 highlight[256]) {
   const u8 regions = datasetBook[kMiniMapRegions];
-  if (regions == kUnsetBook) return;
   Canvas* previous = sprites->SetCanvas(target);
   const u8 edges[2] = {datasetBook[kMiniMapHighlights], datasetBook[kMiniMapShadows]};
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
@@ -271,6 +338,21 @@ void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
   }
   RestoreGamePalette(regions);
   sprites->SetCanvas(previous);
+}
+
+void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
+  if (!sprites || !target) return;
+  if (datasetBook[kMiniMapRegions] == kUnsetBook) return;
+  MapLayerKey key;
+  key.Add(target), key.Add(target->QueryWidth()), key.Add(target->QueryHeight());
+  const std::size_t place = key.size();
+  AddLookKey(&key, target, highlight, {kMiniMapRegions, kMiniMapHighlights, kMiniMapShadows});
+  miniLayer.Show(target, key, place, [&](Canvas* c) { DrawMiniMapRegions(c, highlight); });
+  for (u32 r = 1; r < kMapRegionSlots; ++r)
+    if (regionExists[r]) {
+      target->SetColor(kSelectedEdge);
+      break;
+    }
 }
 
 u32 RegionManager::HitTest(i16 scrollX, i16 scrollY, i16 x, i16 y, u8* region, u32* reserved,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -414,6 +415,97 @@ TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
   shade.Convert(kPaletteDisplay);
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[0], shade.Entry16(1));
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[1], expect.Entry16(3));
+  scratch.sprites.SetDefaultPalette(nullptr);
+}
+
+// The map keeps its land and water between frames where they cover the
+// view: whatever changes (edges, colours, the water, the game palette, the
+// scroll), a frame shows what a drawing at a new place shows. The second map
+// draws each frame onto another canvas, so it never keeps a layer.
+TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
+  Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
+  Palette game;
+  game.Black(0);
+  game.SetRGB(138, 200, 100, 48, 0);
+  game.SetRGB(160, 16, 240, 96, 0);
+  game.SetRGB(191, 255, 255, 255, 0);
+  scratch.sprites.SetDefaultPalette(&game);
+  Canvas strip(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 1024; ++x)
+      reinterpret_cast<u16*>(strip.Row(y))[x] = static_cast<u16>(0x100 + x / 64 + 3 * x + 5 * y);
+  struct State {
+    u8 highlight = 0, colour = 0;
+    int water = 0;  // animation ticks
+    i16 scrollX = 0;
+    u8 red = 200;  // of the game palette's colour 138
+  };
+  // The 35 x 30 view at 0, 0 is covered by land and water; scrolled it is not.
+  const State states[] = {{},
+                          {},
+                          {},
+                          {1, 0, 0, 0},
+                          {1, 160, 0, 0},
+                          {1, 160, 3, 0},
+                          {1, 160, 3, 0},
+                          {0, 160, 6, 0},
+                          {0, 160, 6, 0, 90},
+                          {0, 160, 6, 0, 90},
+                          {0, 160, 6, 1},
+                          {0, 160, 6, 1},
+                          {0, 160, 6, 0},
+                          {0, 160, 6, 0}};
+  MapFixture f;
+  auto kept = Load(f);
+  auto other = Load(f);
+  kept->SetWaterStrip(&strip);
+  other->SetWaterStrip(&strip);
+  // The views are 35 wide, as a view of the display may be: a memory canvas
+  // rounds its width up.
+  Canvas memory[3] = {{36, 30, 1, kCanvasMemory | kCanvasDepth16},
+                      {36, 30, 1, kCanvasMemory | kCanvasDepth16},
+                      {36, 30, 1, kCanvasMemory | kCanvasDepth16}};
+  Canvas view, fresh[2];
+  for (int i = 0; i < 3; ++i) {
+    Canvas& c = i == 0 ? view : fresh[i - 1];
+    c.CreateSubCanvas(0, 0, 35, 30, &memory[i], 0);
+    ASSERT_EQ(c.Lock(nullptr), kOk);
+  }
+  // The mini map leaves pixels: only its regions are kept.
+  Canvas mini(8, 4, 1, kCanvasMemory | kCanvasDepth16);
+  Canvas freshMini[2] = {{8, 4, 1, kCanvasMemory | kCanvasDepth16},
+                         {8, 4, 1, kCanvasMemory | kCanvasDepth16}};
+  for (Canvas* c : {&view, &fresh[0], &fresh[1], &mini, &freshMini[0], &freshMini[1]})
+    c->AssociatePalette(&game);
+  int ticks = 0;
+  for (std::size_t i = 0; i < std::size(states); ++i) {
+    SCOPED_TRACE(i);
+    const State& s = states[i];
+    // The game hands the sprites a new copy of its palette every frame.
+    game.SetRGB(138, s.red, 100, 48, 0);
+    scratch.sprites.SetDefaultPalette(&game);
+    for (; ticks < s.water; ++ticks) kept->AnimateWater(), other->AnimateWater();
+    u8 highlight[256] = {};
+    highlight[2] = s.highlight;
+    for (RegionManager* m : {kept.get(), other.get()})
+      m->regionColour[3] = m->regionColour[2] = s.colour;
+    Canvas& expect = fresh[i % 2];
+    view.FillPacked16(static_cast<u16>(0x1234 + i));
+    expect.FillPacked16(static_cast<u16>(0x1234 + i));
+    kept->DrawMap(&view, s.scrollX, 0, highlight, {});
+    other->DrawMap(&expect, s.scrollX, 0, highlight, {});
+    for (int y = 0; y < 30; ++y)
+      ASSERT_EQ(std::memcmp(view.Row(y), expect.Row(y), 70), 0) << "row " << y;
+    Canvas& expectMini = freshMini[i % 2];
+    mini.FillPacked16(static_cast<u16>(0x1234 + i));
+    expectMini.FillPacked16(static_cast<u16>(0x1234 + i));
+    kept->DrawMiniMap(&mini, highlight);
+    other->DrawMiniMap(&expectMini, highlight);
+    for (int y = 0; y < 4; ++y)
+      ASSERT_EQ(std::memcmp(mini.Row(y), expectMini.Row(y), 16), 0) << "mini map row " << y;
+  }
+  kept->SetWaterStrip(nullptr);
+  other->SetWaterStrip(nullptr);
   scratch.sprites.SetDefaultPalette(nullptr);
 }
 

@@ -215,10 +215,8 @@ void MainScreen::Paint(MWin* window) {
   MWin::DefaultPaint(s);
   // The map, painted right after as a child, writes every pixel of its view
   // when its ground covers it whole: the picture is copied around it.
-  const MapView* map = TheMapView;
-  const Canvas* view = map ? map->viewCanvas() : nullptr;
-  if (s->picture_ && s->canvas && view && map->parent == s && !map->hidden() &&
-      map->PaintsWholeView() && view->QueryParent() == s->canvas) {
+  const Canvas* view = MapViewCoveredCanvas(s);
+  if (s->picture_ && s->canvas && view && view->QueryParent() == s->canvas) {
     const i32 x0 = s->x, y0 = s->y, x1 = s->x + 800, y1 = s->y + 600;
     const i32 l = std::clamp<i32>(view->QueryX(), x0, x1),
               t = std::clamp<i32>(view->QueryY(), y0, y1);

@@ -427,6 +427,12 @@ void HideMapView() {
   if (TheMapView && !TheMapView->hidden()) TheMapView->Hide(1);
 }
 
+const Canvas* MapViewCoveredCanvas(const MWin* parent) {
+  const MapView* map = TheMapView;
+  if (!map || map->parent != parent || map->hidden() || !map->PaintsWholeView()) return nullptr;
+  return map->viewCanvas();
+}
+
 void InvalidateMapView() {
   if (TheMapView) TheMapView->Invalidate();
 }

@@ -121,3 +121,6 @@ void SetMapViewScroll(i16 x, i16 y);
 // A card's pick of its target on the map, started and cancelled.
 void StartMapPick(u32 kind, u32 targetValue, u32 handSlot, u32 cardId);
 void CancelMapPick();
+// The view's canvas when the map shows as a child of `parent` and writes
+// every pixel of it (its ground covers it whole); null otherwise.
+[[nodiscard]] const Canvas* MapViewCoveredCanvas(const MWin* parent);

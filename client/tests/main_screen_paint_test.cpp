@@ -44,26 +44,26 @@ std::vector<u16> WholeFrameOver(u16 over) {
 TEST_F(MainScreenPaintTest, AFrameOverTheKeptMapShowsWhatTheFirstDrawingThereShowed) {
   StartSinglePlayer(2);
   RunWeeks(2);
-  ASSERT_NE(TheMapView, nullptr);
+  ASSERT_NE(TestMapView(), nullptr);
   GotoOffice(plrPlayer.HomeOfficeRegion());  // offices, markers, land and water
-  const i16 home[2] = {TheMapView->scrollX, TheMapView->scrollY};
+  const i16 home[2] = {TestMapView()->scrollX, TestMapView()->scrollY};
   // Places the map has not been drawn at: the first frame there draws the
   // whole picture and the ground straight on, the next probes the ground.
   for (const auto& [x, y] :
        {std::pair<i16, i16>{home[0], static_cast<i16>(home[1] + 1)}, {1200, 700}, {3038, 1746}}) {
     SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-    TheMapView->SetScroll(x, y);
+    TestMapView()->SetScroll(x, y);
     std::vector<std::vector<u16>> frames;
     for (u16 i = 0; i < 12; ++i) {
       if (i == 0) {
-        EXPECT_FALSE(TheMapView->PaintsWholeView());
+        EXPECT_FALSE(TestMapView()->PaintsWholeView());
       }
       frames.push_back(WholeFrameOver(static_cast<u16>(0x1111 * i + 0x0F0F * (i & 1))));
       ASSERT_FALSE(frames.back().empty());
     }
     // The generated world's ground covers the view: the later frames cut
     // the picture.
-    EXPECT_TRUE(TheMapView->PaintsWholeView());
+    EXPECT_TRUE(TestMapView()->PaintsWholeView());
     for (int k = 0; k < 6; ++k) {
       int x0 = 9999, y0 = 9999, x1 = -1, y1 = -1, n = 0;
       for (std::size_t i = 0; i < frames[k].size(); ++i)

@@ -60,7 +60,9 @@ def logo(x, y, size=64):
 def title():
     w, h = 800, 600
     defs, body = bg_gradient(w, h)
-    d2, l = logo(400, 96)
+    # The setup window's top edge (y 50) covers the letters whole: their
+    # outline begins at y 51.
+    d2, l = logo(400, 99)
     body += l
     for i in range(14):
         body += '<circle cx="%d" cy="%d" r="%d" fill="#ffffff" fill-opacity="0.03"/>' % (680 - 30 * i, 470 + 6 * i, 90 + 14 * i)

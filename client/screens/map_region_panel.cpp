@@ -246,7 +246,7 @@ std::vector<std::string> SalesExecutiveLines(u16 width,
   return lines;
 }
 
-void RegionView::PaintPresenceOverview() {
+void RegionView::PaintPresenceOverview(i16 top) {
   // The map's legend: the 16 shades of the overlay from no reach to full.
   Canvas* c = canvas;
   const ScreenPoint o = ScreenOrigin(this);
@@ -268,8 +268,9 @@ void RegionView::PaintPresenceOverview() {
       SalesExecutiveLines(170, [&f](const char* t) { return TextWidth(f, t); });
   // Above the legend: below it the main screen's panel-button tips stand at
   // y 480 of the screen (140 of this panel) over whatever is drawn there.
-  i16 y = kBarTop - 42;
-  for (std::size_t i = 0; i < lines.size() && i < 3; ++i, y = static_cast<i16>(y + 12))
+  // Below the region's centre and resource lines, so none is written over.
+  i16 y = std::max<i16>(top, kBarTop - 42);
+  for (std::size_t i = 0; i < lines.size() && y + 12 <= kBarTop; ++i, y = static_cast<i16>(y + 12))
     DrawShadowText(this, f, &Font2Def, 12, y, lines[i].c_str(), kText, kShadow);
 }
 
@@ -393,19 +394,20 @@ void RegionView::Paint(MWin* window) {
       const u32 flags = RegionFlagsOf(r);
       if (flags & RegionFlagBit::kSalesCentre) {
         DrawShadowText(v, f, &Font2Def, left, y, "Vertriebszentrum", kText, kShadow);
-        y = static_cast<i16>(y + 15);
+        y = static_cast<i16>(y + 12);
       }
       if (flags & RegionFlagBit::kEconomicCentre) {
         DrawShadowText(v, f, &Font2Def, left, y, "Wirtschaftszentrum", kText, kShadow);
-        y = static_cast<i16>(y + 15);
+        y = static_cast<i16>(y + 12);
       }
       for (u32 b = 0; b < 5; ++b)
         if (flags & (1u << (RegionFlagBit::kResourceShift + b))) {
           std::snprintf(text, sizeof text, "%s %s", kResources[b], "Ressource");
           DrawShadowText(v, f, &Font2Def, left, y, text, kText, kShadow);
+          y = static_cast<i16>(y + 12);
           break;
         }
-      v->PaintPresenceOverview();
+      v->PaintPresenceOverview(y == 48 ? 0 : y);
       break;
     }
     case MapModeId::kWishes: {

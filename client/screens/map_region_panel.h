@@ -28,7 +28,8 @@ class RegionView : public MWin {
   static void Paint(MWin* window);
   // Below the penetration figures: the map's legend and where the local
   // player's sales executives stand.
-  void PaintPresenceOverview();
+  // The executive lines begin at `top` or lower, above the legend.
+  void PaintPresenceOverview(i16 top);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
   // The pie chart of the leaders view from the 52-week revenue, the line
   // graph of the market-share view from the weekly revenue.

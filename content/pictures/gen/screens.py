@@ -60,7 +60,9 @@ def logo(x, y, size=64):
 def title():
     w, h = 800, 600
     defs, body = bg_gradient(w, h)
-    d2, l = logo(400, 96)
+    # The setup window's top edge (y 50) covers the letters whole: their
+    # outline begins at y 51.
+    d2, l = logo(400, 99)
     body += l
     for i in range(14):
         body += '<circle cx="%d" cy="%d" r="%d" fill="#ffffff" fill-opacity="0.03"/>' % (680 - 30 * i, 470 + 6 * i, 90 + 14 * i)
@@ -236,15 +238,16 @@ def help_screen():
         return out
 
     body += section(50, 78, "Ziel des Spiels", "trophy", "#d89a12", [
-        "Wer genug Marktanteil hält, gewinnt. Drei Dinge",
+        "Wer genug Marktanteil hält, gewinnt. Vier Dinge",
         "entscheiden: Vertreter, die die Regionen erreichen,",
-        "eine Produktion so groß wie die Nachfrage und ein",
-        "Preis, der zur Nachfrage passt."])
+        "eine Produktion so groß wie die Nachfrage, ein Preis,",
+        "der zu ihr passt, und ein Labor: ohne neue Technik",
+        "veraltet Ihr Produkt, und die Käufer wandern ab."])
     body += section(50, 198, "Die Karte", "globe", "#1f8fb8", [
         "Klicken Sie eine Region an, um sie auszuwählen.",
         "Die Kartenmodi färben die Regionen nach Führung,",
-        "Anteil, Verkäufen und mehr. Ihre Heimatinsel ist",
-        "klein: erkunden Sie früh Regionen anderer Inseln."])
+        "Anteil, Verkäufen und mehr. Erkunden Sie früh die",
+        "Nachbarregionen und wachsen Sie in sie hinein."])
     body += section(50, 318, "Panels", "factory", "#e07a1c", [
         "Links: Produktion, Marketing, Forschung, Statistik",
         "und Büro. Im Büro bauen Sie Gebäude aus und",

@@ -20,12 +20,12 @@
 
 char MapModeTitle[64] = "";
 u8 MapHighlight[256];
-MiniMap* TheMiniMap = nullptr;
 void (*CardTargetSentHook)() = nullptr;
 
 namespace {
 
 MapView* TheMapView = nullptr;
+MiniMap* TheMiniMap = nullptr;
 
 // "sale", "helpyou", "hi", "tellme", "okay2"
 constexpr u32 kSalesExecReplies[5] = {7, 36, 38, 40, 39};
@@ -420,6 +420,10 @@ void InvalidateMapView() {
   if (TheMapView) TheMapView->Invalidate();
 }
 
+void InvalidateMiniMap() {
+  if (TheMiniMap) TheMiniMap->Invalidate();
+}
+
 void ScrollMapView(i16 dx, i16 dy) {
   if (TheMapView) TheMapView->ScrollBy(dx, dy);
 }
@@ -445,4 +449,8 @@ void CancelMapPick() {
 
 MapView* TestMapView() {
   return TheMapView;
+}
+
+MiniMap* TestMiniMap() {
+  return TheMiniMap;
 }

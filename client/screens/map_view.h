@@ -101,15 +101,14 @@ constexpr u32 kMiniMapNoFrame = 0x10000;
 // Told after a picked card target was sent (the card strip follows the hand).
 extern void (*CardTargetSentHook)();
 
-// The mini map of the running game (null otherwise).
-extern MiniMap* TheMiniMap;
-
 // What other modules ask of the running game's map view; each does nothing
 // without it.
 void ShowMapView();
 // Hidden, when it shows.
 void HideMapView();
 void InvalidateMapView();
+// The running game's mini map painted again; nothing without it.
+void InvalidateMiniMap();
 void ScrollMapView(i16 dx, i16 dy);
 // Its scroll position, false without the view; set again (a loaded game's).
 [[nodiscard]] bool MapViewScroll(i16* x, i16* y);

@@ -334,7 +334,7 @@ class WholeGameTest : public FrontEndTest {
     Frames(2);
     ASSERT_NE(plrPlayer.hand[0], nullptr);
     Shot("card_strip");
-    const int sx = TheCardHandBar->x + 3 + 12, sy = TheCardHandBar->y + 15;
+    const int sx = TestCardHandBar()->x + 3 + 12, sy = TestCardHandBar()->y + 15;
     Event(platform::InputKind::kMouseMove, sx, sy);
     Event(platform::InputKind::kButtonDown, sx, sy);
     Event(platform::InputKind::kButtonUp, sx, sy);

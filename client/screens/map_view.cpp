@@ -52,7 +52,9 @@ void CentreOnMap(i16 x, i16 y) {
 }  // namespace
 
 MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
-    : MWin(parentWindow), font_(sprites) {
+    : MWin(parentWindow), font_(sprites), viewsChanged_(Notice::kMapViews, this, [](MapView& v) {
+        if (TheMapView == &v) v.Invalidate();
+      }) {
   canvas = target;
   spriteManager = sprites;
   hotSpot.id = 8;
@@ -67,14 +69,12 @@ MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager*
   std::memset(MapHighlight, 0, sizeof MapHighlight);
   pickBar = new TargetPickBar(this, target, sprites);
   TheMapView = this;
-  MapViewWindow = this;
   CenterMapHook = &CentreOnMap;
 }
 
 MapView::~MapView() {
   if (TheMapView == this) {
     TheMapView = nullptr;
-    MapViewWindow = nullptr;
     CenterMapHook = nullptr;
   }
   DeleteChildren();
@@ -298,7 +298,11 @@ u32 TargetPickBar::OnMessage(void* window, u32 message, WinParam, WinParam) {
 
 MiniMap::MiniMap(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites,
                  u32 extraFlags)
-    : MWin(parentWindow) {
+    : MWin(parentWindow), viewsChanged_(Notice::kMapViews, this, [](MiniMap& m) {
+        // Only the main screen's mini map; the copies it holds as overlays
+        // follow its Invalidate.
+        if (TheMiniMap == &m) m.Invalidate();
+      }) {
   canvas = target;
   spriteManager = sprites;
   hotSpot.id = 9;
@@ -311,14 +315,12 @@ MiniMap::MiniMap(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager*
   SetPosition(433, 7);
   if (!(extraFlags & kMiniMapNoFrame)) {
     TheMiniMap = this;
-    MiniMapWindow = this;
   }
 }
 
 MiniMap::~MiniMap() {
   if (TheMiniMap == this) {
     TheMiniMap = nullptr;
-    MiniMapWindow = nullptr;
   }
   miniCanvas_->Destroy();
   delete miniCanvas_;

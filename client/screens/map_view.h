@@ -8,6 +8,7 @@
 
 #include "base/types.h"
 #include "font/font.h"
+#include "frame/notices.h"
 #include "map/region_manager.h"
 #include "window/mwin.h"
 
@@ -62,6 +63,7 @@ class MapView : public MWin {
   Font font_;
   std::vector<MapRegionView> regions_;
   std::vector<MapTravelIcon> travel_;
+  NoticeHandler<MapView> viewsChanged_;
 };
 
 class TargetPickBar : public MWin {
@@ -95,6 +97,7 @@ class MiniMap : public MWin {
   Canvas* miniCanvas_ = nullptr;
   MiniMap* overlays_ = nullptr;
   MiniMap* nextOverlay_ = nullptr;
+  NoticeHandler<MiniMap> viewsChanged_;
 };
 constexpr u32 kMiniMapNoFrame = 0x10000;
 

@@ -38,6 +38,7 @@
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "tables/world_views.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/game_menu.h"
@@ -155,6 +156,18 @@ TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
   Save("world_game_menu");
   Key(0x1B);
   EXPECT_TRUE(FrameWindows().gameMenu->hidden());
+}
+
+TEST_F(WorldScreenTest, AWorldTableChangeRepaintsTheMapViewAndTheMiniMap) {
+  StartSinglePlayer(1);
+  Frames(1);
+  MWin* views[] = {TestMapView(), TestMiniMap()};
+  for (MWin* v : views) {
+    ASSERT_NE(v, nullptr);
+    v->flags &= ~kWinRepaint;
+  }
+  InvalidateMapViews();
+  for (MWin* v : views) EXPECT_TRUE(v->flags & kWinRepaint);
 }
 
 TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {

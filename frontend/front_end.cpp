@@ -29,10 +29,13 @@
 #include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
+#include "testing/window_access.h"
 #include "title/title_window.h"
 #include "windows/modal.h"
 
 namespace {
+
+FrontEndWindowSet FrontEndWindows;
 
 class ScreenMoves final : public FrontEndMoves {
  public:
@@ -245,6 +248,12 @@ void BuildFrontEnd() {
   w.lobbyChannel->SetZOrder(1);
   w.lobbyWarning = new LobbyWarningDialog(&RootWindow, display, GameMemory, GameSprites);
   w.lobbyWarning->SetZOrder(1);
+  w.title->mainMenu = w.mainMenu;
+  w.mainMenu->title = w.title;
+  w.mainMenu->credits = w.credits;
+  w.lobby->channelWindow = w.lobbyChannel;
+  w.lobby->warningDialog = w.lobbyWarning;
+  w.lobbyChannel->lobbyScreen = w.lobby;
   lobby::Lobby.onListsChanged = [] {
     if (FrontEndWindows.lobby) FrontEndWindows.lobby->RefreshLists();
   };
@@ -278,4 +287,8 @@ void DeleteFrontEnd() {
   FrontEndWindows = {};
   LocalHighScores.Close();
   FrontEndFlow = {};
+}
+
+const FrontEndWindowSet& TestFrontEndWindows() {
+  return FrontEndWindows;
 }

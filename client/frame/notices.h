@@ -18,6 +18,8 @@ enum class Notice : u8 {
   // The current screen (CurrentScreen) leaves the front, or comes to it.
   kScreenHiding,
   kScreenShowing,
+  // The offices, units or regions the map view and the mini map draw changed.
+  kMapViews,
   kCount
 };
 

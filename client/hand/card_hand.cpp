@@ -25,10 +25,10 @@
 #include "world/region.h"
 
 u32 HoveredCardSlot = kNoHoveredCard;
-CardHandBar* TheCardHandBar = nullptr;
 
 namespace {
 
+CardHandBar* TheCardHandBar = nullptr;
 CardHandWindow* TheCardHandWindow = nullptr;
 
 constexpr i16 kIconLeft = 3;  // the first icon's hover area starts here
@@ -541,4 +541,8 @@ void CardWindowsOnCoreMessage(u16 id, bool active) {
 
 CardHandWindow* TestCardHandWindow() {
   return TheCardHandWindow;
+}
+
+CardHandBar* TestCardHandBar() {
+  return TheCardHandBar;
 }

@@ -107,9 +107,6 @@ class CardHandWindow : public MWin {
   SinglePlayerPause pause_;
 };
 
-// The strip of the running game (null otherwise).
-extern CardHandBar* TheCardHandBar;
-
 // The strip on the main screen and the card screen on the root window.
 void BuildCardWindows(MWin* mainScreen);
 void DeleteCardWindows();

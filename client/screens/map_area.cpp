@@ -109,10 +109,10 @@ void SetMapMode(u8 mode) {
   const u16 id = MapModeButton(mode);
   for (u16 i = 0; i < 7; ++i)
     if (ModeButtons[i]) ModeButtons[i]->SetDown(6 + i == id);
-  if (TheRegionPanel) TheRegionPanel->ShowModeView();
+  ShowRegionModeView();
   UpdateMapOverlay();
   InvalidateMapView();
-  if (TheMiniMap) TheMiniMap->Invalidate();
+  InvalidateMiniMap();
 }
 
 void ScrollMap(i16 dx, i16 dy) {

@@ -18,6 +18,7 @@
 #include "screens/map_view.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "testing/screen_access.h"
 #include "widgets/control_table.h"
 #include "widgets/pie_chart.h"
 #include "widgets/status_displays.h"
@@ -25,9 +26,9 @@
 #include "windows/line_graph.h"
 #include "world/unit.h"
 
-RegionInfoPanel* TheRegionPanel = nullptr;
-
 namespace {
+
+RegionInfoPanel* TheRegionPanel = nullptr;
 
 const char* const kTitles[8] = {"",
                                 "Mitarbeiter-Qualit\xE4t",
@@ -480,4 +481,12 @@ void RegionInfoPanel::RefreshViews() {
   if (views[MapModeId::kLeaders]) views[MapModeId::kLeaders]->Refresh();
   if (views[MapModeId::kMarketShare]) views[MapModeId::kMarketShare]->Refresh();
   InvalidateTree(0);
+}
+
+void ShowRegionModeView() {
+  if (TheRegionPanel) TheRegionPanel->ShowModeView();
+}
+
+RegionInfoPanel* TestRegionPanel() {
+  return TheRegionPanel;
 }

@@ -60,7 +60,9 @@ class RegionInfoPanel : public MWin {
   NoticeHandler<RegionInfoPanel> salesChanged_;
 };
 
-extern RegionInfoPanel* TheRegionPanel;
+// The running game's region panel shows the view of the map mode; nothing
+// without it.
+void ShowRegionModeView();
 
 // Whether the selected region's contents are shown: selected and revealed
 // to the local player.

@@ -20,12 +20,12 @@
 
 char MapModeTitle[64] = "";
 u8 MapHighlight[256];
-MiniMap* TheMiniMap = nullptr;
 void (*CardTargetSentHook)() = nullptr;
 
 namespace {
 
 MapView* TheMapView = nullptr;
+MiniMap* TheMiniMap = nullptr;
 
 // "sale", "helpyou", "hi", "tellme", "okay2"
 constexpr u32 kSalesExecReplies[5] = {7, 36, 38, 40, 39};
@@ -52,7 +52,9 @@ void CentreOnMap(i16 x, i16 y) {
 }  // namespace
 
 MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
-    : MWin(parentWindow), font_(sprites) {
+    : MWin(parentWindow), font_(sprites), viewsChanged_(Notice::kMapViews, this, [](MapView& v) {
+        if (TheMapView == &v) v.Invalidate();
+      }) {
   canvas = target;
   spriteManager = sprites;
   hotSpot.id = 8;
@@ -67,14 +69,12 @@ MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager*
   std::memset(MapHighlight, 0, sizeof MapHighlight);
   pickBar = new TargetPickBar(this, target, sprites);
   TheMapView = this;
-  MapViewWindow = this;
   CenterMapHook = &CentreOnMap;
 }
 
 MapView::~MapView() {
   if (TheMapView == this) {
     TheMapView = nullptr;
-    MapViewWindow = nullptr;
     CenterMapHook = nullptr;
   }
   DeleteChildren();
@@ -309,7 +309,11 @@ u32 TargetPickBar::OnMessage(void* window, u32 message, WinParam, WinParam) {
 
 MiniMap::MiniMap(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites,
                  u32 extraFlags)
-    : MWin(parentWindow) {
+    : MWin(parentWindow), viewsChanged_(Notice::kMapViews, this, [](MiniMap& m) {
+        // Only the main screen's mini map; the copies it holds as overlays
+        // follow its Invalidate.
+        if (TheMiniMap == &m) m.Invalidate();
+      }) {
   canvas = target;
   spriteManager = sprites;
   hotSpot.id = 9;
@@ -322,14 +326,12 @@ MiniMap::MiniMap(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager*
   SetPosition(433, 7);
   if (!(extraFlags & kMiniMapNoFrame)) {
     TheMiniMap = this;
-    MiniMapWindow = this;
   }
 }
 
 MiniMap::~MiniMap() {
   if (TheMiniMap == this) {
     TheMiniMap = nullptr;
-    MiniMapWindow = nullptr;
   }
   miniCanvas_->Destroy();
   delete miniCanvas_;
@@ -437,6 +439,10 @@ void InvalidateMapView() {
   if (TheMapView) TheMapView->Invalidate();
 }
 
+void InvalidateMiniMap() {
+  if (TheMiniMap) TheMiniMap->Invalidate();
+}
+
 void ScrollMapView(i16 dx, i16 dy) {
   if (TheMapView) TheMapView->ScrollBy(dx, dy);
 }
@@ -462,4 +468,8 @@ void CancelMapPick() {
 
 MapView* TestMapView() {
   return TheMapView;
+}
+
+MiniMap* TestMiniMap() {
+  return TheMiniMap;
 }

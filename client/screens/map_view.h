@@ -8,6 +8,7 @@
 
 #include "base/types.h"
 #include "font/font.h"
+#include "frame/notices.h"
 #include "map/region_manager.h"
 #include "window/mwin.h"
 
@@ -66,6 +67,7 @@ class MapView : public MWin {
   Font font_;
   std::vector<MapRegionView> regions_;
   std::vector<MapTravelIcon> travel_;
+  NoticeHandler<MapView> viewsChanged_;
 };
 
 class TargetPickBar : public MWin {
@@ -99,14 +101,12 @@ class MiniMap : public MWin {
   Canvas* miniCanvas_ = nullptr;
   MiniMap* overlays_ = nullptr;
   MiniMap* nextOverlay_ = nullptr;
+  NoticeHandler<MiniMap> viewsChanged_;
 };
 constexpr u32 kMiniMapNoFrame = 0x10000;
 
 // Told after a picked card target was sent (the card strip follows the hand).
 extern void (*CardTargetSentHook)();
-
-// The mini map of the running game (null otherwise).
-extern MiniMap* TheMiniMap;
 
 // What other modules ask of the running game's map view; each does nothing
 // without it.
@@ -114,6 +114,8 @@ void ShowMapView();
 // Hidden, when it shows.
 void HideMapView();
 void InvalidateMapView();
+// The running game's mini map painted again; nothing without it.
+void InvalidateMiniMap();
 void ScrollMapView(i16 dx, i16 dy);
 // Its scroll position, false without the view; set again (a loaded game's).
 [[nodiscard]] bool MapViewScroll(i16* x, i16* y);

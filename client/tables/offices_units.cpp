@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
+#include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "map/region_manager.h"
@@ -45,8 +46,7 @@ u8 CompanyColour(u16 owner) {
 }  // namespace
 
 void InvalidateMapViews() {
-  if (MapViewWindow) MapViewWindow->Invalidate();
-  if (MiniMapWindow) MiniMapWindow->Invalidate();
+  PostNotice(Notice::kMapViews);
 }
 
 void SelectOffice(u8 region) {

@@ -30,9 +30,6 @@ u32 StatWeekCounter = 0;
 u64 StatMonthAccum[8];
 u64 StatYearAccum[8];
 
-MWin* MapViewWindow = nullptr;
-MWin* MiniMapWindow = nullptr;
-
 namespace {
 
 constexpr u32 kLostHomeSound = 19;

@@ -1,11 +1,6 @@
-// The windows of the map the world tables refresh: set by the map view and
-// the mini map while they exist, null otherwise.
+// What the world tables tell the windows of the map.
 #pragma once
 
-class MWin;
-
-extern MWin* MapViewWindow;
-extern MWin* MiniMapWindow;
-
-// Invalidates the map view and the mini map (those that exist).
+// Invalidates the map view and the mini map (those that exist) by the
+// notice they follow.
 void InvalidateMapViews();

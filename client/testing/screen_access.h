@@ -3,8 +3,11 @@
 // that module's calls or what the frame hands them.
 #pragma once
 
+class CardHandBar;
 class CardHandWindow;
 class MapView;
+class MiniMap;
+class RegionInfoPanel;
 struct CompanyWindowSet;
 struct LeftPanelSet;
 struct ReportWindowSet;
@@ -14,4 +17,7 @@ const LeftPanelSet& TestLeftPanels();
 const ReportWindowSet& TestReportWindows();
 // Null while the window does not exist.
 MapView* TestMapView();
+MiniMap* TestMiniMap();
+RegionInfoPanel* TestRegionPanel();
+CardHandBar* TestCardHandBar();
 CardHandWindow* TestCardHandWindow();

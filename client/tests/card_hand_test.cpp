@@ -95,8 +95,8 @@ class CardHandTest : public ScreensGameTest {
 
   // Moves the pointer over a hand slot's icon and clicks it.
   void ClickSlot(u32 h) {
-    const int x = TheCardHandBar->x + 3 + 24 * static_cast<int>(h) + 12;
-    const int y = TheCardHandBar->y + 15;
+    const int x = TestCardHandBar()->x + 3 + 24 * static_cast<int>(h) + 12;
+    const int y = TestCardHandBar()->y + 15;
     Event(platform::InputKind::kMouseMove, x, y);
     Event(platform::InputKind::kButtonDown, x, y);
     Event(platform::InputKind::kButtonUp, x, y);
@@ -149,7 +149,7 @@ class CardHandTest : public ScreensGameTest {
     ClickSlot(h);
     ASSERT_FALSE(TestCardHandWindow()->hidden()) << "slot " << h;
     EXPECT_EQ(TestCardHandWindow()->card, plrPlayer.hand[h]);
-    EXPECT_EQ(TheCardHandBar->selectedSlot, h);
+    EXPECT_EQ(TestCardHandBar()->selectedSlot, h);
     EXPECT_EQ(ModalWindow, TestCardHandWindow());
     Frames(1);
     Save(png);
@@ -167,7 +167,7 @@ class CardHandTest : public ScreensGameTest {
 
 TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEffect) {
   StartSinglePlayer(2);
-  ASSERT_NE(TheCardHandBar, nullptr);
+  ASSERT_NE(TestCardHandBar(), nullptr);
   ASSERT_NE(TestCardHandWindow(), nullptr);
   // The calendar stands still, so no weekly deal refills the hand meanwhile;
   // the card screen leaves the pause as it found it.
@@ -185,8 +185,8 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   Deal(5, 27);  // Robin Hood: free
   Frames(2);
   for (u32 h = 0; h < 6; ++h) ASSERT_NE(plrPlayer.hand[h], nullptr) << h;
-  EXPECT_EQ(TheCardHandBar->mainType[0], 0);
-  EXPECT_EQ(TheCardHandBar->mainType[5], kFreeCardType);
+  EXPECT_EQ(TestCardHandBar()->mainType[0], 0);
+  EXPECT_EQ(TestCardHandBar()->mainType[5], kFreeCardType);
   Save("card_strip");
 
   // A region.
@@ -210,7 +210,7 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   EXPECT_EQ(Companies[plrPlayer.index]->hand[0], nullptr);
   EXPECT_EQ(Regions[target].staffQuality[0], 151u);
   EXPECT_EQ(plrPlayer.resources[0], 30);  // ten labor paid
-  EXPECT_EQ(TheCardHandBar->selectedSlot, kNoCardSlot);
+  EXPECT_EQ(TestCardHandBar()->selectedSlot, kNoCardSlot);
 
   // An own office: a click on a rival's region is no target, the home is.
   OpenFromStrip(1, "card_screen_own_office");
@@ -302,17 +302,17 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
                 {3 + 48, 0, kNoHoveredCard}};
   for (const Hover& h : hovers) {
     HoveredCardSlot = kNoHoveredCard;
-    Event(platform::InputKind::kMouseMove, TheCardHandBar->x + h.x, TheCardHandBar->y + h.y);
+    Event(platform::InputKind::kMouseMove, TestCardHandBar()->x + h.x, TestCardHandBar()->y + h.y);
     EXPECT_EQ(HoveredCardSlot, h.slot) << h.x << "," << h.y;
   }
-  Event(platform::InputKind::kMouseMove, TheCardHandBar->x + 3 + 48, TheCardHandBar->y + 10);
+  Event(platform::InputKind::kMouseMove, TestCardHandBar()->x + 3 + 48, TestCardHandBar()->y + 10);
   Frames(1);
   Save("card_strip_hover");
   EXPECT_EQ(HoveredCardSlot, kNoHoveredCard);
   // A click on an empty slot opens nothing.
   ClickSlot(0);
   EXPECT_TRUE(TestCardHandWindow()->hidden());
-  EXPECT_EQ(TheCardHandBar->selectedSlot, kNoCardSlot);
+  EXPECT_EQ(TestCardHandBar()->selectedSlot, kNoCardSlot);
 
   // The game ran before: paused while open, running again after.
   ClickSlot(2);
@@ -327,11 +327,11 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
   // Next and previous wrap to the other card, and back.
   ClickSlot(5);
   Click(TestCardHandWindow()->next);
-  EXPECT_EQ(TheCardHandBar->selectedSlot, 2);
+  EXPECT_EQ(TestCardHandBar()->selectedSlot, 2);
   Click(TestCardHandWindow()->next);
-  EXPECT_EQ(TheCardHandBar->selectedSlot, 5);
+  EXPECT_EQ(TestCardHandBar()->selectedSlot, 5);
   Click(TestCardHandWindow()->previous);
-  EXPECT_EQ(TheCardHandBar->selectedSlot, 2);
+  EXPECT_EQ(TestCardHandBar()->selectedSlot, 2);
   EXPECT_EQ(CorePaused, 1u);
   // No opponent left to name: no line, so no play with "no line".
   const PlayerSlot saved = ClientPlayerSlots[1];

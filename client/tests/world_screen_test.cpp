@@ -38,6 +38,7 @@
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "tables/world_views.h"
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/game_menu.h"
@@ -157,10 +158,22 @@ TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
   EXPECT_TRUE(FrameWindows().gameMenu->hidden());
 }
 
+TEST_F(WorldScreenTest, AWorldTableChangeRepaintsTheMapViewAndTheMiniMap) {
+  StartSinglePlayer(1);
+  Frames(1);
+  MWin* views[] = {TestMapView(), TestMiniMap()};
+  for (MWin* v : views) {
+    ASSERT_NE(v, nullptr);
+    v->flags &= ~kWinRepaint;
+  }
+  InvalidateMapViews();
+  for (MWin* v : views) EXPECT_TRUE(v->flags & kWinRepaint);
+}
+
 TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
   StartSinglePlayer(1);
-  ASSERT_NE(TheMiniMap, nullptr);
-  const i16 mx = static_cast<i16>(TheMiniMap->x), my = static_cast<i16>(TheMiniMap->y);
+  ASSERT_NE(TestMiniMap(), nullptr);
+  const i16 mx = static_cast<i16>(TestMiniMap()->x), my = static_cast<i16>(TestMiniMap()->y);
   for (auto [sx, sy] : {std::pair<i16, i16>{900, 540}, {0, 0}, {3038, 1747}}) {
     TestMapView()->SetScroll(sx, sy);
     Frames(1);
@@ -234,14 +247,14 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
 TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   StartSinglePlayer(2);
   ASSERT_NE(TestMapView(), nullptr);
-  ASSERT_NE(TheMiniMap, nullptr);
+  ASSERT_NE(TestMiniMap(), nullptr);
   ASSERT_GT(ClientRegionCount, 0u);
   RunWeeks(12);
   SelectOffice(plrPlayer.HomeOfficeRegion());
   for (u8 mode = 1; mode <= 7; ++mode) {
     ClickButton(MapModeBarWindow(), MapModeButton(mode));
     EXPECT_EQ(MapMode, mode);
-    EXPECT_FALSE(TheRegionPanel->views[mode]->hidden());
+    EXPECT_FALSE(TestRegionPanel()->views[mode]->hidden());
     Frames(1);
     Save("world_mode_" + std::to_string(mode));
   }
@@ -289,7 +302,7 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
 
   // A filter toggled from the sales view's first button.
   ClickButton(MapModeBarWindow(), MapModeButton(MapModeId::kSales));
-  ClickButton(TheRegionPanel->views[MapModeId::kSales], 1);
+  ClickButton(TestRegionPanel()->views[MapModeId::kSales], 1);
   EXPECT_EQ(MapFilter[MapModeId::kSales], 0xFE);
   Save("world_sales_filter");
 
@@ -348,7 +361,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
     if (mode != MapModeId::kWealth) continue;
     // The wealth view's labels read on the pale and the dark bands of their
     // bars alike (the bar's top row lies above the glyphs).
-    const RegionView* v = TheRegionPanel->views[mode];
+    const RegionView* v = TestRegionPanel()->views[mode];
     ASSERT_NE(v, nullptr);
     const ScreenPoint o = ScreenOrigin(v);
     Font font(ShellSprites());

@@ -13,6 +13,11 @@ namespace {
 
 ReportWindowSet ReportWindows;
 
+// A load window deleted by its parent is no longer the load window.
+void ForgetLoadWindow(const MWin* gone) {
+  if (gone && gone == ReportWindows.load) ReportWindows.load = nullptr;
+}
+
 }  // namespace
 
 void BuildReportWindows(MWin* mainScreen) {
@@ -93,7 +98,8 @@ u32 OpenReportWindow(GameWindow which) {
 
 MWin* BuildLoadWindow(MWin* parent) {
   DeleteLoadWindow();
-  ReportWindows.load = new LoadGameWindow(parent, DisplayCanvas(), GameMemory, GameSprites);
+  ReportWindows.load =
+      new LoadGameWindow(parent, DisplayCanvas(), GameMemory, GameSprites, ForgetLoadWindow);
   return ReportWindows.load;
 }
 
@@ -111,10 +117,6 @@ bool HasLoadWindow() {
 
 bool IsLoadWindow(const MWin* window) {
   return window && window == ReportWindows.load;
-}
-
-void ForgetLoadWindow(const MWin* gone) {
-  if (gone && gone == ReportWindows.load) ReportWindows.load = nullptr;
 }
 
 void OnReportMessage(u16 id, const u8* fields, u32 size, bool active) {

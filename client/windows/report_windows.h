@@ -43,5 +43,3 @@ void DeleteLoadWindow();
 // Whether the load window exists, and whether it is `window`.
 [[nodiscard]] bool HasLoadWindow();
 [[nodiscard]] bool IsLoadWindow(const MWin* window);
-// A load window deleted by its parent is no longer the load window.
-void ForgetLoadWindow(const MWin* gone);

@@ -19,7 +19,6 @@
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
-#include "windows/report_windows.h"
 
 namespace {
 
@@ -169,15 +168,15 @@ void SaveLoadWindow::RestoreHolder() {
 }
 
 LoadGameWindow::LoadGameWindow(MWin* parentWindow, Canvas* target, MemManager* memory,
-                               SpriteManager* sprites)
-    : SaveLoadWindow(parentWindow, target, memory, sprites, false) {
+                               SpriteManager* sprites, void (*gone)(const MWin*))
+    : SaveLoadWindow(parentWindow, target, memory, sprites, false), gone_(gone) {
   SetPosition(124, 290);
   paint = &LoadGameWindow::Paint;
   callback = &LoadGameWindow::OnMessage;
 }
 
 LoadGameWindow::~LoadGameWindow() {
-  ForgetLoadWindow(this);
+  if (gone_) gone_(this);
 }
 
 void LoadGameWindow::Open() {

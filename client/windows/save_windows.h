@@ -66,8 +66,9 @@ class SaveLoadWindow : public MWin {
 
 class LoadGameWindow : public SaveLoadWindow {
  public:
-  LoadGameWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
-  // Deleted with its parent, it is no longer the load window.
+  // `gone` is told when the window is deleted, also with its parent.
+  LoadGameWindow(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites,
+                 void (*gone)(const MWin*));
   ~LoadGameWindow() override;
 
   void Open();
@@ -75,6 +76,9 @@ class LoadGameWindow : public SaveLoadWindow {
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+ private:
+  void (*gone_)(const MWin*);
 };
 
 class SaveGameWindow : public SaveLoadWindow {

@@ -115,9 +115,9 @@ void ShowIf(MWin* w, bool shown) {
 
 // While this process runs a Core, leaving, joining or creating first asks
 // whether to end that game.
-bool WarnWhileHosting() {
+bool WarnWhileHosting(LobbyWarningDialog* warning) {
   if (!ServerActive) return false;
-  if (FrontEndWindows.lobbyWarning) OpenModalWindow(FrontEndWindows.lobbyWarning);
+  if (warning) OpenModalWindow(warning);
   return true;
 }
 
@@ -215,8 +215,13 @@ void LobbyScreen::RefreshLists() {
   InvalidateTree(0);
 }
 
+void LobbyScreen::Forget(MWin* gone) {
+  if (channelWindow == gone) channelWindow = nullptr;
+  if (warningDialog == gone) warningDialog = nullptr;
+}
+
 void LobbyScreen::Leave() {
-  if (WarnWhileHosting()) return;
+  if (WarnWhileHosting(warningDialog)) return;
   lobby::Lobby.Disconnect();
   // Closing: a module that fails to close leaves nothing to undo.
   (void)UninitNetLink();
@@ -231,7 +236,7 @@ void LobbyScreen::ToSetup() {
 
 void LobbyScreen::JoinGame() {
   lobby::LobbyClient& client = lobby::Lobby;
-  if (WarnWhileHosting()) return;
+  if (WarnWhileHosting(warningDialog)) return;
   const ListItem* line = games->GetSelectedItem();
   if (!line) {
     client.PrintLine(kLobbyNotice, "You must select a game to join");
@@ -263,7 +268,7 @@ void LobbyScreen::JoinGame() {
 
 void LobbyScreen::CreateGame() {
   lobby::LobbyClient& client = lobby::Lobby;
-  if (WarnWhileHosting()) return;
+  if (WarnWhileHosting(warningDialog)) return;
   client.PrintLine(kLobbyNotice, "Creating Game ...");
   client.SendCreateGame();
   Hide(1);
@@ -336,7 +341,7 @@ u32 LobbyScreen::OnMessage(void* window, u32 message, WinParam, WinParam) {
       w->Leave();
       break;
     case LobbyScreenId::kChannel:
-      if (FrontEndWindows.lobbyChannel) FrontEndWindows.lobbyChannel->Open();
+      if (w->channelWindow) w->channelWindow->Open();
       break;
     case LobbyScreenId::kHighScores:
       Moves().OpenHighScores(1);
@@ -400,7 +405,7 @@ void LobbyChannelWindow::RefreshList() {
 
 void LobbyChannelWindow::Close() {
   CloseModalWindow(this);
-  LobbyScreen* screen = FrontEndWindows.lobby;
+  LobbyScreen* screen = lobbyScreen;
   if (screen && !screen->hidden()) screen->chat->SetKeyboardFocus();
 }
 

@@ -15,6 +15,8 @@
 class BitmapPainter;
 class Button;
 class ListBox;
+class LobbyChannelWindow;
+class LobbyWarningDialog;
 class MemManager;
 class ScrollBar;
 class TextEntry;
@@ -74,6 +76,13 @@ class LobbyScreen : public MWin {
   ListBox* games = nullptr;
   ScrollBar* userScroll = nullptr;
   ScrollBar* gameScroll = nullptr;
+  // The two dialogs over the lobby, handed in by the front end that builds
+  // all three.
+  LobbyChannelWindow* channelWindow = nullptr;
+  LobbyWarningDialog* warningDialog = nullptr;
+
+ protected:
+  void Forget(MWin* gone) override;
 
  private:
   void Leave();
@@ -100,6 +109,13 @@ class LobbyChannelWindow : public MWin {
   TextEntry* name = nullptr;
   ListBox* channels = nullptr;
   ScrollBar* scroll = nullptr;
+  // The lobby screen under it, handed in by the front end.
+  LobbyScreen* lobbyScreen = nullptr;
+
+ protected:
+  void Forget(MWin* gone) override {
+    if (lobbyScreen == gone) lobbyScreen = nullptr;
+  }
 
  private:
   void JoinSelected();

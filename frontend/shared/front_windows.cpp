@@ -10,8 +10,6 @@
 #include "window/keys.h"
 #include "window/messages.h"
 
-FrontEndWindowSet FrontEndWindows;
-
 u32 SetupChangesAllowed = 1;
 
 const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};

@@ -1,5 +1,6 @@
 // The front end's windows, built once per run by BuildFrontEnd (null before
-// and after), and the small helpers they share.
+// and after) and held by it alone: each window is handed the others it
+// needs. And the small helpers they share.
 #pragma once
 
 #include <memory>
@@ -40,7 +41,6 @@ struct FrontEndWindowSet {
   // Built with the windows of each game.
   OptionsWindow* options = nullptr;
 };
-extern FrontEndWindowSet FrontEndWindows;
 
 // 1 while the setup window's buttons other than "Abbruch" act (and the pick
 // window's colour picker): after construction and Reset; 0 after "Fertig".

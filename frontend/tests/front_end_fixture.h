@@ -16,6 +16,7 @@
 #include "shared/front_windows.h"
 #include "testing/frontend_reset.h"
 #include "testing/screen_stand_ins.h"
+#include "testing/window_access.h"
 #include "title/title_window.h"
 #include "widgets/control_table.h"
 #include "windows/game_menu.h"
@@ -31,7 +32,8 @@ class FrontEndTest : public ClientGameTest {
     UseFrontEnd();
     ClientGameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    if (FrontEndWindows.intro && !FrontEndWindows.intro->hidden()) Click(FrontEndWindows.intro);
+    if (TestFrontEndWindows().intro && !TestFrontEndWindows().intro->hidden())
+      Click(TestFrontEndWindows().intro);
   }
   void TearDown() override {
     ClientGameTest::TearDown();
@@ -60,7 +62,7 @@ class FrontEndTest : public ClientGameTest {
   // the menu) through "Kestrane.Net" and the pick window's accept under a
   // company name.
   void ChooseOnline(const char* name) {
-    FrontEndWindowSet& w = FrontEndWindows;
+    const FrontEndWindowSet& w = TestFrontEndWindows();
     for (int i = 0; i < 500 && !(w.intro->hidden() && ModalWindow == w.mainMenu); ++i) {
       if (!w.intro->hidden()) Click(w.intro);
       Frames(1);
@@ -81,9 +83,9 @@ class FrontEndTest : public ClientGameTest {
     Frames(2);
     ASSERT_FALSE(ServerActive);
     FrameWindows().results->Close();
-    FrontEndWindows.title->ShowWithMainMenu();
+    TestFrontEndWindows().title->ShowWithMainMenu();
     Frames(1);
-    ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+    ASSERT_EQ(ModalWindow, TestFrontEndWindows().mainMenu);
   }
 
   // Replaces an entry's text by typing: a click, End, backspaces, the text.

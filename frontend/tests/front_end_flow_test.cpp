@@ -45,7 +45,7 @@
 namespace {
 
 TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ASSERT_NE(w.mainMenu, nullptr);
   EXPECT_EQ(ModalWindow, w.mainMenu);
   EXPECT_FALSE(w.title->hidden());
@@ -137,7 +137,7 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
 // input script's characters) reach the preferences and the welcome text as
 // the fonts' code-page bytes.
 TEST_F(FrontEndTest, UmlautsTypedInTheCompanyNameReachThePrefsAndTheWelcome) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ClickButton(w.mainMenu, MainMenuId::kNewGame);
   ASSERT_EQ(ModalWindow, w.pick);
   Type(w.pick->companyName, "");
@@ -172,7 +172,7 @@ TEST_F(FrontEndTest, UmlautsTypedInTheCompanyNameReachThePrefsAndTheWelcome) {
 
 // Each button of the main menu: the mode it sets and the window it opens.
 TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   struct Case {
     u16 id;
     u16 mode;
@@ -210,19 +210,19 @@ TEST_F(FrontEndTest, MainMenuButtonsSetTheModeAndOpenTheirWindow) {
 // loads the autosave as the load window loads a slot, the client's part
 // after the Core's.
 TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
-  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
+  ClickButton(TestFrontEndWindows().mainMenu, MainMenuId::kSavedGame);
   LoadGameWindow* load = TestReportWindows().load;
   ASSERT_NE(load, nullptr);
   EXPECT_FALSE(load->hidden());
-  EXPECT_EQ(load->parent, FrontEndWindows.title);
+  EXPECT_EQ(load->parent, TestFrontEndWindows().title);
   Frames(2);
   Save("load_window_over_title");
   Key(0x1B);
   EXPECT_TRUE(load->hidden());
-  EXPECT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+  EXPECT_EQ(ModalWindow, TestFrontEndWindows().mainMenu);
 
   // A game as the setup window would start it, the menu closed.
-  CloseModalWindow(FrontEndWindows.mainMenu);
+  CloseModalWindow(TestFrontEndWindows().mainMenu);
   SetWelcomeShown(true);
   StartSinglePlayer(1);
   RunWeeks(3);
@@ -232,7 +232,7 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
   EXPECT_NE(MapMode, 6);
 
-  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
+  ClickButton(TestFrontEndWindows().mainMenu, MainMenuId::kLastGame);
   for (int i = 0; i < 10 && !GameUiActive; ++i) Frames(1);
   ASSERT_EQ(GameUiActive, 1u);
   EXPECT_TRUE(ServerActive);
@@ -245,7 +245,7 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
 // window greets a running company over the loaded date and the market's
 // paragraph, and the game stays paused once it is closed.
 TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
-  CloseModalWindow(FrontEndWindows.mainMenu);
+  CloseModalWindow(TestFrontEndWindows().mainMenu);
   SetWelcomeShown(true);
   StartSinglePlayer(1);
   RunWeeks(5);
@@ -261,7 +261,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
   SetWelcomeShown(false);
   std::memset(MarketIntroText, 0, sizeof MarketIntroText);
 
-  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kLastGame);
+  ClickButton(TestFrontEndWindows().mainMenu, MainMenuId::kLastGame);
   for (int i = 0; i < 10 && !GameUiActive; ++i) Frames(1);
   ASSERT_EQ(GameUiActive, 1u);
   WelcomeWindow* welcome = TestCompanyWindows().welcome;
@@ -283,7 +283,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
 }
 
 TEST_F(FrontEndTest, CancelInThePickWindowForgetsTheEditedNames) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ClickButton(w.mainMenu, MainMenuId::kNewGame);
   Type(w.pick->companyName, "Nie Gespeichert");
   ClickButton(w.pick, PickId::kCancel);
@@ -295,7 +295,7 @@ TEST_F(FrontEndTest, CancelInThePickWindowForgetsTheEditedNames) {
 // "Abbruch" in the setup window ends the Core and returns to the menu; the
 // next game starts from a fresh setup.
 TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ClickButton(w.mainMenu, MainMenuId::kNewGame);
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.setup);
@@ -316,7 +316,7 @@ TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
 // menus and the next game starts from a fresh setup, this time without the
 // welcome window.
 TEST_F(FrontEndTest, ASecondGameStartsAfterReturningToTheMainMenu) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   for (int game = 0; game < 2; ++game) {
     SCOPED_TRACE(game);
     ASSERT_EQ(ModalWindow, w.mainMenu);
@@ -357,7 +357,7 @@ class FrontEndStartTest : public ClientGameTest {
 };
 
 TEST_F(FrontEndStartTest, TheIntroPlaysFirstAndAClickSkipsToTheMainMenu) {
-  IntroWindow* intro = FrontEndWindows.intro;
+  IntroWindow* intro = TestFrontEndWindows().intro;
   ASSERT_NE(intro, nullptr);
   if (intro->hidden()) GTEST_SKIP() << "the data folder has no intro";
   Palette game;
@@ -365,12 +365,12 @@ TEST_F(FrontEndStartTest, TheIntroPlaysFirstAndAClickSkipsToTheMainMenu) {
   game.Convert(kPaletteDisplay);
   Frames(5);
   EXPECT_FALSE(intro->hidden());
-  EXPECT_TRUE(FrontEndWindows.title->hidden());
+  EXPECT_TRUE(TestFrontEndWindows().title->hidden());
   EXPECT_EQ(CurrentMusicTrack(), 6u);
   Click(intro);
   EXPECT_TRUE(intro->hidden());
-  EXPECT_FALSE(FrontEndWindows.title->hidden());
-  EXPECT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+  EXPECT_FALSE(TestFrontEndWindows().title->hidden());
+  EXPECT_EQ(ModalWindow, TestFrontEndWindows().mainMenu);
   // The game's colours are back (compared as the display shows them).
   Palette shown;
   shown.CopyPaletteColors(ShellPalette());
@@ -396,10 +396,10 @@ TEST_F(FrontEndTest, AHumanLeavingAGameEntersTheHighScoresShownFromTheMenu) {
   // From the results to the title, where the menu opens the table.
   ASSERT_FALSE(FrameWindows().results->hidden());
   FrameWindows().results->Close();
-  FrontEndWindows.title->ShowWithMainMenu();
+  TestFrontEndWindows().title->ShowWithMainMenu();
   Frames(1);
-  HighScoreWindow* window = FrontEndWindows.highScores;
-  ClickButton(FrontEndWindows.mainMenu, MainMenuId::kHighScores);
+  HighScoreWindow* window = TestFrontEndWindows().highScores;
+  ClickButton(TestFrontEndWindows().mainMenu, MainMenuId::kHighScores);
   EXPECT_EQ(ModalWindow, window);
   Save("high_scores_after_game");
 }

@@ -32,7 +32,7 @@ void ExpectButtonsFit(MWin* window, const char* name) {
 }
 
 TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   // The fonts are the built ones, so a width of nothing cannot pass.
   ASSERT_GT(Width(&Font2Def, "Netzwerkspiel starten"), 60u);
   // The main menu keeps the fonts of its table: none falls back to a smaller.

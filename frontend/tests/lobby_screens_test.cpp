@@ -87,9 +87,10 @@ class LobbyScreensTest : public FrontEndTest {
   // Logged in and hosting a game from the lobby: the setup window is open.
   void HostFromTheLobby(const char* company) {
     ChooseOnline(company);
-    ASSERT_TRUE(FramesUntil([] { return !FrontEndWindows.lobby->create->hidden(); })) << Chat();
-    Press(FrontEndWindows.lobby, LobbyScreenId::kCreate);
-    ASSERT_EQ(ModalWindow, FrontEndWindows.setup);
+    ASSERT_TRUE(FramesUntil([] { return !TestFrontEndWindows().lobby->create->hidden(); }))
+        << Chat();
+    Press(TestFrontEndWindows().lobby, LobbyScreenId::kCreate);
+    ASSERT_EQ(ModalWindow, TestFrontEndWindows().setup);
   }
 
   // A server (in place of the old one) on a port of its own.
@@ -133,7 +134,7 @@ class LobbyScreensTest : public FrontEndTest {
 // The lobby screen paints every frame; the channel window over it stays
 // drawn, works by its controls, and gives the chat entry the keys back.
 TEST_F(LobbyScreensTest, TheChannelWindowStaysDrawnAndWorksByItsControls) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   LobbyScreen* screen = w.lobby;
   LobbyChannelWindow* window = w.lobbyChannel;
   ChooseOnline("Nordhandel AG");
@@ -172,7 +173,7 @@ TEST_F(LobbyScreensTest, TheChannelWindowStaysDrawnAndWorksByItsControls) {
 // buttons that need the server say why, typed chat is kept and called
 // unsent; "Beenden" and "Kestrane.Net" log in again.
 TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   LobbyScreen* screen = w.lobby;
   ChooseOnline("Nordhandel AG");
   ASSERT_TRUE(FramesUntil([&] { return screen->users->itemCount() == 1; })) << Chat();
@@ -229,7 +230,7 @@ TEST_F(LobbyScreensTest, ADeadLobbyRefusesWithAWordAndLogsInAgain) {
 // A link lost during a game: the way back to the lobby says why, and a
 // result of that game goes into the local table instead of nowhere.
 TEST_F(LobbyScreensTest, ReturningAfterTheLinkWasLostSaysWhy) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   LobbyScreen* screen = w.lobby;
   HostFromTheLobby("Gastgeber AG");
   StopServer();
@@ -261,7 +262,7 @@ TEST_F(LobbyScreensTest, ReturningAfterTheLinkWasLostSaysWhy) {
 }
 
 TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   LobbyScreen* screen = w.lobby;
   ChooseOnline("Nordhandel AG");
   ASSERT_FALSE(screen->hidden());
@@ -336,7 +337,7 @@ TEST_F(LobbyScreensTest, OnlineLogsInChatsAndChangesChannel) {
 // The host of a running game is asked before he leaves; "I'm a nice guy"
 // keeps the game, "I'm a jerk" ends it for everyone and the lobby stays.
 TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   LobbyScreen* screen = w.lobby;
   HostFromTheLobby("Gastgeber AG");
   EXPECT_TRUE(screen->hidden());
@@ -376,7 +377,7 @@ TEST_F(LobbyScreensTest, TheHostIsWarnedBeforeLeavingAndMayEndTheGame) {
 // lobby's table before the lobby link closes, and none goes into the local
 // table.
 void LobbyScreensTest::HostAndClose(const std::function<void()>& close) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   const std::string host = "Gastgeber AG";
   HostFromTheLobby(host.c_str());
   Click(w.setup->ready);
@@ -429,9 +430,9 @@ TEST_F(LobbyScreensTest, AProgramClosedAtOnceWhileHostingSendsTheResultToTheLobb
 TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   platform::SetNetSetting(lobby::kLobbyPortSetting, "1");
   ChooseOnline("Nordhandel AG");
-  EXPECT_TRUE(FrontEndWindows.lobby->hidden());
+  EXPECT_TRUE(TestFrontEndWindows().lobby->hidden());
   EXPECT_EQ(LobbyLink, nullptr);
-  EXPECT_FALSE(FrontEndWindows.title->hidden());
+  EXPECT_FALSE(TestFrontEndWindows().title->hidden());
   ASSERT_EQ(ModalWindow, FrameWindows().error);
   EXPECT_EQ(FrameWindows().error->kind, ErrorKind::kLobbyUnreachable);
   // The failure's line names the host and port it tried and what to do.

@@ -85,7 +85,7 @@ class NetworkHalfTest : public FrontEndTest {
   void HostToSetup() {
     // The joiner may close the pipe before the host's last lines.
     std::signal(SIGPIPE, SIG_IGN);
-    FrontEndWindowSet& w = FrontEndWindows;
+    const FrontEndWindowSet& w = TestFrontEndWindows();
     UsePorts(FreePort(true), FreePort(false));
     ClickButton(w.mainMenu, MainMenuId::kHostGame);
     ASSERT_EQ(ModalWindow, w.pick);

@@ -143,7 +143,7 @@ class NetworkPairTest : public NetworkHalfTest {
 
 void NetworkPairTest::HostToStartedGame(bool computers) {
   ASSERT_NO_FATAL_FAILURE(HostToSetup());
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ASSERT_EQ(GameMode, GameModeKind::kHost);
   EXPECT_FALSE(w.setup->chat->hidden());
   // A network host's slot goes computer, closed, open: slot 1 opens for the
@@ -185,7 +185,7 @@ TEST_F(NetworkPairTest, DISABLED_Host) {
 }
 
 void NetworkPairTest::JoinToRunningGame() {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ASSERT_TRUE(UsePrintedPorts()) << "the host printed no ports";
 
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
@@ -356,7 +356,7 @@ TEST_F(NetworkPairTest, DISABLED_JoinLate) {
 }
 
 TEST_F(NetworkPairTest, DISABLED_LateJoiner) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ASSERT_TRUE(UsePrintedPorts()) << "the joiner printed no ports";
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   Type(w.pick->companyName, "Zuspaet KG");
@@ -413,7 +413,7 @@ TEST_F(NetworkPairTest, DISABLED_JoinTerm) {
 // draws its own chat line under the slots; a second opening starts with an
 // empty ticker.
 TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   UsePorts(FreePort(true), FreePort(false));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);
   ClickButton(w.pick, PickId::kAccept);
@@ -435,7 +435,7 @@ TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
 // Nobody listens on the port: the join window stays open and names the
 // host it could not reach; "Abbruch" then leads back to the main menu.
 TEST_F(NetworkPairTest, AJoinThatIsRefusedNamesTheHostInTheJoinWindow) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   UsePorts(FreePort(true), FreePort(false));
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   ClickButton(w.pick, PickId::kAccept);
@@ -465,7 +465,7 @@ TEST_F(NetworkPairTest, AJoinThatIsRefusedNamesTheHostInTheJoinWindow) {
 // connection is neither taken nor refused): the frames go on while the join
 // waits, and "Abbruch" ends it in the frame it is pressed.
 TEST_F(NetworkPairTest, AbbruchEndsAJoinToAHostThatNeverAnswers) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   platform::SocketHandle full = platform::TcpListen({kLoopback, 0}, nullptr, 1);
   ASSERT_NE(full, platform::kNoSocket);
   const platform::SocketAddress at{kLoopback, platform::LocalAddress(full).port};
@@ -498,7 +498,7 @@ TEST_F(NetworkPairTest, AbbruchEndsAJoinToAHostThatNeverAnswers) {
 // host's "Fertig" says whom the start waits for, and the drop after the
 // setup timeout names it as a player who never joined.
 TEST_F(NetworkPairTest, ASilentConnectionIsShownWaitedForAndDroppedInWords) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   UsePorts(FreePort(true), FreePort(false));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);
   ClickButton(w.pick, PickId::kAccept);
@@ -559,7 +559,7 @@ TEST(SetupWaitLine, NamesEveryoneTheStartWaitsFor) {
 // the results show, and the next setup has no row that nobody joined.
 // "Spiel speichern" in it says that a network game has no save.
 TEST_F(NetworkPairTest, AHostedGameEndedThroughTheResultsLeavesNoListener) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   UsePorts(FreePort(true), FreePort(false));
   const u16 port = static_cast<u16>(std::stoi(platform::NetSetting("VENDARIA_TCP_PORT")));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);

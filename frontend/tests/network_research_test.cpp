@@ -68,7 +68,7 @@ class NetworkResearchTest : public NetworkHalfTest {
 
 TEST_F(NetworkResearchTest, DISABLED_Host) {
   ASSERT_NO_FATAL_FAILURE(HostToSetup());
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   // Slot 1 opens for the joiner; no computer players.
   Click(w.setup->slotButtons[kJoinSlot]);
   Click(w.setup->slotButtons[kJoinSlot]);
@@ -144,7 +144,7 @@ TEST_F(NetworkResearchTest, DISABLED_Host) {
 }
 
 TEST_F(NetworkResearchTest, DISABLED_Join) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   ASSERT_TRUE(UsePrintedPorts()) << "the host printed no ports";
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   ASSERT_EQ(ModalWindow, w.pick);

@@ -132,7 +132,7 @@ class OnlineGameTest : public FrontEndTest {
     return true;
   }
   void GoOnline(const std::string& name) {
-    FrontEndWindowSet& w = FrontEndWindows;
+    const FrontEndWindowSet& w = TestFrontEndWindows();
     ChooseOnline(name.c_str());
     ASSERT_FALSE(w.lobby->hidden()) << "not in the lobby: " << lobby::Lobby.LastError();
     ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.ChannelName() == "Lobby"; })) << Chat();
@@ -143,9 +143,9 @@ class OnlineGameTest : public FrontEndTest {
   }
   // "Channel" on the lobby screen opens the channel window.
   LobbyChannelWindow* OpenChannels() {
-    Press(FrontEndWindows.lobby, LobbyScreenId::kChannel);
-    EXPECT_EQ(ModalWindow, FrontEndWindows.lobbyChannel);
-    return FrontEndWindows.lobbyChannel;
+    Press(TestFrontEndWindows().lobby, LobbyScreenId::kChannel);
+    EXPECT_EQ(ModalWindow, TestFrontEndWindows().lobbyChannel);
+    return TestFrontEndWindows().lobbyChannel;
   }
   // A click on the channel's line joins it at once.
   void ClickChannel(LobbyChannelWindow* window, const std::string& name) {
@@ -164,13 +164,13 @@ class OnlineGameTest : public FrontEndTest {
         Click(FindChild(FrameWindows().results, 1));
       else if (ModalWindow == FrameWindows().error)
         Click(FindChild(FrameWindows().error, 1));
-      return !FrontEndWindows.lobby->hidden();
+      return !TestFrontEndWindows().lobby->hidden();
     });
   }
 };
 
 TEST_F(OnlineGameTest, DISABLED_Host) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   u16 port = 0;
   platform::SocketHandle reserved = ReservePort(&port);
   UseGamePort(port);
@@ -247,7 +247,7 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
 }
 
 TEST_F(OnlineGameTest, DISABLED_Join) {
-  FrontEndWindowSet& w = FrontEndWindows;
+  const FrontEndWindowSet& w = TestFrontEndWindows();
   GoOnline(kJoiner);
   ASSERT_TRUE(FramesUntil([] { return UserNames() == kHost + ";" + kJoiner + ";"; }))
       << UserNames();

@@ -58,10 +58,10 @@ TEST(OptionsStepTest, ANetworkGamesSpeedStopsAtFour) {
 
 TEST_F(FrontEndTest, OptionsFromTheGameMenu) {
   // Started as the setup window starts a game, which closes the menu first.
-  CloseModalWindow(FrontEndWindows.mainMenu);
+  CloseModalWindow(TestFrontEndWindows().mainMenu);
   StartSinglePlayer(1);
   ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
-  OptionsWindow* options = FrontEndWindows.options;
+  OptionsWindow* options = TestFrontEndWindows().options;
   ASSERT_NE(options, nullptr);
   Key(0x1B);
   ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);

@@ -102,8 +102,18 @@ void TitleWindow::ShowWithMainMenu() {
     }
     Show();
   }
-  OpenModalWindow(FrontEndWindows.mainMenu);
+  OpenModalWindow(mainMenu);
   if (canvas) canvas->Fill(0);
+}
+
+void TitleWindow::Forget(MWin* gone) {
+  if (loadWindow == gone) loadWindow = nullptr;
+  if (mainMenu == gone) mainMenu = nullptr;
+}
+
+void MainMenuWindow::Forget(MWin* gone) {
+  if (title == gone) title = nullptr;
+  if (credits == gone) credits = nullptr;
 }
 
 void TitleWindow::Paint(MWin* window) {
@@ -159,8 +169,7 @@ bool LoadLastGame() {
   return true;
 }
 
-void OpenSavedGames() {
-  TitleWindow* title = FrontEndWindows.title;
+void OpenSavedGames(TitleWindow* title) {
   if (!HasLoadWindow()) {
     MWin* load = BuildLoadWindow(title ? static_cast<MWin*>(title) : &RootWindow);
     if (title) title->loadWindow = load;
@@ -197,7 +206,7 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     case MainMenuId::kSavedGame:
       GameMode = GameModeKind::kSinglePlayer;
       CloseModalWindow(menu);
-      OpenSavedGames();
+      OpenSavedGames(menu->title);
       break;
     case MainMenuId::kQuit:
       CloseModalWindow(menu);
@@ -209,7 +218,7 @@ u32 MainMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       break;
     case MainMenuId::kCredits:
       CloseModalWindow(menu);
-      if (FrontEndWindows.credits) FrontEndWindows.credits->Open();
+      if (menu->credits) menu->credits->Open();
       break;
     default:
       break;

@@ -12,6 +12,8 @@
 #include "window/mwin.h"
 
 class BitmapPainter;
+class CreditsWindow;
+class MainMenuWindow;
 class MemManager;
 
 class TitleWindow : public MWin {
@@ -32,12 +34,12 @@ class TitleWindow : public MWin {
   // The load window, moved between the backdrop and the root (null until it
   // exists).
   MWin* loadWindow = nullptr;
+  // The main menu, handed in by the front end that builds both.
+  MainMenuWindow* mainMenu = nullptr;
   Font font;
 
  protected:
-  void Forget(MWin* gone) override {
-    if (loadWindow == gone) loadWindow = nullptr;
-  }
+  void Forget(MWin* gone) override;
 
  private:
   std::unique_ptr<BitmapPainter> picture_;
@@ -67,12 +69,20 @@ class MainMenuWindow : public MWin {
   static void PaintBackgroundOnly(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
+  // The title it lies on and the credits it opens, handed in by the front
+  // end that builds them.
+  TitleWindow* title = nullptr;
+  CreditsWindow* credits = nullptr;
   Font font;
+
+ protected:
+  void Forget(MWin* gone) override;
 };
 
 // "Letztes Spiel": loads "temp.sav" of the player's folder as the load
 // window loads a slot (the Core's part, then the client's); false, nothing
 // changed, when it is missing or refused (a refusal is reported).
 [[nodiscard]] bool LoadLastGame();
-// "Gesichertes Spiel": the load window over the title, built on first use.
-void OpenSavedGames();
+// "Gesichertes Spiel": the load window over `title` (the root without it),
+// built on first use.
+void OpenSavedGames(TitleWindow* title);

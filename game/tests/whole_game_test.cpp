@@ -193,7 +193,7 @@ class WholeGameTest : public FrontEndTest {
   // ---- the steps
 
   void StartToMainMenu() {
-    FrontEndWindowSet& w = FrontEndWindows;
+    const FrontEndWindowSet& w = TestFrontEndWindows();
     ASSERT_TRUE(!w.intro || w.intro->hidden()) << "the intro was not skipped";
     ASSERT_EQ(ModalWindow, w.mainMenu);
     EXPECT_FALSE(w.title->hidden());
@@ -202,7 +202,7 @@ class WholeGameTest : public FrontEndTest {
   }
 
   void PickCompany() {
-    FrontEndWindowSet& w = FrontEndWindows;
+    const FrontEndWindowSet& w = TestFrontEndWindows();
     ClickButton(w.mainMenu, MainMenuId::kNewGame);
     ASSERT_EQ(ModalWindow, w.pick);
     Type(w.pick->ceoName, "Mara Olsen");
@@ -215,7 +215,7 @@ class WholeGameTest : public FrontEndTest {
   }
 
   void SetUpThreeComputers() {
-    SetupWindow* s = FrontEndWindows.setup;
+    SetupWindow* s = TestFrontEndWindows().setup;
     // Each row's button steps computer, closed: rows 1 to 3 computers.
     for (u32 row = 1; row < kCompanySlots; ++row) {
       const bool want = row <= 3;
@@ -334,7 +334,7 @@ class WholeGameTest : public FrontEndTest {
     Frames(2);
     ASSERT_NE(plrPlayer.hand[0], nullptr);
     Shot("card_strip");
-    const int sx = TheCardHandBar->x + 3 + 12, sy = TheCardHandBar->y + 15;
+    const int sx = TestCardHandBar()->x + 3 + 12, sy = TestCardHandBar()->y + 15;
     Event(platform::InputKind::kMouseMove, sx, sy);
     Event(platform::InputKind::kButtonDown, sx, sy);
     Event(platform::InputKind::kButtonUp, sx, sy);
@@ -390,8 +390,8 @@ class WholeGameTest : public FrontEndTest {
     ASSERT_FALSE(ServerActive);
     ASSERT_FALSE(FrameWindows().results->hidden());
     ClickButton(FrameWindows().results, 1);
-    ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
-    ClickButton(FrontEndWindows.mainMenu, MainMenuId::kSavedGame);
+    ASSERT_EQ(ModalWindow, TestFrontEndWindows().mainMenu);
+    ClickButton(TestFrontEndWindows().mainMenu, MainMenuId::kSavedGame);
     LoadGameWindow* load = TestReportWindows().load;
     ASSERT_TRUE(load && !load->hidden());
     ClickLine(load->slots, 1);
@@ -445,12 +445,12 @@ class WholeGameTest : public FrontEndTest {
     EXPECT_EQ(results->rowCount, 4);
     Shot("results");
     ClickButton(results, 1);
-    ASSERT_EQ(ModalWindow, FrontEndWindows.mainMenu);
+    ASSERT_EQ(ModalWindow, TestFrontEndWindows().mainMenu);
   }
 
   void HighScoreWithTheNewEntry(std::size_t entriesBefore) {
-    ClickButton(FrontEndWindows.mainMenu, MainMenuId::kHighScores);
-    ASSERT_EQ(ModalWindow, FrontEndWindows.highScores);
+    ClickButton(TestFrontEndWindows().mainMenu, MainMenuId::kHighScores);
+    ASSERT_EQ(ModalWindow, TestFrontEndWindows().highScores);
     const std::size_t ours = OurEntries();
     EXPECT_EQ(ours, entriesBefore + 1) << "the finished game left no entry";
     HighScoreList saved;

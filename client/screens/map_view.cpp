@@ -213,9 +213,9 @@ void MapView::Paint(MWin* window) {
                    palette::kWhite, palette::kInk);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
-      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::kFlag, 0, 0, nullptr);
+      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::Flag(0), 0, 0, nullptr);
       v->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[standard].colour & 7]);
-      v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::kFlagShape, 0, 0,
+      v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::FlagShape(0), 0, 0,
                                          nullptr);
     }
   }

@@ -134,9 +134,9 @@ void MarketerRow::Paint(MWin* window) {
   const Unit* u = row->Shown();
   if (!u) return;
   const u16 medium = static_cast<u16>(UnitMedium(u));
-  PanelSprite(row, Books.icons, static_cast<u16>(sprites::icons::kCampaign + 3 * medium), 2, 1);
+  PanelSprite(row, Books.icons, sprites::icons::Campaign(medium), 2, 1);
   PanelSpriteTinted(
-      row, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * medium), 2, 1,
+      row, Books.icons, sprites::icons::CampaignShape(medium), 2, 1,
       CompanyColourTable[ClientPlayerSlots[u->owner % kCompanySlots].colour % kCompanySlots]);
   const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : ClientRegionName(u->region);
   DrawShadowText(row, row->font, &Font1Def, 30, 4, place, palette::kBarTextLight, palette::kInk);

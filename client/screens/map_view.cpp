@@ -358,7 +358,7 @@ void MiniMap::Paint(MWin* window) {
   auto* m = static_cast<MiniMap*>(window);
   if (m->miniCanvas_->Lock(nullptr) != kOk) return;
   ClearHighlight();
-  m->miniCanvas_->Fill(16);
+  m->miniCanvas_->Fill(palette::kInk);
   if (RegionMap) RegionMap->DrawMiniMap(m->miniCanvas_, MapHighlight);
   if (!(m->flags & kMiniMapNoFrame) && TheMapView) {
     const i16 rx = static_cast<i16>(TheMapView->scrollX / static_cast<i16>(kMiniMapScale));

@@ -67,6 +67,11 @@ const ButtonSpec kMarketingButtons[] = {
      palette::kBlack},
 };
 
+// The pressed face lies right after the face, as for the squares, boxes and
+// toggles the panel makes.
+static_assert(sprites::buttons20::kSquarePressed == sprites::buttons20::kSquare + 1 &&
+              sprites::buttons20::kCheckBoxPressed == sprites::buttons20::kCheckBox + 1 &&
+              sprites::buttons20::kTogglePressed == sprites::buttons20::kToggle + 1);
 Button* SmallButton(MWin* parent, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 size, u16 up) {
   auto* b = new Button(parent, sprites, id);
   b->canvas = parent->canvas;

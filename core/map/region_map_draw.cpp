@@ -164,9 +164,9 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
       }
       i32 state = -1;
       if (word & MarkerBit::kSalesCentre)
-        state = flagged ? sprites::icons::kFlaggedEconomicCentre : sprites::icons::kSalesCentre;
+        state = flagged ? sprites::icons::kFlaggedSalesCentre : sprites::icons::kSalesCentre;
       else if (word & MarkerBit::kEconomicCentre)
-        state = flagged ? sprites::icons::kFlaggedSalesCentre : sprites::icons::kEconomicCentre;
+        state = flagged ? sprites::icons::kFlaggedEconomicCentre : sprites::icons::kEconomicCentre;
       else
         for (u32 k = 0; k < 5; ++k)
           if (centres & (1u << k)) {

@@ -420,8 +420,9 @@ def icons():
     for f in range(6):
         flags.put(f, flag(f, False))
         flags.put(f, flag(f, True), "Shape")
-    b.add("FlaggedEconomicCentre", 50, (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13))
-    b.add("FlaggedSalesCentre", 51, (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13))
+    # Flagged, the sales centre comes first.
+    b.add("FlaggedSalesCentre", 50, (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13))
+    b.add("FlaggedEconomicCentre", 51, (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13))
     # One per resource type, in type order.
     centre = b.family("ResourceCentre", 60, 5)
     flagged_centre = b.family("FlaggedResourceCentre", 65, 5)

@@ -118,6 +118,13 @@ class NamesTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             b.family("Marker", 0, 2).put(2, "<svg/>")
 
+    def test_a_flagged_centre_shows_the_picture_of_its_centre(self):
+        icons = build.book_entries("Icons")
+        for centre, glyph in (("SalesCentre", "store"), ("EconomicCentre", "coins")):
+            for name in (centre, "Flagged" + centre):
+                with self.subTest(name):
+                    self.assertIn(common.GLYPHS[glyph], icons[icons.names[name]][0])
+
     def test_a_name_given_twice_is_refused(self):
         b = common.Book()
         b.add("Done", 1, "<svg/>")

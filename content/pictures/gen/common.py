@@ -261,6 +261,10 @@ class Family:
         """Places member `member` of number k; names.py checks every member
         was placed here, so a sprite set by hand inside the family stops it."""
         i = self.index(k, member)
+        if i in self.book.placed:
+            other, number, what = self.book.placed[i]
+            raise ValueError("%s%s number %d: index %d already holds %s%s number %d"
+                             % (self.name, member, k, i, other, what, number))
         self.book[i] = entry
         self.book.placed[i] = (self.name, k, member)
         return i

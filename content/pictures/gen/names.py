@@ -40,13 +40,15 @@ def checked(where, names, valid):
     return sorted(names.items(), key=lambda item: (item[1], item[0]))
 
 
-def family_lines(book, entries, taken):
+def family_lines(book, entries):
     """A family's count and one function per member, after checking that every
     member lies where the function puts it and holds what was placed there."""
     out = []
     for name, f in sorted(entries.families.items()):
-        if not IDENTIFIER.match(name + "".join(f.members)):
-            fail("%s: %r is no name of letters and digits starting with a capital" % (book, name))
+        for m in f.members:
+            if not IDENTIFIER.match(name + m) or (m and not m[0].isupper()):
+                fail("%s: %r is no name of letters and digits starting with a capital"
+                     % (book, name + m))
         for k in range(f.count):
             for m in f.members:
                 i = f.index(k, m)
@@ -56,9 +58,6 @@ def family_lines(book, entries, taken):
                 if entries.placed.get(i) != (name, k, m):
                     fail("%s: index %d of %s%s number %d holds a sprite not placed as it"
                          % (book, i, name, m, k))
-                if i in taken:
-                    fail("%s: index %d is in %s and %s" % (book, i, taken[i], name))
-                taken[i] = name
         out.append("inline constexpr std::uint16_t k%sCount = %d;" % (name, f.count))
         for m in f.members:
             out.append("constexpr std::uint16_t %s%s(unsigned k) {" % (name, m))
@@ -83,7 +82,7 @@ def header():
         for name, index in checked(book, names, lambda i: i in entries):
             out.append("inline constexpr std::uint16_t k%s = %d;" % (name, index))
         if families:
-            out += family_lines(book, entries, {})
+            out += family_lines(book, entries)
         out.append("}  // namespace %s" % space)
     out += ["}  // namespace sprites", "", "// DefPal's colours by what the screens use them for.",
             "namespace palette {"]

@@ -117,6 +117,9 @@ class NamesTest(unittest.TestCase):
             b.family("Marker", 0, 2, ("", "Shape", "Selected"), stride=2)
         with self.assertRaises(ValueError):
             b.family("Marker", 0, 2).put(2, "<svg/>")
+        over = family(all_but(None)).family("Other", 15, 1)
+        with self.assertRaisesRegex(ValueError, "index 15 already holds MarkerSelected number 2"):
+            over.put(0, "<svg/>")
 
     def test_a_flagged_centre_shows_the_picture_of_its_centre(self):
         icons = build.book_entries("Icons")

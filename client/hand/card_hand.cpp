@@ -155,8 +155,9 @@ void CardHandBar::Paint(MWin* window) {
     for (u32 i = 0; i < kHandSlots; ++i) {
       const Card* c = HandCard(i);
       if (!c) continue;
-      const u16 sprite = static_cast<u16>(sprites::buttons20::kCardIcon + 2 * b->mainType[i] +
-                                          (c->CanAfford(plrPlayer) ? 1 : 0));
+      const u16 sprite = c->CanAfford(plrPlayer)
+                             ? sprites::buttons20::CardIconBright(b->mainType[i])
+                             : sprites::buttons20::CardIcon(b->mainType[i]);
       b->spriteManager->PutSprite(static_cast<i16>(o.x + 8 + kIconStep * i),
                                   static_cast<i16>(o.y + 4), Books.buttons20, sprite, 0, 0,
                                   nullptr);
@@ -166,9 +167,9 @@ void CardHandBar::Paint(MWin* window) {
   static constexpr i16 kDx[kResourceTypes] = {1, -3, 0, -5, -1};
   for (u32 t = 0; t < kResourceTypes; ++t) {
     if (Books.buttons20 != kNoSprite)
-      b->spriteManager->PutSprite(
-          static_cast<i16>(o.x + 8 + 35 * t), static_cast<i16>(o.y - 25 + kDy[t]), Books.buttons20,
-          static_cast<u16>(sprites::buttons20::kResourceIcon + t), 0, 0, nullptr);
+      b->spriteManager->PutSprite(static_cast<i16>(o.x + 8 + 35 * t),
+                                  static_cast<i16>(o.y - 25 + kDy[t]), Books.buttons20,
+                                  sprites::buttons20::ResourceIcon(t), 0, 0, nullptr);
     char text[8];
     const unsigned n = plrPlayer.resources[t];
     std::snprintf(text, sizeof text, n < 10 ? " %u" : "%u", n);
@@ -447,13 +448,11 @@ void CardHandWindow::DrawCost(CardHandWindow* w) {
       const u32 cost = card->GetCost(t);
       if (cost == 0) continue;
       for (u32 p = 0; p < cost; ++p) {
-        w->spriteManager->PutSprite(
-            static_cast<i16>(o.x + x + 1), static_cast<i16>(o.y + y + 1), Books.icons,
-            static_cast<u16>(sprites::icons::kCostPipEmpty + t), 0, 0, nullptr);
+        w->spriteManager->PutSprite(static_cast<i16>(o.x + x + 1), static_cast<i16>(o.y + y + 1),
+                                    Books.icons, sprites::icons::CostPipEmpty(t), 0, 0, nullptr);
         if (p < plrPlayer.resources[t])
           w->spriteManager->PutSprite(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y),
-                                      Books.icons, static_cast<u16>(sprites::icons::kCostPip + t),
-                                      0, 0, nullptr);
+                                      Books.icons, sprites::icons::CostPip(t), 0, 0, nullptr);
         x += step;
       }
       x += 18 - step;

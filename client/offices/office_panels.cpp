@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
@@ -427,7 +428,8 @@ void StaffPanel::HideHint() {
 void StaffPanel::SetSliderRange(u32 capacity) {
   slider->SetCount(capacity + 1);
   slider->SetPos(staffCount);
-  slider->SetFrameColors(office->staffLevel[staffKind], 40, -1, 255, -1, 255, -1, 255);
+  slider->SetFrameColors(office->staffLevel[staffKind], palette::kErrorRed, -1, 255, -1, 255, -1,
+                         255);
 }
 
 void StaffPanel::SelectKind() {

@@ -268,23 +268,20 @@ void UnitListPage::Paint(MWin* window) {
     if (!p->spriteManager || Books.icons == kNoSprite) break;
     if (u->flags & UnitFlag::kSalesExec) {
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                  static_cast<u16>(sprites::icons::kSalesExec + 2 * c), 0, 0,
-                                  nullptr);
+                                  sprites::icons::SalesExec(c), 0, 0, nullptr);
       if (selected)
         p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                    static_cast<u16>(sprites::icons::kSalesExecSelected + 2 * c), 0,
-                                    0, nullptr);
+                                    sprites::icons::SalesExecSelected(c), 0, 0, nullptr);
       continue;
     }
     const u32 m = UnitMedium(u);
     p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                static_cast<u16>(sprites::icons::kCampaign + 3 * m), 0, 0, nullptr);
-    PanelSpriteTinted(p, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * m), 25,
+                                sprites::icons::Campaign(m), 0, 0, nullptr);
+    PanelSpriteTinted(p, Books.icons, sprites::icons::CampaignShape(m), 25,
                       static_cast<i16>(3 + 31 * r), OwnerColour(u->owner));
     if (selected)
       p->spriteManager->PutSprite(static_cast<i16>(o.x + 25), y, Books.icons,
-                                  static_cast<u16>(sprites::icons::kCampaignSelected + 3 * m), 0, 0,
-                                  nullptr);
+                                  sprites::icons::CampaignSelected(m), 0, 0, nullptr);
     const u8 oc = OwnerColour(u->owner);
     DrawShadowText(p, p->font, &Font2Def, 45, static_cast<i16>(8 + 31 * r),
                    ClientPlayerSlots[u->owner % kCompanySlots].companyName, oc, palette::kInk);

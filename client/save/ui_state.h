@@ -26,6 +26,7 @@
 
 #include "base/bytes.h"
 #include "base/types.h"
+#include "content/sprite_names.h"
 
 constexpr u32 kUiPausedBit = 0x80000000u;
 constexpr u32 kUiRegions = 100;
@@ -50,7 +51,7 @@ struct TravelIconRecord {
   u16 speed = 0;
   u16 height = 0;
   u8 book = 0;
-  u16 sprite = 23, secondSprite = 23;
+  u16 sprite = sprites::icons::Traveller(1), secondSprite = sprites::icons::Traveller(1);
   u8 colour = 0;
   u32 link = 0;  // meaningless in the file; ignored when loading
 };

@@ -255,7 +255,7 @@ void RegionView::PaintPresenceOverview(i16 top) {
   constexpr i16 kBarLeft = 40, kBarTop = 98, kBand = 7;
   DrawShadowText(this, f, &Font2Def, 12, kBarTop - 1, "0%", kText, kShadow);
   for (i16 k = 0; k < 16; ++k) {
-    c->SetColor(static_cast<u8>(128 + k));
+    c->SetColor(static_cast<u8>(palette::kLandRamp + k));
     c->FillRect(static_cast<i16>(o.x + kBarLeft + kBand * k), static_cast<i16>(o.y + kBarTop),
                 static_cast<i16>(o.x + kBarLeft + kBand * (k + 1) - 1),
                 static_cast<i16>(o.y + kBarTop + 8));

@@ -18,14 +18,14 @@ i32 Abs(i32 v) {
 }
 
 u16 Facing(i32 dx, i32 dy) {
-  constexpr u16 k = sprites::icons::kTraveller;
+  using sprites::icons::Traveller;
   const i32 ax = Abs(dx), ay = Abs(dy);
   if (ax > ay) {
-    if (dx > 0) return ax > 2 * ay ? k + 6 : dy >= 0 ? k + 5 : k + 7;
-    return ax > 2 * ay ? k + 2 : dy >= 0 ? k + 3 : k + 1;
+    if (dx > 0) return ax > 2 * ay ? Traveller(6) : dy >= 0 ? Traveller(5) : Traveller(7);
+    return ax > 2 * ay ? Traveller(2) : dy >= 0 ? Traveller(3) : Traveller(1);
   }
-  if (dy > 0) return ay > 2 * ax ? k + 4 : dx >= 0 ? k + 5 : k + 3;
-  return ay > 2 * ax ? k : dx >= 0 ? k + 7 : k + 1;
+  if (dy > 0) return ay > 2 * ax ? Traveller(4) : dx >= 0 ? Traveller(5) : Traveller(3);
+  return ay > 2 * ax ? Traveller(0) : dx >= 0 ? Traveller(7) : Traveller(1);
 }
 
 }  // namespace

@@ -217,9 +217,9 @@ void MapView::Paint(MWin* window) {
                    palette::kWhite, palette::kInk);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
-      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::kFlag, 0, 0, nullptr);
+      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::Flag(0), 0, 0, nullptr);
       v->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[standard].colour & 7]);
-      v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::kFlagShape, 0, 0,
+      v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::FlagShape(0), 0, 0,
                                          nullptr);
     }
   }
@@ -364,7 +364,7 @@ void MiniMap::Paint(MWin* window) {
   auto* m = static_cast<MiniMap*>(window);
   if (m->miniCanvas_->Lock(nullptr) != kOk) return;
   ClearHighlight();
-  m->miniCanvas_->Fill(16);
+  m->miniCanvas_->Fill(palette::kInk);
   if (RegionMap) RegionMap->DrawMiniMap(m->miniCanvas_, MapHighlight);
   if (!(m->flags & kMiniMapNoFrame) && TheMapView) {
     const i16 rx = static_cast<i16>(TheMapView->scrollX / static_cast<i16>(kMiniMapScale));

@@ -23,7 +23,7 @@ void (*SelectionChangedHook)() = nullptr;
 namespace {
 
 constexpr u16 kTravelSpeed = 20;
-constexpr u16 kTravelFrame = sprites::icons::kTraveller + 1;
+constexpr u16 kTravelFrame = sprites::icons::Traveller(1);
 
 u16 Local() {
   return plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;

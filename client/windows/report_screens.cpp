@@ -231,8 +231,7 @@ void YearlyReportWindow::Paint(MWin* window) {
       const ScreenPoint o = ScreenOrigin(w);
       w->spriteManager->PutSprite(
           static_cast<i16>(o.x + 21), static_cast<i16>(o.y + 80), Books.icons,
-          static_cast<u16>(sprites::icons::kSalesExec + 2 * (ClientPlayerSlots[slot].colour & 7)),
-          0, 0, nullptr);
+          sprites::icons::SalesExec(ClientPlayerSlots[slot].colour & 7), 0, 0, nullptr);
     }
     Text(w, 55, 95, "Das Wachstum Ihrer Firma zieht einen neuen Vertreter an.");
   } else if (execs > kSalesExecThresholds) {

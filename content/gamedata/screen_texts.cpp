@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/text_label.h"
@@ -66,19 +67,19 @@ std::unique_ptr<MWin> Panel(i16 w, i16 h, u16 sprite) {
   panel->SetSize(w, h);
   panel->spriteManager = &g->sprites;
   panel->backgroundMode = kBackFill | kBackSprite;
-  panel->backgroundColor = 0;
+  panel->backgroundColor = palette::kBlack;
   panel->backgroundBook = g->overlays;
   panel->backgroundSprite = sprite;
   return panel;
 }
 
-Button* MakeButton(MWin* parent, const char* text, i16 x, i16 y, i16 w, i16 h, u16 up,
+Button* MakeButton(MWin* parent, const char* text, i16 x, i16 y, i16 w, i16 h, u16 up, u16 down,
                    const _FontDef* font) {
   auto* b = new Button(parent, &g->sprites, 0);
   b->SetPosition(x, y);
   b->SetSize(w, h);
-  b->SetSprites(g->buttons20, up, static_cast<u16>(up + 1));
-  b->SetTextColors(16, 16, 0);
+  b->SetSprites(g->buttons20, up, down);
+  b->SetTextColors(palette::kInk, palette::kInk, palette::kBlack);
   b->SetFont(font);
   b->SetText(text);
   return b;
@@ -103,7 +104,7 @@ WrapText* MakeWrap(MWin* parent, const std::string& text, i16 x, i16 y, i16 w, i
   t->SetSize(w, h);
   t->backgroundMode = 0;
   t->foregroundColor = colour;
-  t->SetShadowColor(flags ? 15 : 16);
+  t->SetShadowColor(flags ? palette::kBrightWhite : palette::kInk);
   t->SetFont(font);
   t->SetSpacing(spacing);
   t->SetText(text.c_str());
@@ -150,33 +151,39 @@ bool ResearchSheet(const std::string& market) {
   Sheet sheet(471 * columns, 445 * rows);
   for (std::size_t k = 0; k < ids.size(); ++k) {
     const TechRecord& t = TechnologyTable[ids[k]];
-    std::unique_ptr<MWin> panel = Panel(471, 445, 3);
-    MakeButton(panel.get(), "Fertig", 347, 393, 88, 33, 130, &g->font1);
-    MakeButton(panel.get(), "Erstellen", 215, 203, 70, 30, 128, &g->font1);
-    MakeButton(panel.get(), "Keine Projekte", 57, 395, 106, 32, 126, &g->font1);
-    MakeWrap(panel.get(), t.description, 220, 70, 150, 120, 127, &g->font2, 14);
+    std::unique_ptr<MWin> panel = Panel(471, 445, sprites::overlays::kPanel);
+    MakeButton(panel.get(), "Fertig", 347, 393, 88, 33, sprites::buttons20::kDone,
+               sprites::buttons20::kDonePressed, &g->font1);
+    MakeButton(panel.get(), "Erstellen", 215, 203, 70, 30, sprites::buttons20::kCreateProject,
+               sprites::buttons20::kCreateProjectPressed, &g->font1);
+    MakeButton(panel.get(), "Keine Projekte", 57, 395, 106, 32, sprites::buttons20::kClearQueue,
+               sprites::buttons20::kClearQueuePressed, &g->font1);
+    MakeWrap(panel.get(), t.description, 220, 70, 150, 120, palette::kValueText, &g->font2, 14);
     auto* list = new ListBox(panel.get(), &g->mem, &g->sprites, 7);
     list->SetPosition(34, 201);
     list->SetLineHeight(18);
     list->SetSize(136, 110);
     list->SetFont(&g->font2);
-    list->SetColors(16, 19, 30, 19);
-    list->SetTextColors(18, 167);
+    list->SetColors(palette::kInk, palette::kGreyRamp + 3, palette::kGreyRamp + 14,
+                    palette::kGreyRamp + 3);
+    list->SetTextColors(palette::kDarkText, palette::kPurple);
     for (std::size_t n = 0; n < 6; ++n) {
       const u32 id = ids[(k + n) % ids.size()];
       list->AddItem(TechnologyTable[id].name, id, kListAddTail);
     }
     list->SelectFirst();
-    MakeLabel(panel.get(), std::string(t.name) + ": 12 Wochen.", 220, 55, 300, 12, 246, &g->font2)
+    MakeLabel(panel.get(), std::string(t.name) + ": 12 Wochen.", 220, 55, 300, 12,
+              palette::kDescriptionText, &g->font2)
         ->SetMargins(1, 0);
     for (u32 a = 1; a < m.attributeCount; ++a) {
       const i16 y = static_cast<i16>(277 + 17 * (a - 1));
-      MakeLabel(panel.get(), std::string(m.attributeName[a]) + ":", 220, y, 80, 15, 11, &g->font2);
+      MakeLabel(panel.get(), std::string(m.attributeName[a]) + ":", 220, y, 80, 15,
+                palette::kBrightCyan, &g->font2);
       MakeLabel(panel.get(),
                 a == 1   ? "10 Std (B)"
                 : a == 2 ? "$1250 (C+)"
                          : "A-",
-                350, y, 80, 15, 253, &g->font2);
+                350, y, 80, 15, palette::kBuyableText, &g->font2);
     }
     if (!DrawInto(sheet, *panel, 471 * static_cast<int>(k % columns),
                   445 * static_cast<int>(k / columns)))
@@ -197,8 +204,9 @@ bool WelcomeSheet(const std::vector<std::string>& markets) {
     MarketDescription m;
     if (m.ReadTechnologies((markets[k] + ".tech").c_str()))
       return Fail("cannot read the technologies of " + markets[k]) == 0;
-    std::unique_ptr<MWin> panel = Panel(375, 286, 36);
-    auto* close = MakeButton(panel.get(), "", 353, 3, 16, 16, 146, &g->font1);
+    std::unique_ptr<MWin> panel = Panel(375, 286, sprites::overlays::kWelcome);
+    auto* close = MakeButton(panel.get(), "", 353, 3, 16, 16, sprites::buttons20::kSmallClose,
+                             sprites::buttons20::kSmallClosePressed, &g->font1);
     close->SetText("");
     char goal[600];
     std::snprintf(goal, sizeof goal, "%s %s %s. %s %s %d%% %s", "Willkommen zu Vendaria.",
@@ -209,8 +217,9 @@ bool WelcomeSheet(const std::vector<std::string>& markets) {
                   "Um zu gewinnen, m\xFCssen Sie", 70,
                   "des Weltmarkts erlangen (die Tortengrafik in Ihrer Farbe links unten zeigt "
                   "Ihren Marktanteil an).");
-    MakeWrap(panel.get(), goal, 16, 26, 270, 150, 31, &g->font1, 17, kWrapShadow);
-    MakeWrap(panel.get(), MarketIntroText, 16, 130, 270, 150, 31, &g->font1, 17, kWrapShadow);
+    MakeWrap(panel.get(), goal, 16, 26, 270, 150, palette::kWhite, &g->font1, 17, kWrapShadow);
+    MakeWrap(panel.get(), MarketIntroText, 16, 130, 270, 150, palette::kWhite, &g->font1, 17,
+             kWrapShadow);
     if (!DrawInto(sheet, *panel, 375 * static_cast<int>(k), 0)) return false;
     for (TechRecord& t : TechnologyTable) t = TechRecord{};
   }
@@ -233,21 +242,26 @@ bool CardSheet() {
   const char* lines[5] = {"Factory", "Research", "Sales", "Marketing", "Morale"};
   for (std::size_t k = 0; k < ids.size(); ++k) {
     const CardValues& card = *Cards().GetCardValues(ids[k]);
-    std::unique_ptr<MWin> panel = Panel(450, 268, 32);
+    std::unique_ptr<MWin> panel = Panel(450, 268, sprites::overlays::kCardScreen);
     for (int b = 0; b < 3; ++b) {
       const char* text[3] = {"Spielen", "Ablegen", "Fertig"};
-      MakeButton(panel.get(), text[b], 333, static_cast<i16>(191 + 27 * b), 102, 25, 90, &g->font1)
-          ->SetTextColors(16, 31, 22);
+      MakeButton(panel.get(), text[b], 333, static_cast<i16>(191 + 27 * b), 102, 25,
+                 sprites::buttons20::kMedium, sprites::buttons20::kMediumPressed, &g->font1)
+          ->SetTextColors(palette::kInk, palette::kWhite, palette::kWarmGrey);
     }
-    MakeButton(panel.get(), "", 406, 36, 21, 21, 120, &g->font1);
-    MakeButton(panel.get(), "", 356, 36, 21, 21, 122, &g->font1);
-    MakeButton(panel.get(), "", 381, 36, 21, 21, 124, &g->font1);
+    MakeButton(panel.get(), "", 406, 36, 21, 21, sprites::buttons20::kClose,
+               sprites::buttons20::kClosePressed, &g->font1);
+    MakeButton(panel.get(), "", 356, 36, 21, 21, sprites::buttons20::kPrevious,
+               sprites::buttons20::kPreviousPressed, &g->font1);
+    MakeButton(panel.get(), "", 381, 36, 21, 21, sprites::buttons20::kNext,
+               sprites::buttons20::kNextPressed, &g->font1);
     for (int i = 0; i < 5; ++i) {
-      MakeButton(panel.get(), "", 210, static_cast<i16>(150 + 22 * i), 20, 20, 92, &g->font1);
-      MakeLabel(panel.get(), lines[i], 230, static_cast<i16>(150 + 22 * i), 100, 15, 31, &g->font1,
-                kLabelShadow);
+      MakeButton(panel.get(), "", 210, static_cast<i16>(150 + 22 * i), 20, 20,
+                 sprites::buttons20::kSquare, sprites::buttons20::kSquarePressed, &g->font1);
+      MakeLabel(panel.get(), lines[i], 230, static_cast<i16>(150 + 22 * i), 100, 15,
+                palette::kWhite, &g->font1, kLabelShadow);
     }
-    MakeWrap(panel.get(), card.rules, 205, 64, 170, 82, 31, &g->font2, 13);
+    MakeWrap(panel.get(), card.rules, 205, 64, 170, 82, palette::kWhite, &g->font2, 13);
     if (!DrawInto(sheet, *panel, 450 * static_cast<int>(k % columns),
                   268 * static_cast<int>(k / columns)))
       return false;

@@ -1,6 +1,7 @@
 #include "map/region_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,19 +32,36 @@ namespace {
 constexpr u32 kRequiredDatasets = 6;
 constexpr u8 kUnsetBook = 255;
 
-// Colours with a shade palette, in the order of ColourShadePalettes.
-constexpr u8 kShadeColours[kShadePaletteCount] = {
-    160, 161, 162, 163, 167, 22,  166, 169, 138, 24,  128, 129, 130, 131, 132,
-    133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 48,  49,  50,  51,
-    52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  80,  81,  82,
-    83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95};
+// Colours with a shade palette, in the order of ColourShadePalettes: the
+// company colours, the region fill and unrevealed land, then the land, green
+// and blue ramps whole.
+constexpr std::array<u8, kShadePaletteCount> ShadeColours() {
+  std::array<u8, kShadePaletteCount> c = {
+      palette::kSilver,   palette::kRed,   palette::kYellow, palette::kBlue,       palette::kPurple,
+      palette::kWarmGrey, palette::kGreen, palette::kBrown,  palette::kRegionFill, palette::kSlate};
+  u32 n = 10;
+  for (const u8 ramp : {palette::kLandRamp, palette::kGreenRamp, palette::kBlueRamp})
+    for (u32 k = 0; k < 16; ++k) c[n++] = static_cast<u8>(ramp + k);
+  return c;
+}
+constexpr std::array<u8, kShadePaletteCount> kShadeColours = ShadeColours();
 
 struct ColourPair {
   u8 colour, light, dark;
 };
 constexpr ColourPair kColourPairs[] = {
-    {22, 26, 18},  {24, 28, 21},    {25, 29, 22},   {39, 45, 36},   {138, 134, 140}, {160, 30, 23},
-    {161, 43, 36}, {162, 205, 101}, {163, 189, 84}, {166, 231, 51}, {167, 155, 175}, {169, 24, 16},
+    {palette::kWarmGrey, palette::kGreyRamp + 10, palette::kGreyRamp + 2},
+    {palette::kSlate, palette::kLightGrey, palette::kMidGrey},
+    {palette::kGreyRamp + 9, palette::kGreyRamp + 13, palette::kWarmGrey},
+    {palette::kRedRamp + 7, palette::kRedRamp + 13, palette::kRedRamp + 4},
+    {palette::kRegionFill, palette::kLandRamp + 6, palette::kLandRamp + 12},
+    {palette::kSilver, palette::kGreyRamp + 14, palette::kCoolGrey},
+    {palette::kRed, palette::kRedRamp + 11, palette::kRedRamp + 4},
+    {palette::kYellow, palette::kYellowLight, palette::kYellowDark},
+    {palette::kBlue, palette::kLightBlue, palette::kBlueRamp + 4},
+    {palette::kGreen, palette::kGreenLight, palette::kDarkGreen},
+    {palette::kPurple, palette::kPurpleLight, palette::kPurpleDark},
+    {palette::kBrown, palette::kSlate, palette::kGreyRamp},
 };
 
 void Log(const char* text) {
@@ -89,9 +107,9 @@ void RegionManager::InitTables() {
   std::memset(markerWord, 0, sizeof markerWord);
   std::memset(selectedMask, 0, sizeof selectedMask);
   std::memset(datasetBook, kUnsetBook, sizeof datasetBook);
-  std::memset(regionColour, 138, sizeof regionColour);
-  std::memset(lightColourOf, 142, sizeof lightColourOf);
-  std::memset(darkColourOf, 133, sizeof darkColourOf);
+  std::memset(regionColour, palette::kRegionFill, sizeof regionColour);
+  std::memset(lightColourOf, palette::kLandRamp + 14, sizeof lightColourOf);
+  std::memset(darkColourOf, palette::kLandRamp + 5, sizeof darkColourOf);
   for (const ColourPair& p : kColourPairs) {
     lightColourOf[p.colour] = p.light;
     darkColourOf[p.colour] = p.dark;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "content/sprite_names.h"
 #include "font/font.h"
 #include "map/map_layer.h"
 #include "sim/core_map.h"
@@ -85,7 +86,7 @@ struct MapRegionView {
 // A travelling icon (flags: 1 raised, 4 hidden).
 struct MapTravelIcon {
   i16 x = 0, y = 0;
-  u16 frame = 22;
+  u16 frame = sprites::icons::Traveller(0);
   u16 flags = 0;
   i16 height = 0;
 };
@@ -94,7 +95,7 @@ struct MapDrawInput {
   std::span<const MapRegionView> regions;  // index by region, 0..RegionCount
   u16 localPlayer = 0;
   const u8* rivalColours = nullptr;  // 7 entries
-  u8 ownColour = 160;
+  u8 ownColour = palette::kSilver;
   const u8* slotColour = nullptr;  // PlayerSlot colour byte of each player, 8 entries
   std::span<const MapTravelIcon> travel;
 };
@@ -176,7 +177,7 @@ class RegionManager : public CoreMap {
   void BuildShadePalettes();
   void SetShade(u16 book, u8 colour);
   void RestoreGamePalette(u16 book);
-  u8 FillColour(u32 r) const { return regionColour[r] ? regionColour[r] : 138; }
+  u8 FillColour(u32 r) const { return regionColour[r] ? regionColour[r] : palette::kRegionFill; }
   void DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH, const MapDrawInput& input);
   // The land, its edges, the water and the shore of the map view.
   void DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256]);

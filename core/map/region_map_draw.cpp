@@ -18,22 +18,25 @@ constexpr u32 kHotSpotAdd = 2;
 constexpr u32 kHotSpotSubtract = 1;
 constexpr u8 kSelectedEdge = palette::kSelectedEdge;
 
+// A raised traveller flies the plane of its facing.
+static_assert(sprites::icons20::kPlaneCount == sprites::icons::kTravellerCount);
+
 // The ground image of a travel frame faces the other way.
 u16 MirroredFrame(u16 frame) {
-  constexpr u16 k = sprites::icons::kTraveller;
+  using sprites::icons::Traveller;
   switch (frame) {
-    case k + 1:
-      return k + 7;
-    case k + 2:
-      return k + 6;
-    case k + 3:
-      return k + 5;
-    case k + 5:
-      return k + 3;
-    case k + 6:
-      return k + 2;
-    case k + 7:
-      return k + 1;
+    case Traveller(1):
+      return Traveller(7);
+    case Traveller(2):
+      return Traveller(6);
+    case Traveller(3):
+      return Traveller(5);
+    case Traveller(5):
+      return Traveller(3);
+    case Traveller(6):
+      return Traveller(2);
+    case Traveller(7):
+      return Traveller(1);
     default:
       return frame;
   }
@@ -183,12 +186,11 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
     }
     if (icons20Book != 0xFFFF)
       for (const MapTravelIcon& icon : input.travel) {
-        if (!(icon.flags & 1) || icon.frame < sprites::icons::kTraveller) continue;
-        sprites->PutSprite(
-            static_cast<i16>(icon.x - scrollX - icon.height),
-            static_cast<i16>(icon.y - scrollY - icon.height), icons20Book,
-            static_cast<u16>(sprites::icons20::kPlane + icon.frame - sprites::icons::kTraveller),
-            kHotSpotSubtract, 0, nullptr);
+        if (!(icon.flags & 1) || icon.frame < sprites::icons::Traveller(0)) continue;
+        sprites->PutSprite(static_cast<i16>(icon.x - scrollX - icon.height),
+                           static_cast<i16>(icon.y - scrollY - icon.height), icons20Book,
+                           sprites::icons20::Plane(icon.frame - sprites::icons::Traveller(0)),
+                           kHotSpotSubtract, 0, nullptr);
       }
   }
   sprites->SetCanvas(previous);
@@ -199,14 +201,12 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
   Canvas* canvas = sprites->SetCanvas(nullptr);
   sprites->SetCanvas(canvas);
   const u16 local = input.localPlayer;
-  const u32 flagFrame = 2 * blink;
   auto flag = [&](i32 x, i32 y, u8 colour) {
     sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
-                       static_cast<u16>(sprites::icons::kFlag + flagFrame), 0, 0, nullptr);
+                       sprites::icons::Flag(blink), 0, 0, nullptr);
     canvas->SetColor(colour);
     sprites->PutSpriteColored(static_cast<i16>(x), static_cast<i16>(y), iconBook,
-                              static_cast<u16>(sprites::icons::kFlagShape + flagFrame), 0, 0,
-                              nullptr);
+                              sprites::icons::FlagShape(blink), 0, 0, nullptr);
   };
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
     if (!regionExists[r] || r >= input.regions.size()) continue;
@@ -233,15 +233,14 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
       }
       i32 state = -1;
       if (word & MarkerBit::kSalesCentre)
-        state = flagged ? sprites::icons::kFlaggedEconomicCentre : sprites::icons::kSalesCentre;
+        state = flagged ? sprites::icons::kFlaggedSalesCentre : sprites::icons::kSalesCentre;
       else if (word & MarkerBit::kEconomicCentre)
-        state = flagged ? sprites::icons::kFlaggedSalesCentre : sprites::icons::kEconomicCentre;
+        state = flagged ? sprites::icons::kFlaggedEconomicCentre : sprites::icons::kEconomicCentre;
       else
         for (u32 k = 0; k < 5; ++k)
           if (centres & (1u << k)) {
-            state = static_cast<i32>((flagged ? sprites::icons::kFlaggedResourceCentre
-                                              : sprites::icons::kResourceCentre) +
-                                     k);
+            state = flagged ? sprites::icons::FlaggedResourceCentre(k)
+                            : sprites::icons::ResourceCentre(k);
             break;
           }
       if (state >= 0)
@@ -256,51 +255,47 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
       const bool selected = selectedMask[r] & (1u << s);
       if (s == 1) {
         const u32 colourIndex = input.slotColour && local < 8 ? input.slotColour[local] : 0;
-        const u16 base = static_cast<u16>(sprites::icons::kSalesExec + 2 * colourIndex);
-        sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook, base, 0, 0,
-                           nullptr);
+        sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
+                           sprites::icons::SalesExec(colourIndex), 0, 0, nullptr);
         if (selected)
           sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
-                             static_cast<u16>(base + 1), 0, 0, nullptr);
+                             sprites::icons::SalesExecSelected(colourIndex), 0, 0, nullptr);
         DrawCount(canvas, x + 23, y + 27, w);
       } else if (s == 2) {
-        const u16 base =
-            static_cast<u16>(sprites::icons::kCampaign + 3 * HighestMedium(view.units, local));
-        sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook, base, 0, 0,
-                           nullptr);
+        const u32 medium = HighestMedium(view.units, local);
+        sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
+                           sprites::icons::Campaign(medium), 0, 0, nullptr);
         canvas->SetColor(input.ownColour);
         sprites->PutSpriteColored(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
-                                  static_cast<u16>(base + 1), 0, 0, nullptr);
+                                  sprites::icons::CampaignShape(medium), 0, 0, nullptr);
         if (selected)
           sprites->PutSprite(static_cast<i16>(x + 8), static_cast<i16>(y), iconBook,
-                             static_cast<u16>(base + 2), 0, 0, nullptr);
+                             sprites::icons::CampaignSelected(medium), 0, 0, nullptr);
         DrawCount(canvas, x + 23, y + 27, w);
       } else {
         const u16 p = UnitMarkerOwner(static_cast<u16>(s), local);
         if (p > 7) continue;
         if (w >> 16) {
-          const u32 icon =
-              sprites::icons::kSalesExec + 2 * (input.slotColour ? input.slotColour[p] : 0);
-          if (icon < 200) {
+          const u32 colour = input.slotColour ? input.slotColour[p] : 0;
+          if (sprites::icons::SalesExec(colour) < 200) {
             sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
-                               static_cast<u16>(icon), 0, 0, nullptr);
+                               sprites::icons::SalesExec(colour), 0, 0, nullptr);
             if (selected)
               sprites->PutSprite(static_cast<i16>(x), static_cast<i16>(y), iconBook,
-                                 static_cast<u16>(icon + 1), 0, 0, nullptr);
+                                 sprites::icons::SalesExecSelected(colour), 0, 0, nullptr);
             DrawCount(canvas, x + 7, y + 11, w >> 16);
           }
         }
         if (w & 0xFFFF) {
-          const u16 base =
-              static_cast<u16>(sprites::icons::kCampaign + 3 * HighestMedium(view.units, p));
-          sprites->PutSprite(static_cast<i16>(x + 16), static_cast<i16>(y), iconBook, base, 0, 0,
-                             nullptr);
+          const u32 medium = HighestMedium(view.units, p);
+          sprites->PutSprite(static_cast<i16>(x + 16), static_cast<i16>(y), iconBook,
+                             sprites::icons::Campaign(medium), 0, 0, nullptr);
           canvas->SetColor(input.rivalColours ? input.rivalColours[s - 3] : 0);
           sprites->PutSpriteColored(static_cast<i16>(x + 16), static_cast<i16>(y), iconBook,
-                                    static_cast<u16>(base + 1), 0, 0, nullptr);
+                                    sprites::icons::CampaignShape(medium), 0, 0, nullptr);
           if (selected)
             sprites->PutSprite(static_cast<i16>(x + 16), static_cast<i16>(y), iconBook,
-                               static_cast<u16>(base + 2), 0, 0, nullptr);
+                               sprites::icons::CampaignSelected(medium), 0, 0, nullptr);
           DrawCount(canvas, x + 23, y + 27, w & 0xFFFF);
         }
       }

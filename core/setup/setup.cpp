@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "content/sprite_names.h"
 #include "controls/list_box.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
@@ -74,9 +75,9 @@ void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[
 }
 
 // The list's colours: common entries bright, the others dim.
-constexpr u16 kCommonColour = 31;
-constexpr u16 kNotCommonColour = 27;
-constexpr u16 kSelectedColour = 167;
+constexpr u16 kCommonColour = palette::kWhite;
+constexpr u16 kNotCommonColour = palette::kGreyRamp + 11;
+constexpr u16 kSelectedColour = palette::kPurple;
 
 template <std::size_t Field>
 std::string EntryName(const char (&name)[Field]) {

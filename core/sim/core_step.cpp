@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/sprite_names.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
@@ -24,7 +25,9 @@
 #include "world/player_slot.h"
 #include "world/region.h"
 
-const u8 CompanyColours[8] = {160, 161, 162, 163, 167, 22, 166, 169};
+const u8 CompanyColours[8] = {palette::kSilver, palette::kRed,    palette::kYellow,
+                              palette::kBlue,   palette::kPurple, palette::kWarmGrey,
+                              palette::kGreen,  palette::kBrown};
 const char kNeverJoinedText[] = "The connection of a player who never joined has failed ...";
 
 namespace {

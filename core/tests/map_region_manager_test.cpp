@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "font/font.h"
 #include "map_fixture.h"
 #include "memory/debug_log.h"
@@ -585,7 +586,7 @@ TEST_F(MapTest, BlocksHeldInMemoryMakeTheSameMapAsTheLibrary) {
 
 // Markers read the game's icons: here icon k is one pixel of colour k, k
 // pixels right of the point, so each drawn icon shows where it went.
-TEST_F(MapTest, MarkersShowTheHighestCampaignMediumAndTheCounts) {
+TEST_F(MapTest, MarkersShowTheHighestCampaignMediumTheCountsAndTheCentres) {
   Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
   Palette game;
   game.Black(0);
@@ -680,6 +681,26 @@ TEST_F(MapTest, MarkersShowTheHighestCampaignMediumAndTheCounts) {
   EXPECT_EQ(pixel(p, mx + 8 + 95, my), expect.Entry16(160));
   EXPECT_EQ(pixel(p, mx + 8 + 96, my), expect.Entry16(96));
   EXPECT_EQ(pixel(p, mx + 8 + 91, my), 0x1234);
+  // A centre shows the picture of its kind, the flagged one beside an office.
+  u16 cx = 0, cy = 0;
+  map->GetMarkerPosition(1, 0, &cx, &cy);
+  using namespace sprites::icons;
+  const struct {
+    u32 word;
+    u16 icon;
+  } centres[] = {{MarkerBit::kSalesCentre, kSalesCentre},
+                 {MarkerBit::kEconomicCentre, kEconomicCentre},
+                 {MarkerBit::kSalesCentre | 1, kFlaggedSalesCentre},
+                 {MarkerBit::kEconomicCentre | 1, kFlaggedEconomicCentre}};
+  for (const auto& c : centres) {
+    map->SetUnitMarker(1, 0, c.word);
+    p = draw();
+    for (const u16 icon :
+         {kSalesCentre, kEconomicCentre, kFlaggedSalesCentre, kFlaggedEconomicCentre})
+      EXPECT_EQ(pixel(p, cx + icon, cy) == expect.Entry16(icon), icon == c.icon)
+          << "word " << c.word << ", icon " << icon;
+  }
+  map->SetUnitMarker(1, 0, 0);
   // An unrevealed region shows no markers.
   views[1].revealed = 0;
   p = draw();

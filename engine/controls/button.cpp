@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
 
@@ -10,8 +11,8 @@ Button::Button(MWin* parentWindow, SpriteManager* sprites, u16 id)
     : MWin(parentWindow), font(sprites) {
   hotSpot.id = id;
   spriteManager = sprites;
-  backgroundColor = 2;
-  foregroundColor = 15;
+  backgroundColor = palette::kSystemGreen;
+  foregroundColor = palette::kBrightWhite;
   paint = &Button::Paint;
   callback = &Button::Callback;
   SetBevelColors(0, 0, 0);

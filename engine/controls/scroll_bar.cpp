@@ -1,6 +1,7 @@
 #include "controls/scroll_bar.h"
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "sprite/sprite_manager.h"
 
 ScrollTrack::ScrollTrack(MWin* parentWindow, SpriteManager* sprites, u16 id)
@@ -8,8 +9,8 @@ ScrollTrack::ScrollTrack(MWin* parentWindow, SpriteManager* sprites, u16 id)
   hotSpot.id = id;
   spriteManager = sprites;
   backgroundMode = kBackFill;
-  backgroundColor = 9;
-  foregroundColor = 4;
+  backgroundColor = palette::kSystemLightBlue;
+  foregroundColor = palette::kSystemRed;
   paint = &ScrollTrack::Paint;
   callback = &ScrollTrack::Callback;
   SetTrackColors(0, 0, 0);
@@ -244,8 +245,8 @@ ScrollBar::ScrollBar(MWin* parentWindow, SpriteManager* sprites, u16 id) : MWin(
   hotSpot.id = id;
   spriteManager = sprites;
   backgroundMode = kBackFill;
-  backgroundColor = 9;
-  foregroundColor = 4;
+  backgroundColor = palette::kSystemLightBlue;
+  foregroundColor = palette::kSystemRed;
   paint = &ScrollBar::Paint;
   callback = &ScrollBar::Callback;
   arrow0 = new Button(this, sprites, 0);

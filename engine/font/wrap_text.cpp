@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "memory/mem_manager.h"
 
 TextWindow::TextWindow(MWin* parentWindow, MemManager* mem, SpriteManager* sprites, u16 id,
@@ -50,8 +51,8 @@ bool TextWindow::StoreText(const char* text) {
 WrapText::WrapText(MWin* parentWindow, MemManager* mem, SpriteManager* sprites, u16 id,
                    u32 flagBits)
     : TextWindow(parentWindow, mem, sprites, id, flagBits) {
-  backgroundColor = 2;
-  foregroundColor = 15;
+  backgroundColor = palette::kSystemGreen;
+  foregroundColor = palette::kBrightWhite;
   paint = &WrapText::Paint;
   callback = &WrapTextCallback;
 }

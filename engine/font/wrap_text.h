@@ -4,6 +4,7 @@
 // shadow. The text label (controls/text_label.h) shares the same base.
 #pragma once
 
+#include "content/sprite_names.h"
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -24,7 +25,7 @@ class TextWindow : public MWin {
   Font font;
   const _FontDef* fontDef = nullptr;
   i16 marginX = 4, marginY = 4;
-  u32 shadowColor = 16;
+  u32 shadowColor = palette::kInk;
 
  protected:
   // Copies text, growing the buffer when it is too small; false (and no

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "display/video.h"
 #include "library/library.h"
 #include "library/library_format.h"
@@ -325,8 +326,9 @@ int ShellInit() {
     ReportDataFileFailure("Cursors.kvl", reason.c_str());
     return 1;
   }
-  // The first entry of the table, which cannot be full yet.
-  (void)RegisterCursor(kCursorArrow, book, 0);
+  // The first entry of the table, which cannot be full yet. Both cursor
+  // books keep the layout of the 16-bit one the sources name.
+  (void)RegisterCursor(kCursorArrow, book, sprites::cursors::kArrow);
   // The software cursor starts as the arrow; nothing else would ever pick one.
   if (ShellSoftwareCursor()) ShellSetCursor(kCursorArrow);
   ParseShellCommandLine(g_commandLine);

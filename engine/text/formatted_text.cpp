@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "content/sprite_names.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
 #include "memory/systems.h"
@@ -529,8 +530,8 @@ FTDisplayWindow::FTDisplayWindow(MWin* parentWindow, SpriteManager* sprites, u16
   hotSpot.id = id;
   spriteManager = sprites;
   backgroundMode = 0;
-  backgroundColor = 9;
-  foregroundColor = 4;
+  backgroundColor = palette::kSystemLightBlue;
+  foregroundColor = palette::kSystemRed;
   paint = &FTDisplayWindow::Paint;
   callback = &FTDisplayWindowCallback;
   text.font.AssociateSpriteManager(sprites);

@@ -8,9 +8,9 @@
 namespace lobby {
 namespace {
 
-constexpr u16 kListedColour = 31;
-constexpr u16 kFlaggedColour = 27;
-constexpr u16 kSelectedColour = 16;
+constexpr u16 kListedColour = palette::kWhite;
+constexpr u16 kFlaggedColour = palette::kGreyRamp + 11;
+constexpr u16 kSelectedColour = palette::kInk;
 constexpr u16 kRowsWithoutBar = 17;
 constexpr i16 kListWidth = 124;
 constexpr i16 kListWidthWithBar = 108;

@@ -93,6 +93,14 @@ ListBox* MakeList(MWin* parent, MemManager* memory, SpriteManager* sprites, u16 
   return l;
 }
 
+// A scroll bar's arrows, up, pressed, down and pressed, lie in a row from its
+// first in both books the lobby takes them from.
+static_assert(sprites::buttons1::kScrollUpPressed == sprites::buttons1::kScrollUp + 1 &&
+              sprites::buttons1::kScrollDown == sprites::buttons1::kScrollUp + 2 &&
+              sprites::buttons1::kScrollDownPressed == sprites::buttons1::kScrollUp + 3);
+static_assert(sprites::buttons20::kScrollUpPressed == sprites::buttons20::kScrollUp + 1 &&
+              sprites::buttons20::kScrollDown == sprites::buttons20::kScrollUp + 2 &&
+              sprites::buttons20::kScrollDownPressed == sprites::buttons20::kScrollUp + 3);
 ScrollBar* MakeScrollBar(ListBox* list, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 h,
                          u16 book, u16 firstArrow) {
   auto* s = new ScrollBar(list->parent, sprites, id);

@@ -60,6 +60,11 @@ constexpr u16 kFaces[8] = {sprites::buttons20::kColourFace0, sprites::buttons20:
                            sprites::buttons20::kColourFace2, sprites::buttons20::kColourFace3,
                            sprites::buttons20::kColourFace4, sprites::buttons20::kColourFace5,
                            sprites::buttons20::kColourFace6, sprites::buttons20::kColourFace7};
+constexpr u16 kChosenFaces[8] = {
+    sprites::buttons20::kColourFace0Chosen, sprites::buttons20::kColourFace1Chosen,
+    sprites::buttons20::kColourFace2Chosen, sprites::buttons20::kColourFace3Chosen,
+    sprites::buttons20::kColourFace4Chosen, sprites::buttons20::kColourFace5Chosen,
+    sprites::buttons20::kColourFace6Chosen, sprites::buttons20::kColourFace7Chosen};
 constexpr u8 kChosenText = palette::kWhite;
 constexpr u8 kOtherText = palette::kBarTextLight;
 constexpr u8 kChosenFrame = palette::kSelectedEdge;
@@ -111,7 +116,7 @@ void ColourPicker::Paint(MWin* window) {
   for (u32 i = 0; i < 8; ++i) {
     const i16 x = static_cast<i16>(o.x + 26 * (i / 2)), y = static_cast<i16>(o.y + 28 * (i % 2));
     sprites->PutSprite(x, y, Books.buttons20, kFaces[i], 0, 0, nullptr);
-    if (i == PrefsColour) sprites->PutSprite(x, y, Books.buttons20, kFaces[i] + 1, 0, 0, nullptr);
+    if (i == PrefsColour) sprites->PutSprite(x, y, Books.buttons20, kChosenFaces[i], 0, 0, nullptr);
   }
 }
 

@@ -67,6 +67,11 @@ const ButtonSpec kMarketingButtons[] = {
      palette::kBlack},
 };
 
+// The pressed face lies right after the face, as for the squares, boxes and
+// toggles the panel makes.
+static_assert(sprites::buttons20::kSquarePressed == sprites::buttons20::kSquare + 1 &&
+              sprites::buttons20::kCheckBoxPressed == sprites::buttons20::kCheckBox + 1 &&
+              sprites::buttons20::kTogglePressed == sprites::buttons20::kToggle + 1);
 Button* SmallButton(MWin* parent, SpriteManager* sprites, u16 id, i16 x, i16 y, i16 size, u16 up) {
   auto* b = new Button(parent, sprites, id);
   b->canvas = parent->canvas;
@@ -134,9 +139,9 @@ void MarketerRow::Paint(MWin* window) {
   const Unit* u = row->Shown();
   if (!u) return;
   const u16 medium = static_cast<u16>(UnitMedium(u));
-  PanelSprite(row, Books.icons, static_cast<u16>(sprites::icons::kCampaign + 3 * medium), 2, 1);
+  PanelSprite(row, Books.icons, sprites::icons::Campaign(medium), 2, 1);
   PanelSpriteTinted(
-      row, Books.icons, static_cast<u16>(sprites::icons::kCampaignShape + 3 * medium), 2, 1,
+      row, Books.icons, sprites::icons::CampaignShape(medium), 2, 1,
       CompanyColourTable[ClientPlayerSlots[u->owner % kCompanySlots].colour % kCompanySlots]);
   const char* place = (u->flags & UnitFlag::kTravelling) ? "Bewegen" : ClientRegionName(u->region);
   DrawShadowText(row, row->font, &Font1Def, 30, 4, place, palette::kBarTextLight, palette::kInk);

@@ -203,8 +203,9 @@ void ProductionPanel::Paint(MWin* window) {
   w->RecomputeSums();
   PanelSprite(w, Books.overlays, sprites::overlays::kProductionPanel, 0, -1);
   PanelSprite(w, Books.overlays, sprites::overlays::kProductionSelection, -1, -3);
-  for (u16 s = sprites::overlays::kProductionWellTop; s <= sprites::overlays::kProductionWellBottom;
-       ++s)
+  for (const u16 s :
+       {sprites::overlays::kProductionWellTop, sprites::overlays::kProductionWellMiddle,
+        sprites::overlays::kProductionWellBottom})
     PanelSprite(w, Books.overlays, s, 0, 0);
   PanelSprite(w, MarketTechBook(), TechLevelOf(plrPlayer), 12, 60);
 

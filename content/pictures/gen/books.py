@@ -212,15 +212,15 @@ def buttons20():
         b.add(pressed("Credits", d), 172 + d, plain_button(84, 26, d, dark=True))
         # The difficulty buttons, labelled in the difficulties' colours.
         b.add(pressed("Difficulty", d), 174 + d, navy_button(102, 25, d))
-    # A card's icon in the strip: 2 x its main resource, + 1 when affordable.
+    # A card's icon in the strip per main resource, bright when affordable.
+    card = b.family("CardIcon", 36, 6, ("", "Bright"))
     for t in range(6):
-        for bright in (0, 1):
-            b[36 + 2 * t + bright] = card_icon(t, bright)
-    b.name("CardIcon", 36)
+        card.put(t, card_icon(t, 0))
+        card.put(t, card_icon(t, 1), "Bright")
     # One per resource type, in type order.
+    resource = b.family("ResourceIcon", 48, 5)
     for t in range(5):
-        b[48 + t] = resource_icon(t)
-    b.name("ResourceIcon", 48)
+        resource.put(t, resource_icon(t))
     # The narrowest scroll bar is 15 wide; the 16-wide ones keep a column spare.
     b.add("ScrollUp", 84, arrow_button(15, 16, "up", 0))
     b.add("ScrollUpPressed", 85, arrow_button(15, 16, "up", 1))
@@ -232,11 +232,11 @@ def buttons20():
         b.add("ColourFace%d" % c, s, colour_face(COMPANY[c], False))
         b.add("ColourFace%dChosen" % c, s + 1, colour_face(COMPANY[c], True))
     # The statistics categories, each up and pressed.
+    category = b.family("StatisticsCategory", 150, 6, ("", "Pressed"))
     for k, (g, colour) in enumerate([("money", "#1e9b4f"), ("bars", "#2f7de1"), ("pie", "#d89a12"),
                                      ("users", "#e07a1c"), ("flask", "#1e9b8f"), ("star", "#8a56d6")]):
         for d in (0, 1):
-            b[150 + 2 * k + d] = icon_button(31, 26, g, d, colour, size=16, lit=d)
-    b.name("StatisticsCategory", 150)
+            category.put(k, icon_button(31, 26, g, d, colour, size=16, lit=d), pressed("", d))
     for k, (g, colour, label) in enumerate([("office", "#5a6cae", "Büro"), ("store", "#1e9b4f", "Verkauf"),
                                             ("building", "#d89a12", "Zentrum")]):
         for d in (0, 1):

@@ -407,43 +407,43 @@ def icons():
         b.add("OwnOffice%d" % lv, lv, office_marker(lv))
     b.add("EconomicCentre", 12, (round_icon("coins", "#d89a12", 22), 11, 11))
     b.add("SalesCentre", 13, (round_icon("store", "#1e9b4f", 22), 11, 11))
+    traveller = b.family("Traveller", 22, 8)
     for f in range(8):
         # A travelling sales executive, seen per facing (odd facings mirrored).
         g = "person"
         s = svg(18, 20, '<ellipse cx="9" cy="18" rx="6" ry="2" fill="#000" fill-opacity="0.35"/>'
                 + glyph(g, 1, 0, 16, "#f2f5f9", stroke="#0e141c")
                 + '<rect x="%d" y="11" width="5" height="4" fill="#6b4a2a"/>' % (12 if f < 4 else 1))
-        b[22 + f] = (s, 9, 18)
-    b.name("Traveller", 22)
+        traveller.put(f, (s, 9, 18))
     # Per blink frame the picture, then the cloth's shape in the company colour.
+    flags = b.family("Flag", 30, 6, ("", "Shape"))
     for f in range(6):
-        b[30 + 2 * f] = flag(f, False)
-        b[31 + 2 * f] = flag(f, True)
-    b.name("Flag", 30)
-    b.name("FlagShape", 31)
-    b.add("FlaggedEconomicCentre", 50, (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13))
-    b.add("FlaggedSalesCentre", 51, (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13))
+        flags.put(f, flag(f, False))
+        flags.put(f, flag(f, True), "Shape")
+    # Flagged, the sales centre comes first.
+    b.add("FlaggedSalesCentre", 50, (flagged(round_icon("store", "#1e9b4f", 26, GOLD), 26), 13, 13))
+    b.add("FlaggedEconomicCentre", 51, (flagged(round_icon("coins", "#d89a12", 26, GOLD), 26), 13, 13))
     # One per resource type, in type order.
+    centre = b.family("ResourceCentre", 60, 5)
+    flagged_centre = b.family("FlaggedResourceCentre", 65, 5)
     for t, g in enumerate(["hardhat", "mask", "dome", "flask", "camera"]):
-        b[60 + t] = (round_icon(g, RESOURCE[t], 22), 11, 11)
-        b[65 + t] = (flagged(round_icon(g, RESOURCE[t], 26, GOLD), 26), 13, 13)
-    b.name("ResourceCentre", 60)
-    b.name("FlaggedResourceCentre", 65)
+        centre.put(t, (round_icon(g, RESOURCE[t], 22), 11, 11))
+        flagged_centre.put(t, (flagged(round_icon(g, RESOURCE[t], 26, GOLD), 26), 13, 13))
+    pip = b.family("CostPip", 78, 5)
+    empty_pip = b.family("CostPipEmpty", 83, 5)
     for t in range(5):
-        b[78 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="%s" stroke="%s"/><circle cx="3.6" cy="3.6" r="1.5" fill="#fff" fill-opacity="0.6"/>' % (RESOURCE[t], darker(RESOURCE[t], 0.5))), 0, 0)
-        b[83 + t] = (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="#2a3342" stroke="%s"/>' % mix(RESOURCE[t], "#2a3342", 0.4)), 0, 0)
-    b.name("CostPip", 78)
-    b.name("CostPipEmpty", 83)
+        pip.put(t, (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="%s" stroke="%s"/><circle cx="3.6" cy="3.6" r="1.5" fill="#fff" fill-opacity="0.6"/>' % (RESOURCE[t], darker(RESOURCE[t], 0.5))), 0, 0))
+        empty_pip.put(t, (svg(10, 10, '<circle cx="5" cy="5" r="4.5" fill="#2a3342" stroke="%s"/>' % mix(RESOURCE[t], "#2a3342", 0.4)), 0, 0))
     # Per medium the picture, its shape in the owner's colour and its selected
-    # picture, three apart.
+    # picture.
+    campaign = b.family("Campaign", 88, 3, ("", "Shape", "Selected"))
     for k, g in enumerate(["print", "radio", "tv"]):
         # Edged in white, so it stands out on red and purple regions too.
-        b[88 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#f2f5f9" stroke-width="2"/>' + glyph(g, 4, 4, 14)), 11, 11)
-        b[89 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#ffffff"/>'), 11, 11)
-        b[90 + 3 * k] = (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="%s" stroke-width="2"/>' % GOLD + glyph(g, 4, 4, 14)), 11, 11)
-    b.name("Campaign", 88)
-    b.name("CampaignShape", 89)
-    b.name("CampaignSelected", 90)
+        campaign.put(k, (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#f2f5f9" stroke-width="2"/>' + glyph(g, 4, 4, 14)), 11, 11))
+        campaign.put(k, (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#ffffff"/>'), 11, 11), "Shape")
+        campaign.put(k, (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="%s" stroke-width="2"/>' % GOLD + glyph(g, 4, 4, 14)), 11, 11), "Selected")
+    # Per company colour the marker and its selected picture.
+    exec_ = b.family("SalesExec", 103, 8, ("", "Selected"))
     for c in range(8):
         for sel in (0, 1):
             ring = GOLD if sel else "#0e141c"
@@ -464,21 +464,18 @@ def icons():
             if silver:
                 body += ('<path d="M7 9 L13 15" stroke="#9fb6d6" stroke-width="1.6" '
                          'stroke-linecap="round"/>')
-            b[103 + 2 * c + sel] = (svg(20, 24, body), 10, 21)
-    # Per company colour c at 2 c, its selected picture one above.
-    b.name("SalesExec", 103)
-    b.name("SalesExecSelected", 104)
+            exec_.put(c, (svg(20, 24, body), 10, 21), "Selected" if sel else "")
     return b
 
 
 def icons20():
     b = Book()
     # One per facing.
+    plane = b.family("Plane", 0, 8)
     for f in range(8):
         angle = f * 45
         body = ('<g transform="rotate(%d 16 16)">' % angle) + glyph("plane", 4, 4, 24, "#f2f5f9", stroke="#0e141c") + '</g>'
-        b[f] = (svg(32, 32, body), 16, 16)
-    b.name("Plane", 0)
+        plane.put(f, (svg(32, 32, body), 16, 16))
     b.add("Texture", 41, (texture(141, "#2b3d2b"), 0, 0))
     b.add("TextureBlue", 42, (texture(142, "#2a3548"), 0, 0))
     return b
@@ -572,8 +569,8 @@ def cards():
 # ---------------------------------------------------------------- Cursors
 def cursors():
     arrow = "M2 1 L2 22 L7.5 17 L11 25 L14.5 23.5 L11 16 L18 16 Z"
-    b = {}
-    b[0] = (svg(24, 28, '<path d="%s" transform="translate(1 1)" fill="#000" fill-opacity="0.35"/><path d="%s" fill="#ffffff" stroke="#0e141c" stroke-width="1.5" stroke-linejoin="round"/>' % (arrow, arrow)), 2, 1)
+    b = Book()
+    b.add("Arrow", 0, (svg(24, 28, '<path d="%s" transform="translate(1 1)" fill="#000" fill-opacity="0.35"/><path d="%s" fill="#ffffff" stroke="#0e141c" stroke-width="1.5" stroke-linejoin="round"/>' % (arrow, arrow)), 2, 1))
     b[1] = (svg(24, 24, glyph("clock", 1, 1, 22, "#ffffff", stroke="#0e141c")), 12, 12)
     b[2] = (svg(24, 24, '<path d="M12 2v20M2 12h20" stroke="#0e141c" stroke-width="4"/><path d="M12 2v20M2 12h20" stroke="#ffffff" stroke-width="2"/>'), 12, 12)
     return b

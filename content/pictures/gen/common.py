@@ -239,6 +239,37 @@ def _globe(x, y, size, fill, shadow):
     return out
 
 
+class Family:
+    """Sprites the code steps through by a number k: member m of k lies at
+    first + stride * k + (m's place in members). The header gives the code one
+    function per member, so the code steps as the sources place."""
+
+    def __init__(self, book, name, first, count, members, stride):
+        self.book, self.name, self.first, self.count = book, name, first, count
+        self.members = tuple(members)
+        self.stride = len(self.members) if stride is None else stride
+        if count < 1 or self.stride < len(self.members):
+            raise ValueError("family %s: %d of stride %d cannot hold %d members"
+                             % (name, count, self.stride, len(self.members)))
+
+    def index(self, k, member=""):
+        if not 0 <= k < self.count:
+            raise ValueError("family %s has no number %d" % (self.name, k))
+        return self.first + self.stride * k + self.members.index(member)
+
+    def put(self, k, entry, member=""):
+        """Places member `member` of number k; names.py checks every member
+        was placed here, so a sprite set by hand inside the family stops it."""
+        i = self.index(k, member)
+        if i in self.book.placed:
+            other, number, what = self.book.placed[i]
+            raise ValueError("%s%s number %d: index %d already holds %s%s number %d"
+                             % (self.name, member, k, i, other, what, number))
+        self.book[i] = entry
+        self.book.placed[i] = (self.name, k, member)
+        return i
+
+
 class Book(dict):
     """A sprite book: index -> entry, and the names the code draws sprites by
     (names.py writes them into a header, so the code follows an index that
@@ -247,21 +278,33 @@ class Book(dict):
     def __init__(self):
         super().__init__()
         self.names = {}
+        self.families = {}
+        self.placed = {}
 
     def add(self, name, index, entry):
         self[index] = entry
         self.name(name, index)
 
     def name(self, name, index):
-        if name in self.names:
+        if name in self.names or name in self.families:
             raise ValueError("sprite name %s given twice" % name)
         self.names[name] = index
 
+    def family(self, name, first, count, members=("",), stride=None):
+        """A family the code steps through; see Family."""
+        if name in self.names or name in self.families:
+            raise ValueError("sprite name %s given twice" % name)
+        f = Family(self, name, first, count, members, stride)
+        self.families[name] = f
+        return f
+
     def mapped(self, f):
-        """The same names over entries f(index, entry)."""
+        """The same names and families over entries f(index, entry)."""
         out = Book()
         out.update({i: f(i, e) for i, e in self.items()})
         out.names = dict(self.names)
+        out.families = dict(self.families)
+        out.placed = dict(self.placed)
         return out
 
 

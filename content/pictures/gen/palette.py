@@ -125,7 +125,8 @@ NAMES = {
     "PaleViolet": 158, "Silver": 160, "Red": 161, "Yellow": 162, "Blue": 163, "Green": 166,
     "Purple": 167, "Brown": 169, "PurpleDark": 175, "BarText": 183, "BarTextLight": 184,
     "SelectedEdge": 191, "MenuLabel": 221, "Label": 224, "DescriptionText": 246,
-    "BuyableText": 253,
+    "BuyableText": 253, "RegionFill": 138, "GreenLight": 231, "PurpleLight": 155,
+    "SystemGreen": 2, "SystemRed": 4, "SystemLightBlue": 9,
 }
 
 if __name__ == "__main__":

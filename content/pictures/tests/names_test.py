@@ -67,6 +67,67 @@ class NamesTest(unittest.TestCase):
         palette.NAMES["Beyond"] = 256
         self.assertIn("DefPal: Beyond names index 256", self.failure())
 
+    def test_a_family_gives_the_code_its_steps(self):
+        b = common.Book()
+        b.add("Done", 1, "<svg/>")
+        f = b.family("Marker", 10, 3, ("", "Selected"))
+        for k in range(3):
+            f.put(k, "<svg/>")
+            f.put(k, "<svg/>", "Selected")
+        self.with_book("Icons", b)
+        text = names.header()
+        self.assertIn("inline constexpr std::uint16_t kMarkerCount = 3;", text)
+        self.assertIn("constexpr std::uint16_t MarkerSelected(unsigned k) {\n"
+                      "  return static_cast<std::uint16_t>(11 + 2 * k);\n}", text)
+
+    def test_a_family_out_of_order_stops_the_header(self):
+        def family(place):
+            b = common.Book()
+            b.add("Done", 1, "<svg/>")
+            f = b.family("Marker", 10, 3, ("", "Selected"))
+            place(b, f)
+            return b
+
+        def all_but(skip):
+            def place(b, f):
+                for k in range(3):
+                    for m in ("", "Selected"):
+                        if (k, m) != skip:
+                            f.put(k, "<svg/>", m)
+            return place
+
+        def by_hand(b, f):
+            # The selected pictures moved behind the plain ones by hand.
+            for k in range(3):
+                b[10 + k] = "<svg/>"
+                b[13 + k] = "<svg/>"
+
+        cases = [
+            ("a member left out", family(all_but((2, "Selected"))),
+             "MarkerSelected of number 2 lies at index 15, which holds nothing"),
+            ("sprites set by hand inside the family", family(by_hand),
+             "index 10 of Marker number 0 holds a sprite not placed as it"),
+        ]
+        for what, broken, message in cases:
+            with self.subTest(what):
+                self.with_book("Icons", broken)
+                self.assertIn(message, self.failure())
+        b = common.Book()
+        with self.assertRaises(ValueError):
+            b.family("Marker", 0, 2, ("", "Shape", "Selected"), stride=2)
+        with self.assertRaises(ValueError):
+            b.family("Marker", 0, 2).put(2, "<svg/>")
+        over = family(all_but(None)).family("Other", 15, 1)
+        with self.assertRaisesRegex(ValueError, "index 15 already holds MarkerSelected number 2"):
+            over.put(0, "<svg/>")
+
+    def test_a_flagged_centre_shows_the_picture_of_its_centre(self):
+        icons = build.book_entries("Icons")
+        for centre, glyph in (("SalesCentre", "store"), ("EconomicCentre", "coins")):
+            for name in (centre, "Flagged" + centre):
+                with self.subTest(name):
+                    self.assertIn(common.GLYPHS[glyph], icons[icons.names[name]][0])
+
     def test_a_name_given_twice_is_refused(self):
         b = common.Book()
         b.add("Done", 1, "<svg/>")

@@ -104,6 +104,7 @@ void OnDate(ByteReader r) {
       WarnOnce(WarningCause::kResearchIdle);
     }
   }
+  if (FindIdleFactories().count > 0) WarnOnce(WarningCause::kFactoryIdle);
   plrPlayer.FlushUnitUpdates();
 }
 

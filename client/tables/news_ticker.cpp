@@ -14,6 +14,8 @@
 #include "memory/debug_log.h"
 #include "panels/production/production_panel.h"
 #include "player/player.h"
+#include "tables/region_table.h"
+#include "world/office.h"
 
 NewsTickerState NewsTicker;
 
@@ -184,6 +186,18 @@ void ResetWarningCauses() {
   for (std::string& t : warnedText) t.clear();
 }
 
+IdleFactories FindIdleFactories() {
+  IdleFactories idle;
+  // A factory still being built has no level yet; one being enlarged
+  // already works and can employ.
+  for (u32 r = 1; r < kMirrorRegions; ++r)
+    if (const OfficeRecord* o = plrPlayer.offices[r])
+      if (o->level[BuildingKind::kProduction] > 0 && o->staff.count[StaffKind::kWorkers] == 0) {
+        if (idle.count++ == 0) idle.region = r;
+      }
+  return idle;
+}
+
 i32 LowMoneyThreshold(u16 dayCounter) {
   const i32 years = dayCounter / 365;
   return years > 5 ? 10000 * (years - 5) : 0;
@@ -222,6 +236,18 @@ void WarningText(WarningCause cause, char* out, u32 size) {
       std::snprintf(out, size,
                     "Forschung ruht: Ihre Ingenieure haben kein Projekt. W\xE4hlen Sie ein neues.");
       return;
+    case WarningCause::kFactoryIdle: {
+      const IdleFactories idle = FindIdleFactories();
+      const char* region = idle.region ? ClientRegionName(idle.region) : "";
+      // The name is cut so that the line stays within the ticker's width.
+      if (idle.count > 1)
+        std::snprintf(out, size, "%u Fabriken ohne Arbeiter, u.a. in %.22s: Personal einstellen.",
+                      idle.count, region);
+      else
+        std::snprintf(out, size, "Fabrik in %.24s ohne Arbeiter: im B\xFCro Personal einstellen.",
+                      region);
+      return;
+    }
     case WarningCause::kCount:
       break;
   }
@@ -255,6 +281,7 @@ void ReviewWarningCauses() {
   if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4)
     Warned(WarningCause::kLowMoney) = false;
   if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
+  if (FindIdleFactories().count == 0) Warned(WarningCause::kFactoryIdle) = false;
   // A line whose cause has ended would tell the player to fix what is fixed;
   // one whose cause holds keeps its figures those of the other screens.
   bool changed = false;

@@ -35,15 +35,17 @@ void AddNoticeLine(const char* text);
 // drops the oldest when it has been shown long enough.
 void AgeNewsTicker(bool ageLines);
 
-// Warnings the game also plays as a sound, each of which asks the player to
-// act: one ticker line when its cause begins, and another only after the
-// cause has ended and come back (the sound repeats, the line does not).
+// Warnings, most of which the game also plays as a sound, each of which asks
+// the player to act: one ticker line when its cause begins, and another only
+// after the cause has ended and come back (the sound repeats, the line does
+// not).
 enum class WarningCause : u8 {
   kOverproduction,
   kLowStock,
   kNoMoney,
   kLowMoney,
   kResearchIdle,
+  kFactoryIdle,  // a finished factory with no workers
   kCount
 };
 // Shows the cause's line unless it is already showing for this cause.
@@ -54,6 +56,13 @@ bool WarningShowing(WarningCause cause);
 // figures; the frame's date calls it.
 void ReviewWarningCauses();
 void ResetWarningCauses();
+// The region of the local player's first office whose factory stands ready
+// with no workers, and how many such offices there are; region 0 when none.
+struct IdleFactories {
+  u32 region = 0;
+  u32 count = 0;
+};
+IdleFactories FindIdleFactories();
 // The low-money threshold in CashUnit for a day counter.
 i32 LowMoneyThreshold(u16 dayCounter);
 // The ticker line of a cause from the mirror's figures as they stand.

@@ -33,9 +33,11 @@
 #include "scratch_dir.h"
 #include "shell/shell.h"
 #include "tables/news_ticker.h"
+#include "tables/region_table.h"
 #include "testing/client_reset.h"
 #include "testing/screen_stand_ins.h"
 #include "testing/seam_stand_ins.h"
+#include "world/office.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -229,6 +231,62 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   plrPlayer.offices[3] = nullptr;
   plrPlayer.Clear();
   RegisterPlayerClientHooks(&TestPlayerHooks());
+  ResetNewsTicker();
+}
+
+// A finished factory with no workers produces nothing: one line names the
+// region until workers are hired; a factory still being built names none.
+TEST_F(DateTest, AFactoryWithoutWorkersShowsOneLineUntilWorkersAreHired) {
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  u8 regions[3 * kClientRegionSize] = {};
+  std::strcpy(reinterpret_cast<char*>(regions + kClientRegionSize), "Kaldmoor");
+  std::strcpy(reinterpret_cast<char*>(regions + 2 * kClientRegionSize), "Quenmere Downs");
+  u8* const savedRegions = ClientRegions;
+  const u32 savedCount = ClientRegionCount;
+  ClientRegions = regions;
+  ClientRegionCount = 2;
+  const auto days = [this](int n) {
+    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
+  };
+  const char* const quenmere =
+      "Fabrik in Quenmere Downs ohne Arbeiter: im B\xFCro Personal einstellen.";
+  OfficeRecord site, home;
+  site.underConstruction = BuildingKind::kProduction;
+  plrPlayer.offices[2] = &site;
+  days(30);
+  EXPECT_EQ(TickerLines("Fabrik"), 0) << "still being built";
+  EXPECT_FALSE(WarningShowing(WarningCause::kFactoryIdle));
+  site.level[BuildingKind::kProduction] = 1;
+  site.underConstruction = BuildingKind::kNone;
+  days(60);
+  EXPECT_EQ(TickerLines(quenmere), 1) << "once, not every week";
+  EXPECT_TRUE(WarningShowing(WarningCause::kFactoryIdle));
+  // A second idle factory: the same line counts both.
+  home.level[BuildingKind::kProduction] = 2;
+  plrPlayer.offices[1] = &home;
+  days(7);
+  EXPECT_EQ(TickerLines("Fabrik"), 0);
+  EXPECT_EQ(TickerLines("2 Fabriken ohne Arbeiter, u.a. in Kaldmoor: Personal einstellen."), 1);
+  // Workers in one leave the other named; in both, the line goes.
+  home.staff.count[StaffKind::kWorkers] = 5;
+  days(1);
+  EXPECT_EQ(TickerLines("2 Fabriken"), 0);
+  EXPECT_EQ(TickerLines(quenmere), 1);
+  site.staff.count[StaffKind::kWorkers] = 3;
+  days(1);
+  EXPECT_EQ(TickerLines("Fabrik"), 0);
+  EXPECT_FALSE(WarningShowing(WarningCause::kFactoryIdle));
+  // An enlargement under way keeps the factory working: workers fired
+  // there bring the line back, once.
+  site.underConstruction = BuildingKind::kProduction;
+  site.staff.count[StaffKind::kWorkers] = 0;
+  days(14);
+  EXPECT_EQ(TickerLines(quenmere), 1);
+  plrPlayer.offices[1] = plrPlayer.offices[2] = nullptr;
+  ClientRegions = savedRegions;
+  ClientRegionCount = savedCount;
+  plrPlayer.Clear();
   ResetNewsTicker();
 }
 

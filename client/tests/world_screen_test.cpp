@@ -1,6 +1,8 @@
 // The world on the main screen of a headless game on the generated world:
 // the map view and its clicks, scrolling, the seven map modes, the region
 // panel and a unit's travel icon, with PNGs of each for review.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +30,7 @@
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "platform/audio.h"
+#include "player/player.h"
 #include "screens/main_screen.h"
 #include "screens/map_area.h"
 #include "screens/map_region_panel.h"
@@ -42,6 +45,7 @@
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "windows/game_menu.h"
+#include "world/office.h"
 #include "world/region.h"
 #include "world/unit.h"
 
@@ -291,12 +295,29 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   plrPlayer.design.stock = 1234567;
   plrPlayer.design.demand = 12345;
   plrPlayer.design.weeklyProduction = 23456;
-  for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c) {
-    char text[160];
-    WarningText(static_cast<WarningCause>(c), text, sizeof text);
-    EXPECT_LE(std::strlen(text), kNewsLineChars) << text;
-    EXPECT_LE(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))), 430) << text;
-  }
+  const auto fitsOneLine = [&font] {
+    for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c) {
+      char text[160];
+      WarningText(static_cast<WarningCause>(c), text, sizeof text);
+      EXPECT_LE(std::strlen(text), kNewsLineChars) << text;
+      EXPECT_LE(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))), 430) << text;
+    }
+  };
+  fitsOneLine();
+  // Idle factories named by the longest region name, alone and with others.
+  u32 longest = 1;
+  for (u32 r = 2; r <= ClientRegionCount && r < kMirrorRegions; ++r)
+    if (std::strlen(ClientRegionName(r)) > std::strlen(ClientRegionName(longest))) longest = r;
+  OfficeRecord idle[2];
+  idle[0].level[BuildingKind::kProduction] = idle[1].level[BuildingKind::kProduction] = 1;
+  OfficeRecord* savedOffices[kMirrorRegions];
+  std::memcpy(savedOffices, plrPlayer.offices, sizeof savedOffices);
+  std::fill(std::begin(plrPlayer.offices), std::end(plrPlayer.offices), nullptr);
+  plrPlayer.offices[longest] = &idle[0];
+  fitsOneLine();
+  plrPlayer.offices[longest == 1 ? 2 : 1] = &idle[1];
+  fitsOneLine();
+  std::memcpy(plrPlayer.offices, savedOffices, sizeof savedOffices);
   Frames(2);
   Save("world_news");
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "controls/scroll_bar.h"
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "library/library.h"
@@ -28,6 +29,16 @@ void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, cons
   const ScreenPoint o = ScreenOrigin(window);
   window->canvas->SetColor(colour);
   font.PutString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), text, 0);
+}
+
+void DressPanelScrollBar(ScrollBar* bar) {
+  if (Books.buttons20 != kNoSprite)
+    bar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
+                    sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
+                    sprites::buttons20::kScrollDownPressed, 0xFFFF);
+  bar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
+                 palette::kScrollTrack);
+  bar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
 }
 
 void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites) {

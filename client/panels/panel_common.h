@@ -12,11 +12,15 @@ class Canvas;
 class MWin;
 class SpriteManager;
 class Player;
+class ScrollBar;
 
 // Panels' position and size inside the main screen or the office window.
 constexpr i16 kPanelX = 89, kPanelY = 39, kPanelWidth = 471, kPanelHeight = 445;
 // Places a left-bar panel there with the panels' background picture.
 void FrameLeftPanel(MWin* panel, Canvas* canvas, SpriteManager* sprites);
+
+// A left-bar panel's scroll bar: the small arrows and the panels' colours.
+void DressPanelScrollBar(ScrollBar* bar);
 
 // Text in one palette colour at (x, y) inside the window; centred on x
 // when `centred`.

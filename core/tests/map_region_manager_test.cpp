@@ -40,6 +40,16 @@ class MapTest : public ::testing::Test {
     return false;
   }
 
+  // A game palette with the region fill, the water and white set, made the
+  // sprites' default.
+  void UseLandWaterPalette(Palette& game) {
+    game.Black(0);
+    game.SetRGB(138, 200, 100, 48, 0);
+    game.SetRGB(160, 16, 240, 96, 0);
+    game.SetRGB(191, 255, 255, 255, 0);
+    scratch.sprites.SetDefaultPalette(&game);
+  }
+
   MapScratch scratch{"load"};
 };
 
@@ -360,11 +370,7 @@ TEST_F(MapTest, HitTest) {
 TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
   Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
   Palette game;
-  game.Black(0);
-  game.SetRGB(138, 200, 100, 48, 0);
-  game.SetRGB(160, 16, 240, 96, 0);
-  game.SetRGB(191, 255, 255, 255, 0);
-  scratch.sprites.SetDefaultPalette(&game);
+  UseLandWaterPalette(game);
   MapFixture f;
   auto map = Load(f);
   Canvas strip(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
@@ -426,11 +432,7 @@ TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
 TEST_F(MapTest, AKeptGroundShowsWhatADrawingAtANewPlaceShows) {
   Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
   Palette game;
-  game.Black(0);
-  game.SetRGB(138, 200, 100, 48, 0);
-  game.SetRGB(160, 16, 240, 96, 0);
-  game.SetRGB(191, 255, 255, 255, 0);
-  scratch.sprites.SetDefaultPalette(&game);
+  UseLandWaterPalette(game);
   Canvas strip(1024, 64, 1, kCanvasMemory | kCanvasDepth16);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 1024; ++x)

@@ -212,13 +212,7 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   scrollBar->canvas = target;
   scrollBar->SetPosition(405, 232);
   scrollBar->SetSize(16, 144);
-  if (Books.buttons20 != kNoSprite)
-    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
-                          sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
-                          sprites::buttons20::kScrollDownPressed, 0xFFFF);
-  scrollBar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
-                       palette::kScrollTrack);
-  scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
+  DressPanelScrollBar(scrollBar);
   scrollBar->AddListener(this);
   progressBar = new ProgressBar(this, target, sprites, &Font2Def);
   progressBar->SetPosition(110, 205);

@@ -107,13 +107,7 @@ ResearchPanel::ResearchPanel(MWin* parentWindow, Canvas* target, MemManager* mem
   scrollBar->canvas = target;
   scrollBar->SetPosition(170, 202);
   scrollBar->SetSize(16, 110);
-  if (Books.buttons20 != kNoSprite)
-    scrollBar->SetSprites(static_cast<u8>(Books.buttons20), sprites::buttons20::kScrollUp,
-                          sprites::buttons20::kScrollUpPressed, sprites::buttons20::kScrollDown,
-                          sprites::buttons20::kScrollDownPressed, 0xFFFF);
-  scrollBar->SetColors(palette::kLabel, palette::kScrollShadow, palette::kScrollFace,
-                       palette::kScrollTrack);
-  scrollBar->SetTextColors(palette::kLabel, palette::kInk, palette::kDarkText, palette::kBlack);
+  DressPanelScrollBar(scrollBar);
 
   available = new ListBox(this, memory, sprites, ResearchId::kAvailable);
   available->canvas = target;

@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool standIns = (InstallCoreStandIns(), true);
   (void)standIns;
   std::vector<u8> file = Prefix();
-  const std::size_t clientPart = file.size();
   file.insert(file.end(), data, data + size);
   std::unique_ptr<UiState> ui;
   std::string error;
@@ -54,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CollectLiveTables(&back);
   ByteWriter w;
   WriteUiState(w, back);
-  if (w.size() > size || !std::equal(w.data(), w.data() + w.size(), file.data() + clientPart))
-    std::abort();
+  // A travel icon's list link is a pointer of the writing process: the
+  // loader ignores it, so those bytes are left out of the comparison. Icons
+  // follow the 7 bytes of day, screen and map mode, each a 1 and 38 bytes
+  // ending with the link.
+  if (w.size() > size) std::abort();
+  std::vector<u8> got(w.data(), w.data() + w.size()), expect(data, data + w.size());
+  constexpr std::size_t kIconsAt = 7, kIconSize = 39, kLinkAt = 35;
+  for (std::size_t at = kIconsAt; at + kIconSize <= got.size() && got[at] == 1; at += kIconSize)
+    for (std::size_t k = at + kLinkAt; k < at + kIconSize; ++k) got[k] = expect[k] = 0;
+  if (got != expect) std::abort();
   return 0;
 }

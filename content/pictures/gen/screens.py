@@ -241,18 +241,20 @@ def help_screen():
         "Wer genug Marktanteil hält, gewinnt. Vier Dinge",
         "entscheiden: Vertreter, die die Regionen erreichen,",
         "eine Produktion so groß wie die Nachfrage, ein Preis,",
-        "der zu ihr passt, und ein Labor: ohne neue Technik",
-        "veraltet Ihr Produkt, und die Käufer wandern ab."])
-    body += section(50, 198, "Die Karte", "globe", "#1f8fb8", [
+        "der steigt, solange die Nachfrage größer ist, und ein",
+        "Labor (6 Mio., sobald die Kasse reicht): ohne neue",
+        "Technik veraltet Ihr Produkt, die Käufer wandern ab."])
+    body += section(50, 215, "Die Karte", "globe", "#1f8fb8", [
         "Klicken Sie eine Region an, um sie auszuwählen.",
         "Die Kartenmodi färben die Regionen nach Führung,",
         "Anteil, Verkäufen und mehr. Erkunden Sie früh die",
         "Nachbarregionen und wachsen Sie in sie hinein."])
-    body += section(50, 318, "Panels", "factory", "#e07a1c", [
+    body += section(50, 320, "Panels", "factory", "#e07a1c", [
         "Links: Produktion, Marketing, Forschung, Statistik",
         "und Büro. Im Büro bauen Sie Gebäude aus und",
-        "stellen Mitarbeiter ein."])
-    body += section(50, 418, "Karten", "star", "#8a56d6", [
+        "stellen Mitarbeiter ein; nach jedem Ausbau bleiben",
+        "die neuen Plätze leer, bis Sie sie besetzen."])
+    body += section(50, 425, "Karten", "star", "#8a56d6", [
         "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
         "Ressourcenpunkte aus Ihren Ressourcencentern.",
         "Anklicken, um eine Karte anzusehen und zu spielen."])

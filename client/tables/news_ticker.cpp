@@ -14,6 +14,7 @@
 #include "memory/debug_log.h"
 #include "panels/production/production_panel.h"
 #include "player/player.h"
+#include "sim/buildings.h"
 #include "tables/region_table.h"
 #include "world/office.h"
 
@@ -198,6 +199,26 @@ IdleFactories FindIdleFactories() {
   return idle;
 }
 
+namespace {
+
+// Every working factory employs all the workers it has places for: more
+// workers cannot help then.
+bool FactoriesFull() {
+  bool any = false;
+  for (u32 r = 1; r < kMirrorRegions; ++r)
+    if (const OfficeRecord* o = plrPlayer.offices[r]) {
+      const u8 level = o->level[BuildingKind::kProduction];
+      if (level == 0) continue;
+      any = true;
+      const u16 places =
+          BuildingTable.staffCapacity[BuildingEntry(BuildingKind::kProduction, level)];
+      if (o->staff.count[StaffKind::kWorkers] < places) return false;
+    }
+  return any;
+}
+
+}  // namespace
+
 i32 LowMoneyThreshold(u16 dayCounter) {
   const i32 years = dayCounter / 365;
   return years > 5 ? 10000 * (years - 5) : 0;
@@ -217,9 +238,10 @@ void WarningText(WarningCause cause, char* out, u32 size) {
       return;
     }
     case WarningCause::kLowStock:
-      std::snprintf(out, size,
-                    "Lager knapp: Nachfrage %u/W, Produktion %u/W. Mehr Arbeiter einstellen.",
-                    d.demand, d.weeklyProduction);
+      std::snprintf(
+          out, size, "Lager knapp: Nachfrage %u/W, Produktion %u/W. %s", d.demand,
+          d.weeklyProduction,
+          FactoriesFull() ? "Fabrik ausbauen, Preis erh\xF6hen." : "Mehr Arbeiter einstellen.");
       return;
     case WarningCause::kNoMoney:
       Dollars(LocalMoney(), cash);

@@ -32,6 +32,7 @@
 #include "player/player_hooks.h"
 #include "scratch_dir.h"
 #include "shell/shell.h"
+#include "sim/buildings.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "testing/client_reset.h"
@@ -198,6 +199,21 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
                         "berproduktion: Das Lager reicht 30 Wochen."),
             1);
   week(277, 277, 277);
+  Date(static_cast<u16>(DayCounter + 7));
+  // Short of stock with every factory place filled: more workers cannot
+  // help, so the line says what can.
+  InitBuildingTable();
+  OfficeRecord full;
+  full.level[BuildingKind::kProduction] = 1;
+  full.staff.count[StaffKind::kWorkers] =
+      BuildingTable.staffCapacity[BuildingEntry(BuildingKind::kProduction, 1)];
+  plrPlayer.offices[4] = &full;
+  for (int i = 0; i < 4; ++i) week(0, 50, 170);
+  EXPECT_EQ(TickerLines("Lager knapp: Nachfrage 170/W, Produktion 50/W. Fabrik ausbauen, Preis "
+                        "erh\xF6hen."),
+            1);
+  plrPlayer.offices[4] = nullptr;
+  week(340, 170, 170);
   Date(static_cast<u16>(DayCounter + 7));
   // No money: the sound every 28 dates, the line once, again after a
   // return to credit.

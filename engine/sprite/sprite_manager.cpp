@@ -431,6 +431,21 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 change
   return true;
 }
 
+inline bool SpriteManager::MadeDisplayView(Book& b, u16 sprite, u64 changes, SpriteView* view) {
+  if (!b.displayReady || b.versionChanges != changes || sprite >= b.displayAt.size() ||
+      b.versions.size() == 0)
+    return false;
+  const PaletteVersion& version = b.versions[b.currentVersion];
+  const u32 at = b.displayAt[sprite];
+  if (at == kSpriteEmpty || version.serial == 0 || version.draws < kPaletteSettled ||
+      b.displayMadeWith[sprite] != version.serial)
+    return false;
+  b.displayLastDrawn[sprite] = version.serial;
+  ViewMadeRecord(b.display.data() + at, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
+                 view);
+  return true;
+}
+
 const u8* SpriteManager::Shape(u16 book, u16 sprite) {
   Book& b = books_[book];
   if (!b.shapesReady) {
@@ -461,7 +476,7 @@ const u8* SpriteManager::Shape(u16 book, u16 sprite) {
   return b.shapes.data() + b.shapesAt[sprite];
 }
 
-SpriteView SpriteManager::View(u16 book, u16 sprite, const u8* record) const {
+inline SpriteView SpriteManager::View(u16 book, u16 sprite, const u8* record) const {
   SpriteView s = ReadSpriteHeader(record);
   const Book& b = books_[book];
   if (sprite < b.rowStartsAt.size() && b.rowStartsAt[sprite] != kSpriteEmpty)
@@ -514,10 +529,16 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
   SpriteTarget t = Target(book);
   SpriteView display;
   if ((s.kind == kSpriteIndexed || s.kind == kSpriteIndexedAlt || s.kind == kSpriteRows) &&
-      canvas_->QueryBits() == 16)
-    if (const u16* pal = PaletteDisplayPixels(t.palette);
-        pal && DisplayView(book, sprite, pal, t.palette->QueryChanges(), &display))
+      canvas_->QueryBits() == 16) {
+    // A palette already in display pixels converts to nothing: a record made
+    // with it draws without the conversion or the lookup.
+    if (t.palette && t.palette->QueryFormat() == kPaletteDisplay &&
+        MadeDisplayView(books_[book], sprite, t.palette->QueryChanges(), &display))
       t.display = &display;
+    else if (const u16* pal = PaletteDisplayPixels(t.palette);
+             pal && DisplayView(book, sprite, pal, t.palette->QueryChanges(), &display))
+      t.display = &display;
+  }
   // Unclipped, a kind-8 sprite's own rows draw as fast: its pairs serve the
   // clipped draws, which they start and cut in one pass a row.
   if (s.kind == kSpriteDirect && !inside && canvas_->QueryBits() == 16 &&

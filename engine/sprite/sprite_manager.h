@@ -137,6 +137,9 @@ class SpriteManager : public DataMan {
   // QueryChanges() is changes; false when there is no such sprite or none made.
   [[nodiscard]] bool DisplayView(u16 book, u16 sprite, const u16* pal, u64 changes,
                                  SpriteView* view);
+  // DisplayView's common case, inline where sprites draw: a record already
+  // made with the settled palette version the book found for changes.
+  [[nodiscard]] bool MadeDisplayView(Book& b, u16 sprite, u64 changes, SpriteView* view);
   // The kind-8 sprite as pair rows, or false (no such sprite, or none made).
   [[nodiscard]] bool PairView(u16 book, u16 sprite, SpriteView* view);
   [[nodiscard]] static bool PrepareDisplay(Book& book);

@@ -356,7 +356,9 @@ void CardHandWindow::FillTargets() {
   // A card that needs a line plays only with one chosen: never "no line".
   const bool lineReady =
       !TakesLine(kind) || (selectedLine < n && lineValues[selectedLine] != kNoLine);
-  if (card->CanAfford(plrPlayer) && lineReady)
+  const bool affordable = card->CanAfford(plrPlayer);
+  playRefusal_ = !affordable ? "Zu wenig Punkte" : !lineReady ? "Erst Ziel w\xE4hlen" : nullptr;
+  if (!playRefusal_)
     play->Show();
   else
     play->Hide(1);
@@ -419,6 +421,10 @@ void CardHandWindow::Paint(MWin* window) {
   if (!w->card) return;
   DrawShadowText(w, w->font, &Font1Def, 24, 15, w->card->GetName(), palette::kWhite, palette::kInk);
   DrawCost(w);
+  // The dots are the card's cost; without "Spielen" the player reads why.
+  if (w->playRefusal_)
+    DrawShadowText(w, w->font, &Font1Def, 340, 197, w->playRefusal_, palette::kWhite,
+                   palette::kInk);
   const ScreenPoint o = ScreenOrigin(w);
   if (w->spriteManager && Books.cards != kNoSprite)
     w->spriteManager->PutSprite(static_cast<i16>(o.x + 21), static_cast<i16>(o.y + 31), Books.cards,

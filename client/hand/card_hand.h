@@ -78,6 +78,8 @@ class CardHandWindow : public MWin {
   void Step(int direction);
   // How many target lines the current card has.
   u32 LineCount() const { return lineCount_; }
+  // Why "Spielen" is missing; null while it shows.
+  const char* PlayRefusal() const { return playRefusal_; }
 
   static void Paint(MWin* window);
   static void DrawCost(CardHandWindow* window);
@@ -104,6 +106,8 @@ class CardHandWindow : public MWin {
 
  private:
   u32 lineCount_ = 0;
+  // Why "Spielen" is missing, written where it stands; null while it shows.
+  const char* playRefusal_ = nullptr;
   SinglePlayerPause pause_;
 };
 

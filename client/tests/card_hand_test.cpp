@@ -319,6 +319,8 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
   ASSERT_FALSE(TestCardHandWindow()->hidden());
   EXPECT_EQ(CorePaused, 1u);
   EXPECT_TRUE(TestCardHandWindow()->play->hidden()) << "one political cannot pay two";
+  EXPECT_STREQ(TestCardHandWindow()->PlayRefusal(), "Zu wenig Punkte");
+  Save("card_screen_too_few_points");
   Key(0x1B);
   EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(CorePaused, 0u);
@@ -339,10 +341,12 @@ TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmpty
   GiveResources(9);
   EXPECT_EQ(TestCardHandWindow()->LineCount(), 0u);
   EXPECT_TRUE(TestCardHandWindow()->play->hidden());
+  EXPECT_STREQ(TestCardHandWindow()->PlayRefusal(), "Erst Ziel w\xE4hlen");
   ClientPlayerSlots[1] = saved;
   TestCardHandWindow()->FillTargets();
   EXPECT_EQ(TestCardHandWindow()->LineCount(), 1u);
   EXPECT_FALSE(TestCardHandWindow()->play->hidden());
+  EXPECT_EQ(TestCardHandWindow()->PlayRefusal(), nullptr);
   // The hand emptied while the screen is open (a network game's deal):
   // next finds nothing and leaves the screen closed.
   EmptyHand();

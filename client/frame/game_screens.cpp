@@ -34,12 +34,6 @@ bool GameScreens::UpdateTravelIcons() {
 void GameScreens::AddNoticeLine(const char* text) {
   ::AddNoticeLine(text);
 }
-// The log window takes a user message from OnCoreMessage itself and opens
-// as its pop-up there; the ticker keeps the line as well.
-void GameScreens::AddMessageLogEntry(const char*, u32, u8) {}
-bool GameScreens::OpenMessageLog() {
-  return false;
-}
 void GameScreens::SelectOffice(u8 region) {
   ::SelectOffice(region);
   RefreshSidePanel();

@@ -17,8 +17,6 @@ class GameScreens : public GameScreenServices, public SavedUiServices {
   void AgeNewsTicker(bool ageLines) override;
   bool UpdateTravelIcons() override;
   void AddNoticeLine(const char* text) override;
-  void AddMessageLogEntry(const char* text, u32 link, u8 region) override;
-  bool OpenMessageLog() override;
   void SelectOffice(u8 region) override;
   void SelectionChanged() override;
   void FollowMapClick(u8 region, bool selectionChanged, u16 markerKind, u16 markerOwner) override;

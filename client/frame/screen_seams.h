@@ -69,10 +69,6 @@ class GameScreenServices {
   // Whether an icon moved, turned or left.
   virtual bool UpdateTravelIcons() = 0;
   virtual void AddNoticeLine(const char* text) = 0;
-  // The message log window: an entry added to it, and the log opened as a
-  // pop-up (false when there is no log window to open).
-  virtual void AddMessageLogEntry(const char* text, u32 link, u8 region) = 0;
-  virtual bool OpenMessageLog() = 0;
 
   // The map and the offices.
   virtual void ScrollMap(i16 dx, i16 dy) = 0;

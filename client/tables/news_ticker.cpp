@@ -100,19 +100,16 @@ void OnUserMessage(const u8* fields, u32 size) {
   DebugMessage("UI Received user message from core");
   ByteReader r(fields, size);
   const u8 kind = r.U8();
-  const u32 link = r.U32();
-  const u8 popup = r.U8();
-  const u8 region = r.U8();
+  // The link, pop-up mask and region serve the log window, which takes the
+  // message from the Core's message itself; the ticker keeps the line too.
+  (void)r.U32();
+  (void)r.U8();
+  (void)r.U8();
   const u32 length = r.U32();
   const std::span<const u8> rest = r.rest();
   if (!r.ok() || length == 0 || length != rest.size() || rest[length - 1] != 0) return;
   const char* text = reinterpret_cast<const char*>(rest.data());
   PlaySoundEffect(UserMessageSound(kind));
-  Screens().AddMessageLogEntry(text, link, region);
-  const u16 local = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
-  // Without a log window to open the message goes to the ticker, so it is
-  // never lost.
-  if ((popup >> local) & 1 && EventPopupsEnabled && Screens().OpenMessageLog()) return;
   char line[160];
   std::snprintf(line, sizeof line, "USER MESSAGE: %s", text);
   DebugMessage(line);

@@ -17,8 +17,6 @@ class StandInGameScreens : public GameScreenServices {
   void AgeNewsTicker(bool) override {}
   bool UpdateTravelIcons() override { return false; }
   void AddNoticeLine(const char*) override {}
-  void AddMessageLogEntry(const char*, u32, u8) override {}
-  bool OpenMessageLog() override { return false; }
   void ScrollMap(i16, i16) override {}
   void SetMapMode(u8) override {}
   void SelectOffice(u8) override {}

@@ -30,6 +30,9 @@ endfunction()
 # vendaria_tests(name DIR dir LIBS lib... [LABELS label...]): one GoogleTest
 # binary from every .cpp in dir (recursively). Tests run with the data folder
 # available as VENDARIA_DATA_DIR.
+# The libraries built on the Core (their test binaries get its stand-ins).
+set(VENDARIA_CORE_USERS core cards ai client frontend)
+
 function(vendaria_tests name)
   if(NOT VENDARIA_TESTS)
     return()
@@ -42,6 +45,13 @@ function(vendaria_tests name)
   foreach(lib ${ARG_LIBS})
     if(NOT TARGET ${lib})
       return()
+    endif()
+  endforeach()
+  # Binaries on the Core start each test with its seams on the stand-ins.
+  foreach(lib ${ARG_LIBS})
+    if(lib IN_LIST VENDARIA_CORE_USERS)
+      list(APPEND srcs "${PROJECT_SOURCE_DIR}/testing/core_stand_ins.cpp")
+      break()
     endif()
   endforeach()
   add_executable(${name} ${srcs})

@@ -16,6 +16,7 @@
 // (BM_BalanceTable/player:P/difficulty:D), one iteration.
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
 // VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games;
+// VENDARIA_BALANCE_RIVALS (7) sets how many computer companies play;
 // VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 keeps the monthly player's research to
 // the regions next to its offices (its home island, then). balance_table.sh
 // runs the whole table. Prints one line per game and one summary line per
@@ -79,6 +80,12 @@ bool Trace() {
 bool NeighboursOnly() {
   static const bool on = Setting("VENDARIA_BALANCE_NEIGHBOURS_ONLY", 0) != 0;
   return on;
+}
+
+// VENDARIA_BALANCE_RIVALS (7): how many computer companies play.
+u8 Rivals() {
+  static const u8 n = static_cast<u8>(std::min<u32>(Setting("VENDARIA_BALANCE_RIVALS", 7), 7));
+  return n;
 }
 
 class SensiblePlayer {
@@ -662,7 +669,7 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   GameResult out;
   out.seed = seed;
   WatchedEvents events;  // outlives the game, which unregisters it
-  headless::Game game(seed, difficulty, kDefaultFunding);
+  headless::Game game(seed, difficulty, kDefaultFunding, Rivals());
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;

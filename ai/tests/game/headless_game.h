@@ -190,7 +190,8 @@ class CountingCards : public CardServices {
 
 class Game {
  public:
-  explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000) {
+  // `rivals` computer companies take slots 1..rivals; the rest stay empty.
+  explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000, u8 rivals = 7) {
     InstallCardServices();
     RegisterCardServices(&cards_);
     RegisterComputerPlayerServices(driver_.get());
@@ -207,7 +208,7 @@ class Game {
     plrPlayer.link = core_->clientLink();
     ClientLink() = core_->clientLink();
     PlayerSlot slots[kCompanySlots] = {};
-    for (u8 slot = 1; slot < kCompanySlots; ++slot) {
+    for (u8 slot = 1; slot < kCompanySlots && slot <= rivals; ++slot) {
       slots[slot].flags = PlayerSlotFlag::kComputer;
       plrPlayer.SendSlotType(slot, slots);
     }

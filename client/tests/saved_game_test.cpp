@@ -579,7 +579,9 @@ TEST_F(SavedGameTest, ASaveOfAnotherVersionOfTheWorldSaysSo) {
       << error;
   EXPECT_TRUE(ServerActive);
   EXPECT_EQ(GameCalendar.dayCounter, day);
-  EXPECT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  std::unique_ptr<UiState> ui;
+  const std::vector<u8> good = ReadFile(playerDir_ / "sg1.sav");
+  EXPECT_TRUE(CheckSavedGame(good, &ui, &error)) << error;
 }
 
 }  // namespace

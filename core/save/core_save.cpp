@@ -15,6 +15,7 @@
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "player/player.h"
 #include "product/product_type.h"
 #include "save/player_save.h"
@@ -99,6 +100,16 @@ bool SameWorldShape(const char* worldName, const std::vector<Region>& regions,
 void RefuseOtherWorld(const char* worldName) {
   playerReason = "it was made with another version of the world \"" + std::string(worldName) +
                  "\", whose regions differ from this one's, and cannot continue on it";
+  Refuse(playerReason.c_str());
+}
+
+// A map library that cannot be read would not load after the running game
+// has ended; it is the game's data, not the saved game, that needs mending.
+void RefuseUnreadableMap(const char* worldName) {
+  const std::string& folder = platform::DataFolder();
+  playerReason = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
+                 (folder.empty() ? platform::CurrentFolder() : folder) +
+                 " cannot be read; install the game's data again";
   Refuse(playerReason.c_str());
 }
 
@@ -423,13 +434,14 @@ bool Parse(ByteReader& r, LoadState* s) {
   // The world as its files give it now; a map library that is not there
   // (a test's world) is the running map.
   auto steps = std::make_unique<WorldSteps>();
-  int mapCount = ProbeWorldRegionCount(s->worldName);
-  if (mapCount >= 0 && !ProbeWorldSteps(s->worldName, steps.get())) {
-    const std::string why = "the world's map " + std::string(s->worldName) + ".QMP cannot be read";
-    Refuse(why.c_str());
-    return false;
-  }
-  if (mapCount < 0 && CoreWorldMap) {
+  int mapCount = -1;
+  if (platform::FileExists(std::string(s->worldName) + ".QMP")) {
+    mapCount = ProbeWorldRegionCount(s->worldName);
+    if (mapCount < 0 || !ProbeWorldSteps(s->worldName, steps.get())) {
+      RefuseUnreadableMap(s->worldName);
+      return false;
+    }
+  } else if (CoreWorldMap) {
     mapCount = CoreWorldMap->RegionCount();
     for (u32 a = 0; a < 100; ++a)
       for (u32 b = 0; b < 100; ++b)

@@ -490,8 +490,8 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     std::filesystem::remove(data / "regions.reg");
   }
 
-  // A map library without its steps would not load either: said before the
-  // running game ends.
+  // A map library without its steps, or damaged, would not load either: said
+  // before the running game ends, with what to do.
   {
     LibraryImageWriter library;
     const u8 count[1] = {24};
@@ -501,11 +501,20 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
-  refusals.clear();
-  EXPECT_EQ(CoreLoadGame(good), 1u);
-  EXPECT_EQ(refusals, std::vector<std::string>{
-                          "Saved game refused: the world's map Testwelt.QMP cannot be read"});
-  EXPECT_EQ(Save(), good);
+  const std::string unreadable = "its world's map Testwelt.QMP in the data folder " +
+                                 data.string() + " cannot be read; install the game's data again";
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a damaged library" : "no steps");
+    if (damaged) WriteText(map, "KVLLIB");
+    refusals.clear();
+    std::string reason;
+    EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 1u);
+    EXPECT_EQ(reason, unreadable);
+    EXPECT_EQ(CoreLoadGame(good), 1u);
+    EXPECT_EQ(refusals.back(), "Saved game refused: " + unreadable);
+    EXPECT_EQ(Save(), good);
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+  }
   std::filesystem::remove(map);
 
   // The saved records against the world as it is: a name, an island's size.

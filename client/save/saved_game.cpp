@@ -151,8 +151,9 @@ bool CheckFile(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::span
   }
   const std::span<const u8> core = file.subspan(kSaveHeaderSize);
   std::size_t used = 0;
-  if (CoreCheckSaveGame(core, &used) != 0) {
-    if (error) *error = "the game's part is damaged";
+  std::string reason;
+  if (CoreCheckSaveGame(core, &used, &reason) != 0) {
+    if (error) *error = reason.empty() ? "the game's part is damaged" : reason;
     return false;
   }
   auto state = std::make_unique<UiState>();

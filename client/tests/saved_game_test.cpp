@@ -1,6 +1,7 @@
 // Saved games: the client's part and its checks, the file written beside
 // the old one and renamed over it, and a game saved from the save window,
 // loaded from the load window and run on.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -551,6 +552,36 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   EXPECT_EQ(SaveSlotTable[0].used, 1);
   EXPECT_EQ(SaveSlotTable[2].used, 0);
   EXPECT_STREQ(SaveSlotTable[2].name, "- Unbenutzt -");
+}
+
+// A save whose regions are not the world's as its files give it now (here
+// region 1 under another name) is refused with words the player can act on.
+TEST_F(SavedGameTest, ASaveOfAnotherVersionOfTheWorldSaysSo) {
+  StartSinglePlayer(1);
+  RunWeeks(1);
+  ASSERT_EQ(WriteSavedGame("sg1.sav", "Alte Welt", nullptr), 0u);
+  std::vector<u8> other = ReadFile(playerDir_ / "sg1.sav");
+  const std::string first = Regions[1].name;
+  ASSERT_FALSE(first.empty());
+  const auto at = std::search(other.begin(), other.end(), first.begin(), first.end());
+  ASSERT_NE(at, other.end());
+  *at ^= 0x20;  // the name's first letter in the other case
+  std::ofstream(playerDir_ / "sg2.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(other.data()), static_cast<long>(other.size()));
+  const u16 day = GameCalendar.dayCounter;
+  std::string error;
+  EXPECT_EQ(LoadSavedGame("sg2.sav", &error), 1u);
+  EXPECT_NE(error.find("sg2.sav"), std::string::npos) << error;
+  EXPECT_NE(error.find("another version of the world \"" + std::string(ChosenWorldName) +
+                       "\", whose regions differ from this one's, and cannot continue on it. "
+                       "Choose another slot."),
+            std::string::npos)
+      << error;
+  EXPECT_TRUE(ServerActive);
+  EXPECT_EQ(GameCalendar.dayCounter, day);
+  std::unique_ptr<UiState> ui;
+  const std::vector<u8> good = ReadFile(playerDir_ / "sg1.sav");
+  EXPECT_TRUE(CheckSavedGame(good, &ui, &error)) << error;
 }
 
 }  // namespace

@@ -1,52 +1,145 @@
 #include "map/region_probe.h"
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "library/library.h"
 #include "library/library_format.h"
+#include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "platform/file.h"
+#include "world/world.h"
 
-int ProbeWorldRegionCount(const char* worldName) {
+namespace {
+
+// The data of the first block of that name in "<world>.QMP", unpacked; false
+// when the file or the block cannot be read or the data is larger than `limit`.
+bool ReadMapBlock(const char* worldName, const char* blockName, u32 limit, std::vector<u8>* out) {
   platform::File file;
   if (!worldName || !file.Open(std::string(worldName) + ".QMP", platform::FileMode::kRead))
-    return -1;
+    return false;
   const std::int64_t length = file.Length();
   u8 head[kLibBlockHeaderSize];
   if (length < static_cast<std::int64_t>(kLibraryFileHeaderSize) ||
       file.Read(head, kLibraryFileHeaderSize) != kLibraryFileHeaderSize)
-    return -1;
+    return false;
   LibraryFileHeader fh;
   ByteReader hr(head, kLibraryFileHeaderSize);
-  if (!ReadLibraryFileHeader(hr, &fh) || !LibraryMagicOk(fh)) return -1;
+  if (!ReadLibraryFileHeader(hr, &fh) || !LibraryMagicOk(fh)) return false;
   std::int64_t at = kLibraryFileHeaderSize;
   for (u32 i = 0; i < fh.count; ++i) {
     if (at + static_cast<std::int64_t>(kLibBlockHeaderSize) > length || !file.Seek(at) ||
         file.Read(head, kLibBlockHeaderSize) != kLibBlockHeaderSize)
-      return -1;
+      return false;
     ByteReader br(head, kLibBlockHeaderSize);
     _LIBBLOCKHDR bh;
-    if (!ReadLibBlockHeader(br, &bh) || !LibBlockMagicOk(bh)) return -1;
+    if (!ReadLibBlockHeader(br, &bh) || !LibBlockMagicOk(bh)) return false;
     at += static_cast<std::int64_t>(kLibBlockHeaderSize);
-    if (bh.size > length - at) return -1;
+    if (bh.size > length - at) return false;
     char name[kLibNameSize + 1] = {};
     std::memcpy(name, bh.name, kLibNameSize);
-    if (std::strcmp(name, "NumOfRegions") == 0) {
-      // The block is tiny; anything larger is no region count.
-      if (bh.size > 64) return -1;
-      std::vector<u8> data(bh.size);
-      if (bh.size && file.Read(data.data(), data.size()) != data.size()) return -1;
-      if (!bh.compressed) return data.size() == 1 ? data[0] : -1;
-      u8* raw = nullptr;
-      u32 rawSize = 0;
-      if (UnpackLibBlock(data.data(), bh.size, &raw, &rawSize) != 0) return -1;
-      int count = rawSize == 1 ? raw[0] : -1;
-      LibraryMemory().Free(&raw);
-      return count;
+    if (std::strcmp(name, blockName) != 0) {
+      at += bh.size;
+      continue;
     }
-    at += bh.size;
+    // A packed block is never much larger than its data; the stream bounds
+    // what it unpacks to.
+    if (bh.size > limit + 1024) return false;
+    std::vector<u8> data(bh.size);
+    if (bh.size && file.Read(data.data(), data.size()) != data.size()) return false;
+    if (!bh.compressed) {
+      if (data.size() > limit) return false;
+      *out = std::move(data);
+      return true;
+    }
+    u8* raw = nullptr;
+    u32 rawSize = 0;
+    if (UnpackLibBlock(data.data(), bh.size, &raw, &rawSize) != 0) return false;
+    const bool fits = rawSize <= limit;
+    if (fits) out->assign(raw, raw + rawSize);
+    LibraryMemory().Free(&raw);
+    return fits;
   }
-  return -1;
+  return false;
+}
+
+bool LoadNamesFile(const std::string& name, std::vector<u8>* out) {
+  platform::File file;
+  if (!file.Open(name, platform::FileMode::kRead)) return false;
+  const std::int64_t length = file.Length();
+  if (length < 0 || length > (1 << 20)) return false;
+  out->resize(static_cast<std::size_t>(length));
+  return length == 0 || file.Read(out->data(), out->size()) == out->size();
+}
+
+std::vector<std::string> NameLines(std::span<const u8> text) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (u8 ch : text) {
+    if (ch == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line.substr(0, kNameSize - 1));
+      line.clear();
+      open = false;
+      continue;
+    }
+    if (ch == 0) break;
+    if (line.size() < 99) line.push_back(static_cast<char>(ch));
+    open = true;
+  }
+  if (open) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.substr(0, kNameSize - 1));
+  }
+  return lines;
+}
+
+}  // namespace
+
+int ProbeWorldRegionCount(const char* worldName) {
+  std::vector<u8> data;
+  if (!ReadMapBlock(worldName, "NumOfRegions", 64, &data) || data.size() != 1) return -1;
+  return data[0];
+}
+
+bool ProbeWorldSteps(const char* worldName, WorldSteps* steps) {
+  std::vector<u8> data;
+  if (!ReadMapBlock(worldName, "AdjacencyPack", kAdjacencyPackSize, &data) ||
+      data.size() != kAdjacencyPackSize)
+    return false;
+  // The pointer word, two words the map keeps, the list starts and counts.
+  ByteReader r(data);
+  r.Skip(4 + 4 + 4 + 4 * 100 + 4 * 100);
+  for (auto& row : *steps) r.Bytes(row.data(), row.size());
+  return r.ok();
+}
+
+std::vector<u16> RegionsInRange(const WorldSteps& steps, u32 count) {
+  const u32 last = count < kMaxRegions ? count : kMaxRegions;
+  std::vector<u16> inRange(last + 1, 0);
+  for (u32 r = 0; r <= last; ++r)
+    for (u32 i = 1; i <= last; ++i)
+      if (steps[r][i] < 100) ++inRange[r];
+  return inRange;
+}
+
+std::vector<std::string> WorldRegionNames(std::span<const u8> text, u32 count) {
+  const std::vector<std::string> lines = NameLines(text);
+  std::vector<std::string> names{"Water"};
+  std::string previous;
+  for (u32 i = 1; i <= count; ++i) {
+    std::string name = i - 1 < lines.size() ? lines[i - 1] : std::string();
+    if (name.empty()) name = previous.empty() ? "Region " + std::to_string(i) : previous;
+    previous = name;
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool ProbeWorldRegionNames(const char* worldName, u32 count, std::vector<std::string>* names) {
+  std::vector<u8> text;
+  const std::string world = worldName ? worldName : "";
+  if (!LoadNamesFile(world + ".reg", &text) && !LoadNamesFile("regions.reg", &text)) return false;
+  *names = WorldRegionNames(text, count);
+  return true;
 }

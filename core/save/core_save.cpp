@@ -15,6 +15,7 @@
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "player/player.h"
 #include "product/product_type.h"
 #include "save/player_save.h"
@@ -60,9 +61,56 @@ LoadLinkStartup linkStartup = DefaultStartup;
 // Set once a refusal has named its reason, so the generic line is not added.
 bool refusalNamed = false;
 
+// The reason of the last refusal when the player can act on it; empty for a
+// damaged file, whose details only the debug log keeps.
+std::string playerReason;
+
 void Refuse(const char* why) {
   refusalNamed = true;
-  DebugError(FormatDebugText("Saved game refused: %s", why));
+  // Not through the debug text buffer: a reason naming its world is longer.
+  DebugError(("Saved game refused: " + std::string(why)).c_str());
+}
+
+// Record i stands in place i of the table: offices built after a load take
+// their region from it.
+const char* RegionIndexFault(const std::vector<Region>& regions) {
+  for (u32 i = 0; i < regions.size(); ++i)
+    if (regions[i].index != i) return "a region's index does not match its place in the table";
+  return nullptr;
+}
+
+// What the world's files fix of each region and no week of a game changes:
+// its name and its count of regions in range (the size of its island). A
+// world without a names file has none to compare.
+bool SameWorldShape(const char* worldName, const std::vector<Region>& regions,
+                    const WorldSteps& steps) {
+  const u32 count = static_cast<u32>(regions.size() - 1);
+  const std::vector<u16> inRange = RegionsInRange(steps, count);
+  for (u32 i = 0; i <= count; ++i)
+    if (regions[i].regionsInRange != inRange[i]) return false;
+  std::vector<std::string> names;
+  if (!ProbeWorldRegionNames(worldName, count, &names)) return true;
+  for (u32 i = 0; i <= count; ++i)
+    if (names[i] != regions[i].name) return false;
+  return true;
+}
+
+// A save of another version of the world would put its offices and units
+// on regions of other names, neighbours and islands.
+void RefuseOtherWorld(const char* worldName) {
+  playerReason = "it was made with another version of the world \"" + std::string(worldName) +
+                 "\", whose regions differ from this one's, and cannot continue on it";
+  Refuse(playerReason.c_str());
+}
+
+// A map library that cannot be read would not load after the running game
+// has ended; it is the game's data, not the saved game, that needs mending.
+void RefuseUnreadableMap(const char* worldName) {
+  const std::string& folder = platform::DataFolder();
+  playerReason = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
+                 (folder.empty() ? platform::CurrentFolder() : folder) +
+                 " cannot be read; install the game's data again";
+  Refuse(playerReason.c_str());
 }
 
 // What the rules can produce; a saved field outside is no game of ours.
@@ -383,8 +431,22 @@ bool Parse(ByteReader& r, LoadState* s) {
 
   const u32 count = r.U32();
   if (!r.ok()) return false;
-  int mapCount = ProbeWorldRegionCount(s->worldName);
-  if (mapCount < 0 && CoreWorldMap) mapCount = CoreWorldMap->RegionCount();
+  // The world as its files give it now; a map library that is not there
+  // (a test's world) is the running map.
+  auto steps = std::make_unique<WorldSteps>();
+  int mapCount = -1;
+  if (platform::FileExists(std::string(s->worldName) + ".QMP")) {
+    mapCount = ProbeWorldRegionCount(s->worldName);
+    if (mapCount < 0 || !ProbeWorldSteps(s->worldName, steps.get())) {
+      RefuseUnreadableMap(s->worldName);
+      return false;
+    }
+  } else if (CoreWorldMap) {
+    mapCount = CoreWorldMap->RegionCount();
+    for (u32 a = 0; a < 100; ++a)
+      for (u32 b = 0; b < 100; ++b)
+        (*steps)[a][b] = CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
+  }
   if (count > kMaxRegions || static_cast<int>(count) != mapCount) {
     Refuse("the region count does not match the world's map");
     return false;
@@ -400,6 +462,14 @@ bool Parse(ByteReader& r, LoadState* s) {
       Refuse(fault);
       return false;
     }
+  }
+  if (const char* fault = RegionIndexFault(s->regions)) {
+    Refuse(fault);
+    return false;
+  }
+  if (!SameWorldShape(s->worldName, s->regions, *steps)) {
+    RefuseOtherWorld(s->worldName);
+    return false;
   }
   for (u32& v : s->monthlyRevenue) v = r.U32();
   for (u32& v : s->yearlyScores) v = r.U32();
@@ -601,6 +671,7 @@ bool Commit(LoadState* s, bool paused) {
 // Parse, and a line for the refusals that did not name their reason.
 bool ParseWhole(ByteReader& r, LoadState* s) {
   refusalNamed = false;
+  playerReason.clear();
   if (Parse(r, s)) return true;
   if (!refusalNamed) Refuse(r.ok() ? "the file is damaged" : "the file is cut short");
   return false;
@@ -612,6 +683,7 @@ const char* RunningGameFault() {
   const u32 count = Regions.empty() ? 0 : static_cast<u32>(Regions.size() - 1);
   for (const Region& r : Regions)
     if (const char* fault = RegionFault(r, count)) return fault;
+  if (const char* fault = RegionIndexFault(Regions)) return fault;
   for (const Company* c : Companies)
     if (const char* fault = c ? CompanyFault(*c) : nullptr) return fault;
   const GameCalendarData& c = GameCalendar;
@@ -718,10 +790,12 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   return 0;
 }
 
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used) {
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
-  if (!ParseWhole(r, state.get())) return 1;
+  const bool whole = ParseWhole(r, state.get());
+  if (reason) *reason = whole ? std::string() : playerReason;
+  if (!whole) return 1;
   if (used) *used = r.position();
   return 0;
 }

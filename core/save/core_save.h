@@ -16,12 +16,15 @@
 // A saved game is outside input. Loading parses the whole part into a state
 // of its own, every count bounded (regions as the world's map has them and
 // at most 99, one product type, at most 50 card effects, queue keys 0..2,
-// calendar and history indexes inside their tables); only a part read whole
-// is committed. A refused file leaves the running game and the file
-// position as they were and logs why.
+// calendar and history indexes inside their tables); each region record
+// must stand at its own index and carry the name and the count of regions in
+// range that the world's files give it now, so a save of another version of
+// the world is refused; only a part read whole is committed. A refused file
+// leaves the running game and the file position as they were and logs why.
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -50,8 +53,10 @@ u32 CoreSaveGame(platform::File& file);
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
 // Only the check of CoreLoadGame: 0 with the bytes the part uses, else 1.
 // Nothing changes either way, so a caller can check what follows the part
-// before it commits.
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used);
+// before it commits. `reason`, when given, receives the words for the player
+// on a refusal they can act on (a save of another version of its world), and
+// is emptied otherwise.
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr);
 // The same at the file's position, which is left after the part (or where it
 // was, on a refusal).
 u32 CoreLoadGame(platform::File& file);

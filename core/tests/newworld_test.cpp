@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "map/region_probe.h"
 #include "newworld/new_world.h"
 #include "platform/path.h"
 #include "random/random.h"
@@ -75,6 +76,32 @@ TEST_F(NewWorldTest, NamesAndAttributesOfTheRegions) {
     EXPECT_GE(q, 85u);
     EXPECT_LE(q, 117u);
   }
+}
+
+// A saved game is checked against the names and counts of regions in range
+// that the world's files give: they must come out as a new world has them.
+TEST_F(NewWorldTest, TheLoadersViewOfTheWorldIsTheNewWorlds) {
+  const std::string names = std::string("\nNordkap\r\n\n") + std::string(120, 'x') +
+                            "\nTal\r\rx\n" + std::string("Mitte\0Rest\n", 11);
+  const u8 islands[3] = {3, 2, 4};
+  Build(GraphMap::Islands(islands), 2, names);
+  ASSERT_EQ(result, kWorldBuilt);
+  const std::vector<std::string> probed = WorldRegionNames(Text(names), RegionCount);
+  WorldSteps steps;
+  for (u32 a = 0; a < 100; ++a)
+    for (u32 b = 0; b < 100; ++b)
+      steps[a][b] = CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
+  const std::vector<u16> inRange = RegionsInRange(steps, RegionCount);
+  ASSERT_EQ(probed.size(), RegionCount + 1);
+  ASSERT_EQ(inRange.size(), RegionCount + 1);
+  for (u32 i = 0; i <= RegionCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(probed[i], Regions[i].name);
+    EXPECT_EQ(inRange[i], Regions[i].regionsInRange);
+  }
+  EXPECT_EQ(probed[1], "Region 1");
+  EXPECT_EQ(probed[6], "Mitte");
+  EXPECT_EQ(probed[9], "Mitte");
 }
 
 TEST_F(NewWorldTest, ResourceCentresOnAllRegionsOfASmallWorldAtMostOneEach) {

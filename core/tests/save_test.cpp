@@ -4,12 +4,17 @@
 // nothing had happened.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "game_fixture.h"
+#include "library/library_format.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
 #include "platform/file.h"
@@ -155,11 +160,10 @@ class SaveGameTest : public ::testing::Test {
     SetLoadLinkStartup(nullptr);
     plrPlayer.Clear();
   }
-  void NewGame(u32 seed) {
+  void NewGame(u32 seed, std::vector<u8> islands = {14, 10}, const char* world = "Testwelt") {
     game.reset();
     plrPlayer.Clear();
-    const u8 islands[2] = {14, 10};
-    game = std::make_unique<CoreGame>(GraphMap::Islands(islands), seed);
+    game = std::make_unique<CoreGame>(GraphMap::Islands(islands), seed, world);
     gameClientLink = game->clientLink();
     gameMap = CoreWorldMap;
     game->Start();
@@ -350,6 +354,7 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
       {"a region's reach is out of range", [&] { region()->reach[0] = 101; }},
       {"a region's count of regions in range is out of range",
        [&] { region()->regionsInRange = 200; }},
+      {"a region's index does not match its place in the table", [&] { region()->index = 2; }},
       {"the calendar is out of range", [] { GameCalendar.year = 60000; }},
       {"the calendar is out of range", [] { GameCalendar.weekday = 7; }},
       {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
@@ -389,6 +394,182 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   refusals.clear();
   EXPECT_EQ(CoreLoadGame(bytes), 1u);
   EXPECT_EQ(refusals, std::vector<std::string>{"Saved game refused: the file is cut short"});
+}
+
+// A map library with what the loader reads of a world: its region count and
+// its steps.
+void WriteWorldMap(const std::filesystem::path& file, const CoreMap& map) {
+  ByteWriter pack;
+  for (u32 i = 0; i < 3 + 2 * 100; ++i) pack.U32(0);
+  for (u32 a = 0; a < 100; ++a)
+    for (u32 b = 0; b < 100; ++b) pack.U8(map.Adjacency(static_cast<u8>(a), static_cast<u8>(b)));
+  LibraryImageWriter library;
+  const u8 count[1] = {map.RegionCount()};
+  library.Add("NumOfRegions", LibBlockType("DATA"), count);
+  library.Add("AdjacencyPack", LibBlockType("DATA"), pack.bytes());
+  const std::vector<u8> bytes = library.Finish();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string OtherWorldRefusal(const char* world) {
+  return std::string("Saved game refused: it was made with another version of the world \"") +
+         world + "\", whose regions differ from this one's, and cannot continue on it";
+}
+
+// The save names its world; what the world's files give each region now must
+// be what the saved records hold, or the offices and units would land on
+// other regions. The player is told why, and the running game goes on.
+TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
+  NewGame(12);
+  RunWeeks(4);
+  const std::vector<u8> good = Save();
+  const std::filesystem::path data = platform::DataFolder();
+  const std::filesystem::path names = data / "Testwelt.reg";
+  const std::filesystem::path map = data / "Testwelt.QMP";
+  const std::string ownNames = ReadText(names);
+  ASSERT_NE(ownNames.find("Nordhafen 2\n"), std::string::npos);
+  auto withName = [&](const char* from, const char* to) {
+    std::string text = ownNames;
+    text.replace(text.find(from), std::strlen(from), to);
+    return text;
+  };
+  const u8 sameShape[2] = {14, 10};
+  const u8 otherShape[2] = {12, 12};
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // the world's files now
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"the map library of the running shape",
+       [&] { WriteWorldMap(map, GraphMap::Islands(sameShape)); }, true},
+      {"no names file: the shape alone", [&] { std::filesystem::remove(names); }, true},
+      {"the map library reshaped, as many regions",
+       [&] { WriteWorldMap(map, GraphMap::Islands(otherShape)); }, false},
+      {"a region renamed", [&] { WriteText(names, withName("Nordhafen 2\n", "Nordkap\n")); },
+       false},
+      {"the names one line on",
+       [&] { WriteText(names, withName("Nordhafen 2\n", "Nordhafen 2\nNeuland\n")); }, false},
+      {"no world names: the common names file",
+       [&] {
+         std::filesystem::remove(names);
+         WriteText(data / "regions.reg", "Kaldmoor\n");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    refusals.clear();
+    if (c.loads) {
+      EXPECT_EQ(CoreLoadGame(good), 0u);
+      EXPECT_TRUE(refusals.empty());
+    } else {
+      std::string reason;
+      EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 1u);
+      EXPECT_EQ("Saved game refused: " + reason, OtherWorldRefusal("Testwelt"));
+      refusals.clear();
+      EXPECT_EQ(CoreLoadGame(good), 1u);
+      EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
+    }
+    EXPECT_EQ(Save(), good);
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+    WriteText(names, ownNames);
+    std::filesystem::remove(map);
+    std::filesystem::remove(data / "regions.reg");
+  }
+
+  // A map library without its steps, or damaged, would not load either: said
+  // before the running game ends, with what to do.
+  {
+    LibraryImageWriter library;
+    const u8 count[1] = {24};
+    library.Add("NumOfRegions", LibBlockType("DATA"), count);
+    const std::vector<u8> bytes = library.Finish();
+    std::ofstream(map, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::string unreadable = "its world's map Testwelt.QMP in the data folder " +
+                                 data.string() + " cannot be read; install the game's data again";
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a damaged library" : "no steps");
+    if (damaged) WriteText(map, "KVLLIB");
+    refusals.clear();
+    std::string reason;
+    EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 1u);
+    EXPECT_EQ(reason, unreadable);
+    EXPECT_EQ(CoreLoadGame(good), 1u);
+    EXPECT_EQ(refusals.back(), "Saved game refused: " + unreadable);
+    EXPECT_EQ(Save(), good);
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+  }
+  std::filesystem::remove(map);
+
+  // The saved records against the world as it is: a name, an island's size.
+  struct Spoil {
+    const char* what;
+    std::function<void()> spoil;
+  };
+  const std::vector<Spoil> spoils = {
+      {"a saved name", [] { CopyName(Regions[3].name, kNameSize, "Anderswo"); }},
+      {"a saved count of regions in range", [] { Regions[20].regionsInRange = 14; }},
+      {"the water's count of regions in range", [] { Regions[0].regionsInRange = 1; }},
+  };
+  for (const Spoil& c : spoils) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const std::vector<u8> crafted = Save();
+    ASSERT_EQ(CoreLoadGame(good), 0u);
+    refusals.clear();
+    std::string reason = "left over";
+    EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 0u);
+    EXPECT_TRUE(reason.empty());
+    EXPECT_EQ(CoreLoadGame(crafted), 1u);
+    EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
+    EXPECT_EQ(Save(), good);
+  }
+  // A damaged file gives the player no reason of its own.
+  std::string reason = "left over";
+  EXPECT_EQ(CoreCheckSaveGame(std::span<const u8>(good).first(1000), nullptr, &reason), 1u);
+  EXPECT_TRUE(reason.empty());
+}
+
+// A game of the world's earlier three islands of 24, 18 and 13 regions, with
+// the names of its names file, against the world as built now: as many
+// regions under the same names, but on other islands.
+TEST_F(SaveGameTest, AGameOfTheEarlierSolvardDoesNotContinueOnTheBuiltOne) {
+  const std::filesystem::path built = std::filesystem::path(VENDARIA_DATA_DIR) / "SOLVARD.QMP";
+  ASSERT_TRUE(std::filesystem::exists(built)) << "build the data folder first";
+  const u8 islands[][3] = {{24, 18, 13}, {32, 23, 0}};
+  std::vector<std::vector<u8>> saves;
+  for (const auto& sizes : islands) {
+    NewGame(31, sizes[2] ? std::vector<u8>(sizes, sizes + 3) : std::vector<u8>(sizes, sizes + 2),
+            "SOLVARD");
+    RunWeeks(2);
+    saves.push_back(Save());
+  }
+  // The running game is the one on the built world's shape.
+  std::filesystem::copy_file(built, std::filesystem::path(platform::DataFolder()) / "SOLVARD.QMP");
+  refusals.clear();
+  EXPECT_EQ(CoreLoadGame(saves[0]), 1u);
+  EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("SOLVARD")});
+  EXPECT_EQ(Save(), saves[1]);
+  refusals.clear();
+  EXPECT_EQ(CoreLoadGame(saves[1]), 0u);
+  EXPECT_TRUE(refusals.empty());
+  EXPECT_EQ(Save(), saves[1]);
 }
 
 // The state a game's future depends on, as its saved form shows it.

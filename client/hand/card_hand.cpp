@@ -353,6 +353,9 @@ void CardHandWindow::FillTargets() {
   }
   lineCount_ = n;
   for (u32 i = 0; i < n; ++i) lineButtons[i]->Show();
+  // The first three names end before the buttons of lines 5 to 7 beside
+  // them, where those lines are listed.
+  for (u32 i = 0; i < 3; ++i) lineLabels[i]->SetSize(i + 5 < n ? 78 : 100, 15);
   rules->SetText(card->GetRulesText());
   // A card that needs a line plays only with one chosen: never "no line".
   const bool lineReady =

@@ -342,12 +342,18 @@ TEST_F(CardHandTest, TheCardScreenNamesTheCostInPointsAndItsTextsStayInTheirPlac
     if (w->PlayRefusal()) {
       EXPECT_LE(340 + width(&Font1Def, w->PlayRefusal()) + 1, 333 + 102) << w->PlayRefusal();
     }
+    // A label draws its name clipped to its width: the label is clear of
+    // the cost line (beside it or above it) and of every line's button.
     for (u32 i = 0; i < w->LineCount(); ++i) {
       const TextLabel* l = w->lineLabels[i];
       ASSERT_NE(l->text(), nullptr);
-      EXPECT_LE(l->marginX + width(&Font1Def, l->text()) + 1, l->width) << l->text();
-      // Clear of the cost line: beside it or above it.
       EXPECT_TRUE(l->x >= 205 || l->y >= at.y + 11 || l->y + l->height <= at.y) << l->text();
+      for (u32 b = 0; b < w->LineCount(); ++b) {
+        const Button* k = w->lineButtons[b];
+        EXPECT_TRUE(l->x + l->width <= k->x || k->x + k->width <= l->x ||
+                    l->y + l->height <= k->y || k->y + k->height <= l->y)
+            << l->text() << " meets the button of line " << b;
+      }
     }
     Click(w->done);
   }

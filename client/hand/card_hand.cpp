@@ -1,5 +1,6 @@
 #include "hand/card_hand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -352,6 +353,9 @@ void CardHandWindow::FillTargets() {
   }
   lineCount_ = n;
   for (u32 i = 0; i < n; ++i) lineButtons[i]->Show();
+  // The first three names end before the buttons of lines 5 to 7 beside
+  // them, where those lines are listed.
+  for (u32 i = 0; i < 3; ++i) lineLabels[i]->SetSize(i + 5 < n ? 78 : 100, 15);
   rules->SetText(card->GetRulesText());
   // A card that needs a line plays only with one chosen: never "no line".
   const bool lineReady =
@@ -436,35 +440,83 @@ void CardHandWindow::Paint(MWin* window) {
   w->InvalidateTree(1);
 }
 
-void CardHandWindow::DrawCost(CardHandWindow* w) {
-  const Card* card = w->card;
-  if (!card || !w->spriteManager) return;
+namespace {
+
+// Walks the cost's pips as they are laid out, calling pip(type, point, x, y)
+// for each; returns where the walk ends. The second row starts once the
+// first has passed x 120.
+template <typename Pip>
+ScreenPoint WalkCostPips(const Card* card, Pip pip) {
   u32 total = 0, kinds = 0;
   for (u32 t = 0; t < kResourceTypes; ++t) {
     total += card->GetCost(t);
     kinds += card->GetCost(t) > 0;
   }
-  const ScreenPoint o = ScreenOrigin(w);
   i32 x = 20, y = 228;
   // A free card has no pips, and nothing to divide its row by.
-  if (total > 0 && Books.icons != kNoSprite) {
+  if (total > 0) {
     i32 step = total > 8 ? 4 : (309 - 18 * static_cast<i32>(kinds)) / static_cast<i32>(total);
     if (step > 12) step = 12;
     for (u32 t = 0; t < kResourceTypes; ++t) {
       const u32 cost = card->GetCost(t);
       if (cost == 0) continue;
       for (u32 p = 0; p < cost; ++p) {
-        w->spriteManager->PutSprite(static_cast<i16>(o.x + x + 1), static_cast<i16>(o.y + y + 1),
-                                    Books.icons, sprites::icons::CostPipEmpty(t), 0, 0, nullptr);
-        if (p < plrPlayer.resources[t])
-          w->spriteManager->PutSprite(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y),
-                                      Books.icons, sprites::icons::CostPip(t), 0, 0, nullptr);
+        pip(t, p, x, y);
         x += step;
       }
       x += 18 - step;
       if (x > 120 && y == 228) x = 22, y = 240;
     }
   }
+  return {static_cast<i16>(x), static_cast<i16>(y)};
+}
+
+}  // namespace
+
+std::string CardHandWindow::CostCaption() const {
+  if (!card) return {};
+  u32 total = 0, held = 0;
+  for (u32 t = 0; t < kResourceTypes; ++t) {
+    const u32 cost = card->GetCost(t);
+    total += cost;
+    held += std::min<u32>(cost, plrPlayer.resources[t]);
+  }
+  if (total == 0) return "Kosten: keine Punkte";
+  const std::string there = held == total ? std::string(total == 1 ? "vorhanden" : "alle vorhanden")
+                            : held == 0   ? std::string("keiner vorhanden")
+                                          : std::to_string(held) + " davon vorhanden";
+  return "Kosten: " + std::to_string(total) + (total == 1 ? " Punkt, " : " Punkte, ") + there;
+}
+
+ScreenPoint CardHandWindow::CostCaptionPlace() const {
+  if (!card) return {20, 228};
+  u32 total = 0;
+  for (u32 t = 0; t < kResourceTypes; ++t) total += card->GetCost(t);
+  if (total == 0) return {20, 228};
+  // Under the last row of pips (10 high, drawn a pixel down).
+  i32 lastRow = 228;
+  (void)WalkCostPips(card, [&lastRow](u32, u32, i32, i32 y) { lastRow = std::max(lastRow, y); });
+  return {20, static_cast<i16>(lastRow + 12)};
+}
+
+void CardHandWindow::DrawCost(CardHandWindow* w) {
+  const Card* card = w->card;
+  if (!card || !w->spriteManager) return;
+  const ScreenPoint o = ScreenOrigin(w);
+  const bool icons = Books.icons != kNoSprite;
+  const ScreenPoint end = WalkCostPips(card, [&](u32 t, u32 p, i32 x, i32 y) {
+    if (!icons) return;
+    w->spriteManager->PutSprite(static_cast<i16>(o.x + x + 1), static_cast<i16>(o.y + y + 1),
+                                Books.icons, sprites::icons::CostPipEmpty(t), 0, 0, nullptr);
+    if (p < plrPlayer.resources[t])
+      w->spriteManager->PutSprite(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), Books.icons,
+                                  sprites::icons::CostPip(t), 0, 0, nullptr);
+  });
+  const i32 x = end.x, y = end.y;
+  // The pips alone do not say they are points, nor which of them are there.
+  const ScreenPoint at = w->CostCaptionPlace();
+  DrawShadowText(w, w->font, &Font2Def, at.x, at.y, w->CostCaption().c_str(), palette::kWhite,
+                 palette::kInk);
   if (card->Row().bonusCentres) {
     u32 n = 0;
     for (u32 r = 1; r <= ClientRegionCount; ++r) {

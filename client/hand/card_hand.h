@@ -5,8 +5,11 @@
 // view, which sends the play when the player clicks a fitting target.
 #pragma once
 
+#include <string>
+
 #include "base/types.h"
 #include "font/font.h"
+#include "widgets/window_text.h"
 #include "window/mwin.h"
 #include "windows/modal.h"
 
@@ -80,6 +83,11 @@ class CardHandWindow : public MWin {
   u32 LineCount() const { return lineCount_; }
   // Why "Spielen" is missing; null while it shows.
   const char* PlayRefusal() const { return playRefusal_; }
+  // The words under the cost's pips: what the card costs in points and how
+  // many of them the company holds ("Kosten: 6 Punkte, 4 davon vorhanden"),
+  // and where they stand in the screen.
+  std::string CostCaption() const;
+  ScreenPoint CostCaptionPlace() const;
 
   static void Paint(MWin* window);
   static void DrawCost(CardHandWindow* window);

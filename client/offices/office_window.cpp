@@ -202,11 +202,12 @@ void OfficeWindow::Paint(MWin* window) {
   auto* w = static_cast<OfficeWindow*>(window);
   MWin::DefaultPaint(w);
   if (w->mainScreen_) w->mainScreen_->DrawPictureFor(w);
-  // The newest two news lines, oldest first, a text from its start.
-  const u32 n = NewsTicker.count;
-  for (u32 i = FirstShownNewsLine(2), row = 0; i < n && row < 2; ++i, ++row)
-    DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], palette::kInk);
+  // Two ticker rows, as the main screen shows them.
+  ShownNewsRow rows[2];
+  const u32 n = ShownNewsRows(2, rows);
+  for (u32 row = 0; row < n; ++row)
+    DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row), rows[row].text,
+                   rows[row].colour, palette::kInk);
   if (w->spriteManager && Books.site20 != kNoSprite)
     w->spriteManager->PutSprite(81, 29, Books.site20, sprites::site20::kCampus, 0, 0, nullptr);
   if (w->spriteManager && Books.overlays != kNoSprite) {

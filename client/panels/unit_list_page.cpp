@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 #include "canvas/canvas.h"
 #include "frame/format_number.h"
@@ -15,6 +16,7 @@
 #include "panels/side_panel.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
@@ -192,24 +194,67 @@ Unit* UnitListPage::RowUnit(u32 row) const {
   return u;
 }
 
+namespace {
+
+constexpr const char* kCannotGo = "Abgelehnt: Dorthin kann diese Einheit nicht ziehen.";
+
+// "Ihr Vertreter ist", "Ihre Kampagnen sind", ... for `count` units of a kind.
+std::string UnitsAre(u16 kind, std::size_t count) {
+  if (kind & UnitFlag::kCampaign) return count > 1 ? "Ihre Kampagnen sind" : "Ihre Kampagne ist";
+  return count > 1 ? "Ihre Vertreter sind" : "Ihr Vertreter ist";
+}
+
+}  // namespace
+
+std::string UnitListPage::MoveRefusal(u8 target) const {
+  const u8 from = selectionRegion;
+  std::size_t selected = 0;
+  if (from != kNoneRegion)
+    for (const Unit* u = RegionUnits(from); u; u = u->nextInRegion)
+      selected += (u->flags & UnitFlag::kSelected) && u->owner == plrPlayer.index;
+  if (selected == 0) {
+    std::size_t onTheWay = 0;
+    for (u32 id : lastMoved_) onTheWay += plrPlayer.FindTravellingUnit(id) != nullptr;
+    if (onTheWay > 0)
+      return UnitsAre(lastMovedKind_, onTheWay) +
+             " schon unterwegs: nach der Ankunft neu anklicken.";
+    return "Nichts gew\xE4hlt: erst Ihren Vertreter oder Ihre Kampagne anklicken.";
+  }
+  if (target == 0) return "Dort ist nur Wasser: Einheiten ziehen nur in Regionen an Land.";
+  if (target >= kMirrorRegions || from >= kMirrorRegions) return kCannotGo;
+  const char* name = ClientRegionName(target);
+  const std::string region = name && *name ? name : "Diese Region";
+  if (target == from) return UnitsAre(selectionKind, selected) + " schon in " + region + ".";
+  if (!RegionRevealedTo(target, plrPlayer.index))
+    return region + " ist noch nicht erkundet: erst die Region erkunden.";
+  return {};
+}
+
 void UnitListPage::MoveSelectedUnitsTo(u8 target) {
   const u8 from = selectionRegion;
-  if (from != kNoneRegion && target != from && RegionRevealedTo(target, plrPlayer.index)) {
+  const std::string refusal = MoveRefusal(target);
+  if (!refusal.empty()) {
+    ShowRefusal(refusal.c_str());
+  } else {
     // Ids first: a move's reply can free or relink a copy while we walk.
     std::vector<u32> ids;
     for (const Unit* u = RegionUnits(from); u; u = u->nextInRegion)
-      if (u->flags & UnitFlag::kSelected) ids.push_back(u->id);
+      if ((u->flags & UnitFlag::kSelected) && u->owner == plrPlayer.index) ids.push_back(u->id);
+    lastMoved_.clear();
+    lastMovedKind_ = selectionKind;
     for (u32 id : ids) {
       Unit* u = RegionUnits(from);
       while (u && u->id != id) u = u->nextInRegion;
       if (!u) continue;
       u->flags &= static_cast<u16>(~UnitFlag::kSelected);
       const u16 unitOwner = u->owner, unitFlags = u->flags;
-      // The icon travels only with a move that was sent (a region without
-      // a way there sends none).
-      if (plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter))
+      // The icon travels only with a move that was sent.
+      if (plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter)) {
         StartUnitTravel(unitOwner, unitFlags, id, from, target);
+        lastMoved_.push_back(id);
+      }
     }
+    if (lastMoved_.empty()) ShowRefusal(kCannotGo);
     RecountMarkers(from);
     InvalidateMapViews();
   }

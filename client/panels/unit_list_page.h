@@ -5,6 +5,9 @@
 // request to the Core.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -30,7 +33,12 @@ class UnitListPage : public MWin {
   void ClearSelection(u8 region);
   // The listed unit shown in row `row`, or null.
   Unit* RowUnit(u32 row) const;
+  // Sends the selected units to `target` (0 the sea); when that moves
+  // nothing, the ticker says why.
   void MoveSelectedUnitsTo(u8 target);
+  // Why a right click on `target` would move nothing, or empty when it
+  // moves the selected units.
+  std::string MoveRefusal(u8 target) const;
   // A click on the check column of row `row` (the row's unit toggles).
   void ToggleRow(u32 row);
 
@@ -46,6 +54,12 @@ class UnitListPage : public MWin {
   u16 owner = 0;
   u8 selectionRegion = 255;
   u16 selectionKind = 0;
+
+ private:
+  // The units the last move sent, to tell a click that wants to send them
+  // on again that they are still on the way.
+  std::vector<u32> lastMoved_;
+  u16 lastMovedKind_ = 0;
 };
 
 // The next unit after `unit` in its region list with that owner and a

@@ -152,6 +152,9 @@ void ApplyLiveTables(const UiState& s) {
   Widen(s.statMonthAccum, StatMonthAccum);
   Widen(s.statYearAccum, StatYearAccum);
   std::memcpy(RegionDemand, s.regionDemand, sizeof RegionDemand);
+  // The warnings standing before were of the game left behind; the loaded
+  // game's own come back with their causes.
+  ResetWarningCauses();
   NewsTicker.count = s.tickerCount;
   std::memcpy(NewsTicker.lines, s.tickerLines, sizeof NewsTicker.lines);
   std::memcpy(NewsTicker.ages, s.tickerAges, sizeof NewsTicker.ages);

@@ -236,12 +236,12 @@ void MainScreen::Paint(MWin* window) {
   } else {
     s->DrawPictureFor(s);
   }
-  // The last three news lines, raised so the third stays inside the box;
-  // a text is shown from its start.
-  const u32 n = NewsTicker.count;
-  for (u32 i = FirstShownNewsLine(3), row = 0; i < n && row < 3; ++i, ++row)
-    DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row),
-                   NewsTicker.lines[i], NewsTicker.colours[i], palette::kInk);
+  // Three ticker rows, raised so the third stays inside the box.
+  ShownNewsRow rows[3];
+  const u32 n = ShownNewsRows(3, rows);
+  for (u32 row = 0; row < n; ++row)
+    DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row), rows[row].text,
+                   rows[row].colour, palette::kInk);
   if (const char* tip = PanelButtonTooltip(s->hoveredPanelButton))
     DrawShadowText(s, s->font_, &Font2Def, 593, 480, tip, palette::kBarTextLight, palette::kInk);
 }

@@ -236,7 +236,8 @@ u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
   const u32 marker = RegionMap->HitTest(v->scrollX, v->scrollY, PointX(p2), PointY(p2), &region,
                                         &reserved, &slot, &right);
   if (type == MWM_RBUTTON_CLICK) {
-    if (region != 0 && region != 255) Screens().MoveSelectedUnitsTo(region);
+    // The sea too: the page says why nothing goes there.
+    if (region != 255) Screens().MoveSelectedUnitsTo(region);
     return 1;
   }
   v->Invalidate();

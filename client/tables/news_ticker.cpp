@@ -1,9 +1,11 @@
 #include "tables/news_ticker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
@@ -52,11 +54,15 @@ void ResetNewsTicker() {
   ResetWarningCauses();
 }
 
-void AppendNewsText(const char* text, u8 colour) {
-  if (!text) return;
+namespace {
+
+// Cuts a text into ticker lines of at most 80 characters at a blank (a
+// continuation line starts with the blank it was cut at) and hands each to
+// `put`.
+template <typename Put>
+void CutNewsText(const char* text, Put put) {
   std::size_t left = std::strlen(text), p = 0;
   while (left > 0) {
-    if (NewsTicker.count == kNewsLines) DropOldest();
     std::size_t n = left;
     if (left > kNewsLineChars) {
       n = kNewsLineChars;
@@ -66,20 +72,34 @@ void AppendNewsText(const char* text, u8 colour) {
           break;
         }
     }
-    char* line = NewsTicker.lines[NewsTicker.count];
-    std::memcpy(line, text + p, n);
-    line[n] = 0;
-    NewsTicker.ages[NewsTicker.count] = 0;
-    NewsTicker.colours[NewsTicker.count] = colour;
-    ++NewsTicker.count;
+    put(text + p, n);
     left -= n;
     p += n;
   }
 }
 
-u32 FirstShownNewsLine(u32 rows) {
-  const u32 n = NewsTicker.count;
-  const auto continues = [](u32 i) { return NewsTicker.lines[i][0] == ' '; };
+}  // namespace
+
+void AppendNewsText(const char* text, u8 colour) {
+  if (!text) return;
+  CutNewsText(text, [colour](const char* from, std::size_t n) {
+    if (NewsTicker.count == kNewsLines) DropOldest();
+    char* line = NewsTicker.lines[NewsTicker.count];
+    std::memcpy(line, from, n);
+    line[n] = 0;
+    NewsTicker.ages[NewsTicker.count] = 0;
+    NewsTicker.colours[NewsTicker.count] = colour;
+    ++NewsTicker.count;
+  });
+}
+
+namespace {
+
+// FirstShownNewsLine over the ticker lines `at` (ascending indexes): the
+// place in `at` of the first line shown.
+u32 FirstShownOf(const std::vector<u32>& at, u32 rows) {
+  const u32 n = static_cast<u32>(at.size());
+  const auto continues = [&at](u32 i) { return NewsTicker.lines[at[i]][0] == ' '; };
   u32 first = n > rows ? n - rows : 0;
   while (first < n && continues(first)) ++first;
   if (first < n || n == 0) return first;
@@ -87,6 +107,14 @@ u32 FirstShownNewsLine(u32 rows) {
   first = n > rows ? n - rows : 0;
   while (first > 0 && continues(first)) --first;
   return first;
+}
+
+}  // namespace
+
+u32 FirstShownNewsLine(u32 rows) {
+  std::vector<u32> all(NewsTicker.count);
+  for (u32 i = 0; i < NewsTicker.count; ++i) all[i] = i;
+  return FirstShownOf(all, rows);
 }
 
 u32 UserMessageSound(u8 kind) {
@@ -137,6 +165,10 @@ namespace {
 bool warned[static_cast<u32>(WarningCause::kCount)] = {};
 // The text each cause's line was given, to find it in the ticker again.
 std::string warnedText[static_cast<u32>(WarningCause::kCount)];
+// When each cause's line was given, so the standing ones show in the order
+// they began.
+u32 warnedOrder[static_cast<u32>(WarningCause::kCount)] = {};
+u32 lastWarnOrder = 0;
 
 // The lines of the text, first and count; count 0 when it is not shown.
 std::pair<u32, u32> FindNewsText(const std::string& text) {
@@ -182,6 +214,51 @@ i64 LocalMoney() {
 void ResetWarningCauses() {
   for (bool& w : warned) w = false;
   for (std::string& t : warnedText) t.clear();
+  for (u32& o : warnedOrder) o = 0;
+  lastWarnOrder = 0;
+}
+
+u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
+  if (rows == 0 || !out) return 0;
+  std::vector<u32> standing;
+  for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c)
+    if (warned[c] && !warnedText[c].empty()) standing.push_back(c);
+  std::sort(standing.begin(), standing.end(),
+            [](u32 a, u32 b) { return warnedOrder[a] < warnedOrder[b]; });
+  bool ofWarning[kNewsLines] = {};
+  for (u32 c : standing) {
+    const auto [first, count] = FindNewsText(warnedText[c]);
+    for (u32 i = first; i < first + count; ++i) ofWarning[i] = true;
+  }
+  bool anyNews = false;
+  for (u32 i = 0; i < NewsTicker.count; ++i) anyNews = anyNews || !ofWarning[i];
+  // The newest news keeps the last row; a warning that finds no row left
+  // stays an ordinary line of the ticker.
+  const u32 budget = anyNews ? rows - 1 : rows;
+  u32 used = 0;
+  bool shownAsWarning[kNewsLines] = {};
+  for (u32 c : standing) {
+    const char* text = warnedText[c].c_str();
+    u32 need = 0;
+    CutNewsText(text, [&need](const char*, std::size_t) { ++need; });
+    if (used + need > budget) continue;
+    CutNewsText(text, [&](const char* from, std::size_t n) {
+      std::memcpy(out[used].text, from, n);
+      out[used].text[n] = 0;
+      out[used].colour = kWarningColour;
+      ++used;
+    });
+    const auto [first, count] = FindNewsText(warnedText[c]);
+    for (u32 i = first; i < first + count; ++i) shownAsWarning[i] = true;
+  }
+  std::vector<u32> news;
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    if (!shownAsWarning[i]) news.push_back(i);
+  for (u32 k = FirstShownOf(news, rows - used); k < news.size() && used < rows; ++k, ++used) {
+    std::memcpy(out[used].text, NewsTicker.lines[news[k]], kNewsLineSize);
+    out[used].colour = NewsTicker.colours[news[k]];
+  }
+  return used;
 }
 
 IdleFactories FindIdleFactories() {
@@ -276,6 +353,7 @@ void WarningText(WarningCause cause, char* out, u32 size) {
 void WarnOnce(WarningCause cause) {
   if (cause >= WarningCause::kCount || Warned(cause)) return;
   Warned(cause) = true;
+  warnedOrder[static_cast<u32>(cause)] = ++lastWarnOrder;
   char text[160];
   WarningText(cause, text, sizeof text);
   AppendNewsText(text, kWarningColour);
@@ -316,7 +394,14 @@ void ReviewWarningCauses() {
     }
     char text[160];
     WarningText(static_cast<WarningCause>(c), text, sizeof text);
-    if (count != 1 || shown == text || std::strlen(text) > kNewsLineChars) continue;
+    if (shown == text) continue;
+    // A line gone from the ticker is shown from its text alone.
+    if (count == 0) {
+      shown = text;
+      changed = true;
+      continue;
+    }
+    if (count != 1 || std::strlen(text) > kNewsLineChars) continue;
     std::memcpy(NewsTicker.lines[first], text, std::strlen(text) + 1);
     shown = text;
     changed = true;

@@ -27,6 +27,17 @@ void AppendNewsText(const char* text, u8 colour);
 // start; when all of them continue one text, that text's first line. Returns
 // NewsTicker.count when there are no lines.
 u32 FirstShownNewsLine(u32 rows);
+// A row of the ticker as a screen draws it.
+struct ShownNewsRow {
+  char text[kNewsLineSize];
+  u8 colour;
+};
+// The rows a screen with room for `rows` draws, top to bottom, into `out`
+// (room for `rows`); returns how many. The warnings whose cause still holds
+// come first, in the order they began, even when later lines have pushed
+// them out of the ticker; the newest other lines fill the rows left, each
+// text from its start. While other lines are there, the last row is theirs.
+u32 ShownNewsRows(u32 rows, ShownNewsRow* out);
 // The sound effect of a user message of that kind.
 u32 UserMessageSound(u8 kind);
 void OnUserMessage(const u8* fields, u32 size);

@@ -3,8 +3,10 @@
 // through the card screen and, for map targets, a click on the map; the
 // Core's records show each card's effect. PNGs of the strip and of each
 // kind's card screen are saved for review.
+#include <cstring>
 #include <string>
 
+#include "canvas/canvas.h"
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/text_label.h"
@@ -12,6 +14,7 @@
 #include "deck/services.h"
 #include "frame/game_screens.h"
 #include "hand/card_hand.h"
+#include "label_contrast.h"
 #include "map/region_manager.h"
 #include "map_points.h"
 #include "market/market.h"
@@ -283,6 +286,77 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   EXPECT_TRUE(TestCardHandWindow()->hidden());
   EXPECT_EQ(CorePaused, 1u) << "the pause before the card screen stays";
   Save("card_strip_empty");
+}
+
+// Under the pips the screen says they are the cost in points and how many of
+// them the company holds; that line and every other text of the screen stay
+// inside their places and read against what lies behind them.
+TEST_F(CardHandTest, TheCardScreenNamesTheCostInPointsAndItsTextsStayInTheirPlaces) {
+  StartSinglePlayer(7);  // eight companies: the most target lines
+  CorePaused = 1;
+  EmptyHand();
+  GiveResources(9);
+  Font font(ShellSprites());
+  const auto width = [&font](const _FontDef* def, const char* text) {
+    font.ActivateFont(def, 1);
+    return static_cast<i32>(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))));
+  };
+  const struct Case {
+    u32 id;
+    const char* caption;
+    i16 y;  // under one row of pips (240), two (252) or none (228)
+  } cases[] = {
+      {51, "Kosten: 50 Punkte, 45 davon vorhanden", 252},  // ten of each, two rows
+      {40, "Kosten: 44 Punkte, 18 davon vorhanden", 252},
+      {35, "Kosten: 48 Punkte, 9 davon vorhanden", 240},  // one long row
+      {3, "Kosten: 2 Punkte, alle vorhanden", 240},
+      {60, "Kosten: 1 Punkt, vorhanden", 240},
+      {27, "Kosten: keine Punkte", 228},
+      {32, "Kosten: 19 Punkte, 18 davon vorhanden", 240},  // a line per company
+  };
+  for (const Case& c : cases) {
+    Deal(0, c.id);
+    GiveResources(9);
+    OpenFromStrip(0, ("card_cost_" + std::to_string(c.id)).c_str());
+    CardHandWindow* w = TestCardHandWindow();
+    EXPECT_EQ(w->CostCaption(), c.caption) << c.id;
+    const ScreenPoint at = w->CostCaptionPlace();
+    EXPECT_EQ(at.x, 20) << c.id;
+    EXPECT_EQ(at.y, c.y) << c.id;
+    // Left of the rules box and the target lines (x 205), above the
+    // screen's frame; a line of the font inks 11 rows, its shadow a column.
+    EXPECT_LE(at.x + width(&Font2Def, c.caption) + 1, 205) << c.caption;
+    EXPECT_LE(at.y + 11, w->height - 4) << c.caption;
+    const ScreenPoint o = ScreenOrigin(w);
+    Canvas* display = DisplayCanvas();
+    // Behind the words lies the row just above them, clear of the pips.
+    const double worst =
+        WorstLabelContrast(display, &Font2Def, static_cast<i16>(o.x + at.x),
+                           static_cast<i16>(o.y + at.y), c.caption, [&](i16 px, i16) {
+                             return reinterpret_cast<const u16*>(display->Row(o.y + at.y - 1))[px];
+                           });
+    EXPECT_GE(worst, 4.5) << c.caption;
+    // The card's name ends before the arrows, the reason for a missing
+    // "Spielen" inside that button's place, each line's name in its label.
+    EXPECT_LE(24 + width(&Font1Def, w->card->GetName()) + 1, w->previous->x) << w->card->GetName();
+    if (w->PlayRefusal()) {
+      EXPECT_LE(340 + width(&Font1Def, w->PlayRefusal()) + 1, 333 + 102) << w->PlayRefusal();
+    }
+    // A label draws its name clipped to its width: the label is clear of
+    // the cost line (beside it or above it) and of every line's button.
+    for (u32 i = 0; i < w->LineCount(); ++i) {
+      const TextLabel* l = w->lineLabels[i];
+      ASSERT_NE(l->text(), nullptr);
+      EXPECT_TRUE(l->x >= 205 || l->y >= at.y + 11 || l->y + l->height <= at.y) << l->text();
+      for (u32 b = 0; b < w->LineCount(); ++b) {
+        const Button* k = w->lineButtons[b];
+        EXPECT_TRUE(l->x + l->width <= k->x || k->x + k->width <= l->x ||
+                    l->y + l->height <= k->y || k->y + k->height <= l->y)
+            << l->text() << " meets the button of line " << b;
+      }
+    }
+    Click(w->done);
+  }
 }
 
 TEST_F(CardHandTest, TheScreenRestoresThePauseStepsThroughTheHandAndRefusesEmptyLines) {

@@ -96,10 +96,16 @@ TEST(UiStateTest, TheLiveTablesTakeAPartAndGiveItBack) {
   UiState part = Sample();
   part.regionRevenue52[5][2] = 0xFFFFFFFFu;
   part.weekSlot = 17;
+  InstallScreenStandIns();
+  WarnOnce(WarningCause::kResearchIdle);  // of the game before
   ApplyLiveTables(part);
   EXPECT_EQ(CountTravelIcons(), 2u);
   EXPECT_EQ(StatWeeklyRevenue.slot, 17);
   EXPECT_EQ(NewsTicker.count, 2);
+  EXPECT_FALSE(WarningShowing(WarningCause::kResearchIdle));
+  ShownNewsRow rows[3];
+  ASSERT_EQ(ShownNewsRows(3, rows), 2u) << "the loaded lines alone";
+  EXPECT_STREQ(rows[0].text, NewsTicker.lines[0]);
   // The statistics window reads the same series.
   u8 index = 99;
   const u32* ring = LiveStatisticsHistory(StatHistory::kMonthlyRevenue, &index);

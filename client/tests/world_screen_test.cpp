@@ -434,6 +434,96 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   EXPECT_TRUE(arrived);
 }
 
+// The newest text of the ticker, put together from its lines.
+std::string NewestNews() {
+  std::string text;
+  for (u32 i = FirstShownNewsLine(1); i < NewsTicker.count; ++i) text += NewsTicker.lines[i];
+  return text;
+}
+
+TEST_F(WorldScreenTest, ARightClickThatMovesNothingSaysWhyOnceInTheTicker) {
+  StartSinglePlayer(1);
+  // The calendar stands still, so only the clicks write to the ticker.
+  CorePaused = 1;
+  MessageSpeed = 255;
+  const u16 local = plrPlayer.index;
+  const u8 home = plrPlayer.HomeOfficeRegion();
+  ASSERT_LT(home, kMirrorRegions);
+  Unit* exec = plrPlayer.units[home];
+  while (exec && !(exec->flags & UnitFlag::kSalesExec)) exec = exec->nextInRegion;
+  ASSERT_NE(exec, nullptr) << "the home region has no sales executive";
+  const u32 execId = exec->id;
+  UnitListPage* page = TestCompanyWindows().sidePanel->units();
+  // Points of one view around the home: the home, a revealed neighbour and
+  // a region not yet explored.
+  CentreViewOn(home);
+  i16 hx = 0, hy = 0, nx = 0, ny = 0, ux = 0, uy = 0;
+  u8 found = 0, near = 0, hidden = 0;
+  ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r == home; }, &hx, &hy, &found));
+  ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r != home && RegionMap->Adjacency(home, r); }, &nx,
+                              &ny, &near));
+  RegionRecord(near)[RegionField::kRevealed] |= static_cast<u8>(1u << local);
+  ASSERT_TRUE(
+      FindRegionPoint([&](u8 r) { return !RegionRevealedTo(r, local); }, &ux, &uy, &hidden));
+  const std::string homeName = ClientRegionName(home), hiddenName = ClientRegionName(hidden);
+  const auto select = [&] {
+    for (Unit* u = plrPlayer.units[home]; u; u = u->nextInRegion)
+      if (u->id == execId) page->SelectUnit(home, u, 1);
+  };
+  Font font(GameSprites);
+  font.ActivateFont(&Font2Def, 1);
+  struct Case {
+    const char* name;
+    bool selected;
+    i16 x, y;  // -1: the sea
+    std::string says;
+  } cases[] = {
+      {"nothing selected", false, nx, ny,
+       "Nichts gew\xE4hlt: erst Ihren Vertreter oder Ihre Kampagne anklicken."},
+      {"its own region", true, hx, hy, "Ihr Vertreter ist schon in " + homeName + "."},
+      {"not explored", true, ux, uy,
+       hiddenName + " ist noch nicht erkundet: erst die Region erkunden."},
+      {"the sea", true, -1, -1, "Dort ist nur Wasser: Einheiten ziehen nur in Regionen an Land."},
+  };
+  for (const Case& c : cases) {
+    ResetNewsTicker();
+    page->ClearSelection(home);
+    if (c.selected) select();
+    i16 x = c.x, y = c.y;
+    if (x < 0) {
+      // The first stretch of sea found over the map.
+      bool sea = false;
+      for (u32 sy = 0; sy < kMapHeight && !sea; sy += kMapViewHeight / 2)
+        for (u32 sx = 0; sx < kMapWidth && !sea; sx += kMapViewWidth / 2) {
+          TestMapView()->SetScroll(static_cast<i16>(sx), static_cast<i16>(sy));
+          sea = FindViewPoint(
+              20, 8, [](const MapHit& h) { return !h.marker && h.region == 0; }, &x, &y);
+        }
+      ASSERT_TRUE(sea) << "no sea on the map";
+    } else {
+      CentreViewOn(home);
+    }
+    for (int click = 0; click < 2; ++click) ClickView(x, y, platform::MouseButton::kRight);
+    EXPECT_EQ(NewestNews(), c.says) << c.name;
+    EXPECT_EQ(NewsTicker.count, 1u) << c.name << ": one line for two clicks";
+    EXPECT_EQ(plrPlayer.FindTravellingUnit(execId), nullptr) << c.name;
+    EXPECT_LE(TextWidth(font, c.says.c_str()), 430) << c.says;
+  }
+  // A move that goes says nothing; sending the traveller on says it is
+  // still on the way.
+  ResetNewsTicker();
+  page->ClearSelection(home);
+  select();
+  CentreViewOn(home);
+  ClickView(nx, ny, platform::MouseButton::kRight);
+  ASSERT_NE(plrPlayer.FindTravellingUnit(execId), nullptr);
+  EXPECT_EQ(NewsTicker.count, 0u);
+  ClickView(hx, hy, platform::MouseButton::kRight);
+  EXPECT_EQ(NewestNews(), "Ihr Vertreter ist schon unterwegs: nach der Ankunft neu anklicken.");
+  Frames(1);
+  Save("world_move_refused");
+}
+
 TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArrival) {
   StartSinglePlayer(1);
   // A computer player's unit and a neighbouring region, moved the way the

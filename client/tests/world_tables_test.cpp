@@ -323,6 +323,60 @@ TEST_F(WorldTablesTest, NewsLinesAreCutAtBlanksAndTheOldestDrop) {
   MessageSpeed = saved;
 }
 
+// The rows a screen of `rows` rows draws, as texts.
+std::vector<std::string> Shown(u32 rows) {
+  ShownNewsRow out[3];
+  std::vector<std::string> texts;
+  for (u32 i = 0, n = ShownNewsRows(rows, out); i < n; ++i) texts.push_back(out[i].text);
+  return texts;
+}
+
+TEST_F(WorldTablesTest, AStandingWarningStaysShownAboveTheNewsUntilItsCauseEnds) {
+  MessageSpeed = 240;
+  plrPlayer.money = static_cast<u32>(-1044);  // broke, and no research project
+  const std::string idle =
+      "Forschung ruht: Ihre Ingenieure haben kein Projekt. W\xE4hlen Sie ein neues.";
+  const std::string broke =
+      "Kein Geld mehr: Kasse $-104,400. Senken Sie die Kosten, sonst droht die Pleite.";
+  WarnOnce(WarningCause::kResearchIdle);
+  AppendNewsText("news 0", 1);
+  // One row each, the warning not twice.
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, "news 0"}));
+  // Twelve news lines push the warning's line out of the ticker's ten.
+  for (int i = 1; i < 12; ++i) AppendNewsText(("news " + std::to_string(i)).c_str(), 1);
+  ASSERT_EQ(NewsTicker.count, kNewsLines);
+  EXPECT_NE(std::string(NewsTicker.lines[0]), idle);
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, "news 10", "news 11"}));
+  EXPECT_EQ(Shown(2), (std::vector<std::string>{idle, "news 11"}));
+  // A second warning: both on the main screen, the older one in the office's
+  // two rows, and the newest news keeps its row.
+  WarnOnce(WarningCause::kNoMoney);
+  AppendNewsText("news 12", 1);
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, broke, "news 12"}));
+  EXPECT_EQ(Shown(2), (std::vector<std::string>{idle, "news 12"}));
+  // Every news line aged out: the warnings fill the rows.
+  for (int t = 0; t < 300; ++t) AgeNewsTicker(true);
+  ASSERT_EQ(NewsTicker.count, 0u);
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, broke}));
+  // A warning shown from its text alone still follows the figures.
+  plrPlayer.money = static_cast<u32>(-2000);
+  ReviewWarningCauses();
+  EXPECT_EQ(Shown(3)[1],
+            "Kein Geld mehr: Kasse $-200,000. Senken Sie die Kosten, sonst droht die Pleite.");
+  // Causes that end take their rows away; the news is the last lines again.
+  for (int i = 0; i < 4; ++i) AppendNewsText(("later " + std::to_string(i)).c_str(), 1);
+  plrPlayer.money = 500;
+  ReviewWarningCauses();
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, "later 2", "later 3"}));
+  ResearchProject project;
+  project.cost = 1000;
+  ASSERT_TRUE(plrPlayer.QueueResearch(&project));
+  ReviewWarningCauses();
+  EXPECT_FALSE(WarningShowing(WarningCause::kResearchIdle));
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{"later 1", "later 2", "later 3"}));
+  plrPlayer.Clear();
+}
+
 TEST_F(WorldTablesTest, UserMessageKindsChooseTheirSounds) {
   const std::pair<u8, u32> cases[] = {{183, 32}, {184, 2},  {185, 31}, {191, 25},
                                       {221, 35}, {223, 33}, {0, 2}};

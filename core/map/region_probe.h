@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "world/region_names.h"
 
 // Steps between regions 0..99, row = from, as the map object holds them.
 using WorldSteps = std::array<std::array<u8, 100>, 100>;
@@ -25,12 +26,7 @@ int ProbeWorldRegionCount(const char* worldName);
 // regions in range.
 std::vector<u16> RegionsInRange(const WorldSteps& steps, u32 count);
 
-// The names a new world of `count` regions gets from a names text, regions
-// 0..count: "Water" first, then one line a region (LF ends a line, a CR
-// before it is dropped, a line keeps 99 characters and a name 31), an empty
-// or missing line repeats the name before it, "Region N" when there is none.
-std::vector<std::string> WorldRegionNames(std::span<const u8> text, u32 count);
-// The same from the world's names file, "<world>.reg", else "regions.reg";
-// false when neither can be read.
+// The names a new world gets from the world's names file (see
+// WorldRegionNames); false when neither file can be read.
 [[nodiscard]] bool ProbeWorldRegionNames(const char* worldName, u32 count,
                                          std::vector<std::string>* names);

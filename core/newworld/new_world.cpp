@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "memory/debug_log.h"
-#include "platform/file.h"
 #include "server/core_links.h"
 #include "sim/core_map.h"
 #include "sim/core_random.h"
@@ -14,13 +13,13 @@
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
+#include "world/region_names.h"
 
 namespace {
 
 RegionMapFactory mapFactory = nullptr;
 RegionMapRelease mapRelease = nullptr;
 
-constexpr u32 kNameLineLimit = 99;
 // Attempts in which a home region must keep its distance from the others.
 constexpr u32 kSpacedAttempts = 29;
 // After this many random picks the first free region of the island is taken,
@@ -30,41 +29,6 @@ constexpr u32 kPickLimit = 1000;
 u8 Steps(u32 a, u32 b) {
   if (!CoreWorldMap || a > 0xFF || b > 0xFF) return 255;
   return CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
-}
-
-bool LoadFile(const std::string& name, std::vector<u8>* out) {
-  platform::File file;
-  if (!file.Open(name, platform::FileMode::kRead)) return false;
-  std::int64_t length = file.Length();
-  if (length < 0 || length > (1 << 20)) return false;
-  out->resize(static_cast<std::size_t>(length));
-  return length == 0 || file.Read(out->data(), out->size()) == out->size();
-}
-
-// Splits the names text into lines: LF ends a line, a CR before it is
-// dropped, a line keeps at most 99 characters and a name 31. A last line
-// without LF counts as a line.
-std::vector<std::string> NameLines(std::span<const u8> text) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (u8 ch : text) {
-    if (ch == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line.substr(0, kNameSize - 1));
-      line.clear();
-      open = false;
-      continue;
-    }
-    if (ch == 0) break;
-    if (line.size() < kNameLineLimit) line.push_back(static_cast<char>(ch));
-    open = true;
-  }
-  if (open) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.substr(0, kNameSize - 1));
-  }
-  return lines;
 }
 
 bool IsHome(u32 region) {
@@ -111,7 +75,7 @@ Islands FindIslands() {
 u32 LoadRegionFile() {
   std::vector<u8> text;
   std::string world(ChosenWorldName, strnlen(ChosenWorldName, kWorldNameSize));
-  if (!LoadFile(world + ".reg", &text) && !LoadFile("regions.reg", &text)) return kNoRegionNames;
+  if (!ReadWorldNamesText(world, &text)) return kNoRegionNames;
   return BuildWorldFromNames(text);
 }
 
@@ -119,14 +83,10 @@ u32 BuildWorldFromNames(std::span<const u8> names) {
   if (!AllocateRegions(RegionCount)) return kNoRegionNames;
   const u32 zeros[kWishCount] = {};
   Regions[0].Init("Water", 0, zeros, zeros, 0, 0);
-  std::vector<std::string> lines = NameLines(names);
-  std::string previous;
+  // A saved game is checked against the same names.
+  const std::vector<std::string> regionNames = WorldRegionNames(names, RegionCount);
   for (u32 i = 1; i <= RegionCount; ++i) {
-    // An empty or missing line keeps the previous name; the first region
-    // without a name of its own gets one by number.
-    std::string name = i - 1 < lines.size() ? lines[i - 1] : std::string();
-    if (name.empty()) name = previous.empty() ? "Region " + std::to_string(i) : previous;
-    previous = name;
+    const std::string& name = regionNames[i];
     u32 wishes[kWishCount];
     for (u32& w : wishes) w = CoreRand() % 25;
     u32 quality[kStaffQualityCount];

@@ -419,6 +419,42 @@ void ShowRefusal(const char* text) {
   RefreshTickerWindows();
 }
 
+bool EmptyPlacesText(u32 region, u8 kind, char* out, u32 size) {
+  const char* building = nullptr;
+  u32 staff = StaffKind::kWorkers;
+  switch (kind) {
+    case BuildingKind::kProduction:
+      building = "Fabrik";
+      break;
+    case BuildingKind::kLab:
+      building = "Labor";
+      staff = StaffKind::kEngineers;
+      break;
+    case BuildingKind::kMarketing:
+      building = "Marketing";
+      staff = StaffKind::kMarketing;
+      break;
+    default:
+      return false;
+  }
+  const OfficeRecord* o = region < kMirrorRegions ? plrPlayer.offices[region] : nullptr;
+  if (!o || o->level[kind] == 0) return false;
+  const u16 places = BuildingTable.staffCapacity[BuildingEntry(kind, o->level[kind])];
+  const u16 filled = o->staff.count[staff];
+  if (filled >= places || (kind == BuildingKind::kProduction && filled == 0)) return false;
+  // The name is cut so that the line stays within the ticker's width.
+  std::snprintf(out, size, "%s in %.24s fertig: erst %u von %u Pl\xE4tzen besetzt.", building,
+                ClientRegionName(region), filled, places);
+  return true;
+}
+
+void NoteEmptyPlaces(u32 region, u8 kind) {
+  char text[160];
+  if (!EmptyPlacesText(region, kind, text, sizeof text)) return;
+  AppendNewsText(text, kWarningColour);
+  RefreshTickerWindows();
+}
+
 void ShowRefusedPurchase(const char* what, u32 dollars) {
   char price[kFormatNumberSize], cash[kFormatNumberSize], text[160];
   FormatNumber(static_cast<i32>(dollars > 0x7FFFFFFFu ? 0x7FFFFFFFu : dollars), price, 0);

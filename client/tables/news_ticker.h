@@ -81,6 +81,14 @@ void WarningText(WarningCause cause, char* out, u32 size);
 // A request the client refused: the line says why, once while it is the
 // newest line (a second click on the same refusal adds nothing).
 void ShowRefusal(const char* text);
+// After a factory, laboratory or marketing building of the local player's
+// office in `region` is finished: the line that says how few of its places
+// are filled ("Labor in <Region> fertig: erst 10 von 30 Plätzen besetzt."),
+// or false when they all are. A factory without any workers says nothing
+// here: its standing warning does.
+[[nodiscard]] bool EmptyPlacesText(u32 region, u8 kind, char* out, u32 size);
+// Puts that line in the ticker once, when there is one.
+void NoteEmptyPlaces(u32 region, u8 kind);
 // "Abgelehnt: <what> kostet $price, in der Kasse sind $cash." for a purchase
 // the money does not cover.
 void ShowRefusedPurchase(const char* what, u32 dollars);

@@ -10,6 +10,7 @@
 #include "messages/core_records.h"
 #include "player/player.h"
 #include "screens/map_travel_icons.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
 #include "widgets/status_displays.h"
@@ -225,6 +226,8 @@ void OnConstruction(const u8* fields, u32 size) {
   }
   if ((plrPlayer.flags & PlayerFlag::kConstructionDone) && sound != kNoSoundId)
     PlaySoundEffect(sound);
+  // The sound alone does not say that the new places stand empty.
+  if (plrPlayer.flags & PlayerFlag::kConstructionDone) NoteEmptyPlaces(region, kind);
   UpdateRegionIcon(static_cast<u8>(region));
   if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
 }

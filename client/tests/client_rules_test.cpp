@@ -34,6 +34,7 @@
 #include "shell/shell.h"
 #include "sim/buildings.h"
 #include "tables/news_ticker.h"
+#include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "testing/client_reset.h"
 #include "testing/screen_stand_ins.h"
@@ -304,6 +305,63 @@ TEST_F(DateTest, AFactoryWithoutWorkersShowsOneLineUntilWorkersAreHired) {
   ClientRegionCount = savedCount;
   plrPlayer.Clear();
   ResetNewsTicker();
+}
+
+TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
+  ResetNewsTicker();
+  InitBuildingTable();
+  u8 regions[2 * kClientRegionSize] = {};
+  std::strcpy(reinterpret_cast<char*>(regions + kClientRegionSize), "Kaldmoor");
+  u8* const savedRegions = ClientRegions;
+  const u32 savedCount = ClientRegionCount;
+  ClientRegions = regions;
+  ClientRegionCount = 1;
+  const auto places = [](u8 kind, u8 level) {
+    return BuildingTable.staffCapacity[BuildingEntry(kind, level)];
+  };
+  struct Case {
+    u8 kind;
+    u8 level;
+    u32 staffKind;
+    int filled;  // -1: every place
+    const char* says;
+  };
+  const Case cases[] = {
+      {BuildingKind::kLab, 2, StaffKind::kEngineers, 10, "Labor in Kaldmoor fertig: erst 10 von"},
+      {BuildingKind::kMarketing, 1, StaffKind::kMarketing, 0,
+       "Marketing in Kaldmoor fertig: erst 0"},
+      {BuildingKind::kProduction, 3, StaffKind::kWorkers, 5,
+       "Fabrik in Kaldmoor fertig: erst 5 von"},
+      {BuildingKind::kLab, 2, StaffKind::kEngineers, -1, nullptr},
+      {BuildingKind::kProduction, 1, StaffKind::kWorkers, 0, nullptr},  // its own warning
+      {BuildingKind::kCafe, 1, StaffKind::kWorkers, 0, nullptr},        // no staff of its own
+  };
+  for (const Case& c : cases) {
+    OfficeRecord office;
+    office.level[c.kind] = c.level;
+    const u16 all = places(c.kind, c.level);
+    ASSERT_TRUE(!c.says || all > 10u) << c.says;
+    office.staff.count[c.staffKind] = static_cast<u16>(c.filled < 0 ? all : c.filled);
+    plrPlayer.offices[1] = &office;
+    plrPlayer.flags |= PlayerFlag::kConstructionDone;
+    plrPlayer.lastFinishedKind = c.kind;
+    u8 fields[4] = {1, 0, 0, 0};
+    OnConstruction(fields, sizeof fields);
+    if (c.says) {
+      ASSERT_EQ(NewsTicker.count, 1u) << c.says;
+      EXPECT_EQ(std::string(NewsTicker.lines[0]).rfind(c.says, 0), 0u) << NewsTicker.lines[0];
+      EXPECT_NE(std::strstr(NewsTicker.lines[0], ("von " + std::to_string(all) + " Pl").c_str()),
+                nullptr)
+          << NewsTicker.lines[0];
+    } else {
+      EXPECT_EQ(NewsTicker.count, 0u) << static_cast<int>(c.kind);
+    }
+    ResetNewsTicker();
+  }
+  plrPlayer.offices[1] = nullptr;
+  ClientRegions = savedRegions;
+  ClientRegionCount = savedCount;
+  plrPlayer.Clear();
 }
 
 TEST_F(DateTest, ARefusedPurchaseSaysWhatItCostsAndWhatTheCashHolds) {

@@ -36,6 +36,7 @@
 #include "screens/map_region_panel.h"
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
+#include "sim/buildings.h"
 #include "sim/core_map.h"
 #include "sim/units.h"
 #include "tables/news_ticker.h"
@@ -317,6 +318,21 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   fitsOneLine();
   plrPlayer.offices[longest == 1 ? 2 : 1] = &idle[1];
   fitsOneLine();
+  // A finished building's empty places, named by the longest region name at
+  // the level with the most places.
+  for (u8 kind : {BuildingKind::kProduction, BuildingKind::kLab, BuildingKind::kMarketing}) {
+    OfficeRecord built;
+    for (u8 level = 1; level <= kMaxBuildingLevel; ++level)
+      if (BuildingTable.staffCapacity[BuildingEntry(kind, level)] >=
+          BuildingTable.staffCapacity[BuildingEntry(kind, built.level[kind])])
+        built.level[kind] = level;
+    for (u16& n : built.staff.count) n = 1;
+    plrPlayer.offices[longest] = &built;
+    char text[160];
+    ASSERT_TRUE(EmptyPlacesText(longest, kind, text, sizeof text)) << static_cast<int>(kind);
+    EXPECT_LE(std::strlen(text), kNewsLineChars) << text;
+    EXPECT_LE(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))), 430) << text;
+  }
   std::memcpy(plrPlayer.offices, savedOffices, sizeof savedOffices);
   Frames(2);
   Save("world_news");

@@ -383,7 +383,11 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   if (awareness > 50 && cheapest < kCompanySlots &&
       u64{ownPrice} * 10 > u64{plrPlayer.rivalDesigns[cheapest].price} * 11) {
     // The name last, so a long one is what the window's width shortens.
-    std::snprintf(text, sizeof text, "Preisbewu\xDFte K\xE4ufer: Sie $%u, %.24s $%u.", ownPrice,
+    // Where buyers already go unserved a lower price would only sell out
+    // faster, so the line then names the prices alone.
+    const bool unserved = RegionDemand[region][own] > RegionUnitsSold[region][own];
+    std::snprintf(text, sizeof text, "Preisbewu\xDFte K\xE4ufer: %sSie $%u, %.24s $%u.",
+                  unserved ? "" : "Preis senken. ", ownPrice,
                   ClientPlayerSlots[cheapest].companyName, plrPlayer.rivalDesigns[cheapest].price);
     lines.emplace_back(text);
   }

@@ -306,8 +306,8 @@ void WarningText(WarningCause cause, char* out, u32 size) {
       const u32 weeks = StockWeeks(d.stock, d.demand);
       std::snprintf(out, size,
                     "\xDC"
-                    "berproduktion: Das Lager reicht %u Wochen. Setzen Sie weniger "
-                    "Arbeiter ein.",
+                    "berproduktion: Das Lager reicht %u Wochen. Preis senken, weniger "
+                    "Arbeiter.",
                     weeks);
       return;
     }

@@ -117,7 +117,7 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
        300,
        {"Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.",
         "Marktdurchdringung erst 50%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
-        "Ihr Lager reicht 13 Wochen. Setzen Sie weniger Arbeiter ein."}},
+        "Ihr Lager reicht 13 Wochen. Preis senken, weniger Arbeiter einsetzen."}},
       {"every cause at once keeps the weightiest four",
        1,
        10,
@@ -297,7 +297,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
           "Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.",
           "Marktdurchdringung erst 69%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
           "Preisbewu\xDFte K\xE4ufer: Preis senken. Sie $999999, Pellarix $99999.",
-          "Ihr Lager reicht 9999 Wochen. Setzen Sie weniger Arbeiter ein."})
+          "Ihr Lager reicht 9999 Wochen. Preis senken, weniger Arbeiter einsetzen."})
       EXPECT_LE(font.QueryStringWidth(line, static_cast<u16>(std::strlen(line))), kSalesAdviceWidth)
           << line;
   }

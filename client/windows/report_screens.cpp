@@ -394,7 +394,8 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   // A stock of many weeks' demand costs money and sells nothing more.
   const ProductDesign& d = plrPlayer.design;
   if (d.demand > 0 && StockWeeks(d.stock, d.demand) >= 10 && d.weeklyProduction > d.demand) {
-    std::snprintf(text, sizeof text, "Ihr Lager reicht %u Wochen. Setzen Sie weniger Arbeiter ein.",
+    std::snprintf(text, sizeof text,
+                  "Ihr Lager reicht %u Wochen. Preis senken, weniger Arbeiter einsetzen.",
                   StockWeeks(d.stock, d.demand));
     lines.emplace_back(text);
   }

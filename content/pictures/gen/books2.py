@@ -440,7 +440,9 @@ def icons():
     for k, g in enumerate(["print", "radio", "tv"]):
         # Edged in white, so it stands out on red and purple regions too.
         campaign.put(k, (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="#f2f5f9" stroke-width="2"/>' + glyph(g, 4, 4, 14)), 11, 11))
-        campaign.put(k, (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#ffffff"/>'), 11, 11), "Shape")
+        # Only the edge takes the owner's colour: a filled shape would hide
+        # the medium's picture under a plain square.
+        campaign.put(k, (svg(22, 22, '<rect x="1.5" y="1.5" width="19" height="19" rx="4" fill="none" stroke="#ffffff" stroke-width="3"/>'), 11, 11), "Shape")
         campaign.put(k, (svg(22, 22, '<rect x="1" y="1" width="20" height="20" rx="4" fill="#d14a4a" stroke="%s" stroke-width="2"/>' % GOLD + glyph(g, 4, 4, 14)), 11, 11), "Selected")
     # Per company colour the marker and its selected picture.
     exec_ = b.family("SalesExec", 103, 8, ("", "Selected"))

@@ -214,6 +214,10 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   ClickButton(report, ReportControl::kClose);
   EXPECT_TRUE(report->hidden());
   EXPECT_EQ(CorePaused, 0u);
+  Char(' ');
+  EXPECT_EQ(CorePaused, 1u) << "space after the report";
+  Char(' ');
+  EXPECT_EQ(CorePaused, 0u);
   UntilNewYear();
   ASSERT_FALSE(report->hidden());
   Frames(3);

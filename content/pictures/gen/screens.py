@@ -258,6 +258,14 @@ def help_screen():
         "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
         "Ressourcenpunkte aus Ihren Ressourcencentern.",
         "Anklicken, um eine Karte anzusehen und zu spielen."])
+    body += section(470, 395, "Preis und Vertreter", "coins", "#1e9b4f", [
+        "Übersteigt die Nachfrage die",
+        "Produktion, den Preis erhöhen. Stockt",
+        "der Absatz, während Rivalen viel",
+        "billiger anbieten, einen niedrigeren",
+        "Preis versuchen: es zählt der Umsatz.",
+        "Vertreter gehören in Regionen ohne",
+        "eigenes Büro: dort fehlt Reichweite."])
     keys = [("F1", "Hilfe"), ("F2", "Tipps"), ("F3", "Jahresbericht"), ("F5", "Hauptkarte"),
             ("F6", "Büro"),
             ("Leertaste", "Pause"), ("+ / -", "Tempo"), ("Tab", "Nachricht senden"),

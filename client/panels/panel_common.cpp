@@ -136,7 +136,7 @@ const char* GradeText(i32 grade) {
 }
 
 i32 PercentChangeOf(u32 a, u32 d) {
-  const i64 change = (i64{a} + i64{static_cast<i32>(d)}) * 100 / (i64{a} + 1) - 100;
+  const i64 change = i64{static_cast<i32>(d)} * 100 / (a ? i64{a} : 1);
   return change > INT32_MAX ? INT32_MAX : change < INT32_MIN ? INT32_MIN : static_cast<i32>(change);
 }
 

@@ -40,7 +40,9 @@ void ForgetMarketTechBook();
 
 // "F" .. "A+"; "?" outside 0..12.
 const char* GradeText(i32 grade);
-// (a + d) x 100 / (a + 1) - 100, without wrapping.
+// The signed change d (a u32 word) as a whole per cent of a, toward zero, an
+// a of 0 counted as 1, without wrapping. Not the computer players' formula,
+// whose (a + 1) divisor shows a step of 1 on 8 as 0 per cent.
 i32 PercentChangeOf(u32 a, u32 d);
 
 // The market's name of a demand component 0..3 (attributes 3, 5, 4, 6), 4

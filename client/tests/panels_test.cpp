@@ -2,6 +2,7 @@
 // a player's clicks change in the Core's records, and what the panels
 // refuse.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -416,8 +417,15 @@ TEST(PanelFigures, PricesBarsAndWeeks) {
   EXPECT_EQ(ResearchPanel::WeeksFor(0xFFFFFFFF, 1), 0xFFFFFFFFu) << "wrapped to a short time";
   EXPECT_FALSE(ResearchPanel::InYears(155));
   EXPECT_TRUE(ResearchPanel::InYears(156));
-  EXPECT_EQ(PercentChangeOf(100, static_cast<u32>(-50)), -51);
-  EXPECT_EQ(PercentChangeOf(0xFFFFFFFF, 0x7FFFFFFF), 49);
+  // The change as a share of the attribute: one hour more on eight is 12 per
+  // cent, not the 0 the (a + 1) divisor gives.
+  const struct {
+    u32 a, d;
+    i32 percent;
+  } percents[] = {{8, 1, 12},  {100, static_cast<u32>(-50), -50}, {1520, static_cast<u32>(-30), -1},
+                  {0, 5, 500}, {0xFFFFFFFF, 0x7FFFFFFF, 49},      {1, 0x7FFFFFFF, INT32_MAX}};
+  for (const auto& c : percents)
+    EXPECT_EQ(PercentChangeOf(c.a, c.d), c.percent) << c.a << " " << c.d;
 
   const char* grades[] = {"F", "C", "A+", "?"};
   const i32 values[] = {0, 5, 12, 13};

@@ -441,7 +441,13 @@ bool EmptyPlacesText(u32 region, u8 kind, char* out, u32 size) {
   if (!o || o->level[kind] == 0) return false;
   const u16 places = BuildingTable.staffCapacity[BuildingEntry(kind, o->level[kind])];
   const u16 filled = o->staff.count[staff];
-  if (filled >= places || (kind == BuildingKind::kProduction && filled == 0)) return false;
+  if (filled >= places) return false;
+  // A factory without any workers has its standing warning; one whose stock
+  // already lasts four weeks needs no more workers.
+  const ProductDesign& d = plrPlayer.design;
+  if (kind == BuildingKind::kProduction &&
+      (filled == 0 || (d.stock > 0 && u64{d.stock} >= 4 * u64{d.demand})))
+    return false;
   // The name is cut so that the line stays within the ticker's width.
   std::snprintf(out, size, "%s in %.24s fertig: erst %u von %u Pl\xE4tzen besetzt.", building,
                 ClientRegionName(region), filled, places);

@@ -85,7 +85,7 @@ void ShowRefusal(const char* text);
 // office in `region` is finished: the line that says how few of its places
 // are filled ("Labor in <Region> fertig: erst 10 von 30 Plätzen besetzt."),
 // or false when they all are. A factory without any workers says nothing
-// here: its standing warning does.
+// here (its standing warning does), nor one while the stock lasts four weeks.
 [[nodiscard]] bool EmptyPlacesText(u32 region, u8 kind, char* out, u32 size);
 // Puts that line in the ticker once, when there is one.
 void NoteEmptyPlaces(u32 region, u8 kind);

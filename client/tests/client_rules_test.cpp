@@ -323,20 +323,28 @@ TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
     u8 kind;
     u8 level;
     u32 staffKind;
-    int filled;  // -1: every place
+    int filled;      // -1: every place
+    u32 stockWeeks;  // the stock in weeks of demand
     const char* says;
   };
   const Case cases[] = {
-      {BuildingKind::kLab, 2, StaffKind::kEngineers, 10, "Labor in Kaldmoor fertig: erst 10 von"},
-      {BuildingKind::kMarketing, 1, StaffKind::kMarketing, 0,
+      {BuildingKind::kLab, 2, StaffKind::kEngineers, 10, 1,
+       "Labor in Kaldmoor fertig: erst 10 von"},
+      {BuildingKind::kMarketing, 1, StaffKind::kMarketing, 0, 1,
        "Marketing in Kaldmoor fertig: erst 0"},
-      {BuildingKind::kProduction, 3, StaffKind::kWorkers, 5,
+      {BuildingKind::kProduction, 3, StaffKind::kWorkers, 5, 1,
        "Fabrik in Kaldmoor fertig: erst 5 von"},
-      {BuildingKind::kLab, 2, StaffKind::kEngineers, -1, nullptr},
-      {BuildingKind::kProduction, 1, StaffKind::kWorkers, 0, nullptr},  // its own warning
-      {BuildingKind::kCafe, 1, StaffKind::kWorkers, 0, nullptr},        // no staff of its own
+      {BuildingKind::kLab, 2, StaffKind::kEngineers, -1, 1, nullptr},
+      {BuildingKind::kProduction, 1, StaffKind::kWorkers, 0, 1, nullptr},  // its own warning
+      {BuildingKind::kCafe, 1, StaffKind::kWorkers, 0, 1, nullptr},        // no staff of its own
+      // Stock enough for four weeks: more workers would only add to it.
+      {BuildingKind::kProduction, 3, StaffKind::kWorkers, 5, 4, nullptr},
+      {BuildingKind::kLab, 2, StaffKind::kEngineers, 10, 4,
+       "Labor in Kaldmoor fertig: erst 10 von"},
   };
   for (const Case& c : cases) {
+    plrPlayer.design.demand = 100;
+    plrPlayer.design.stock = 100 * c.stockWeeks;
     OfficeRecord office;
     office.level[c.kind] = c.level;
     const u16 all = places(c.kind, c.level);

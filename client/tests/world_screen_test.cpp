@@ -319,7 +319,9 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   plrPlayer.offices[longest == 1 ? 2 : 1] = &idle[1];
   fitsOneLine();
   // A finished building's empty places, named by the longest region name at
-  // the level with the most places.
+  // the level with the most places (without the stock that silences the
+  // factory's line).
+  plrPlayer.design.stock = 0;
   for (u8 kind : {BuildingKind::kProduction, BuildingKind::kLab, BuildingKind::kMarketing}) {
     OfficeRecord built;
     for (u8 level = 1; level <= kMaxBuildingLevel; ++level)

@@ -489,13 +489,11 @@ std::string CardHandWindow::CostCaption() const {
 }
 
 ScreenPoint CardHandWindow::CostCaptionPlace() const {
-  if (!card) return {20, 228};
-  u32 total = 0;
-  for (u32 t = 0; t < kResourceTypes; ++t) total += card->GetCost(t);
-  if (total == 0) return {20, 228};
-  // Under the last row of pips (10 high, drawn a pixel down).
-  i32 lastRow = 228;
-  (void)WalkCostPips(card, [&lastRow](u32, u32, i32, i32 y) { lastRow = std::max(lastRow, y); });
+  // Under the last row of pips (10 high, drawn a pixel down); where the pips
+  // would stand for a free card.
+  i32 lastRow = 216;
+  if (card)
+    (void)WalkCostPips(card, [&lastRow](u32, u32, i32, i32 y) { lastRow = std::max(lastRow, y); });
   return {20, static_cast<i16>(lastRow + 12)};
 }
 

@@ -225,10 +225,12 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
     if (warned[c] && !warnedText[c].empty()) standing.push_back(c);
   std::sort(standing.begin(), standing.end(),
             [](u32 a, u32 b) { return warnedOrder[a] < warnedOrder[b]; });
+  // Each standing warning's lines in the ticker (count 0 once pushed out).
+  std::pair<u32, u32> lines[static_cast<u32>(WarningCause::kCount)] = {};
   bool ofWarning[kNewsLines] = {};
   for (u32 c : standing) {
-    const auto [first, count] = FindNewsText(warnedText[c]);
-    for (u32 i = first; i < first + count; ++i) ofWarning[i] = true;
+    lines[c] = FindNewsText(warnedText[c]);
+    for (u32 i = lines[c].first; i < lines[c].first + lines[c].second; ++i) ofWarning[i] = true;
   }
   bool anyNews = false;
   for (u32 i = 0; i < NewsTicker.count; ++i) anyNews = anyNews || !ofWarning[i];
@@ -248,8 +250,8 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
       out[used].colour = kWarningColour;
       ++used;
     });
-    const auto [first, count] = FindNewsText(warnedText[c]);
-    for (u32 i = first; i < first + count; ++i) shownAsWarning[i] = true;
+    for (u32 i = lines[c].first; i < lines[c].first + lines[c].second; ++i)
+      shownAsWarning[i] = true;
   }
   std::vector<u32> news;
   for (u32 i = 0; i < NewsTicker.count; ++i)

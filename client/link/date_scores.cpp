@@ -93,7 +93,7 @@ void OnDate(ByteReader r) {
   }
   if (LowMoneyCountdown == 0 && money > 0 && money < LowMoneyThreshold(DayCounter)) {
     PlaySoundEffect(21);
-    WarnOnce(WarningCause::kLowMoney);
+    WarnLowMoney();
     LowMoneyCountdown = kWarningRepeat;
     NoMoneyCountdown = 0;
   }

@@ -169,6 +169,9 @@ std::string warnedText[static_cast<u32>(WarningCause::kCount)];
 // they began.
 u32 warnedOrder[static_cast<u32>(WarningCause::kCount)] = {};
 u32 lastWarnOrder = 0;
+// The cash at the last low-money check, -1 when none since it was last
+// above the threshold.
+i64 lowMoneyCheckedCash = -1;
 
 // The lines of the text, first and count; count 0 when it is not shown.
 std::pair<u32, u32> FindNewsText(const std::string& text) {
@@ -216,6 +219,7 @@ void ResetWarningCauses() {
   for (std::string& t : warnedText) t.clear();
   for (u32& o : warnedOrder) o = 0;
   lastWarnOrder = 0;
+  lowMoneyCheckedCash = -1;
 }
 
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
@@ -363,6 +367,17 @@ void WarnOnce(WarningCause cause) {
   RefreshTickerWindows();
 }
 
+void WarnLowMoney() {
+  const i64 money = LocalMoney();
+  // A company whose cash grew since the last check earns its way out: a line
+  // asking to check the costs would mislead it.
+  if (lowMoneyCheckedCash >= 0 && money > lowMoneyCheckedCash)
+    Warned(WarningCause::kLowMoney) = false;
+  else
+    WarnOnce(WarningCause::kLowMoney);
+  lowMoneyCheckedCash = money;
+}
+
 bool WarningShowing(WarningCause cause) {
   return cause < WarningCause::kCount && Warned(cause);
 }
@@ -377,8 +392,10 @@ void ReviewWarningCauses() {
   if (d.stock >= demand) Warned(WarningCause::kLowStock) = false;
   const i64 money = LocalMoney();
   if (money > 0) Warned(WarningCause::kNoMoney) = false;
-  if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4)
+  if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4) {
     Warned(WarningCause::kLowMoney) = false;
+    lowMoneyCheckedCash = -1;
+  }
   if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
   if (FindIdleFactories().count == 0) Warned(WarningCause::kFactoryIdle) = false;
   // A line whose cause has ended would tell the player to fix what is fixed;

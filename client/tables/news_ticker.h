@@ -61,6 +61,10 @@ enum class WarningCause : u8 {
 };
 // Shows the cause's line unless it is already showing for this cause.
 void WarnOnce(WarningCause cause);
+// The low-money check, every few weeks while the cash is under the
+// threshold: the line shows, unless the cash has grown since the check
+// before, which ends it.
+void WarnLowMoney();
 // Whether the cause's line has been shown and its cause still holds.
 bool WarningShowing(WarningCause cause);
 // Ends the causes that no longer hold, from the mirror's money and product

@@ -149,6 +149,38 @@ int TickerLines(const char* start) {
   return n;
 }
 
+// Low cash in a late year: the line shows, ends while the cash grows from
+// one check to the next, and comes back when it falls again.
+TEST_F(DateTest, TheLowMoneyLineEndsWhileTheCashGrowsAgain) {
+  InstallPlayerClientHooks();
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  DayCounter = 365 * 11;  // a threshold of $6,000,000
+  LowMoneyCountdown = 0;
+  const auto days = [this](int n) {
+    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
+  };
+  struct Step {
+    u32 money;
+    bool showing;
+    const char* line;
+  } steps[] = {
+      {40000, true, "Die Kasse wird knapp: noch $4,000,000."},
+      {45000, false, "Die Kasse wird knapp"},
+      {52000, false, "Die Kasse wird knapp"},
+      {42000, true, "Die Kasse wird knapp: noch $4,200,000."},
+      {90000, false, "Die Kasse wird knapp"},  // above the threshold: forgotten
+      {50000, true, "Die Kasse wird knapp: noch $5,000,000."},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.money);
+    plrPlayer.money = s.money;
+    days(29);
+    EXPECT_EQ(WarningShowing(WarningCause::kLowMoney), s.showing);
+    EXPECT_EQ(TickerLines(s.line), s.showing ? 1 : 0);
+  }
+}
+
 TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   InstallPlayerClientHooks();
   ResetNewsTicker();

@@ -3,6 +3,7 @@
 // given back, the screen below restored; the share and price words.
 #include "windows/report_screens.h"
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,52 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
     plrPlayer.design.weeklyProduction = c.production;
     plrPlayer.design.demand = c.weeklyDemand;
     EXPECT_EQ(SalesAdvice(r, region), c.lines);
+  }
+  // Leading every explored region: the line points to the unexplored ones,
+  // and only while one with buyers is left and no rival leads a known one.
+  {
+    u8 records[5 * kClientRegionSize] = {};
+    const auto set = [&](u32 k, u32 population, bool revealed, u16 leader) {
+      u8* p = records + k * kClientRegionSize;
+      std::memcpy(p + RegionField::kPopulation, &population, sizeof population);
+      p[RegionField::kRevealed] = revealed ? 1 : 0;
+      std::memcpy(p + RegionField::kLeader, &leader, sizeof leader);
+    };
+    u8* const savedRegions = ClientRegions;
+    const u32 savedCount = ClientRegionCount;
+    ClientRegions = records;
+    ClientRegionCount = 4;
+    Region r{};
+    r.leader = 0;
+    r.reach[0] = 90;
+    r.wealthClass = 8;
+    for (float& f : r.desireFactor) f = 1.0f;
+    RegionUnitsSold[region][0] = 30;
+    RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
+    plrPlayer.design = {};
+    const std::vector<std::string> explore = {
+        "Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen."};
+    struct Map {
+      const char* what;
+      bool secondRevealed, thirdRevealed;
+      u16 secondLeader;
+      u32 fourthPopulation;
+      bool line;
+    } maps[] = {{"an unexplored region with buyers", true, false, 0, 0, true},
+                {"a rival leads a known region", true, false, 1, 0, false},
+                {"every region with buyers explored", true, true, 0, 0, false},
+                {"only a region without buyers unexplored", true, true, 0, 0, false},
+                {"two unexplored, one of them empty", false, true, 0, 0, true}};
+    for (const Map& m : maps) {
+      SCOPED_TRACE(m.what);
+      set(1, 80000, true, 0);
+      set(2, 60000, m.secondRevealed, m.secondLeader);
+      set(3, 90000, m.thirdRevealed, 0);
+      set(4, m.fourthPopulation, false, 8);
+      EXPECT_EQ(SalesAdvice(r, region), m.line ? explore : std::vector<std::string>{});
+    }
+    ClientRegions = savedRegions;
+    ClientRegionCount = savedCount;
   }
   for (u32 s = 0; s < 2; ++s) ClientPlayerSlots[s] = saved[s];
   RegionUnitsSold[region][0] = RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
@@ -301,7 +348,8 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
           "Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.",
           "Marktdurchdringung erst 69%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
           "Preisbewu\xDFte K\xE4ufer: Preis senken. Sie $999999, Pellarix $99999.",
-          "Ihr Lager reicht 9999 Wochen. Preis senken, weniger Arbeiter einsetzen."})
+          "Ihr Lager reicht 9999 Wochen. Preis senken, weniger Arbeiter einsetzen.",
+          "Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen."})
       EXPECT_LE(font.QueryStringWidth(line, static_cast<u16>(std::strlen(line))), kSalesAdviceWidth)
           << line;
   }

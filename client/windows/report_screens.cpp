@@ -337,6 +337,20 @@ i32 MarketingBonus(const Region& r, u32 slot, bool termByTerm) {
   return static_cast<i32>(b + (r.campaignFactor[slot][4] - 1.0f) * 100);
 }
 
+// True when the company leads every region it has explored and some region
+// with buyers is still unexplored.
+bool UnexploredRegionsLeft(u32 own) {
+  u32 unexplored = 0;
+  for (u32 r = 1; r <= ClientRegionCount; ++r) {
+    if (RegionPopulation(r) == 0) continue;
+    if (!RegionRevealedTo(r, own))
+      ++unexplored;
+    else if (ClientRegionLeader(r) != own)
+      return false;
+  }
+  return unexplored > 0;
+}
+
 }  // namespace
 
 std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
@@ -399,6 +413,10 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
                   StockWeeks(d.stock, d.demand));
     lines.emplace_back(text);
   }
+  // Leading every region it knows, a company finds new buyers only in the
+  // regions it has not explored, where the rivals sell unseen.
+  if (r.leader == own && UnexploredRegionsLeft(own))
+    lines.emplace_back("Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen.");
   if (lines.size() > kSalesAdviceLines) lines.resize(kSalesAdviceLines);
   return lines;
 }

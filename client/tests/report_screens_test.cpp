@@ -117,7 +117,7 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
        400,
        300,
        {"Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.",
-        "Marktdurchdringung erst 50%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
+        "Marktdurchdringung erst 50%: schicken Sie noch einen Vertreter hierher.",
         "Ihr Lager reicht 13 Wochen. Preis senken, weniger Arbeiter einsetzen."}},
       {"every cause at once keeps the weightiest four",
        1,
@@ -346,7 +346,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
          {"Nachfrage ist zu hoch. Preis steigern oder mehr Arbeiter einstellen.",
           "Sie verkaufen gleich viele Produkte, aber die der anderen kosten mehr.",
           "Ihre Marktdurchdringung ist zu gering. Man findet Ihr Produkt nicht.",
-          "Marktdurchdringung erst 69%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
+          "Marktdurchdringung erst 69%: schicken Sie noch einen Vertreter hierher.",
           "Preisbewu\xDFte K\xE4ufer: Preis senken. Sie $999999, Pellarix $99999.",
           "Ihr Lager reicht 9999 Wochen. Preis senken, weniger Arbeiter einsetzen.",
           "Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen."})

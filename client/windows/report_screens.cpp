@@ -378,7 +378,7 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
     lines.emplace_back("Schicken Sie einen Vertreter hierher.");
   } else if (r.reach[own] < 70) {
     std::snprintf(text, sizeof text,
-                  "Marktdurchdringung erst %u%%: ein weiterer Vertreter erreicht mehr K\xE4ufer.",
+                  "Marktdurchdringung erst %u%%: schicken Sie noch einen Vertreter hierher.",
                   r.reach[own]);
     lines.emplace_back(text);
   }

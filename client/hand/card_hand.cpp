@@ -276,7 +276,7 @@ void CardHandWindow::Show() {
   if (!hidden()) return;
   under = ModalWindow != this ? ModalWindow : nullptr;
   ModalWindow = this;
-  pause_.Hold();
+  pause_.Hold(this);
   selectedLine = 0;
   FillTargets();
   // Over the main screen and every window built before it.

@@ -258,6 +258,14 @@ u32 PassKey(MWin* window, u32 message, WinParam p1, WinParam p2) {
 
 u32 RouteKey(u32 message, WinParam p1, WinParam p2) {
   const bool escape = (p1 & 0xFFFF) == KEY_ESCAPE;
+  const bool pauseKey = (p1 & 0xFFFF) == ' ' || (p1 & 0xFFFF) == KEY_PAUSE;
+  // A screen that holds the game still lets space set the pause its closing
+  // leaves; a key taken silently would let the game run on unseen.
+  if (ModalWindow && pauseKey && CurrentScreen != Screen::kFrontEnd &&
+      TogglePauseUnderHold(&UiPaused)) {
+    TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
+    return 0;
+  }
   if (ModalWindow) return PassKey(escape ? ModalWindow : QueryKeyboardFocus(), message, p1, p2);
   if (CurrentScreen == Screen::kFrontEnd) return PassKey(QueryKeyboardFocus(), message, p1, p2);
   if (escape) {

@@ -74,6 +74,7 @@ void ResetUiGameState() {
   MessageSpeed = 240;
   ClientGameSpeed = 3;
   UiPaused = 0;
+  ForgetPauseHolds();
   LowMoneyCountdown = 2;
   NoMoneyCountdown = 2;
   ResearchReminderCountdown = 0;

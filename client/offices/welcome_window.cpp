@@ -83,7 +83,7 @@ void WelcomeWindow::Open() {
   // Over the main screen, which was built before it.
   SetZOrder(1);
   OpenModalWindow(this);
-  pause_.Hold();
+  pause_.Hold(this);
 }
 
 void WelcomeWindow::Close() {

@@ -66,6 +66,13 @@ TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
   Frames(1);
   EXPECT_TRUE(TestReportWindows().tips->hidden());
   EXPECT_EQ(CorePaused, 1u) << "a paused game stays paused";
+  // Space is one of the keys that close the help, not the pause key there.
+  CorePaused = 0;
+  HandleHotkey(KEY_F1);
+  ASSERT_FALSE(help->hidden());
+  Char(' ');
+  EXPECT_TRUE(help->hidden());
+  EXPECT_EQ(CorePaused, 0u);
   // A screen without callouts opens nothing.
   CorePaused = 0;
   CurrentScreen = 2;

@@ -16,6 +16,7 @@
 #include "offices/welcome_window.h"
 #include "screens/results_window.h"
 #include "sim/calendar.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "window/keys.h"
 #include "windows/game_menu.h"
@@ -249,6 +250,43 @@ class ReportScreensTest : public ScreensGameTest {
     Frames(2);
   }
 };
+
+// Space on a screen that holds the game sets the pause its closing leaves,
+// and says so; a screen hidden by another without closing holds no more.
+TEST_F(ReportScreensTest, SpaceOnAScreenThatHoldsTheGameSetsThePauseItsClosingLeaves) {
+  StartSinglePlayer(1);
+  YearlyReportWindow* report = TestReportWindows().yearly;
+  ASSERT_NE(report, nullptr);
+  const auto lastLine = [] { return std::string(NewsTicker.lines[NewsTicker.count - 1]); };
+  for (const u32 before : {0u, 1u}) {
+    SCOPED_TRACE(before);
+    ASSERT_EQ(CorePaused, before);
+    Screens().OpenGameWindow(GameWindow::kYearlyReport);
+    ASSERT_FALSE(report->hidden());
+    EXPECT_EQ(CorePaused, 1u);
+    Char(' ');
+    EXPECT_EQ(CorePaused, 1u) << "the report still holds the game";
+    EXPECT_EQ(UiPaused, 1u - before);
+    EXPECT_EQ(lastLine(), before ? "Spiel wird nicht pausiert..." : "Spiel wird pausiert...");
+    ClickButton(report, ReportControl::kClose);
+    ASSERT_TRUE(report->hidden());
+    EXPECT_EQ(CorePaused, 1u - before);
+    Frames(2);
+  }
+  // The analysis hidden by the help, which then closes: the game runs on as
+  // before both, instead of staying held by a screen no longer shown.
+  ASSERT_EQ(CorePaused, 0u);
+  Screens().OpenGameWindow(GameWindow::kSalesAnalysis);
+  SalesAnalysisWindow* sales = TestReportWindows().sales;
+  ASSERT_FALSE(sales->hidden());
+  Screens().OpenGameWindow(GameWindow::kHelp);
+  ASSERT_TRUE(sales->hidden());
+  ASSERT_NE(ModalWindow, nullptr);
+  EXPECT_EQ(CorePaused, 1u);
+  Key(0x1B);
+  EXPECT_EQ(ModalWindow, nullptr);
+  EXPECT_EQ(CorePaused, 0u);
+}
 
 TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   StartSinglePlayer(1);

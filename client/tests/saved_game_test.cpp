@@ -257,6 +257,14 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_EQ(CorePaused, 1u) << "the save window pauses";
   const std::string proposal = save->name->GetText();
   EXPECT_NE(proposal.find(", Jahr "), std::string::npos) << proposal;
+  // Space is the name's, not the pause key.
+  const u32 uiPaused = UiPaused;
+  Click(save->name);
+  Char(' ');
+  EXPECT_EQ(UiPaused, uiPaused);
+  EXPECT_EQ(std::string(save->name->GetText()).size(), proposal.size() + 1);
+  Key(0x08);
+  ASSERT_EQ(std::string(save->name->GetText()), proposal);
   ClickLine(save->slots, 2);
   ASSERT_EQ(save->SelectedSlot(), 3u);
   Save("save_window");

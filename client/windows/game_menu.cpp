@@ -69,7 +69,7 @@ void GameMenuWindow::Open() {
   LockMouseFocus();
   SetKeyboardFocus();
   ModalWindow = this;
-  pause_.Hold();
+  pause_.Hold(this);
 }
 
 void GameMenuWindow::Close() {

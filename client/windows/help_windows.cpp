@@ -47,7 +47,7 @@ HelpLayer::~HelpLayer() {
 void HelpLayer::Open() {
   if (!hidden()) return;
   OpenModalWindow(this);
-  pause_.Hold();
+  pause_.Hold(this, false);
 }
 
 void HelpLayer::Close() {

@@ -1,5 +1,8 @@
 #include "windows/modal.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "seams/front_end.h"
 #include "sim/calendar.h"
 #include "window/mwin.h"
@@ -54,13 +57,52 @@ void CloseFrontEndWindow(MWin* window) {
   CloseModalWindow(window);
 }
 
-void SinglePlayerPause::Hold() {
+namespace {
+// The screens that hold the game, the first opened first, and the Core's
+// paused flag before the first: the player's own pause.
+std::vector<SinglePlayerPause*> holds;
+u8 playerPause = 0;
+
+void Forget(SinglePlayerPause* hold) {
+  holds.erase(std::remove(holds.begin(), holds.end(), hold), holds.end());
+}
+}  // namespace
+
+SinglePlayerPause::~SinglePlayerPause() {
+  Forget(this);
+}
+
+void SinglePlayerPause::Hold(const MWin* window, bool pauseKey) {
   if (GameMode != GameModeKind::kSinglePlayer) return;
-  saved_ = static_cast<u8>(CorePaused);
+  if (holds.empty()) playerPause = CorePaused ? 1 : 0;
+  // A screen hidden by the one over it, without closing, holds no more.
+  std::erase_if(holds,
+                [](const SinglePlayerPause* h) { return !h->window_ || h->window_->hidden(); });
+  Forget(this);
+  window_ = window;
+  pauseKey_ = pauseKey;
+  holds.push_back(this);
   CorePaused = 1;
 }
 
 void SinglePlayerPause::Release() {
+  Forget(this);
   if (GameMode != GameModeKind::kSinglePlayer) return;
-  CorePaused = saved_;
+  for (const SinglePlayerPause* h : holds)
+    if (h->window_ && !h->window_->hidden()) return;  // a screen below still holds
+  holds.clear();
+  CorePaused = playerPause;
+}
+
+bool TogglePauseUnderHold(u32* paused) {
+  if (GameMode != GameModeKind::kSinglePlayer || holds.empty() || !ModalWindow) return false;
+  const SinglePlayerPause* top = holds.back();
+  if (top->window_ != ModalWindow || !top->pauseKey_) return false;
+  playerPause = playerPause ? 0 : 1;
+  *paused = playerPause;
+  return true;
+}
+
+void ForgetPauseHolds() {
+  holds.clear();
 }

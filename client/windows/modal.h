@@ -31,13 +31,28 @@ void CloseStackedModal(MWin* window, MWin** under);
 void CloseFrontEndWindow(MWin* window);
 
 // The single-player pause of the in-game modal screens: the Core's paused
-// flag as it was when the screen opened, restored when it closes. Network
-// games leave the flag alone.
+// flag as it was when the first of them opened, restored when the last one
+// still shown closes. Network games leave the flag alone.
 class SinglePlayerPause {
  public:
-  void Hold();
+  SinglePlayerPause() = default;
+  SinglePlayerPause(const SinglePlayerPause&) = delete;
+  SinglePlayerPause& operator=(const SinglePlayerPause&) = delete;
+  ~SinglePlayerPause();
+  // `window` is the screen that holds the game; `pauseKey` false for one
+  // whose keys space already serves (a text entry, the help's any key).
+  void Hold(const MWin* window, bool pauseKey = true);
   void Release();
 
  private:
-  u8 saved_ = 0;
+  friend bool TogglePauseUnderHold(u32* paused);
+  const MWin* window_ = nullptr;
+  bool pauseKey_ = true;
 };
+// Space or the pause key while the screen on top holds the game: the
+// player's own pause, the one the screens' closing restores, turns
+// (`*paused` becomes it) and true. False when no screen holds the game or
+// the screen on top takes the key.
+bool TogglePauseUnderHold(u32* paused);
+// A new game or its end: no screen holds the game.
+void ForgetPauseHolds();

@@ -194,7 +194,7 @@ YearlyReportWindow::YearlyReportWindow(MWin* parentWindow, Canvas* target, MemMa
 void YearlyReportWindow::Open() {
   if (!hidden()) return;
   OpenStackedModal(this, &under);
-  pause_.Hold();
+  pause_.Hold(this);
 }
 
 void YearlyReportWindow::Close() {
@@ -297,7 +297,7 @@ SalesAnalysisWindow::SalesAnalysisWindow(MWin* parentWindow, Canvas* target, Mem
 void SalesAnalysisWindow::Open() {
   if (!hidden()) return;
   OpenModalWindow(this);
-  pause_.Hold();
+  pause_.Hold(this);
 }
 
 void SalesAnalysisWindow::Close() {

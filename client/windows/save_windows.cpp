@@ -275,7 +275,7 @@ void SaveGameWindow::Open() {
                 GameCalendar.year + 1u);
   proposal[kSaveNameLength] = 0;
   name->SetText(proposal);
-  pause_.Hold();
+  pause_.Hold(this, false);
 }
 
 void SaveGameWindow::Close() {

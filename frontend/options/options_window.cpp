@@ -159,7 +159,7 @@ void OptionsWindow::Open() {
   SetKeyboardFocus();
   ModalWindow = this;
   UpdateControls();
-  pause_.Hold();
+  pause_.Hold(this);
 }
 
 void OptionsWindow::Close() {

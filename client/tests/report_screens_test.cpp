@@ -255,23 +255,25 @@ class ReportScreensTest : public ScreensGameTest {
 // and says so; a screen hidden by another without closing holds no more.
 TEST_F(ReportScreensTest, SpaceOnAScreenThatHoldsTheGameSetsThePauseItsClosingLeaves) {
   StartSinglePlayer(1);
-  YearlyReportWindow* report = TestReportWindows().yearly;
-  ASSERT_NE(report, nullptr);
   const auto lastLine = [] { return std::string(NewsTicker.lines[NewsTicker.count - 1]); };
-  for (const u32 before : {0u, 1u}) {
-    SCOPED_TRACE(before);
-    ASSERT_EQ(CorePaused, before);
-    Screens().OpenGameWindow(GameWindow::kYearlyReport);
-    ASSERT_FALSE(report->hidden());
-    EXPECT_EQ(CorePaused, 1u);
-    Char(' ');
-    EXPECT_EQ(CorePaused, 1u) << "the report still holds the game";
-    EXPECT_EQ(UiPaused, 1u - before);
-    EXPECT_EQ(lastLine(), before ? "Spiel wird nicht pausiert..." : "Spiel wird pausiert...");
-    ClickButton(report, ReportControl::kClose);
-    ASSERT_TRUE(report->hidden());
-    EXPECT_EQ(CorePaused, 1u - before);
-    Frames(2);
+  // The yearly report and a card's news, each from a running and a paused
+  // game.
+  for (const GameWindow screen : {GameWindow::kYearlyReport, GameWindow::kMessageLog}) {
+    for (const u32 before : {0u, 1u}) {
+      SCOPED_TRACE(static_cast<int>(screen) * 10 + static_cast<int>(before));
+      ASSERT_EQ(CorePaused, before);
+      Screens().OpenGameWindow(screen);
+      ASSERT_NE(ModalWindow, nullptr);
+      EXPECT_EQ(CorePaused, 1u);
+      Char(' ');
+      EXPECT_EQ(CorePaused, 1u) << "the screen still holds the game";
+      EXPECT_EQ(UiPaused, 1u - before);
+      EXPECT_EQ(lastLine(), before ? "Spiel wird nicht pausiert..." : "Spiel wird pausiert...");
+      Key(0x1B);
+      ASSERT_EQ(ModalWindow, nullptr);
+      EXPECT_EQ(CorePaused, 1u - before);
+      Frames(2);
+    }
   }
   // The analysis hidden by the help, which then closes: the game runs on as
   // before both, instead of staying held by a screen no longer shown.

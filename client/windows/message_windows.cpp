@@ -264,7 +264,7 @@ void MessageLogWindow::Open() {
   ShowEntry();
   if (!hidden()) return;
   OpenStackedModal(this, &under);
-  pause_.Hold(this, false);
+  pause_.Hold(this);
 }
 
 void MessageLogWindow::Close() {

@@ -1,5 +1,6 @@
 #include "screens/map_view.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "canvas/canvas.h"
@@ -9,6 +10,7 @@
 #include "random/random.h"
 #include "screens/map_travel_icons.h"
 #include "sprite/sprite_manager.h"
+#include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
@@ -47,6 +49,26 @@ bool OfficeOf(u32 region, u32 player) {
 
 void CentreOnMap(i16 x, i16 y) {
   if (TheMapView) TheMapView->CenterOn(x, y);
+}
+
+// A card aimed at a region without the site it needs: the line names whose
+// site is missing and how such a region looks on the map.
+void SayNoSiteThere(u32 region, u32 mode, u32 owner) {
+  char text[192];
+  const char* name = ClientRegionName(region);
+  if (mode == PickKind::kOwnOffice)
+    std::snprintf(text, sizeof text,
+                  "Abgelehnt: Sie haben in %.24s keinen Standort. W\xE4hlen Sie eine Region mit "
+                  "Ihrem B\xFCro.",
+                  name);
+  else if (owner < kCompanySlots)
+    std::snprintf(text, sizeof text,
+                  "Abgelehnt: %.24s hat in %.24s keinen Standort. W\xE4hlen Sie eine Region mit "
+                  "seiner Fahne.",
+                  ClientPlayerSlots[owner].companyName, name);
+  else
+    return;
+  ShowRefusal(text);
 }
 
 }  // namespace
@@ -147,6 +169,9 @@ bool MapView::PickCardTarget(u32 region, u32 b, u32 clickKind) {
       default:
         break;
     }
+    if (!accepted && (pickMode == PickKind::kOpponentOffice ||
+                      pickMode == PickKind::kOfficeOfPlayer || pickMode == PickKind::kOwnOffice))
+      SayNoSiteThere(region, pickMode, b);
   }
   if (!accepted) return false;
   plrPlayer.SendCardAction(2, region, second, pickHandSlot, pickCardId);

@@ -221,6 +221,9 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   ASSERT_TRUE(RegionPoint(rivalHome, &x, &y));
   ClickView(x, y);
   EXPECT_EQ(TestMapView()->pickMode, CardTarget::kOwnSite);
+  EXPECT_EQ(NewestTickerText(),
+            std::string("Abgelehnt: Sie haben in ") + ClientRegionName(rivalHome) +
+                " keinen Standort. W\xE4hlen Sie eine Region mit Ihrem B\xFCro.");
   ASSERT_TRUE(RegionPoint(home, &x, &y));
   ClickView(x, y);
   Frames(3);
@@ -239,6 +242,10 @@ TEST_F(CardHandTest, ACardOfEachTargetKindIsPlayedByClicksAndTheCoreRecordsItsEf
   ASSERT_TRUE(RegionPoint(home, &x, &y));
   ClickView(x, y);  // the player's own office is not the rival's
   EXPECT_EQ(TestMapView()->pickMode, CardTarget::kOpponentSite);
+  EXPECT_EQ(NewestTickerText(),
+            std::string("Abgelehnt: ") + ClientPlayerSlots[1].companyName + " hat in " +
+                ClientRegionName(home) +
+                " keinen Standort. W\xE4hlen Sie eine Region mit seiner Fahne.");
   ASSERT_TRUE(RegionPoint(rivalHome, &x, &y));
   ClickView(x, y);
   Frames(3);

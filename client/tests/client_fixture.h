@@ -38,11 +38,19 @@
 #include "shell_driver.h"
 #include "sim/calendar.h"
 #include "single_player_start.h"
+#include "tables/news_ticker.h"
 #include "testing/client_reset.h"
 #include "testing/screen_access.h"
 #include "testing/screen_stand_ins.h"
 #include "window/mwin.h"
 #include "world/player_slot.h"
+
+// The newest text of the ticker, put together from the lines it was cut into.
+inline std::string NewestTickerText() {
+  std::string text;
+  for (u32 i = FirstShownNewsLine(1); i < NewsTicker.count; ++i) text += NewsTicker.lines[i];
+  return text;
+}
 
 // The last frame's pixel at (x, y) against a palette colour.
 inline bool DisplayPixelIs(i16 x, i16 y, u8 colour) {

@@ -452,13 +452,6 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   EXPECT_TRUE(arrived);
 }
 
-// The newest text of the ticker, put together from its lines.
-std::string NewestNews() {
-  std::string text;
-  for (u32 i = FirstShownNewsLine(1); i < NewsTicker.count; ++i) text += NewsTicker.lines[i];
-  return text;
-}
-
 TEST_F(WorldScreenTest, ARightClickThatMovesNothingSaysWhyOnceInTheTicker) {
   StartSinglePlayer(1);
   // The calendar stands still, so only the clicks write to the ticker.
@@ -522,7 +515,7 @@ TEST_F(WorldScreenTest, ARightClickThatMovesNothingSaysWhyOnceInTheTicker) {
       CentreViewOn(home);
     }
     for (int click = 0; click < 2; ++click) ClickView(x, y, platform::MouseButton::kRight);
-    EXPECT_EQ(NewestNews(), c.says) << c.name;
+    EXPECT_EQ(NewestTickerText(), c.says) << c.name;
     EXPECT_EQ(NewsTicker.count, 1u) << c.name << ": one line for two clicks";
     EXPECT_EQ(plrPlayer.FindTravellingUnit(execId), nullptr) << c.name;
     EXPECT_LE(TextWidth(font, c.says.c_str()), 430) << c.says;
@@ -537,7 +530,8 @@ TEST_F(WorldScreenTest, ARightClickThatMovesNothingSaysWhyOnceInTheTicker) {
   ASSERT_NE(plrPlayer.FindTravellingUnit(execId), nullptr);
   EXPECT_EQ(NewsTicker.count, 0u);
   ClickView(hx, hy, platform::MouseButton::kRight);
-  EXPECT_EQ(NewestNews(), "Ihr Vertreter ist schon unterwegs: nach der Ankunft neu anklicken.");
+  EXPECT_EQ(NewestTickerText(),
+            "Ihr Vertreter ist schon unterwegs: nach der Ankunft neu anklicken.");
   Frames(1);
   Save("world_move_refused");
 }

@@ -16,7 +16,8 @@ cd "$build/engine"
 VENDARIA_BACKEND=sdl2 VENDARIA_FULLSCREEN=0 ./engine_tests --gtest_also_run_disabled_tests \
   --gtest_filter=ShellSceneTest.DISABLED_UnderARealWindow >"$log" 2>&1 &
 pid=$!
-for _ in $(seq 50); do
+# Up to a minute: a loaded machine can take more than ten seconds to show it.
+for _ in $(seq 300); do
   wid="$(xdotool search --name Vendaria 2>/dev/null | head -1 || true)"
   [ -n "$wid" ] && break
   sleep 0.2

@@ -105,6 +105,8 @@ void OnDate(ByteReader r) {
     }
   }
   if (FindIdleFactories().count > 0) WarnOnce(WarningCause::kFactoryIdle);
+  NoteRegionReach();
+  if (FindFallingReach(50).region) WarnOnce(WarningCause::kReachFalling);
   plrPlayer.FlushUnitUpdates();
 }
 

@@ -17,8 +17,10 @@
 #include "panels/production/production_panel.h"
 #include "player/player.h"
 #include "sim/buildings.h"
+#include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "world/office.h"
+#include "world/unit.h"
 
 NewsTickerState NewsTicker;
 
@@ -172,6 +174,8 @@ u32 lastWarnOrder = 0;
 // The cash at the last low-money check, -1 when none since it was last
 // above the threshold.
 i64 lowMoneyCheckedCash = -1;
+// The highest reach each region has had for the local player.
+u8 peakReach[kClientRegionSlots] = {};
 
 // The lines of the text, first and count; count 0 when it is not shown.
 std::pair<u32, u32> FindNewsText(const std::string& text) {
@@ -220,6 +224,7 @@ void ResetWarningCauses() {
   for (u32& o : warnedOrder) o = 0;
   lastWarnOrder = 0;
   lowMoneyCheckedCash = -1;
+  std::fill(std::begin(peakReach), std::end(peakReach), u8{0});
 }
 
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
@@ -265,6 +270,22 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
     out[used].colour = NewsTicker.colours[news[k]];
   }
   return used;
+}
+
+void NoteRegionReach() {
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
+    peakReach[r] = std::max(peakReach[r], RegionReach(r));
+}
+
+FallingReach FindFallingReach(u8 below) {
+  const u16 own = static_cast<u16>(plrPlayer.index & 7);
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r) {
+    if (peakReach[r] < 70 || RegionReach(r) >= below || !RegionRevealedTo(r, own)) continue;
+    if (r < kMirrorRegions && plrPlayer.offices[r]) continue;
+    if (HasUnitInRegion(static_cast<u8>(r), own, UnitFlag::kSalesExec)) continue;
+    return {r, RegionReach(r)};
+  }
+  return {};
 }
 
 IdleFactories FindIdleFactories() {
@@ -350,6 +371,12 @@ void WarningText(WarningCause cause, char* out, u32 size) {
                       region);
       return;
     }
+    case WarningCause::kReachFalling: {
+      const FallingReach f = FindFallingReach(60);
+      std::snprintf(out, size, "Reichweite in %.24s sinkt: %u%%. Vertreter hinschicken.",
+                    f.region ? ClientRegionName(f.region) : "", f.reach);
+      return;
+    }
     case WarningCause::kCount:
       break;
   }
@@ -398,6 +425,7 @@ void ReviewWarningCauses() {
   }
   if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
   if (FindIdleFactories().count == 0) Warned(WarningCause::kFactoryIdle) = false;
+  if (FindFallingReach(60).region == 0) Warned(WarningCause::kReachFalling) = false;
   // A line whose cause has ended would tell the player to fix what is fixed;
   // one whose cause holds keeps its figures those of the other screens.
   bool changed = false;

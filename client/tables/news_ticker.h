@@ -56,7 +56,8 @@ enum class WarningCause : u8 {
   kNoMoney,
   kLowMoney,
   kResearchIdle,
-  kFactoryIdle,  // a finished factory with no workers
+  kFactoryIdle,   // a finished factory with no workers
+  kReachFalling,  // a region's reach runs down since no executive stands there
   kCount
 };
 // Shows the cause's line unless it is already showing for this cause.
@@ -78,6 +79,15 @@ struct IdleFactories {
   u32 count = 0;
 };
 IdleFactories FindIdleFactories();
+// The first explored region without an own office or sales executive whose
+// reach, once at least 70%, is now below `below`; region 0 when none. The
+// peaks are those seen by NoteRegionReach since the game (or its load).
+struct FallingReach {
+  u32 region = 0;
+  u8 reach = 0;
+};
+FallingReach FindFallingReach(u8 below);
+void NoteRegionReach();
 // The low-money threshold in CashUnit for a day counter.
 i32 LowMoneyThreshold(u16 dayCounter);
 // The ticker line of a cause from the mirror's figures as they stand.

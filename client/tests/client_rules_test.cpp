@@ -285,6 +285,63 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
 
 // A finished factory with no workers produces nothing: one line names the
 // region until workers are hired; a factory still being built names none.
+// A region left without an executive loses its reach: one line while it
+// runs down, none for a region never well reached or with an own office.
+TEST_F(DateTest, AReachThatRunsDownWithoutAnExecutiveShowsOneLine) {
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  plrPlayer.index = 0;
+  u8 regions[4 * kClientRegionSize] = {};
+  const char* const names[4] = {"", "Kaldmoor", "Vellichor", "Tidemarrow Reach and Grisholm"};
+  for (u32 r = 1; r < 4; ++r) {
+    u8* p = regions + r * kClientRegionSize;
+    std::strcpy(reinterpret_cast<char*>(p), names[r]);
+    p[RegionField::kRevealed] = 1;
+  }
+  const auto reach = [&](u32 r, u8 v) { regions[r * kClientRegionSize + RegionField::kReach] = v; };
+  u8* const savedRegions = ClientRegions;
+  const u32 savedCount = ClientRegionCount;
+  ClientRegions = regions;
+  ClientRegionCount = 3;
+  const auto days = [this](int n) {
+    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
+  };
+  OfficeRecord site;
+  plrPlayer.offices[2] = &site;
+  reach(1, 90);
+  reach(2, 95);
+  reach(3, 60);
+  days(7);
+  reach(1, 45);
+  reach(2, 10);  // its office reaches the buyers again
+  reach(3, 20);  // never well reached
+  days(7);
+  EXPECT_TRUE(WarningShowing(WarningCause::kReachFalling));
+  EXPECT_EQ(TickerLines("Reichweite"), 1);
+  EXPECT_EQ(TickerLines("Reichweite in Kaldmoor sinkt: 45%. Vertreter hinschicken."), 1);
+  reach(1, 55);  // back over where it began, not yet over where it ends
+  days(7);
+  EXPECT_EQ(TickerLines("Reichweite in Kaldmoor sinkt: 55%."), 1);
+  reach(1, 65);
+  days(2);
+  EXPECT_FALSE(WarningShowing(WarningCause::kReachFalling));
+  EXPECT_EQ(TickerLines("Reichweite"), 0);
+  // The longest name is cut so that the line stays one ticker line.
+  reach(3, 80);
+  days(1);
+  reach(3, 5);
+  days(1);
+  ASSERT_EQ(NewsTicker.count > 0, true);
+  EXPECT_EQ(TickerLines("Reichweite in Tidemarrow Reach and Gri sinkt: 5%."), 1);
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    EXPECT_LE(std::strlen(NewsTicker.lines[i]), kNewsLineChars) << NewsTicker.lines[i];
+  plrPlayer.offices[2] = nullptr;
+  ClientRegions = savedRegions;
+  ClientRegionCount = savedCount;
+  plrPlayer.Clear();
+  ResetNewsTicker();
+}
+
 TEST_F(DateTest, AFactoryWithoutWorkersShowsOneLineUntilWorkersAreHired) {
   ResetNewsTicker();
   MessageSpeed = 255;

@@ -64,6 +64,7 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
   plrPlayer.rivalDesigns[0].price = 2100;
   plrPlayer.rivalDesigns[1].price = 1205;
   const u32 region = 5;
+  DayCounter = 365;  // past the first half year, whose stock line differs
   struct Case {
     const char* what;
     u8 leader, reach;
@@ -151,6 +152,25 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
     plrPlayer.design.demand = c.weeklyDemand;
     EXPECT_EQ(SalesAdvice(r, region), c.lines);
   }
+  // In the first half year the buyers are still coming: the stock line says
+  // where they come from instead of asking for fewer workers.
+  {
+    Region r{};
+    r.leader = 0;
+    r.reach[0] = 90;
+    r.wealthClass = 8;
+    for (float& f : r.desireFactor) f = 1.0f;
+    RegionUnitsSold[region][0] = 20;
+    RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
+    plrPlayer.design.stock = 560;
+    plrPlayer.design.weeklyProduction = 70;
+    plrPlayer.design.demand = 20;
+    DayCounter = 140;
+    EXPECT_EQ(SalesAdvice(r, region),
+              std::vector<std::string>{
+                  "Ihr Lager reicht 28 Wochen. Vertreter und Regionen bringen K\xE4ufer."});
+    DayCounter = 365;
+  }
   // Leading every explored region: the line points to the unexplored ones,
   // and only while one with buyers is left and no rival leads a known one.
   {
@@ -200,6 +220,7 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
   for (u32 s = 0; s < 2; ++s) ClientPlayerSlots[s] = saved[s];
   RegionUnitsSold[region][0] = RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
   plrPlayer.Clear();
+  DayCounter = 0;
 }
 
 // The report shows the year that closed: the weeks after it move neither
@@ -389,7 +410,8 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
           "Marktdurchdringung erst 69%: schicken Sie noch einen Vertreter hierher.",
           "Preisbewu\xDFte K\xE4ufer: Preis senken. Sie $999999, Pellarix $99999.",
           "Ihr Lager reicht 9999 Wochen. Preis senken, weniger Arbeiter einsetzen.",
-          "Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen."})
+          "Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen.",
+          "Ihr Lager reicht 9999 Wochen. Vertreter und Regionen bringen K\xE4ufer."})
       EXPECT_LE(font.QueryStringWidth(line, static_cast<u16>(std::strlen(line))), kSalesAdviceWidth)
           << line;
   }

@@ -353,6 +353,9 @@ bool UnexploredRegionsLeft(u32 own) {
 
 }  // namespace
 
+// The first half year, in game days.
+constexpr u16 kBuyersComingDays = 26 * 7;
+
 std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   std::vector<std::string> lines;
   if (region >= kClientRegionSlots) return lines;
@@ -407,9 +410,14 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   }
   // A stock of many weeks' demand costs money and sells nothing more.
   const ProductDesign& d = plrPlayer.design;
+  // In a company's first half year its buyers are still coming: reach grows
+  // with each executive and explored region, so fewer workers would be
+  // short of them soon.
   if (d.demand > 0 && StockWeeks(d.stock, d.demand) >= 10 && d.weeklyProduction > d.demand) {
     std::snprintf(text, sizeof text,
-                  "Ihr Lager reicht %u Wochen. Preis senken, weniger Arbeiter einsetzen.",
+                  DayCounter < kBuyersComingDays
+                      ? "Ihr Lager reicht %u Wochen. Vertreter und Regionen bringen K\xE4ufer."
+                      : "Ihr Lager reicht %u Wochen. Preis senken, weniger Arbeiter einsetzen.",
                   StockWeeks(d.stock, d.demand));
     lines.emplace_back(text);
   }

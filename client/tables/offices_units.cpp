@@ -226,8 +226,10 @@ void OnConstruction(const u8* fields, u32 size) {
   }
   if ((plrPlayer.flags & PlayerFlag::kConstructionDone) && sound != kNoSoundId)
     PlaySoundEffect(sound);
-  // The sound alone does not say that the new places stand empty.
-  if (plrPlayer.flags & PlayerFlag::kConstructionDone) NoteEmptyPlaces(region, kind);
+  // The sound alone does not say that the new places stand empty; a build
+  // that a storm ended finished nothing.
+  if ((plrPlayer.flags & PlayerFlag::kConstructionDone) && plrPlayer.lastFinishedGrew)
+    NoteEmptyPlaces(region, kind);
   UpdateRegionIcon(static_cast<u8>(region));
   if (UpdatePanelButtonsHook) UpdatePanelButtonsHook();
 }

@@ -443,6 +443,11 @@ TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
     plrPlayer.flags |= PlayerFlag::kConstructionDone;
     plrPlayer.lastFinishedKind = c.kind;
     u8 fields[4] = {1, 0, 0, 0};
+    // A storm that ends the build leaves the level: nothing was finished.
+    plrPlayer.lastFinishedGrew = false;
+    OnConstruction(fields, sizeof fields);
+    EXPECT_EQ(NewsTicker.count, 0u) << "a build ended by a storm";
+    plrPlayer.lastFinishedGrew = true;
     OnConstruction(fields, sizeof fields);
     if (c.says) {
       ASSERT_EQ(NewsTicker.count, 1u) << c.says;

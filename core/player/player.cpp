@@ -242,13 +242,16 @@ void Player::OnOffice(const OfficeRecord& record) {
 void Player::OnConstruction(u32 region, const u8* levels, u8 kind, u16 weeks) {
   OfficeRecord* copy = region < kMirrorRegions ? offices[region] : nullptr;
   if (!copy) return;
+  const u8 building = copy->underConstruction;
+  const u8 before = building < kBuildingKinds ? copy->level[building] : 0;
   std::memcpy(copy->level, levels, kBuildingKinds);
   if (copy->underConstruction == BuildingKind::kNone) {
     if (kind == BuildingKind::kSalesOffice && copy->level[BuildingKind::kSalesOffice] == 1)
       flags |= PlayerFlag::kSalesOfficeUpgrade;
   } else if (kind == BuildingKind::kNone) {
     flags |= PlayerFlag::kConstructionDone;
-    lastFinishedKind = copy->underConstruction;
+    lastFinishedKind = building;
+    lastFinishedGrew = building < kBuildingKinds && copy->level[building] > before;
   }
   copy->underConstruction = kind;
   copy->weeksBuilt = weeks;

@@ -50,6 +50,8 @@ class Player {
   u16 aiCopy = 0;  // 1..7 a computer player, 0 the human
   u8 siteCount = 0;
   u8 lastFinishedKind = 0;
+  // Whether that building's level rose: a storm that ends a build leaves it.
+  bool lastFinishedGrew = false;
   u16 index = 0;
   u32 flags = 0;
   u8 researchRegion = 255;

@@ -290,6 +290,15 @@ TEST_F(MirrorTest, OfficesAndConstructionFollowTheCore) {
   Apply(CoreMsgId::kConstruction, Msg(0).U32(5).Raw(levels, 9).U8(255).U16(0).bytes());
   EXPECT_TRUE(player_.flags & PlayerFlag::kConstructionDone);
   EXPECT_EQ(player_.lastFinishedKind, 4u);
+  EXPECT_TRUE(player_.lastFinishedGrew);
+  // A build of the marketing building that ends without a new level (a
+  // storm's damage) finishes nothing.
+  Apply(CoreMsgId::kConstruction, Msg(0).U32(5).Raw(levels, 9).U8(4).U16(5).bytes());
+  player_.flags &= ~PlayerFlag::kConstructionDone;
+  Apply(CoreMsgId::kConstruction, Msg(0).U32(5).Raw(levels, 9).U8(255).U16(0).bytes());
+  EXPECT_TRUE(player_.flags & PlayerFlag::kConstructionDone);
+  EXPECT_EQ(player_.lastFinishedKind, 4u);
+  EXPECT_FALSE(player_.lastFinishedGrew);
   EXPECT_EQ(player_.MaxMarketingLevel(), 1u);
   Apply(CoreMsgId::kCampaignProgress, Msg(0).U32(500).U32(500).bytes());
   EXPECT_EQ(player_.campaignTarget, 0u);

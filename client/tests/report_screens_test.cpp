@@ -152,14 +152,19 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
     plrPlayer.design.demand = c.weeklyDemand;
     EXPECT_EQ(SalesAdvice(r, region), c.lines);
   }
-  // In the first half year the buyers are still coming: the stock line says
-  // where they come from instead of asking for fewer workers.
-  {
+  // A well-reached region the player leads, where prices matter little.
+  const auto ledRegion = [] {
     Region r{};
     r.leader = 0;
     r.reach[0] = 90;
     r.wealthClass = 8;
     for (float& f : r.desireFactor) f = 1.0f;
+    return r;
+  };
+  // In the first half year the buyers are still coming: the stock line says
+  // where they come from instead of asking for fewer workers.
+  {
+    Region r = ledRegion();
     RegionUnitsSold[region][0] = 20;
     RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
     plrPlayer.design.stock = 560;
@@ -185,11 +190,7 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
     const u32 savedCount = ClientRegionCount;
     ClientRegions = records;
     ClientRegionCount = 4;
-    Region r{};
-    r.leader = 0;
-    r.reach[0] = 90;
-    r.wealthClass = 8;
-    for (float& f : r.desireFactor) f = 1.0f;
+    Region r = ledRegion();
     RegionUnitsSold[region][0] = 30;
     RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
     plrPlayer.design = {};

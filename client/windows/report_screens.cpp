@@ -351,10 +351,10 @@ bool UnexploredRegionsLeft(u32 own) {
   return unexplored > 0;
 }
 
-}  // namespace
-
 // The first half year, in game days.
 constexpr u16 kBuyersComingDays = 26 * 7;
+
+}  // namespace
 
 std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   std::vector<std::string> lines;

@@ -107,6 +107,9 @@ void OnDate(ByteReader r) {
   if (FindIdleFactories().count > 0) WarnOnce(WarningCause::kFactoryIdle);
   NoteRegionReach();
   if (FindFallingReach(50).region) WarnOnce(WarningCause::kReachFalling);
+  // The buyers of a company grow most with the regions it explores, one at
+  // a time: the next is offered as soon as the last is done.
+  if (WaitingExploration(2).region) WarnOnce(WarningCause::kExploreIdle);
   plrPlayer.FlushUnitUpdates();
 }
 

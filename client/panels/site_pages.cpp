@@ -45,18 +45,6 @@ bool SlotActive(u32 slot) {
 
 }  // namespace
 
-void RegionResearchFigures(u8 region, u32* cost, u32* weeks) {
-  u32 nearest = 100;
-  for (u32 r = 1; r < kMirrorRegions; ++r) {
-    if (!plrPlayer.offices[r]) continue;
-    const u32 a = RegionMap ? RegionMap->Adjacency(region, static_cast<u8>(r)) : 100;
-    if (a < nearest) nearest = a;
-  }
-  const u32 d = nearest + 1;
-  *cost = RegionResearchPrice(d);
-  *weeks = RegionResearchWeeks(d);
-}
-
 // ---- build site
 
 BuildSitePage::BuildSitePage(MWin* panel, Canvas* target, MemManager*, SpriteManager* sprites)

@@ -89,6 +89,3 @@ class TwoButtonPage : public MWin {
   TwoButtonPage(MWin* panel, Canvas* canvas, SpriteManager* sprites);
   static void Paint(MWin* window);
 };
-
-// Research cost (dollars) and weeks of a region from the nearest own office.
-void RegionResearchFigures(u8 region, u32* cost, u32* weeks);

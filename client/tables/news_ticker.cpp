@@ -101,6 +101,7 @@ namespace {
 // place in `at` of the first line shown.
 u32 FirstShownOf(const std::vector<u32>& at, u32 rows) {
   const u32 n = static_cast<u32>(at.size());
+  if (rows == 0) return n;
   const auto continues = [&at](u32 i) { return NewsTicker.lines[at[i]][0] == ' '; };
   u32 first = n > rows ? n - rows : 0;
   while (first < n && continues(first)) ++first;
@@ -288,6 +289,13 @@ FallingReach FindFallingReach(u8 below) {
   return {};
 }
 
+OfferedResearch WaitingExploration(u32 cashTimes) {
+  if (plrPlayer.researchRegion != kNoneRegion) return {};
+  const OfferedResearch offer = CheapestResearch();
+  if (!offer.region || LocalMoney() * 100 < i64{offer.cost} * cashTimes) return {};
+  return offer;
+}
+
 IdleFactories FindIdleFactories() {
   IdleFactories idle;
   // A factory still being built has no level yet; one being enlarged
@@ -377,6 +385,13 @@ void WarningText(WarningCause cause, char* out, u32 size) {
                     f.region ? ClientRegionName(f.region) : "", f.reach);
       return;
     }
+    case WarningCause::kExploreIdle: {
+      const OfferedResearch offer = WaitingExploration(1);
+      FormatNumber(static_cast<i32>(offer.cost > 0x7FFFFFFFu ? 0x7FFFFFFFu : offer.cost), cash, 0);
+      std::snprintf(out, size, "Erkunden Sie %.24s ($%s): dort warten neue K\xE4ufer.",
+                    offer.region ? ClientRegionName(offer.region) : "", cash);
+      return;
+    }
     case WarningCause::kCount:
       break;
   }
@@ -426,6 +441,7 @@ void ReviewWarningCauses() {
   if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
   if (FindIdleFactories().count == 0) Warned(WarningCause::kFactoryIdle) = false;
   if (FindFallingReach(60).region == 0) Warned(WarningCause::kReachFalling) = false;
+  if (WaitingExploration(1).region == 0) Warned(WarningCause::kExploreIdle) = false;
   // A line whose cause has ended would tell the player to fix what is fixed;
   // one whose cause holds keeps its figures those of the other screens.
   bool changed = false;

@@ -4,6 +4,7 @@
 
 #include "base/types.h"
 #include "content/sprite_names.h"
+#include "tables/region_table.h"
 
 constexpr u32 kNewsLines = 10;
 constexpr u32 kNewsLineSize = 95;
@@ -58,6 +59,7 @@ enum class WarningCause : u8 {
   kResearchIdle,
   kFactoryIdle,   // a finished factory with no workers
   kReachFalling,  // a region's reach runs down since no executive stands there
+  kExploreIdle,   // no region is being explored though the cash pays for one
   kCount
 };
 // Shows the cause's line unless it is already showing for this cause.
@@ -88,6 +90,9 @@ struct FallingReach {
 };
 FallingReach FindFallingReach(u8 below);
 void NoteRegionReach();
+// The region the research page offers cheapest while no exploration runs
+// and the cash holds `cashTimes` times its cost; region 0 otherwise.
+OfferedResearch WaitingExploration(u32 cashTimes);
 // The low-money threshold in CashUnit for a day counter.
 i32 LowMoneyThreshold(u16 dayCounter);
 // The ticker line of a cause from the mirror's figures as they stand.

@@ -9,6 +9,7 @@
 #include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
+#include "requests/requests.h"
 #include "seams/front_end.h"
 #include "sim/offices.h"
 #include "tables/world_views.h"
@@ -125,6 +126,32 @@ const char* ClientRegionName(u32 r) {
 bool RegionRevealedTo(u32 r, u32 player) {
   const u8* p = RegionRecord(r);
   return p && player < 8 && (p[RegionField::kRevealed] & (1u << player));
+}
+
+void RegionResearchFigures(u8 region, u32* cost, u32* weeks) {
+  u32 nearest = 100;
+  for (u32 r = 1; r < kMirrorRegions; ++r) {
+    if (!plrPlayer.offices[r]) continue;
+    const u32 a = RegionMap ? RegionMap->Adjacency(region, static_cast<u8>(r)) : 100;
+    if (a < nearest) nearest = a;
+  }
+  const u32 d = nearest + 1;
+  *cost = RegionResearchPrice(d);
+  *weeks = RegionResearchWeeks(d);
+}
+
+OfferedResearch CheapestResearch() {
+  const u32 own = plrPlayer.index & 7;
+  OfferedResearch best;
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r) {
+    if (RegionPopulation(r) == 0 || RegionRevealedTo(r, own)) continue;
+    u32 cost = 0, weeks = 0;
+    RegionResearchFigures(static_cast<u8>(r), &cost, &weeks);
+    if (!best.region || cost < best.cost ||
+        (cost == best.cost && RegionPopulation(r) > RegionPopulation(best.region)))
+      best = {r, cost};
+  }
+  return best;
 }
 
 void FreeRegionTable() {

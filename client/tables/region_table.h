@@ -96,6 +96,16 @@ u8 RegionReach(u32 r);
 u8 RegionStandardSetter(u32 r);
 const char* ClientRegionName(u32 r);
 bool RegionRevealedTo(u32 r, u32 player);
+// Research cost (dollars) and weeks of a region from the nearest own office.
+void RegionResearchFigures(u8 region, u32* cost, u32* weeks);
+// The region the research page offers cheapest to the local player (the
+// nearest to its offices, the most populous of those), with its cost;
+// region 0 when every region with buyers is explored.
+struct OfferedResearch {
+  u32 region = 0;
+  u32 cost = 0;
+};
+OfferedResearch CheapestResearch();
 
 // The per-game reset: the table freed, the history and series zeroed, the
 // filter words back to their start values.

@@ -342,6 +342,66 @@ TEST_F(DateTest, AReachThatRunsDownWithoutAnExecutiveShowsOneLine) {
   ResetNewsTicker();
 }
 
+TEST_F(DateTest, WhileNoRegionIsExploredTheNextOfferedIsNamedOnce) {
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  plrPlayer.index = 0;
+  u8 regions[5 * kClientRegionSize] = {};
+  const char* const names[5] = {"", "Kaldmoor", "Vellichor", "Tidemarrow Reach and Grisholm",
+                                "Stillwater"};
+  const u32 people[5] = {0, 50000, 100000, 300000, 0};
+  for (u32 r = 1; r < 5; ++r) {
+    u8* p = regions + r * kClientRegionSize;
+    std::strcpy(reinterpret_cast<char*>(p), names[r]);
+    for (u32 b = 0; b < 4; ++b)
+      p[RegionField::kPopulation + b] = static_cast<u8>(people[r] >> 8 * b);
+  }
+  regions[kClientRegionSize + RegionField::kRevealed] = 1;
+  u8* const savedRegions = ClientRegions;
+  const u32 savedCount = ClientRegionCount;
+  ClientRegions = regions;
+  ClientRegionCount = 4;
+  OfficeRecord home;
+  plrPlayer.offices[1] = &home;
+  const auto days = [this](int n) {
+    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
+  };
+  // Each exploration costs $750,000 here: the line waits for twice that.
+  plrPlayer.money = 10000;
+  days(3);
+  EXPECT_FALSE(WarningShowing(WarningCause::kExploreIdle));
+  plrPlayer.money = 20000;
+  days(30);
+  EXPECT_EQ(TickerLines("Erkunden"), 1) << "once, not every day";
+  EXPECT_EQ(TickerLines("Erkunden Sie Tidemarrow Reach and Gri ($750,000): dort warten neue "
+                        "K\xE4ufer."),
+            1)
+      << "the most populous of the cheapest; the name cut to one line";
+  for (u32 i = 0; i < NewsTicker.count; ++i)
+    EXPECT_LE(std::strlen(NewsTicker.lines[i]), kNewsLineChars) << NewsTicker.lines[i];
+  // An exploration under way ends it; once done, the next region is named.
+  plrPlayer.researchRegion = 3;
+  days(1);
+  EXPECT_EQ(TickerLines("Erkunden"), 0);
+  regions[3 * kClientRegionSize + RegionField::kRevealed] = 1;
+  plrPlayer.researchRegion = kNoneRegion;
+  days(1);
+  EXPECT_EQ(TickerLines("Erkunden Sie Vellichor ($750,000)"), 1);
+  // Cash below the price ends it; the region without people is never offered.
+  plrPlayer.money = 7000;
+  days(1);
+  EXPECT_FALSE(WarningShowing(WarningCause::kExploreIdle));
+  plrPlayer.money = 20000;
+  regions[2 * kClientRegionSize + RegionField::kRevealed] = 1;
+  days(7);
+  EXPECT_EQ(TickerLines("Erkunden"), 0);
+  plrPlayer.offices[1] = nullptr;
+  ClientRegions = savedRegions;
+  ClientRegionCount = savedCount;
+  plrPlayer.Clear();
+  ResetNewsTicker();
+}
+
 TEST_F(DateTest, AFactoryWithoutWorkersShowsOneLineUntilWorkersAreHired) {
   ResetNewsTicker();
   MessageSpeed = 255;

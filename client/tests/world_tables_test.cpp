@@ -375,6 +375,16 @@ TEST_F(WorldTablesTest, AStandingWarningStaysShownAboveTheNewsUntilItsCauseEnds)
   EXPECT_FALSE(WarningShowing(WarningCause::kResearchIdle));
   EXPECT_EQ(Shown(3), (std::vector<std::string>{"later 1", "later 2", "later 3"}));
   plrPlayer.Clear();
+  // More warnings than rows and nothing else in the ticker: the older one
+  // has the row.
+  ResetNewsTicker();
+  ResetWarningCauses();
+  plrPlayer.money = static_cast<u32>(-1044);
+  WarnOnce(WarningCause::kResearchIdle);
+  WarnOnce(WarningCause::kNoMoney);
+  EXPECT_EQ(Shown(1), (std::vector<std::string>{idle}));
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, broke}));
+  plrPlayer.Clear();
 }
 
 TEST_F(WorldTablesTest, UserMessageKindsChooseTheirSounds) {

@@ -408,12 +408,13 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
                   ClientPlayerSlots[cheapest].companyName, plrPlayer.rivalDesigns[cheapest].price);
     lines.emplace_back(text);
   }
-  // A stock of many weeks' demand costs money and sells nothing more.
+  // A stock of four weeks' demand that still grows costs money and sells
+  // nothing more.
   const ProductDesign& d = plrPlayer.design;
   // In a company's first half year its buyers are still coming: reach grows
   // with each executive and explored region, so fewer workers would be
   // short of them soon.
-  if (d.demand > 0 && StockWeeks(d.stock, d.demand) >= 10 && d.weeklyProduction > d.demand) {
+  if (d.demand > 0 && StockWeeks(d.stock, d.demand) >= 4 && d.weeklyProduction > d.demand) {
     std::snprintf(text, sizeof text,
                   DayCounter < kBuyersComingDays
                       ? "Ihr Lager reicht %u Wochen. Vertreter und Regionen bringen K\xE4ufer."

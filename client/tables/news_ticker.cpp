@@ -388,8 +388,15 @@ void WarningText(WarningCause cause, char* out, u32 size) {
     case WarningCause::kExploreIdle: {
       const OfferedResearch offer = WaitingExploration(1);
       FormatNumber(static_cast<i32>(offer.cost > 0x7FFFFFFFu ? 0x7FFFFFFFu : offer.cost), cash, 0);
-      std::snprintf(out, size, "Erkunden Sie %.24s ($%s): dort warten neue K\xE4ufer.",
-                    offer.region ? ClientRegionName(offer.region) : "", cash);
+      const char* name = offer.region ? ClientRegionName(offer.region) : "";
+      // The map does not show the names of unexplored regions: an explored
+      // one beside it tells the player where to click.
+      if (const u32 by = KnownNeighbour(offer.region))
+        std::snprintf(out, size, "Erkunden Sie %.18s bei %.18s ($%s): neue K\xE4ufer.", name,
+                      ClientRegionName(by), cash);
+      else
+        std::snprintf(out, size, "Erkunden Sie %.24s ($%s): dort warten neue K\xE4ufer.", name,
+                      cash);
       return;
     }
     case WarningCause::kCount:

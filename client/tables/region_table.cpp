@@ -154,6 +154,23 @@ OfferedResearch CheapestResearch() {
   return best;
 }
 
+u32 KnownNeighbour(u32 region) {
+  if (!RegionMap || region == 0 || region >= kClientRegionSlots) return 0;
+  const u32 own = plrPlayer.index & 7;
+  u32 best = 0;
+  bool bestOffice = false;
+  for (const u8 n : RegionMap->Neighbours(static_cast<u8>(region))) {
+    if (n == 0 || n > ClientRegionCount || !RegionRevealedTo(n, own)) continue;
+    const bool office = n < kMirrorRegions && plrPlayer.offices[n];
+    if (!best || office > bestOffice ||
+        (office == bestOffice && RegionPopulation(n) > RegionPopulation(best))) {
+      best = n;
+      bestOffice = office;
+    }
+  }
+  return best;
+}
+
 void FreeRegionTable() {
   delete[] ClientRegions;
   ClientRegions = nullptr;

@@ -106,6 +106,9 @@ struct OfferedResearch {
   u32 cost = 0;
 };
 OfferedResearch CheapestResearch();
+// An explored region next to `region` by which a player finds it on the map:
+// one with an own office first, else the most populous; 0 when none.
+u32 KnownNeighbour(u32 region);
 
 // The per-game reset: the table freed, the history and series zeroed, the
 // filter words back to their start values.

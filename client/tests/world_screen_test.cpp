@@ -207,8 +207,28 @@ TEST_F(WorldScreenTest, TheMiniMapsFrameFollowsTheViewAndAPressMovesIt) {
 
 TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchIsBought) {
   StartSinglePlayer(1);
-  // A click on a region the player has not revealed, beside the home.
   const u16 local = plrPlayer.index;
+  const auto tickerHas = [](const std::string& line) {
+    for (u32 i = 0; i < NewsTicker.count; ++i)
+      if (NewsTicker.lines[i] == line) return true;
+    return false;
+  };
+  // While nothing is being explored the ticker names the region offered
+  // cheapest, by an explored one beside it, since the map shows no names
+  // of unexplored regions.
+  RunWeeks(1);
+  const OfferedResearch offer = CheapestResearch();
+  ASSERT_NE(offer.region, 0u);
+  EXPECT_FALSE(RegionRevealedTo(offer.region, local));
+  const u32 by = KnownNeighbour(offer.region);
+  ASSERT_NE(by, 0u);
+  EXPECT_TRUE(RegionRevealedTo(by, local));
+  const auto beside = RegionMap->Neighbours(static_cast<u8>(offer.region));
+  EXPECT_NE(std::find(beside.begin(), beside.end(), by), beside.end());
+  const std::string explore = std::string("Erkunden Sie ") + ClientRegionName(offer.region) +
+                              " bei " + ClientRegionName(by) + " ($100,000): neue K\xE4ufer.";
+  EXPECT_TRUE(tickerHas(explore)) << explore;
+  // A click on a region the player has not revealed, beside the home.
   u8 hidden = 0;
   i16 x = 0, y = 0;
   FindRegionPoint([&](u8 r) { return !RegionRevealedTo(r, local); }, &x, &y, &hidden);
@@ -238,6 +258,8 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
   EXPECT_EQ(plrPlayer.researchRegion, hidden);
   Frames(3);
   EXPECT_TRUE(research->hidden());
+  RunWeeks(1);
+  EXPECT_FALSE(tickerHas(explore)) << "an exploration under way ends the line";
   Save("world_research_running");
   // Revealed when the Core says so: the new-building button takes the place.
   for (int week = 0; week < 30 && !RegionRevealedTo(hidden, local); ++week) RunWeeks(1);

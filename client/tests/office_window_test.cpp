@@ -144,6 +144,50 @@ TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {
   Save("office_window_staff_at_maximum");
 }
 
+// The thumb stands where the count is on the track, however the count came
+// about: pages of the track, the Core's own change of the office, and the
+// red part only where staff are in use.
+TEST_F(OfficeWindowTest, TheStaffThumbStandsAtTheCount) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  Office* home = CoreHomeOffice();
+  ASSERT_NE(home, nullptr);
+  ScrollTrack* track = w->staff->slider->track;
+  const u32 cap = track->count() - 1;
+  ASSERT_GE(cap, 30u);
+  auto offsetOf = [&](u32 count) {
+    return (static_cast<u32>(track->trackLength()) - track->thumbLength()) * count / cap;
+  };
+  // A press on the track beside the thumb pages by ten.
+  for (int i = 0; i < 3; ++i) ClickAt(track, track->width - 2, track->height / 2);
+  RunWeeks(1);
+  ASSERT_EQ(home->staff.count[StaffKind::kWorkers], 30);
+  EXPECT_EQ(track->position(), 30u);
+  EXPECT_EQ(track->thumbOffset(), offsetOf(30));
+
+  // The Core fills the factory by itself: the thumb goes with the figure.
+  home->staff.count[StaffKind::kWorkers] = static_cast<u16>(cap);
+  SendOfficeInfo(0);
+  Frames(2);
+  ASSERT_EQ(SelectedOffice()->staff.count[StaffKind::kWorkers], cap);
+  EXPECT_EQ(track->position(), cap);
+  EXPECT_EQ(track->thumbOffset(), offsetOf(cap));
+  Save("office_window_staff_full");
+
+  // Nobody in use: no red on the track, not even under the thumb's place 0.
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+  w->Refresh();
+  ASSERT_EQ(w->staffLevel[StaffKind::kWorkers], 0u);
+  EXPECT_EQ(track->segmentEnd[0], -1);
+  EXPECT_EQ(track->segmentColor[0], track->trackColor);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0xFFFFFF;
+  w->Refresh();
+  ASSERT_GT(w->staffLevel[StaffKind::kWorkers], 0u);
+  EXPECT_EQ(track->segmentEnd[0], w->staffLevel[StaffKind::kWorkers]);
+  EXPECT_EQ(track->segmentColor[0], palette::kErrorRed);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+}
+
 // The slider's red part, the staff whose output is in use, is named under
 // it, inside the panel.
 TEST_F(OfficeWindowTest, TheStaffSlidersRedPartIsExplained) {

@@ -428,8 +428,13 @@ void StaffPanel::HideHint() {
 void StaffPanel::SetSliderRange(u32 capacity) {
   slider->SetCount(capacity + 1);
   slider->SetPos(staffCount);
-  slider->SetFrameColors(office->staffLevel[staffKind], palette::kErrorRed, -1, 255, -1, 255, -1,
-                         255);
+  // With nobody in use the red part would still reach the middle of the
+  // thumb's first place, a red stub at the track's start.
+  const u16 inUse = office->staffLevel[staffKind];
+  if (inUse == 0)
+    slider->SetFrameColors(-1, 255, -1, 255, -1, 255, -1, 255);
+  else
+    slider->SetFrameColors(inUse, palette::kErrorRed, -1, 255, -1, 255, -1, 255);
 }
 
 void StaffPanel::SelectKind() {
@@ -457,6 +462,9 @@ void StaffPanel::Refresh() {
   if (!o) return;
   const u32 k = office->selectedSlot;
   const u32 cap = BuildingTable.staffCapacity[Entry(k, o->level[k])];
+  // The Core's office messages change the count without the slider: the
+  // thumb stands where the figure beside it says.
+  if (StaffKindOfSlot(k) == staffKind) staffCount = o->staff.count[staffKind];
   SetSliderRange(cap);
   // A building finished (or sold) under the selected plot gains (or loses)
   // its staff: the slider follows without another click on the plot.

@@ -7,6 +7,8 @@
 #include "controls/scroll_bar.h"
 #include "font/font.h"
 #include "frame/game_screens.h"
+#include "link/dispatch.h"
+#include "map/region_manager.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_panels.h"
@@ -15,14 +17,18 @@
 #include "panels/left_panels.h"
 #include "panels/production/production_panel.h"
 #include "panels/research/research_panel.h"
+#include "save/saved_game.h"
+#include "screens/results_window.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
 #include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
+#include "windows/game_menu.h"
 #include "world/company.h"
 #include "world/office.h"
+#include "world/region.h"
 
 namespace {
 
@@ -47,6 +53,35 @@ class OfficeWindowTest : public ClientGameTest {
     return TestCompanyWindows().office;
   }
   static Office* CoreHomeOffice() { return Companies[0] ? Companies[0]->offices : nullptr; }
+  // A second office beside the home office's region, as a bought one is
+  // made, with a garage and 20 workers; its region, or kNoneRegion.
+  u8 AddSecondOffice() {
+    const u8 home = plrPlayer.HomeOfficeRegion();
+    for (u8 r : RegionMap->Neighbours(home)) {
+      if (plrPlayer.offices[r]) continue;
+      ++Companies[0]->officesBuilt;
+      Office* office = Companies[0]->AddOffice("Zweitsitz", &Regions[r]);
+      if (!office) return kNoneRegion;
+      office->level[BuildingKind::kProduction] = 1;
+      office->staff.count[StaffKind::kWorkers] = 20;
+      SendOfficeInfo(0);
+      RunWeeks(1);
+      return r;
+    }
+    return kNoneRegion;
+  }
+  // A press and release on the control, as a quick second click comes
+  // from the display: as a double click.
+  void Press(MWin* control, bool quickSecond) {
+    u16 sx = 0, sy = 0;
+    control->LocalToScreen(static_cast<u16>(control->x + control->width / 2),
+                           static_cast<u16>(control->y + control->height / 2), &sx, &sy);
+    Event(platform::InputKind::kMouseMove, sx, sy);
+    Event(quickSecond ? platform::InputKind::kDoubleClick : platform::InputKind::kButtonDown, sx,
+          sy);
+    Event(platform::InputKind::kButtonUp, sx, sy);
+    Frames(1);
+  }
 
   GameScreens screens;
 };
@@ -142,6 +177,112 @@ TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {
     EXPECT_LE(drawn + sw, slider->arrow1->x) << "position " << pos;
   }
   Save("office_window_staff_at_maximum");
+}
+
+// The thumb stands where the count is on the track, however the count came
+// about: pages of the track, the Core's own change of the office, and the
+// red part only where staff are in use.
+TEST_F(OfficeWindowTest, TheStaffThumbStandsAtTheCount) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  Office* home = CoreHomeOffice();
+  ASSERT_NE(home, nullptr);
+  ScrollTrack* track = w->staff->slider->track;
+  const u32 cap = track->count() - 1;
+  ASSERT_GE(cap, 30u);
+  auto offsetOf = [&](u32 count) {
+    return (static_cast<u32>(track->trackLength()) - track->thumbLength()) * count / cap;
+  };
+  // A press on the track beside the thumb pages by ten.
+  for (int i = 0; i < 3; ++i) ClickAt(track, track->width - 2, track->height / 2);
+  RunWeeks(1);
+  ASSERT_EQ(home->staff.count[StaffKind::kWorkers], 30);
+  EXPECT_EQ(track->position(), 30u);
+  EXPECT_EQ(track->thumbOffset(), offsetOf(30));
+
+  // The Core fills the factory by itself: the thumb goes with the figure.
+  home->staff.count[StaffKind::kWorkers] = static_cast<u16>(cap);
+  SendOfficeInfo(0);
+  Frames(2);
+  ASSERT_EQ(SelectedOffice()->staff.count[StaffKind::kWorkers], cap);
+  EXPECT_EQ(track->position(), cap);
+  EXPECT_EQ(track->thumbOffset(), offsetOf(cap));
+  Save("office_window_staff_full");
+
+  // A loaded game: the thumb at the saved count, not at the one before.
+  ASSERT_EQ(WriteSavedGame("sg1.sav", "Voll", nullptr), 0u);
+  Click(w->staff->slider->arrow0);
+  Frames(2);
+  ASSERT_EQ(track->position(), cap - 1);
+  FrameWindows().gameMenu->Open();
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  Frames(2);
+  ClickButton(FrameWindows().results, 1);
+  std::string error;
+  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
+  ASSERT_EQ(GameUiActive, 1u);
+  Frames(2);
+  w = TestCompanyWindows().office;
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(SelectedOffice(), nullptr);
+  ASSERT_EQ(SelectedOffice()->staff.count[StaffKind::kWorkers], cap);
+  track = w->staff->slider->track;
+  EXPECT_EQ(track->position(), cap);
+  EXPECT_EQ(track->thumbOffset(), offsetOf(cap));
+
+  // Nobody in use: no red on the track, not even under the thumb's place 0.
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+  w->Refresh();
+  ASSERT_EQ(w->staffLevel[StaffKind::kWorkers], 0u);
+  EXPECT_EQ(track->segmentEnd[0], -1);
+  EXPECT_EQ(track->segmentColor[0], track->trackColor);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0xFFFFFF;
+  w->Refresh();
+  ASSERT_GT(w->staffLevel[StaffKind::kWorkers], 0u);
+  EXPECT_EQ(track->segmentEnd[0], w->staffLevel[StaffKind::kWorkers]);
+  EXPECT_EQ(track->segmentColor[0], palette::kErrorRed);
+  plrPlayer.marketingSpend[StaffKind::kWorkers] = 0;
+}
+
+// The arrows over the office step both ways and wrap; a quick second click
+// turns the page again; each page's thumb stands at its own office's count.
+TEST_F(OfficeWindowTest, TheArrowsTurnThePagesBothWays) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  const u8 home = SelectedRegion;
+  ASSERT_EQ(home, plrPlayer.HomeOfficeRegion());
+  for (int i = 0; i < 3; ++i) Click(w->staff->slider->arrow1);
+  const u8 second = AddSecondOffice();
+  ASSERT_NE(second, kNoneRegion);
+  ASSERT_EQ(plrPlayer.siteCount, 2);
+  ASSERT_EQ(SelectedRegion, home);
+  ASSERT_EQ(plrPlayer.offices[home]->staff.count[StaffKind::kWorkers], 3);
+  ASSERT_EQ(plrPlayer.offices[second]->staff.count[StaffKind::kWorkers], 20);
+  MWin* previous = Find(w, OfficeControl::kPrevious);
+  MWin* next = Find(w, OfficeControl::kNext);
+  ASSERT_NE(previous, nullptr);
+  ASSERT_NE(next, nullptr);
+  ScrollTrack* track = w->staff->slider->track;
+  struct Step {
+    MWin* arrow;
+    bool quick;
+    u8 region;
+  };
+  const Step steps[] = {
+      {previous, false, second},  // from office 1 back to the last
+      {previous, false, home},   {next, false, second},  {next, false, home},
+      {previous, false, second}, {previous, true, home}, {next, false, second},
+      {next, true, home},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message()
+                 << (s.arrow == previous ? "previous" : "next") << (s.quick ? " quick" : ""));
+    if (!s.quick) Frames(30);  // past the double-click time
+    Press(s.arrow, s.quick);
+    EXPECT_EQ(SelectedRegion, s.region);
+    EXPECT_EQ(track->position(), plrPlayer.offices[s.region]->staff.count[StaffKind::kWorkers]);
+  }
 }
 
 // The slider's red part, the staff whose output is in use, is named under

@@ -54,7 +54,10 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
       font(sprites),
       mainScreen_(mainScreen),
       mainDate_(mainDate),
-      mainCash_(mainCash) {
+      mainCash_(mainCash),
+      tickerChanged_(Notice::kNewsTicker, this, [](OfficeWindow& w) {
+        if (!w.hidden()) w.Invalidate();
+      }) {
   canvas = target;
   spriteManager = sprites;
   SetPosition(0, 0);

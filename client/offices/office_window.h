@@ -5,6 +5,7 @@
 #pragma once
 
 #include "font/font.h"
+#include "frame/notices.h"
 #include "offices/office_controls.h"
 #include "window/mwin.h"
 
@@ -57,4 +58,6 @@ class OfficeWindow : public MWin {
   MainScreen* mainScreen_;
   DateDisplay* mainDate_;
   CashDisplay* mainCash_;
+  // Its two ticker rows follow the news as the main screen's do.
+  NoticeHandler<OfficeWindow> tickerChanged_;
 };

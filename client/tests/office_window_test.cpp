@@ -423,4 +423,30 @@ TEST_F(OfficeWindowTest, RefusedPurchasesChangeNothing) {
   }
 }
 
+// The office window draws two ticker rows of its own: a line added while a
+// screen holds the game over it (the pause set by space) shows at once, not
+// when something else repaints the office.
+TEST_F(OfficeWindowTest, ItsTickerRowsFollowTheNewsUnderAScreenThatHoldsTheGame) {
+  OpenHomeOffice();
+  Frames(2);
+  const auto tickerPixels = [] {
+    std::vector<u32> pixels;
+    Canvas* display = DisplayCanvas();
+    if (display->Lock(nullptr) != kOk) return pixels;
+    for (i16 y = 538; y < 564; ++y)
+      for (i16 x = 113; x < 540; ++x) pixels.push_back(display->GetPixel(x, y));
+    display->Unlock();
+    return pixels;
+  };
+  Screens().OpenGameWindow(GameWindow::kYearlyReport);
+  Frames(2);
+  const std::vector<u32> before = tickerPixels();
+  ASSERT_FALSE(before.empty());
+  Char(' ');
+  ASSERT_EQ(std::string(NewsTicker.lines[NewsTicker.count - 1]), "Spiel wird pausiert...");
+  Frames(2);
+  EXPECT_NE(tickerPixels(), before) << "the office's ticker rows still show the old lines";
+  Key(0x1B);
+}
+
 }  // namespace

@@ -386,18 +386,18 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
     lines.emplace_back(text);
   }
   // Price: a price-conscious region buys from the cheapest rival that sells
-  // there.
+  // there, and only the buyers who find the product compare its price.
   const i32 awareness = 100 - 10 * (r.wealthClass + 1);
   const u32 ownPrice = plrPlayer.rivalDesigns[own].price;
   u32 cheapest = kCompanySlots;
   for (u32 p = 0; p < kCompanySlots; ++p) {
     if (p == own || !(ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive)) continue;
-    if (RegionUnitsSold[region][p] == 0 && r.leadershipShare[p] == 0) continue;
+    if (RegionUnitsSold[region][p] == 0) continue;
     const u32 price = plrPlayer.rivalDesigns[p].price;
     if (price == 0) continue;
     if (cheapest == kCompanySlots || price < plrPlayer.rivalDesigns[cheapest].price) cheapest = p;
   }
-  if (awareness > 50 && cheapest < kCompanySlots &&
+  if (awareness > 50 && cheapest < kCompanySlots && r.reach[own] >= 30 &&
       u64{ownPrice} * 10 > u64{plrPlayer.rivalDesigns[cheapest].price} * 11) {
     // The name last, so a long one is what the window's width shortens.
     // Where buyers already go unserved a lower price would only sell out

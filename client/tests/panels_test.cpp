@@ -260,7 +260,7 @@ TEST_F(PanelsTest, CampaignsOfEveryMediumStartedByClicksRunInTheCore) {
       // busy, not missing.
       EXPECT_EQ(panel->pointsDisplay->available, 0u);
       EXPECT_GT(panel->pointsDisplay->total, 0u);
-      EXPECT_STREQ(panel->weeksLabel, "Kr\xE4\x66te durch Kampagnen belegt");
+      EXPECT_STREQ(panel->weeksLabel, "Belegt: eine Kampagne mit \"Ende\" beenden");
     }
 
     // The row holds the campaign's id; its "Ende" withdraws that campaign.

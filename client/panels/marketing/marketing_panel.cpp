@@ -247,10 +247,11 @@ void MarketingPanel::FillTargets() {
 void MarketingPanel::WeeksLabel(u32 points) {
   const u32 kind = KindIndex();
   if (points == 0) {
-    // Staff whose points the running campaigns take are busy, not missing.
-    std::snprintf(
-        weeksLabel, sizeof weeksLabel, "%s",
-        pointsDisplay->total > 0 ? "Kr\xE4\x66te durch Kampagnen belegt" : "Keine Marketingkr.");
+    // Staff whose points the running campaigns take are busy, not missing:
+    // a campaign runs and takes them until its "Ende".
+    std::snprintf(weeksLabel, sizeof weeksLabel, "%s",
+                  pointsDisplay->total > 0 ? "Belegt: eine Kampagne mit \"Ende\" beenden"
+                                           : "Keine Marketingkr.");
   } else if (plrPlayer.campaignTarget > 0) {
     const u32 left = plrPlayer.campaignTarget > plrPlayer.campaignProgress
                          ? plrPlayer.campaignTarget - plrPlayer.campaignProgress

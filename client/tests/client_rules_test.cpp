@@ -91,10 +91,33 @@ class DateTest : public ::testing::Test {
     ResetUiGameState();
     plrPlayer.money = 1000000;
   }
+  void TearDown() override {
+    if (!usesRegions_) return;
+    ClientRegions = savedRegions_;
+    ClientRegionCount = savedCount_;
+  }
   void Date(u16 dayCounter) {
     const std::array<u8, 10> f = DateFields(0, dayCounter);
     OnDate(ByteReader(f.data(), f.size()));
   }
+  void Days(int n) {
+    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
+  }
+  // The test's region records stand in for the client's table until it ends.
+  void UseRegions(u8* records, u32 count) {
+    if (!usesRegions_) {
+      savedRegions_ = ClientRegions;
+      savedCount_ = ClientRegionCount;
+      usesRegions_ = true;
+    }
+    ClientRegions = records;
+    ClientRegionCount = count;
+  }
+
+ private:
+  bool usesRegions_ = false;
+  u8* savedRegions_ = nullptr;
+  u32 savedCount_ = 0;
 };
 
 TEST_F(DateTest, TheLengthOfADayComesFromTheTicksBetweenDates) {
@@ -157,9 +180,6 @@ TEST_F(DateTest, TheLowMoneyLineEndsWhileTheCashGrowsAgain) {
   MessageSpeed = 255;
   DayCounter = 365 * 11;  // a threshold of $6,000,000
   LowMoneyCountdown = 0;
-  const auto days = [this](int n) {
-    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
-  };
   struct Step {
     u32 money;
     bool showing;
@@ -175,7 +195,7 @@ TEST_F(DateTest, TheLowMoneyLineEndsWhileTheCashGrowsAgain) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.money);
     plrPlayer.money = s.money;
-    days(29);
+    Days(29);
     EXPECT_EQ(WarningShowing(WarningCause::kLowMoney), s.showing);
     EXPECT_EQ(TickerLines(s.line), s.showing ? 1 : 0);
   }
@@ -299,45 +319,37 @@ TEST_F(DateTest, AReachThatRunsDownWithoutAnExecutiveShowsOneLine) {
     p[RegionField::kRevealed] = 1;
   }
   const auto reach = [&](u32 r, u8 v) { regions[r * kClientRegionSize + RegionField::kReach] = v; };
-  u8* const savedRegions = ClientRegions;
-  const u32 savedCount = ClientRegionCount;
-  ClientRegions = regions;
-  ClientRegionCount = 3;
-  const auto days = [this](int n) {
-    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
-  };
+  UseRegions(regions, 3);
   OfficeRecord site;
   plrPlayer.offices[2] = &site;
   reach(1, 90);
   reach(2, 95);
   reach(3, 60);
-  days(7);
+  Days(7);
   reach(1, 45);
   reach(2, 10);  // its office reaches the buyers again
   reach(3, 20);  // never well reached
-  days(7);
+  Days(7);
   EXPECT_TRUE(WarningShowing(WarningCause::kReachFalling));
   EXPECT_EQ(TickerLines("Reichweite"), 1);
   EXPECT_EQ(TickerLines("Reichweite in Kaldmoor sinkt: 45%. Vertreter hinschicken."), 1);
   reach(1, 55);  // back over where it began, not yet over where it ends
-  days(7);
+  Days(7);
   EXPECT_EQ(TickerLines("Reichweite in Kaldmoor sinkt: 55%."), 1);
   reach(1, 65);
-  days(2);
+  Days(2);
   EXPECT_FALSE(WarningShowing(WarningCause::kReachFalling));
   EXPECT_EQ(TickerLines("Reichweite"), 0);
   // The longest name is cut so that the line stays one ticker line.
   reach(3, 80);
-  days(1);
+  Days(1);
   reach(3, 5);
-  days(1);
+  Days(1);
   ASSERT_EQ(NewsTicker.count > 0, true);
   EXPECT_EQ(TickerLines("Reichweite in Tidemarrow Reach and Gri sinkt: 5%."), 1);
   for (u32 i = 0; i < NewsTicker.count; ++i)
     EXPECT_LE(std::strlen(NewsTicker.lines[i]), kNewsLineChars) << NewsTicker.lines[i];
   plrPlayer.offices[2] = nullptr;
-  ClientRegions = savedRegions;
-  ClientRegionCount = savedCount;
   plrPlayer.Clear();
   ResetNewsTicker();
 }
@@ -357,21 +369,15 @@ TEST_F(DateTest, WhileNoRegionIsExploredTheNextOfferedIsNamedOnce) {
       p[RegionField::kPopulation + b] = static_cast<u8>(people[r] >> 8 * b);
   }
   regions[kClientRegionSize + RegionField::kRevealed] = 1;
-  u8* const savedRegions = ClientRegions;
-  const u32 savedCount = ClientRegionCount;
-  ClientRegions = regions;
-  ClientRegionCount = 4;
+  UseRegions(regions, 4);
   OfficeRecord home;
   plrPlayer.offices[1] = &home;
-  const auto days = [this](int n) {
-    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
-  };
   // Each exploration costs $750,000 here: the line waits for twice that.
   plrPlayer.money = 10000;
-  days(3);
+  Days(3);
   EXPECT_FALSE(WarningShowing(WarningCause::kExploreIdle));
   plrPlayer.money = 20000;
-  days(30);
+  Days(30);
   EXPECT_EQ(TickerLines("Erkunden"), 1) << "once, not every day";
   EXPECT_EQ(TickerLines("Erkunden Sie Tidemarrow Reach and Gri ($750,000): dort warten neue "
                         "K\xE4ufer."),
@@ -381,23 +387,21 @@ TEST_F(DateTest, WhileNoRegionIsExploredTheNextOfferedIsNamedOnce) {
     EXPECT_LE(std::strlen(NewsTicker.lines[i]), kNewsLineChars) << NewsTicker.lines[i];
   // An exploration under way ends it; once done, the next region is named.
   plrPlayer.researchRegion = 3;
-  days(1);
+  Days(1);
   EXPECT_EQ(TickerLines("Erkunden"), 0);
   regions[3 * kClientRegionSize + RegionField::kRevealed] = 1;
   plrPlayer.researchRegion = kNoneRegion;
-  days(1);
+  Days(1);
   EXPECT_EQ(TickerLines("Erkunden Sie Vellichor ($750,000)"), 1);
   // Cash below the price ends it; the region without people is never offered.
   plrPlayer.money = 7000;
-  days(1);
+  Days(1);
   EXPECT_FALSE(WarningShowing(WarningCause::kExploreIdle));
   plrPlayer.money = 20000;
   regions[2 * kClientRegionSize + RegionField::kRevealed] = 1;
-  days(7);
+  Days(7);
   EXPECT_EQ(TickerLines("Erkunden"), 0);
   plrPlayer.offices[1] = nullptr;
-  ClientRegions = savedRegions;
-  ClientRegionCount = savedCount;
   plrPlayer.Clear();
   ResetNewsTicker();
 }
@@ -408,50 +412,42 @@ TEST_F(DateTest, AFactoryWithoutWorkersShowsOneLineUntilWorkersAreHired) {
   u8 regions[3 * kClientRegionSize] = {};
   std::strcpy(reinterpret_cast<char*>(regions + kClientRegionSize), "Kaldmoor");
   std::strcpy(reinterpret_cast<char*>(regions + 2 * kClientRegionSize), "Quenmere Downs");
-  u8* const savedRegions = ClientRegions;
-  const u32 savedCount = ClientRegionCount;
-  ClientRegions = regions;
-  ClientRegionCount = 2;
-  const auto days = [this](int n) {
-    for (int d = 0; d < n; ++d) Date(static_cast<u16>(DayCounter + 1));
-  };
+  UseRegions(regions, 2);
   const char* const quenmere =
       "Fabrik in Quenmere Downs ohne Arbeiter: im B\xFCro Personal einstellen.";
   OfficeRecord site, home;
   site.underConstruction = BuildingKind::kProduction;
   plrPlayer.offices[2] = &site;
-  days(30);
+  Days(30);
   EXPECT_EQ(TickerLines("Fabrik"), 0) << "still being built";
   EXPECT_FALSE(WarningShowing(WarningCause::kFactoryIdle));
   site.level[BuildingKind::kProduction] = 1;
   site.underConstruction = BuildingKind::kNone;
-  days(60);
+  Days(60);
   EXPECT_EQ(TickerLines(quenmere), 1) << "once, not every week";
   EXPECT_TRUE(WarningShowing(WarningCause::kFactoryIdle));
   // A second idle factory: the same line counts both.
   home.level[BuildingKind::kProduction] = 2;
   plrPlayer.offices[1] = &home;
-  days(7);
+  Days(7);
   EXPECT_EQ(TickerLines("Fabrik"), 0);
   EXPECT_EQ(TickerLines("2 Fabriken ohne Arbeiter, u.a. in Kaldmoor: Personal einstellen."), 1);
   // Workers in one leave the other named; in both, the line goes.
   home.staff.count[StaffKind::kWorkers] = 5;
-  days(1);
+  Days(1);
   EXPECT_EQ(TickerLines("2 Fabriken"), 0);
   EXPECT_EQ(TickerLines(quenmere), 1);
   site.staff.count[StaffKind::kWorkers] = 3;
-  days(1);
+  Days(1);
   EXPECT_EQ(TickerLines("Fabrik"), 0);
   EXPECT_FALSE(WarningShowing(WarningCause::kFactoryIdle));
   // An enlargement under way keeps the factory working: workers fired
   // there bring the line back, once.
   site.underConstruction = BuildingKind::kProduction;
   site.staff.count[StaffKind::kWorkers] = 0;
-  days(14);
+  Days(14);
   EXPECT_EQ(TickerLines(quenmere), 1);
   plrPlayer.offices[1] = plrPlayer.offices[2] = nullptr;
-  ClientRegions = savedRegions;
-  ClientRegionCount = savedCount;
   plrPlayer.Clear();
   ResetNewsTicker();
 }
@@ -461,10 +457,7 @@ TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
   InitBuildingTable();
   u8 regions[2 * kClientRegionSize] = {};
   std::strcpy(reinterpret_cast<char*>(regions + kClientRegionSize), "Kaldmoor");
-  u8* const savedRegions = ClientRegions;
-  const u32 savedCount = ClientRegionCount;
-  ClientRegions = regions;
-  ClientRegionCount = 1;
+  UseRegions(regions, 1);
   const auto places = [](u8 kind, u8 level) {
     return BuildingTable.staffCapacity[BuildingEntry(kind, level)];
   };
@@ -521,8 +514,6 @@ TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
     ResetNewsTicker();
   }
   plrPlayer.offices[1] = nullptr;
-  ClientRegions = savedRegions;
-  ClientRegionCount = savedCount;
   plrPlayer.Clear();
 }
 

@@ -33,8 +33,10 @@ u32 TicksSinceDate = 0;
 u16 LowMoneyCountdown = 2;
 u16 NoMoneyCountdown = 2;
 u16 NewSalesExecYear = 0;
+u32 SalesExecGrants = 0;
 
 u8 SelectedRegion = kNoneRegion;
+u8 MarkedRegion = kNoneRegion;
 u8 MapMode = 1;
 u8 LastOfficeRegion = kNoneRegion;
 

@@ -85,8 +85,16 @@ extern u32 TicksSinceDate;
 extern u16 LowMoneyCountdown;
 extern u16 NoMoneyCountdown;
 extern u16 NewSalesExecYear;
+// Sales executives the company was given by its yearly revenue (the start's
+// included), as this client counted them: 0 until the game starts, then 1
+// and one more with each new one. A loaded game starts it from the
+// executives held.
+extern u32 SalesExecGrants;
 
 extern u8 SelectedRegion;
+// The region a ticker line named and the map went to: marked on the map
+// and the mini map while it stays selected.
+extern u8 MarkedRegion;
 extern u8 MapMode;
 extern u8 LastOfficeRegion;
 

@@ -82,6 +82,8 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
            sprites::buttons20::kOfficePressed),
   };
   MakeButtons(this, sprites, side, this->side);
+  // Two rows, as the paint draws them.
+  MakeTickerRows(this, 2, 540);
   date = new DateDisplay(this, target, sprites);
   date->SetPosition(11, 19);
   // As wide as the main screen's, which is measured for the longest date.

@@ -14,6 +14,8 @@
 #include "screens/map_view.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
+#include "tables/region_table.h"
+#include "tables/world_views.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/hotspot.h"
@@ -80,6 +82,40 @@ void OpenPanel(MainScreen* screen, u32 panel) {
 }
 
 }  // namespace
+
+TickerRow::TickerRow(MWin* parentWindow, u32 rows, u32 row, i16 top)
+    : MWin(parentWindow), rows_(rows), row_(row) {
+  canvas = parentWindow ? parentWindow->canvas : nullptr;
+  hotSpot.id = static_cast<u16>(TickerControl::kRow0 + row);
+  SetPosition(TickerControl::kLeft, static_cast<i16>(top + TickerControl::kRowHeight * row));
+  SetSize(TickerControl::kWidth, TickerControl::kRowHeight);
+  // The parent draws the line; the control only takes the click.
+  backgroundMode = 0;
+  paint = nullptr;
+  callback = &TickerRow::OnMessage;
+}
+
+u32 TickerRow::OnMessage(void* window, u32 message, WinParam, WinParam) {
+  auto* r = static_cast<TickerRow*>(window);
+  if (MessageType(message) != MWM_LBUTTON_DOWN) return 0;
+  GoToNamedRegion(RegionOfShownRow(r->rows_, r->row_));
+  return 1;
+}
+
+void MakeTickerRows(MWin* parent, u32 rows, i16 top) {
+  for (u32 i = 0; i < rows; ++i) new TickerRow(parent, rows, i, top);
+}
+
+void GoToNamedRegion(u32 region) {
+  if (region == 0 || region > ClientRegionCount || region >= kNoneRegion) return;
+  // A panel over the map gives way to it.
+  if (TheMainScreen) HideBarPanelsIn(TheMainScreen);
+  Screens().GotoOffice(static_cast<u8>(region));
+  Screens().ShowMapArea();
+  MarkedRegion = static_cast<u8>(region);
+  Screens().FollowMapClick(static_cast<u8>(region), true, 0, 0);
+  InvalidateMapViews();
+}
 
 u32 HoveredPanelButtonAt(i32 x, i32 y) {
   if (x >= 70) return 0;
@@ -155,6 +191,8 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   messageLogButton = corner[1];
   for (Button* b : corner)
     if (b) b->flags |= kWinAlwaysPaint;
+  // Three rows, as the paint draws them.
+  MakeTickerRows(this, 3, 532);
   TheMainScreen = this;
   UpdatePanelButtonsHook = &UpdateMainPanelButtons;
   UpdatePanelButtons();

@@ -56,6 +56,27 @@ class MainScreen : public MWin {
   NoticeHandler<MainScreen> screenShowing_;
 };
 
+// The ticker's rows as controls over the lines drawn on the picture: a
+// click on one whose text names a region takes the map there.
+namespace TickerControl {
+constexpr u16 kRow0 = 610;  // rows kRow0, kRow0 + 1, ...
+constexpr i16 kLeft = 113, kWidth = 432, kRowHeight = 12;
+}  // namespace TickerControl
+
+class TickerRow : public MWin {
+ public:
+  TickerRow(MWin* parent, u32 rows, u32 row, i16 top);
+  static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+
+ private:
+  u32 rows_, row_;
+};
+// `rows` ticker rows on `parent`, the first at `top`.
+void MakeTickerRows(MWin* parent, u32 rows, i16 top);
+// The map shows the region, selected and marked, in place of a left-bar
+// panel; nothing for no region.
+void GoToNamedRegion(u32 region);
+
 // The left bar's tooltip for a pointer at (x, y) of the screen: 0 none,
 // else 1 + the button's id.
 u32 HoveredPanelButtonAt(i32 x, i32 y);

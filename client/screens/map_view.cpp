@@ -1,5 +1,6 @@
 #include "screens/map_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -71,7 +72,35 @@ void SayNoSiteThere(u32 region, u32 mode, u32 owner) {
   ShowRefusal(text);
 }
 
+// A square ring around a map point, `size` pixels across, two pixels thick.
+void Ring(Canvas* c, i16 x, i16 y, i16 size, u8 colour) {
+  const i16 h = static_cast<i16>(size / 2);
+  c->SetColor(palette::kInk);
+  c->Rectangle(static_cast<i16>(x - h - 1), static_cast<i16>(y - h - 1),
+               static_cast<i16>(x + h + 1), static_cast<i16>(y + h + 1));
+  c->SetColor(colour);
+  c->Rectangle(static_cast<i16>(x - h), static_cast<i16>(y - h), static_cast<i16>(x + h),
+               static_cast<i16>(y + h));
+  c->Rectangle(static_cast<i16>(x - h + 1), static_cast<i16>(y - h + 1),
+               static_cast<i16>(x + h - 1), static_cast<i16>(y + h - 1));
+}
+
 }  // namespace
+
+bool RegionMarkerPoint(u32 region, i16* x, i16* y) {
+  u16 mx = 0, my = 0;
+  if (!RegionMap || region == 0 || region >= kNoneRegion ||
+      RegionMap->GetMarkerPosition(static_cast<u8>(region), 0, &mx, &my) != 0)
+    return false;
+  *x = static_cast<i16>(mx);
+  *y = static_cast<i16>(my);
+  return true;
+}
+
+u8 ShownMarkedRegion() {
+  if (MarkedRegion != SelectedRegion) MarkedRegion = kNoneRegion;
+  return MarkedRegion == kNoneRegion ? 0 : MarkedRegion;
+}
 
 MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)
     : MWin(parentWindow), font_(sprites), viewsChanged_(Notice::kMapViews, this, [](MapView& v) {
@@ -218,6 +247,10 @@ void MapView::Paint(MWin* window) {
     input.slotColour = slotColour;
     input.travel = v->travel_;
     RegionMap->DrawMap(v->viewCanvas_, v->scrollX, v->scrollY, MapHighlight, input);
+    // The region a ticker line named: a ring where it lies.
+    if (i16 mx = 0, my = 0; RegionMarkerPoint(ShownMarkedRegion(), &mx, &my))
+      Ring(v->viewCanvas_, static_cast<i16>(mx - v->scrollX), static_cast<i16>(my - v->scrollY), 34,
+           palette::kYellowLight);
     if (Books.overlays != kNoSprite) {
       v->spriteManager->PutSprite(-15, -10, Books.overlays, sprites::overlays::kMapFrameTop, 0, 0,
                                   nullptr);
@@ -232,6 +265,7 @@ void MapView::Paint(MWin* window) {
   // The title and the selected region stand on the screen's picture.
   MWin* screen = v->parent;
   if (!screen) return;
+  v->PaintRegionNames();
   if (PrepareFont(screen, v->font_, &Font1Def)) {
     const i16 w = static_cast<i16>(TextWidth(v->font_, MapModeTitle));
     DrawShadowText(screen, v->font_, &Font1Def, static_cast<i16>(247 + (165 - w) / 2), 25,
@@ -248,12 +282,67 @@ void MapView::Paint(MWin* window) {
                                          nullptr);
     }
   }
+  // How many regions are left to explore, under the mini map.
+  const u32 unexplored = UnexploredRegionCount(Local());
+  if (unexplored != v->shownUnexplored_) {
+    // The picture under the old figure is drawn again first.
+    v->shownUnexplored_ = unexplored;
+    screen->Invalidate();
+  }
+  char line[48];
+  UnexploredText(unexplored, line, sizeof line);
+  DrawShadowText(screen, v->font_, &Font2Def, 570, 146, line, palette::kPaleText, palette::kInk);
   Screens().BlinkRegionButtons();
+}
+
+void UnexploredText(u32 count, char* out, std::size_t size) {
+  if (count == 0)
+    std::snprintf(out, size, "Alle Regionen erkundet");
+  else
+    std::snprintf(out, size, "Unerkundet: %u %s", count, count == 1 ? "Region" : "Regionen");
+}
+
+void MapView::PaintRegionNames() {
+  MWin* screen = parent;
+  if (!screen || !PrepareFont(screen, font_, &Font2Def)) return;
+  // Inside the view, clear of its frame.
+  const auto put = [&](i32 vx, i32 vy, const char* name) {
+    const i32 w = TextWidth(font_, name);
+    const i32 x = std::clamp<i32>(vx, 14, std::max<i32>(14, width - 14 - w));
+    const i32 y = std::clamp<i32>(vy, 20, height - 24);
+    DrawShadowText(screen, font_, &Font2Def, static_cast<i16>(this->x + x),
+                   static_cast<i16>(this->y + y), name, palette::kWhite, palette::kInk);
+  };
+  const u8 selected = SelectedRegion;
+  if (i16 mx = 0, my = 0; selected != kNoneRegion && selected != hovered_ &&
+                          RegionKnown(selected) && RegionMarkerPoint(selected, &mx, &my)) {
+    const char* name = ClientRegionName(selected);
+    const i32 vx = mx - scrollX, vy = my - scrollY;
+    if (vx >= 0 && vy >= 0 && vx < width && vy < height)
+      put(vx - TextWidth(font_, name) / 2, vy + 20, name);
+  }
+  if (hovered_ != 0 && RegionKnown(hovered_))
+    put(pointerX_ + 14, pointerY_ + 6, ClientRegionName(hovered_));
 }
 
 u32 MapView::OnMessage(void* window, u32 message, WinParam, WinParam p2) {
   auto* v = static_cast<MapView*>(window);
   const u16 type = MessageType(message);
+  if (type == MWM_MOUSE_LEAVE) {
+    v->hovered_ = 0;
+    return 0;
+  }
+  if (type == MWM_MOUSE_MOVE) {
+    u8 region = 0, right = 0;
+    u32 reserved = 0, slot = 0;
+    if (RegionMap)
+      (void)RegionMap->HitTest(v->scrollX, v->scrollY, PointX(p2), PointY(p2), &region, &reserved,
+                               &slot, &right);  // the region alone is wanted
+    v->hovered_ = region == 255 ? 0 : region;
+    v->pointerX_ = PointX(p2);
+    v->pointerY_ = PointY(p2);
+    return 0;
+  }
   if (type != MWM_LBUTTON_DOWN && type != MWM_RBUTTON_CLICK) return 0;
   if (!RegionMap) return 1;
   u8 region = 0, right = 0;
@@ -392,6 +481,18 @@ void MiniMap::Paint(MWin* window) {
   ClearHighlight();
   m->miniCanvas_->Fill(palette::kInk);
   if (RegionMap) RegionMap->DrawMiniMap(m->miniCanvas_, MapHighlight);
+  // The region a ticker line named: lines across the whole mini map meet
+  // there, so a small region is found too.
+  if (i16 mx = 0, my = 0; RegionMarkerPoint(ShownMarkedRegion(), &mx, &my)) {
+    const i16 px = static_cast<i16>(mx / static_cast<i16>(kMiniMapScale));
+    const i16 py = static_cast<i16>(my / static_cast<i16>(kMiniMapScale));
+    m->miniCanvas_->SetColor(palette::kYellowLight);
+    m->miniCanvas_->HLine(0, static_cast<i16>(px - 5), py);
+    m->miniCanvas_->HLine(static_cast<i16>(px + 5), static_cast<i16>(m->width - 1), py);
+    m->miniCanvas_->VLine(px, 0, static_cast<i16>(py - 5));
+    m->miniCanvas_->VLine(px, static_cast<i16>(py + 5), static_cast<i16>(m->height - 1));
+    Ring(m->miniCanvas_, px, py, 7, palette::kYellowLight);
+  }
   if (!(m->flags & kMiniMapNoFrame) && TheMapView) {
     const i16 rx = static_cast<i16>(TheMapView->scrollX / static_cast<i16>(kMiniMapScale));
     const i16 ry = static_cast<i16>(TheMapView->scrollY / static_cast<i16>(kMiniMapScale));

@@ -4,6 +4,7 @@
 // a target a click picks it.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "base/types.h"
@@ -53,6 +54,8 @@ class MapView : public MWin {
   // the map's ground covers the view whole at this scroll.
   bool PaintsWholeView() const;
   const Canvas* viewCanvas() const { return viewCanvas_; }
+  // The region under the pointer, whose name the map shows there; 0 none.
+  u8 hoveredRegion() const { return hovered_; }
 
   i16 scrollX = 0, scrollY = 0;
   u32 pickMode = PickKind::kNone;
@@ -63,8 +66,13 @@ class MapView : public MWin {
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
  private:
+  // The names of the regions under the pointer and selected, on the map.
+  void PaintRegionNames();
   Canvas* viewCanvas_ = nullptr;
   Font font_;
+  u8 hovered_ = 0;
+  u32 shownUnexplored_ = 0xFFFFFFFF;
+  i16 pointerX_ = 0, pointerY_ = 0;
   std::vector<MapRegionView> regions_;
   std::vector<MapTravelIcon> travel_;
   NoticeHandler<MapView> viewsChanged_;
@@ -104,6 +112,14 @@ class MiniMap : public MWin {
   NoticeHandler<MiniMap> viewsChanged_;
 };
 constexpr u32 kMiniMapNoFrame = 0x10000;
+// The map point of a region's office marker; false without the map.
+[[nodiscard]] bool RegionMarkerPoint(u32 region, i16* x, i16* y);
+// The line under the mini map: how many regions with buyers are left to
+// explore.
+void UnexploredText(u32 count, char* out, std::size_t size);
+// The region a ticker line took the map to, while it stays selected; 0
+// otherwise.
+u8 ShownMarkedRegion();
 
 // Told after a picked card target was sent (the card strip follows the hand).
 extern void (*CardTargetSentHook)();

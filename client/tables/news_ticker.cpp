@@ -120,6 +120,55 @@ u32 FirstShownNewsLine(u32 rows) {
   return FirstShownOf(all, rows);
 }
 
+namespace {
+
+bool NameLetter(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u >= 0xC0;
+}
+
+}  // namespace
+
+u32 RegionNamedIn(const char* text) {
+  if (!text) return 0;
+  const std::size_t length = std::strlen(text);
+  u32 best = 0;
+  std::size_t bestAt = length, bestSize = 0;
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r) {
+    const char* name = ClientRegionName(r);
+    const std::size_t full = name ? std::strlen(name) : 0;
+    if (full < 3) continue;
+    // The ticker's lines cut long names to these widths.
+    for (const std::size_t cut : {full, std::size_t{24}, std::size_t{22}, std::size_t{18}}) {
+      if (cut > full || (cut < full && cut < 18)) continue;
+      for (std::size_t at = 0; at + cut <= length && at <= bestAt; ++at) {
+        if (std::strncmp(text + at, name, cut) != 0) continue;
+        if ((at > 0 && NameLetter(text[at - 1])) || NameLetter(text[at + cut])) continue;
+        if (at < bestAt || cut > bestSize) {
+          best = r;
+          bestAt = at;
+          bestSize = cut;
+        }
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+u32 RegionOfShownRow(u32 rows, u32 row) {
+  if (rows == 0 || row >= rows || rows > kNewsLines) return 0;
+  ShownNewsRow shown[kNewsLines];
+  const u32 n = ShownNewsRows(rows, shown);
+  if (row >= n) return 0;
+  // The text's first row, then every row of it.
+  u32 first = row;
+  while (first > 0 && shown[first].text[0] == ' ') --first;
+  std::string joined = shown[first].text;
+  for (u32 i = first + 1; i < n && shown[i].text[0] == ' '; ++i) joined += shown[i].text;
+  return RegionNamedIn(joined.c_str());
+}
+
 u32 UserMessageSound(u8 kind) {
   if (kind == 183) return 32;
   if (kind >= 185 && kind <= 191) return 31u - (kind - 185u);

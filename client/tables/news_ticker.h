@@ -39,6 +39,13 @@ struct ShownNewsRow {
 // them out of the ticker; the newest other lines fill the rows left, each
 // text from its start. While other lines are there, the last row is theirs.
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out);
+// The region a ticker text names: the name that begins first in it (the
+// longest of those that begin at one place), also one the line cut to 18,
+// 22 or 24 characters; 0 when it names none.
+u32 RegionNamedIn(const char* text);
+// The region the shown ticker row `row` of `rows` names, the rows above it
+// of the same text included; 0 when none.
+u32 RegionOfShownRow(u32 rows, u32 row);
 // The sound effect of a user message of that kind.
 u32 UserMessageSound(u8 kind);
 void OnUserMessage(const u8* fields, u32 size);

@@ -1,5 +1,7 @@
 #include "tables/offices_units.h"
 
+#include <algorithm>
+
 #include "base/bytes.h"
 #include "frame/client_state.h"
 #include "frame/notices.h"
@@ -10,6 +12,7 @@
 #include "messages/core_records.h"
 #include "player/player.h"
 #include "screens/map_travel_icons.h"
+#include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"
@@ -112,6 +115,29 @@ void GotoOffice(u8 region) {
   u16 x = 0, y = 0;
   if (RegionMap && RegionMap->GetMarkerPosition(region, 0, &x, &y) == 0 && CenterMapHook)
     CenterMapHook(static_cast<i16>(x), static_cast<i16>(y));
+}
+
+u32 OwnSalesExecutives() {
+  u32 held = 0;
+  for (const Unit* u = plrPlayer.ownUnits; u; u = u->nextInCompany)
+    held += (u->flags & UnitFlag::kSalesExec) != 0;
+  return held;
+}
+
+u32 SalesExecsGranted() {
+  // The client sees only the grants that came while it ran: a loaded game
+  // counts from what it holds.
+  return std::max({SalesExecGrants, OwnSalesExecutives(), 1u});
+}
+
+void NoteSalesExecGranted() {
+  // The new unit is already in the mirror when the notice comes.
+  SalesExecGrants = std::max(std::max(SalesExecGrants, 1u) + 1u, OwnSalesExecutives());
+}
+
+u32 NextSalesExecTarget() {
+  const u32 granted = SalesExecsGranted();
+  return granted < kSalesExecThresholds ? kSalesExecThreshold[granted] : 0;
 }
 
 Unit* FindUnitInRegion(u8 region, u16 owner, u32 kindMask) {

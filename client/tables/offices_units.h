@@ -25,6 +25,17 @@ Unit* FindUnitInRegion(u8 region, u16 owner, u32 kindMask);
 Unit* FindSelectedUnitInRegion(u8 region, u16 owner, u32 kindMask);
 u32 HasUnitInRegion(u8 region, u16 owner, u32 kindMask);
 
+// The sales executives the local company holds (travelling ones too).
+u32 OwnSalesExecutives();
+// The executives its yearly revenue has brought it (the start's included):
+// never fewer than it holds, nor than the one every company starts with.
+u32 SalesExecsGranted();
+// A new executive the Core announced (MSG_CORE_NEW_UNIT).
+void NoteSalesExecGranted();
+// The year's revenue in thousands of dollars that brings the next
+// executive, and its index among the targets; 0 when no target is left.
+u32 NextSalesExecTarget();
+
 void AddMask(u16 owner, u16 flags, u32 region);
 void StartUnitTravel(u16 owner, u16 flags, u32 unitId, u8 regionLeft, u8 destination);
 

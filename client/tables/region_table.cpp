@@ -154,6 +154,13 @@ OfferedResearch CheapestResearch() {
   return best;
 }
 
+u32 UnexploredRegionCount(u32 player) {
+  u32 n = 0;
+  for (u32 r = 1; r <= ClientRegionCount; ++r)
+    if (RegionPopulation(r) > 0 && !RegionRevealedTo(r, player)) ++n;
+  return n;
+}
+
 u32 KnownNeighbour(u32 region) {
   if (!RegionMap || region == 0 || region >= kClientRegionSlots) return 0;
   const u32 own = plrPlayer.index & 7;

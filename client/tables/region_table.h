@@ -106,6 +106,8 @@ struct OfferedResearch {
   u32 cost = 0;
 };
 OfferedResearch CheapestResearch();
+// The regions with buyers that `player` has not explored yet.
+u32 UnexploredRegionCount(u32 player);
 // An explored region next to `region` by which a player finds it on the map:
 // one with an own office first, else the most populous; 0 when none.
 u32 KnownNeighbour(u32 region);

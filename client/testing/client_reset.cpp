@@ -34,7 +34,9 @@ void ResetClientForTests() {
   LowMoneyCountdown = 2;
   NoMoneyCountdown = 2;
   NewSalesExecYear = 0;
+  SalesExecGrants = 0;
   SelectedRegion = kNoneRegion;
+  MarkedRegion = kNoneRegion;
   MapMode = 1;
   LastOfficeRegion = kNoneRegion;
   for (u32 s = 0; s < kCompanySlots; ++s) {

@@ -403,6 +403,95 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   Event(platform::InputKind::kMouseMove, 300, 300);
 }
 
+// A ticker line that names a region takes the map there, selects it and
+// marks it on the map and the mini map, from a panel over the map and from
+// the office window's ticker; a line naming none changes nothing.
+TEST_F(WorldScreenTest, ATickerLineThatNamesARegionTakesTheMapThere) {
+  StartSinglePlayer(1);
+  const u16 local = plrPlayer.index;
+  RunWeeks(1);
+  const OfferedResearch offer = CheapestResearch();
+  ASSERT_NE(offer.region, 0u);
+  const u32 by = KnownNeighbour(offer.region);
+  ASSERT_NE(by, 0u);
+  // The name that comes first in a line counts, a name inside a word does
+  // not, and a name the line cut short is found by its start.
+  const std::string name = ClientRegionName(offer.region), near = ClientRegionName(by);
+  const struct {
+    std::string text;
+    u32 region;
+  } lines[] = {
+      {"Erkunden Sie " + name + " bei " + near + " ($100,000): neue K\xE4ufer.", offer.region},
+      {"Fabrik in " + near + " ohne Arbeiter: im B\xFCro Personal einstellen.", by},
+      {"Spiel wird pausiert...", 0},
+      {"Xx" + name + "x ist kein Name.", 0},
+      {"Reichweite in " + std::string("Abcdefghijklmnopqrstuvwxyz").substr(0, 18) + " sinkt.", 0},
+  };
+  for (const auto& l : lines) EXPECT_EQ(RegionNamedIn(l.text.c_str()), l.region) << l.text;
+
+  // The map far from the named region, with the production panel over it.
+  i16 mx = 0, my = 0;
+  ASSERT_TRUE(RegionMarkerPoint(offer.region, &mx, &my));
+  const i16 far = 3000;
+  TestMapView()->SetScroll(mx > far / 2 ? 0 : far, my > far / 3 ? 0 : far);
+  ClickButton(Main(), MainScreenButton::kProduction);
+  ASSERT_TRUE(TestMapView()->hidden());
+  const u8 before = SelectedRegion;
+  u32 row = 3;
+  ShownNewsRow rows[3];
+  const u32 n = ShownNewsRows(3, rows);
+  for (u32 i = 0; i < n; ++i)
+    if (std::strncmp(rows[i].text, "Erkunden Sie", 12) == 0) row = i;
+  ASSERT_LT(row, 3u) << "the exploration line shows";
+  // A row without a region leaves all as it was.
+  for (u32 i = 0; i < n; ++i)
+    if (RegionOfShownRow(3, i) == 0) {
+      ClickButton(Main(), static_cast<u16>(TickerControl::kRow0 + i));
+      EXPECT_EQ(SelectedRegion, before);
+    }
+  ClickButton(Main(), static_cast<u16>(TickerControl::kRow0 + row));
+  EXPECT_EQ(SelectedRegion, offer.region);
+  EXPECT_EQ(ShownMarkedRegion(), offer.region);
+  EXPECT_FALSE(TestMapView()->hidden());
+  EXPECT_TRUE(TestLeftPanels().production->hidden());
+  const i16 vx = static_cast<i16>(mx - TestMapView()->scrollX),
+            vy = static_cast<i16>(my - TestMapView()->scrollY);
+  EXPECT_TRUE(vx > 0 && vx < kMapViewWidth && vy > 0 && vy < kMapViewHeight) << vx << "," << vy;
+  // The ring around the marker point and the lines across the mini map.
+  Frames(1);
+  const ScreenPoint view = ScreenOrigin(TestMapView());
+  EXPECT_TRUE(DisplayPixelIs(static_cast<i16>(view.x + vx - 17), static_cast<i16>(view.y + vy),
+                             palette::kYellowLight));
+  const ScreenPoint mini = ScreenOrigin(TestMiniMap());
+  EXPECT_TRUE(DisplayPixelIs(static_cast<i16>(mini.x + 1),
+                             static_cast<i16>(mini.y + my / static_cast<i16>(kMiniMapScale)),
+                             palette::kYellowLight));
+  // The pointer over the region names it there.
+  ClickAt(TestMapView(), vx, vy);
+  Event(platform::InputKind::kMouseMove, view.x + vx + 3, view.y + vy + 3);
+  Frames(1);
+  EXPECT_EQ(TestMapView()->hoveredRegion(), offer.region);
+  Save("world_ticker_region");
+  // Another selection ends the mark.
+  SelectOffice(static_cast<u8>(by));
+  EXPECT_EQ(ShownMarkedRegion(), 0u);
+  EXPECT_FALSE(RegionRevealedTo(offer.region, local));
+
+  // The office window's ticker does the same.
+  Click(Main()->panelButtons[MainScreenButton::kOffice]);
+  ASSERT_EQ(CurrentScreen, Screen::kOffice);
+  OfficeWindow* office = TestCompanyWindows().office;
+  const u32 n2 = ShownNewsRows(2, rows);
+  u32 row2 = 2;
+  for (u32 i = 0; i < n2; ++i)
+    if (RegionOfShownRow(2, i) == offer.region) row2 = i;
+  ASSERT_LT(row2, 2u);
+  ClickButton(office, static_cast<u16>(TickerControl::kRow0 + row2));
+  EXPECT_EQ(CurrentScreen, Screen::kMain);
+  EXPECT_EQ(SelectedRegion, offer.region);
+  EXPECT_EQ(ShownMarkedRegion(), offer.region);
+}
+
 TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelectedUnits) {
   StartSinglePlayer(1);
   const u8 home = plrPlayer.HomeOfficeRegion();

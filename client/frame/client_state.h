@@ -90,6 +90,9 @@ extern u16 NewSalesExecYear;
 // and one more with each new one. A loaded game starts it from the
 // executives held.
 extern u32 SalesExecGrants;
+// The year shown when the last new executive came (0 none), which the
+// yearly report keeps after its icon's year is cleared.
+extern u16 SalesExecCameYear;
 
 extern u8 SelectedRegion;
 // The region a ticker line named and the map went to: marked on the map

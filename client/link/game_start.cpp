@@ -80,6 +80,8 @@ void ResetUiGameState() {
   ResearchReminderCountdown = 0;
   StockWarningCountdown = 10;
   NewSalesExecYear = 0;
+  SalesExecGrants = 0;
+  SalesExecCameYear = 0;
 }
 
 void UpdatePlayerColours() {

@@ -238,6 +238,7 @@ void RefreshCompanyWindows(u16 id) {
         break;
       case CoreMsgId::kRegionRevealed:
       case CoreMsgId::kRegionResearch:
+      case CoreMsgId::kNewUnit:  // the hint's count and target
         RefreshSidePanel();
         break;
       case CoreMsgId::kDate:

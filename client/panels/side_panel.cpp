@@ -1,12 +1,16 @@
 #include "panels/side_panel.h"
 
+#include <cstdio>
+
 #include "canvas/canvas.h"
+#include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "panels/site_pages.h"
 #include "panels/unit_list_page.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
+#include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "window/messages.h"
 
@@ -15,6 +19,22 @@ namespace {
 enum PageIndex { kUnitList, kBuildSite, kAdjacency, kResearch, kInfo, kSales, kA, kB, kMarketer };
 
 }  // namespace
+
+std::string SalesExecHint() {
+  char count[128];
+  const u32 target = NextSalesExecTarget();
+  if (target == 0)
+    std::snprintf(count, sizeof count, "Vertreter: %u, die H\xF6\x63hstzahl. ",
+                  OwnSalesExecutives());
+  else
+    std::snprintf(count, sizeof count,
+                  "Vertreter: %u. Der n\xE4\x63hste kommt mit $%u Mio. Umsatz im Jahr. ",
+                  OwnSalesExecutives(), target / 1000);
+  return std::string(count) +
+         "Klicken Sie auf Ihren Vertreter, um ihn auszuw\xE4hlen. Rechtsklicken Sie auf eine "
+         "erkundete Region, um ihn zu bewegen. Heuern Sie auf dem Standort-Schirm Arbeiter an, die "
+         "das Produkt herstellen.";
+}
 
 void FrameSidePage(MWin* page, MWin* panel, SpriteManager* sprites) {
   page->canvas = panel->canvas;
@@ -51,11 +71,7 @@ SidePanel::SidePanel(MWin* parentWindow, Canvas* target, MemManager* memory, Spr
   pages[kSales] = new SalesDataPage(this, target, memory, sprites);
   pages[kA] = new TwoButtonPage(this, target, sprites);
   pages[kB] = new TwoButtonPage(this, target, sprites);
-  pages[kMarketer] = new InfoTextPage(
-      this, target, memory, sprites,
-      "Klicken Sie auf Ihren Vertreter, um ihn auszuw\xE4hlen. Rechtsklicken Sie auf eine "
-      "erkundete Region, um ihn zu bewegen. Heuern Sie auf dem Standort-Schirm Arbeiter an, die "
-      "das Produkt herstellen.");
+  pages[kMarketer] = new InfoTextPage(this, target, memory, sprites, SalesExecHint().c_str());
   SetPage(SidePage::kHint);
   Invalidate();
 }
@@ -120,6 +136,11 @@ void SidePanel::ShowPage() {
       pages[kB]->Show();
       break;
     case SidePage::kHint:
+      // The count and the target move with each new executive.
+      if (const std::string hint = SalesExecHint(); hint != shownHint_) {
+        shownHint_ = hint;
+        static_cast<InfoTextPage*>(pages[kMarketer])->text->SetText(hint.c_str());
+      }
       pages[kMarketer]->Show();
       break;
     default:

@@ -5,6 +5,8 @@
 // pages, 9 the hint page; 5 opens the game menu instead.
 #pragma once
 
+#include <string>
+
 #include "window/mwin.h"
 
 class AdjacencyPage;
@@ -48,10 +50,17 @@ class SidePanel : public MWin {
   ResearchRegionPage* research() const;
   InfoTextPage* info() const;
   SalesDataPage* salesData() const;
+
+ private:
+  std::string shownHint_;
 };
 
 // The frame every page shares: 193 x 101 at the panel's top left, the
 // page background sprite, built shown.
+// The hint where the executives are moved: how many the company has and
+// the year's revenue that brings the next, then how to move them.
+std::string SalesExecHint();
+
 void FrameSidePage(MWin* page, MWin* panel, SpriteManager* sprites);
 // The callback of the plain pages: clicks are consumed, moves are not.
 u32 SidePanelPageCallback(void* window, u32 message, WinParam p1, WinParam p2);

@@ -62,7 +62,7 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
       OnConstruction(fields, size);
       break;
     case CoreMsgId::kNewUnit:
-      if (u16 year = 0; DisplayedYear(&year)) NewSalesExecYear = year;
+      if (u16 year = 0; DisplayedYear(&year)) NewSalesExecYear = SalesExecCameYear = year;
       NoteSalesExecGranted();
       break;
     case CoreMsgId::kUnitCreated:

@@ -35,6 +35,7 @@ void ResetClientForTests() {
   NoMoneyCountdown = 2;
   NewSalesExecYear = 0;
   SalesExecGrants = 0;
+  SalesExecCameYear = 0;
   SelectedRegion = kNoneRegion;
   MarkedRegion = kNoneRegion;
   MapMode = 1;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/client_state.h"
 #include "frame/format_number.h"
@@ -25,6 +26,7 @@
 #include "messages/core_messages.h"
 #include "net/net_link.h"
 #include "offices/purchase.h"
+#include "panels/production/production_panel.h"
 #include "platform/path.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -33,6 +35,7 @@
 #include "scratch_dir.h"
 #include "shell/shell.h"
 #include "sim/buildings.h"
+#include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
@@ -805,6 +808,100 @@ TEST(GameStartTest, ADamagedLibraryOrSoundIsNamedAloneOnce) {
     RemoveScratchDir(dir);
     RemoveScratchDir(player);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Region records of the test's own in the client's table, with the sales
+// and rivals of a game in which slot 0 plays against slots 1 and 2.
+class RivalPricesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClientForTests();
+    savedRegions_ = ClientRegions;
+    savedCount_ = ClientRegionCount;
+    ClientRegions = records_;
+    ClientRegionCount = 4;
+    for (u32 s = 0; s < 3; ++s) ClientPlayerSlots[s].flags |= PlayerSlotFlag::kActive;
+    plrPlayer.index = 0;
+  }
+  void TearDown() override {
+    ClientRegions = savedRegions_;
+    ClientRegionCount = savedCount_;
+    ResetClientForTests();
+  }
+  void Set(u32 r, bool revealed, u8 reach, u16 wealthClass) {
+    u8* p = records_ + r * kClientRegionSize;
+    p[RegionField::kRevealed] = revealed ? 1 : 0;
+    p[RegionField::kReach] = reach;
+    std::memcpy(p + RegionField::kWealthClass, &wealthClass, sizeof wealthClass);
+  }
+
+ private:
+  u8 records_[5 * kClientRegionSize] = {};
+  u8* savedRegions_ = nullptr;
+  u32 savedCount_ = 0;
+};
+
+TEST_F(RivalPricesTest, ThePricesAreTheRivalsWhereTheProductSellsAndALossOnPriceIsNamed) {
+  plrPlayer.rivalDesigns[1].price = 1200;
+  plrPlayer.rivalDesigns[2].price = 900;
+  // 1: price-conscious, the dearer rival sells far more; 2: rich buyers;
+  // 3: unexplored, where the cheaper rival sells; 4: explored but the
+  // product neither reaches the buyers nor sells there.
+  Set(1, true, 80, 2);
+  Set(2, true, 80, 8);
+  Set(3, false, 80, 2);
+  Set(4, true, 10, 2);
+  const auto sales = [](u32 r, u16 own, u16 demand, u16 first, u16 second) {
+    RegionUnitsSold[r][0] = own;
+    RegionDemand[r][0] = demand;
+    RegionUnitsSold[r][1] = first;
+    RegionUnitsSold[r][2] = second;
+  };
+  sales(2, 5, 5, 0, 100);
+  sales(3, 0, 0, 0, 300);
+  sales(4, 0, 0, 40, 0);
+  const struct {
+    const char* what;
+    u32 ownPrice;
+    u16 sold, demand, rival;
+    bool lost;
+  } cases[] = {
+      {"dearer by far, the rival sells more", 3000, 5, 5, 150, true},
+      {"within a tenth of the rival's price", 1250, 5, 5, 150, false},
+      {"buyers left unserved: the price is not the cause", 3000, 5, 20, 150, false},
+      {"the rival sells less", 3000, 5, 5, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plrPlayer.design.price = c.ownPrice;
+    sales(1, c.sold, c.demand, c.rival, 0);
+    const RivalPrices prices = RivalPricesWhereSold();
+    EXPECT_EQ(prices.lowest, 900u);
+    EXPECT_EQ(prices.highest, 1200u);
+    EXPECT_EQ(prices.lostOnPrice, c.lost ? std::vector<u32>{1} : std::vector<u32>{});
+  }
+  // No rival sells where the product does.
+  sales(1, 5, 5, 0, 0);
+  sales(2, 5, 5, 0, 0);
+  EXPECT_EQ(RivalPricesWhereSold().highest, 0u);
+}
+
+// The next executive's target follows the executives the company was given:
+// the start's one at least, one more with each the Core announces.
+TEST(SalesExecTargetTest, TheTargetFollowsTheExecutivesGiven) {
+  ResetClientForTests();
+  EXPECT_EQ(SalesExecsGranted(), 1u);
+  EXPECT_EQ(NextSalesExecTarget(), kSalesExecThreshold[1]);
+  NoteSalesExecGranted();
+  EXPECT_EQ(SalesExecsGranted(), 2u);
+  EXPECT_EQ(NextSalesExecTarget(), kSalesExecThreshold[2]);
+  SalesExecGrants = kSalesExecThresholds;
+  EXPECT_EQ(NextSalesExecTarget(), 0u) << "no target after the last";
+  ResetClientForTests();
 }
 
 }  // namespace

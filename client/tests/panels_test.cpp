@@ -323,6 +323,22 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
   EXPECT_LE(width(Font2Def, "9,999 Std (A+)"), 80);
   // The production figures end before their values at x 355.
   EXPECT_LE(184 + width(Font1Def, "Bruttoverk\xE4ufe"), 355);
+  // The rivals' prices under the price entry end before "Fertig" (the line
+  // of the regions lost on price is cut to that room), and the regions left
+  // to explore fit under the mini map.
+  for (const char* line : {"Rivalen, wo Sie verkaufen: $99,999 bis $99,999",
+                           "Wo Sie verkaufen, verkauft noch kein Rivale."})
+    EXPECT_LE(width(Font2Def, line), 330) << line;
+  EXPECT_LE(570 + width(Font2Def, "Unerkundet: 99 Regionen"), 757);
+  // The yearly report's executive lines inside its 450 pixels, short of
+  // the frame's edge.
+  for (const char* line : {"Ziel von $550 Mio. Umsatz verfehlt: kein neuer Vertreter.",
+                           "Ziel von $550 Mio. Umsatz erreicht: ein neuer Vertreter."})
+    EXPECT_LE(55 + width(Font1Def, line), 445) << line;
+  EXPECT_LE(30 + width(Font1Def,
+                       "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr $700 Millionen "
+                       "umsetzen."),
+            445);
 }
 
 // What the Core holds that a refused order would change.

@@ -16,6 +16,7 @@
 #include "offices/welcome_window.h"
 #include "screens/results_window.h"
 #include "sim/calendar.h"
+#include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "window/keys.h"
@@ -255,6 +256,35 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
 
 // The report shows the year that closed: the weeks after it move neither
 // its income nor its share.
+// The report says whether the closed year's target brought an executive,
+// measured against the target that year had, and names the next one.
+TEST(ReportWordsTest, TheExecutiveLinesNameTheClosedYearsTargetAndTheNext) {
+  char text[160];
+  const struct {
+    bool came;
+    u32 granted;
+    const char* year;  // null: no line
+  } cases[] = {
+      {false, 1, "Ziel von $5 Mio. Umsatz verfehlt: kein neuer Vertreter."},
+      {true, 2, "Ziel von $5 Mio. Umsatz erreicht: ein neuer Vertreter."},
+      {true, 7, "Ziel von $100 Mio. Umsatz erreicht: ein neuer Vertreter."},
+      {true, 1, nullptr},
+      {false, kSalesExecThresholds, nullptr},
+  };
+  for (const auto& c : cases) {
+    const bool line = SalesExecYearText(c.came, c.granted, text, sizeof text);
+    EXPECT_EQ(line, c.year != nullptr) << c.granted;
+    if (line && c.year) {
+      EXPECT_STREQ(text, c.year);
+    }
+  }
+  SalesExecTargetText(2, text, sizeof text);
+  EXPECT_STREQ(text,
+               "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr $15 Millionen umsetzen.");
+  SalesExecTargetText(kSalesExecThresholds, text, sizeof text);
+  EXPECT_STREQ(text, "Sie haben die H\xF6\x63hstzahl an Vertretern erreicht.");
+}
+
 TEST(ReportWordsTest, TheClosedYearsFiguresStayWhileWeeksPass) {
   const PlayerSlot saved[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
   ClientPlayerSlots[0].flags = ClientPlayerSlots[1].flags = PlayerSlotFlag::kActive;

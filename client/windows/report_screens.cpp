@@ -20,6 +20,7 @@
 #include "sim/economy.h"
 #include "sim/units.h"
 #include "sprite/sprite_manager.h"
+#include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
@@ -127,14 +128,27 @@ u32 GrossIncome(u32 slot) {
   return ClosedYear.known ? ClosedYear.grossIncome[slot & 7] : ClientGrossIncome(slot);
 }
 
-u32 SalesExecutives() {
-  const u32 slot = plrPlayer.index & 7;
-  if (ServerActive && Companies[slot]) return Companies[slot]->salesExecsGranted + 1u;
-  // Only the host keeps the grants: a joined client counts those it holds.
-  return HeldSalesExecutives() + 1u;
+}  // namespace
+
+bool SalesExecYearText(bool came, u32 granted, char* out, std::size_t size) {
+  // The year's target was the one before the new executive's grant.
+  const u32 index = came ? granted - 1 : granted;
+  if (index == 0 || index >= kSalesExecThresholds) return false;
+  std::snprintf(out, size,
+                came ? "Ziel von $%u Mio. Umsatz erreicht: ein neuer Vertreter."
+                     : "Ziel von $%u Mio. Umsatz verfehlt: kein neuer Vertreter.",
+                kSalesExecThreshold[index] / 1000);
+  return true;
 }
 
-}  // namespace
+void SalesExecTargetText(u32 granted, char* out, std::size_t size) {
+  if (granted >= kSalesExecThresholds)
+    std::snprintf(out, size, "Sie haben die H\xF6\x63hstzahl an Vertretern erreicht.");
+  else
+    std::snprintf(out, size, "%s $%u %s",
+                  "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr",
+                  kSalesExecThreshold[granted] / 1000, "Millionen umsetzen.");
+}
 
 void YearlyReportFigures(u32 slot, u32* grossIncome, double* share) {
   *grossIncome = GrossIncome(slot);
@@ -225,23 +239,21 @@ void YearlyReportWindow::Paint(MWin* window) {
                 kVictoryShare[std::min<u32>(ActiveSlots(), 8)], "(beginnend nach Jahr 5)");
   Text(w, 30, 70, text);
 
-  const u32 execs = SalesExecutives();
-  if (NewSalesExecYear == ShownYear()) {
-    if (w->spriteManager && Books.icons != kNoSprite) {
-      const ScreenPoint o = ScreenOrigin(w);
-      w->spriteManager->PutSprite(
-          static_cast<i16>(o.x + 21), static_cast<i16>(o.y + 80), Books.icons,
-          sprites::icons::SalesExec(ClientPlayerSlots[slot].colour & 7), 0, 0, nullptr);
-    }
-    Text(w, 55, 95, "Das Wachstum Ihrer Firma zieht einen neuen Vertreter an.");
-  } else if (execs > kSalesExecThresholds) {
-    Text(w, 30, 95, "Sie haben die H\xF6\x63hstzahl an Vertretern erreicht.");
-  } else {
-    std::snprintf(text, sizeof text, "%s $%u %s",
-                  "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr",
-                  kSalesExecThreshold[execs - 1] / 1000, "Millionen umsetzen.");
-    Text(w, 30, 95, text);
+  // Whether the year that closed brought an executive, measured against
+  // the target it had, then the target of the year that begins.
+  const u32 granted = SalesExecsGranted();
+  const bool came = SalesExecCameYear != 0 && SalesExecCameYear == ShownYear();
+  if (came && w->spriteManager && Books.icons != kNoSprite) {
+    const ScreenPoint o = ScreenOrigin(w);
+    w->spriteManager->PutSprite(static_cast<i16>(o.x + 21), static_cast<i16>(o.y + 86), Books.icons,
+                                sprites::icons::SalesExec(ClientPlayerSlots[slot].colour & 7), 0, 0,
+                                nullptr);
   }
+  // Before a year has closed there is no year to measure.
+  if ((came || ClosedYear.known) && SalesExecYearText(came, granted, text, sizeof text))
+    Text(w, 55, 95, text);
+  SalesExecTargetText(granted, text, sizeof text);
+  Text(w, 30, 110, text);
 
   u32 centres[kResourceKinds] = {};
   const u32 regionCount = ServerActive

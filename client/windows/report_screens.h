@@ -5,6 +5,8 @@
 // a single-player game.
 #pragma once
 
+#include <cstddef>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,3 +96,9 @@ const char* PriceAwarenessWord(u16 wealthClass);
 // The local player's sales executives in its own unit list, standing or
 // travelling.
 u32 HeldSalesExecutives();
+// The yearly report's line on the closed year's executive target, met with
+// a new executive (`came`) or missed; false before the first target (the
+// start's executive needs none) or after the last.
+[[nodiscard]] bool SalesExecYearText(bool came, u32 granted, char* out, std::size_t size);
+// The target of the year that begins, or that there are no more.
+void SalesExecTargetText(u32 granted, char* out, std::size_t size);

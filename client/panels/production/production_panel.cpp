@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "controls/button.h"
 #include "controls/text_entry.h"
@@ -167,6 +168,34 @@ ProductionFigures ProductionPanel::Figures() const {
   return f;
 }
 
+RivalPrices RivalPricesWhereSold() {
+  RivalPrices out;
+  const u32 own = plrPlayer.index & 7;
+  const u32 ownPrice = plrPlayer.design.price;
+  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r) {
+    if (!RegionRevealedTo(r, own)) continue;
+    const u32 sold = RegionUnitsSold[r][own];
+    const bool reached = RegionReach(r) >= 30;
+    if (sold == 0 && !reached) continue;
+    // The same test of price-consciousness as the sales analysis.
+    const bool priceConscious = 100 - 10 * (RegionWealthClass(r) + 1) > 50;
+    const bool unserved = RegionDemand[r][own] > sold;
+    bool lost = false;
+    for (u32 p = 0; p < kCompanySlots; ++p) {
+      if (p == own || !(ClientPlayerSlots[p].flags & PlayerSlotFlag::kActive)) continue;
+      const u32 price = plrPlayer.rivalDesigns[p].price;
+      if (RegionUnitsSold[r][p] == 0 || price == 0) continue;
+      out.lowest = out.lowest == 0 ? price : std::min(out.lowest, price);
+      out.highest = std::max(out.highest, price);
+      if (priceConscious && reached && !unserved && RegionUnitsSold[r][p] > sold &&
+          u64{price} * 11 < u64{ownPrice} * 10)
+        lost = true;
+    }
+    if (lost) out.lostOnPrice.push_back(r);
+  }
+  return out;
+}
+
 u32 ProductionPanel::EntryPrice(const char* text) {
   const long long v = text ? std::strtoll(text, nullptr, 10) : 0;
   // A negative or oversized number is no price either.
@@ -263,6 +292,7 @@ void ProductionPanel::Paint(MWin* window) {
   PanelText(w, font, &Font2Def, 424, 319, text, 127, true);
   PanelText(w, font, &Font2Def, 25, 348, "Preis anpassen:", palette::kLabel);
   w->PaintOutlook();
+  if (w->priceToConfirm == 0) w->PaintRivalPrices();
   if (w->priceToConfirm != 0) {
     char price[kFormatNumberSize], dearest[kFormatNumberSize];
     FormatNumber(static_cast<i32>(std::min<u32>(w->priceToConfirm, 0x7FFFFFFF)), price, 0);
@@ -345,6 +375,30 @@ void ProductionPanel::PaintOutlook() {
     std::snprintf(text, sizeof text, "%u/W", offices[i].units);
     row(y, name, text);
   }
+}
+
+void ProductionPanel::PaintRivalPrices() {
+  // The two rows the price question takes while it is asked, ending before
+  // the "Fertig" button.
+  constexpr i16 kLeft = 25, kRoom = 330;
+  const RivalPrices prices = RivalPricesWhereSold();
+  char text[160], low[kFormatNumberSize], high[kFormatNumberSize];
+  FormatNumber(static_cast<i32>(std::min<u32>(prices.lowest, 0x7FFFFFFF)), low, 0);
+  FormatNumber(static_cast<i32>(std::min<u32>(prices.highest, 0x7FFFFFFF)), high, 0);
+  if (prices.highest == 0)
+    std::snprintf(text, sizeof text, "Wo Sie verkaufen, verkauft noch kein Rivale.");
+  else if (prices.lowest == prices.highest)
+    std::snprintf(text, sizeof text, "Rivalen, wo Sie verkaufen: $%s", low);
+  else
+    std::snprintf(text, sizeof text, "Rivalen, wo Sie verkaufen: $%s bis $%s", low, high);
+  PanelText(this, font, &Font2Def, kLeft, 378, text, palette::kLabel);
+  if (prices.lostOnPrice.empty()) return;
+  std::string lost = "Zu teuer, Rivalen verkaufen mehr: ";
+  for (std::size_t i = 0; i < prices.lostOnPrice.size(); ++i)
+    lost += std::string(i ? ", " : "") + ClientRegionName(prices.lostOnPrice[i]);
+  std::snprintf(text, sizeof text, "%s", lost.c_str());
+  if (PrepareFont(this, font, &Font2Def)) FitText(font, text, sizeof text, kRoom);
+  PanelText(this, font, &Font2Def, kLeft, 391, text, palette::kLoss);
 }
 
 u32 ProductionPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {

@@ -47,6 +47,17 @@ constexpr u32 kPriceConfirmFactor = 3;
 // The dearest price among the active rivals' products; 0 without rivals.
 u32 DearestRivalPrice();
 
+// What the rivals charge in the explored regions where the own product
+// sells or reaches the buyers, among those that sell there: the lowest and
+// the highest price (0 when no rival sells there), and the regions lost on
+// price: price-conscious buyers who find the product, a stock that serves
+// them, and a rival more than a tenth cheaper selling more there.
+struct RivalPrices {
+  u32 lowest = 0, highest = 0;
+  std::vector<u32> lostOnPrice;
+};
+RivalPrices RivalPricesWhereSold();
+
 class ProductionPanel : public MWin {
  public:
   ProductionPanel(MWin* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
@@ -69,6 +80,8 @@ class ProductionPanel : public MWin {
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
   void PaintOutlook();
+  // Under the price entry: the rivals' prices and the regions lost on price.
+  void PaintRivalPrices();
 
   Font font;
   MemManager* memory = nullptr;

@@ -350,6 +350,12 @@ void RegionView::Paint(MWin* window) {
       break;
     case MapModeId::kLeaders:
       DrawShadowText(v, f, &Font2FixedDef, 5, 5, ClientRegionName(r), kText, kShadow);
+      // The button's chart alone was not found: its caption says what it opens.
+      for (const auto& [y, words] : kSalesAnalysisCaption) {
+        (void)PrepareFont(v, f, &Font2Def);
+        const i16 x = static_cast<i16>(5 + (61 - TextWidth(f, words)) / 2);
+        DrawShadowText(v, f, &Font2Def, x, y, words, palette::kYellowLight, kShadow);
+      }
       DrawShadowText(v, f, &Font2FixedDef, 5, 90, "52 Wochen", kText, kShadow);
       DrawShadowText(v, f, &Font2FixedDef, 5, 105, "Bruttoertrag", kText, kShadow);
       break;

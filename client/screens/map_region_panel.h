@@ -13,6 +13,14 @@
 
 class Button;
 class LineGraph;
+
+// The caption over the leaders view's button that opens the sales analysis,
+// two rows in the button's 61 pixels (y of each row, its words).
+struct CaptionRow {
+  i16 y;
+  const char* words;
+};
+inline constexpr CaptionRow kSalesAnalysisCaption[2] = {{20, "Verkaufs-"}, {31, "analyse"}};
 class MemManager;
 class PieChart;
 

@@ -22,6 +22,7 @@
 #include "panels/research/research_panel.h"
 #include "requests/client_msg_ids.h"
 #include "screens/main_screen.h"
+#include "screens/map_region_panel.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
@@ -330,6 +331,7 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
                            "Wo Sie verkaufen, verkauft noch kein Rivale."})
     EXPECT_LE(width(Font2Def, line), 330) << line;
   EXPECT_LE(570 + width(Font2Def, "Unerkundet: 99 Regionen"), 757);
+  for (const CaptionRow& row : kSalesAnalysisCaption) EXPECT_LE(width(Font2Def, row.words), 61);
   // The yearly report's executive lines inside its 450 pixels, short of
   // the frame's edge.
   for (const char* line : {"Ziel von $550 Mio. Umsatz verfehlt: kein neuer Vertreter.",

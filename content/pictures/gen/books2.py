@@ -250,6 +250,7 @@ def main_tips():
         (300, 410, 250, 50, (330, 484), ["Kartenmodi: \"Präsenz\" zeigt, wo", "Ihre Vertreter Kunden erreichen."]),
         (320, 60, 230, 50, (565, 80), ["Übersichtskarte: ein Klick", "verschiebt die Hauptkarte."]),
         (320, 250, 230, 50, (565, 280), ["Region: Standorte kaufen und", "Regionen erkunden."]),
+        (320, 330, 230, 66, (600, 400), ["Verkaufsanalyse (Modus", "\"Führende\"): warum eine", "Region zu wenig kauft."]),
         (330, 500, 230, 50, (593, 545), ["Ihre Karten: anklicken, um", "sie zu spielen."]),
     ]
     # Boxes apart from each other, every pointer under all boxes.

@@ -247,25 +247,29 @@ def help_screen():
     body += section(50, 215, "Die Karte", "globe", "#1f8fb8", [
         "Klicken Sie eine Region an, um sie auszuwählen.",
         "Die Kartenmodi färben die Regionen nach Führung,",
-        "Anteil, Verkäufen und mehr. Erkunden Sie früh die",
-        "Nachbarregionen und wachsen Sie in sie hinein."])
-    body += section(50, 320, "Panels", "factory", "#e07a1c", [
+        "Anteil, Verkäufen und mehr. Ihre Heimatinsel ist",
+        "klein: erkunden Sie früh Regionen anderer Inseln.",
+        "Ein Klick auf eine Nachricht zeigt ihre Region."])
+    body += section(50, 335, "Panels", "factory", "#e07a1c", [
         "Links: Produktion, Marketing, Forschung, Statistik",
         "und Büro. Im Büro bauen Sie Gebäude aus und",
         "stellen Mitarbeiter ein; nach jedem Ausbau bleiben",
-        "die neuen Plätze leer, bis Sie sie besetzen."])
-    body += section(50, 425, "Karten", "star", "#8a56d6", [
+        "die neuen Plätze leer, bis Sie sie besetzen. Rechts",
+        "im Modus \"Führende\" sagt der Knopf \"Verkaufs-",
+        "analyse\", warum eine Region zu wenig kauft."])
+    body += section(50, 470, "Karten", "star", "#8a56d6", [
         "Unten rechts liegen Ihre Aktionskarten. Sie kosten",
         "Ressourcenpunkte aus Ihren Ressourcencentern.",
         "Anklicken, um eine Karte anzusehen und zu spielen."])
-    body += section(470, 395, "Preis und Vertreter", "coins", "#1e9b4f", [
+    body += section(470, 385, "Preis und Vertreter", "coins", "#1e9b4f", [
         "Übersteigt die Nachfrage die",
         "Produktion, den Preis erhöhen. Stockt",
         "der Absatz, während Rivalen viel",
         "billiger anbieten, einen niedrigeren",
         "Preis versuchen: es zählt der Umsatz.",
-        "Vertreter gehören in Regionen ohne",
-        "eigenes Büro: dort fehlt Reichweite."])
+        "Reichweite bringen nur Vertreter, auch",
+        "in Regionen mit eigenem Büro. Neue",
+        "kommen mit dem Jahresumsatz."])
     keys = [("F1", "Hilfe"), ("F2", "Tipps"), ("F3", "Jahresbericht"), ("F5", "Hauptkarte"),
             ("F6", "Büro"),
             ("Leertaste", "Pause"), ("+ / -", "Tempo"), ("Tab", "Nachricht senden"),

@@ -1,6 +1,11 @@
 // The help screen and the tip overlay: a press or a key closes them, a
 // release or a move does not, and the pause before opening comes back.
 #include "windows/help_windows.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "client_fixture.h"
 #include "frame/game_screens.h"
 #include "link/dispatch.h"
@@ -23,6 +28,49 @@ class HelpWindowsTest : public ClientGameTest {
   }
   GameScreens screens;
 };
+
+// The help screen's words as its picture is drawn from them: the section
+// that begins with the title, up to the end of its list of lines, joined.
+std::string HelpSection(const std::string& title) {
+  std::ifstream in(std::string(VENDARIA_SOURCE_DIR) + "/content/pictures/gen/screens.py");
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  const std::size_t at = text.find("\"" + title + "\"");
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find("])", at);
+  std::string joined;
+  bool inside = false;
+  for (std::size_t i = text.find('[', at); i < end; ++i) {
+    if (text[i] == '"' && text[i - 1] != '\\') {
+      inside = !inside;
+      if (!inside) joined += ' ';
+    } else if (inside) {
+      joined += text[i];
+    }
+  }
+  return joined;
+}
+
+// An office alone gives a region next to no reach: the help says that the
+// executives bring it, also where an own office stands, how new ones come,
+// and that growth lies beyond the small home island.
+TEST(HelpTextTest, ReachComesFromExecutivesAndGrowthLiesOnOtherIslands) {
+  const std::string price = HelpSection("Preis und Vertreter");
+  ASSERT_FALSE(price.empty());
+  EXPECT_NE(
+      price.find("Reichweite bringen nur Vertreter, auch in Regionen mit eigenem B\xC3\xBCro."),
+      std::string::npos)
+      << price;
+  EXPECT_NE(price.find("Neue kommen mit dem Jahresumsatz."), std::string::npos) << price;
+  EXPECT_EQ(price.find("ohne eigenes B\xC3\xBCro"), std::string::npos) << price;
+  const std::string map = HelpSection("Die Karte");
+  EXPECT_NE(
+      map.find("Ihre Heimatinsel ist klein: erkunden Sie fr\xC3\xBCh Regionen anderer Inseln."),
+      std::string::npos)
+      << map;
+  EXPECT_NE(HelpSection("Panels").find("Verkaufs- analyse"), std::string::npos);
+}
 
 TEST_F(HelpWindowsTest, APressOrAKeyClosesAndThePauseComesBack) {
   StartSinglePlayer(1);

@@ -478,6 +478,13 @@ void ShellRunFrame() {
     ShellDefaultFrame();
 }
 
+bool ShellPumpEvents() {
+  platform::InputEvent event;
+  while (g_open && g_window && g_window->Poll(&event))
+    if (!ShellHandleEvent(event)) return false;
+  return g_open;
+}
+
 u32 ShellIdleWaitMs() {
   const TickCounter& t = Ticks();
   if (t.period() == 0) return kIdleWaitMs;

@@ -85,6 +85,10 @@ void PostShellClose();
 bool ShellHandleEvent(const platform::InputEvent& event);
 // One idle pass of the active program: the tick counter, then the frame.
 void ShellRunFrame();
+// The idle loop's input step alone: every event the window holds goes to
+// ShellHandleEvent (a test that runs its own frames reads the real
+// window's input so); false when the window has closed.
+bool ShellPumpEvents();
 // The idle frame used until the game supplies one: redraws the tree when dirty.
 void ShellDefaultFrame();
 

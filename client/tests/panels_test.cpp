@@ -298,6 +298,35 @@ TEST_F(PanelsTest, TheMarketingCapacityIsZeroWithoutStaff) {
   EXPECT_LE(90 + width("Marketingkapazit\xE4ten 0%") + width("(kein Personal)"), 300u);
 }
 
+// Under the price: what the rivals charge where the product sells, and the
+// region lost on price, from the client's tables as they stand.
+TEST_F(PanelsTest, ThePriceShowsTheRivalsPricesAndTheRegionLostOnPrice) {
+  StartSinglePlayer(2);
+  Show(LeftPanel::kProduction);
+  RunWeeks(1);
+  // Held, so no week brings the Core's figures back before the frame.
+  CorePaused = 1;
+  const u32 home = plrPlayer.HomeOfficeRegion();
+  ASSERT_LT(home, kClientRegionSlots);
+  // A price-conscious home region the product reaches, where a rival a
+  // third of the price sells far more.
+  u8* record = RegionRecord(home);
+  ASSERT_NE(record, nullptr);
+  record[RegionField::kReach] = 80;
+  const u16 wealthClass = 2;
+  std::memcpy(record + RegionField::kWealthClass, &wealthClass, sizeof wealthClass);
+  const u32 own = plrPlayer.index, rival = own == 1 ? 2 : 1;
+  plrPlayer.design.price = 3300;
+  plrPlayer.rivalDesigns[rival].price = 1201;
+  RegionUnitsSold[home][own] = RegionDemand[home][own] = 4;
+  RegionUnitsSold[home][rival] = 180;
+  const RivalPrices prices = RivalPricesWhereSold();
+  EXPECT_EQ(prices.highest, 1201u);
+  EXPECT_EQ(prices.lostOnPrice, std::vector<u32>{home});
+  Frames(1);
+  Save("production_panel_rival_prices");
+}
+
 TEST_F(PanelsTest, LabelsFitTheirControls) {
   StartSinglePlayer(1);
   Font font(ShellSprites());

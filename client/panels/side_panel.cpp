@@ -30,10 +30,11 @@ std::string SalesExecHint() {
     std::snprintf(count, sizeof count,
                   "Vertreter: %u. Der n\xE4\x63hste kommt mit $%u Mio. Umsatz im Jahr. ",
                   OwnSalesExecutives(), target / 1000);
+  // The count takes the room of the line on hiring workers, which the
+  // warning of a factory without workers gives where it matters.
   return std::string(count) +
          "Klicken Sie auf Ihren Vertreter, um ihn auszuw\xE4hlen. Rechtsklicken Sie auf eine "
-         "erkundete Region, um ihn zu bewegen. Heuern Sie auf dem Standort-Schirm Arbeiter an, die "
-         "das Produkt herstellen.";
+         "erkundete Region, um ihn zu bewegen. Nur Vertreter bringen Reichweite.";
 }
 
 void FrameSidePage(MWin* page, MWin* panel, SpriteManager* sprites) {

@@ -278,7 +278,17 @@ void UnitListPage::Paint(MWin* window) {
         u->owner == plrPlayer.index ? plrPlayer.design : plrPlayer.rivalDesigns[u->owner % 8];
     char text[32];
     DrawShadowText(p, p->font, &Font2Def, 45, 3, company, colour, palette::kInk);
-    DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, palette::kInk);
+    // Beside the own executives, their count and the next one's target
+    // take the place of the product's name, which the player knows.
+    if (u->owner == plrPlayer.index) {
+      char count[64];
+      SalesExecCountText(count, sizeof count);
+      if (PrepareFont(p, p->font, &Font2Def))
+        FitText(p->font, count, sizeof count, kSalesExecCountRoom);
+      DrawShadowText(p, p->font, &Font2Def, 45, 15, count, colour, palette::kInk);
+    } else {
+      DrawShadowText(p, p->font, &Font2Def, 45, 15, d.name, colour, palette::kInk);
+    }
     FormatDollars(static_cast<i32>(d.price > 0x7FFFFFFFu ? 0x7FFFFFFFu : d.price), text, 0);
     DrawShadowText(p, p->font, &Font2Def, 150, 3, text, palette::kWhite, palette::kInk);
     for (int i = 0; i < 4; ++i)

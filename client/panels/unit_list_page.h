@@ -21,6 +21,10 @@ constexpr u16 kEndRow0 = 0;  // rows 0..2
 constexpr u16 kScroll = 3;
 }  // namespace UnitListControl
 
+// The room of the executives' count on the page, from x 45 to the edge of
+// the panel's frame.
+constexpr u16 kSalesExecCountRoom = 144;
+
 class UnitListPage : public MWin {
  public:
   UnitListPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);

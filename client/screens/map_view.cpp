@@ -98,8 +98,7 @@ bool RegionMarkerPoint(u32 region, i16* x, i16* y) {
 }
 
 u8 ShownMarkedRegion() {
-  if (MarkedRegion != SelectedRegion) MarkedRegion = kNoneRegion;
-  return MarkedRegion == kNoneRegion ? 0 : MarkedRegion;
+  return MarkedRegion != kNoneRegion && MarkedRegion == SelectedRegion ? MarkedRegion : 0;
 }
 
 MapView::MapView(MWin* parentWindow, Canvas* target, MemManager*, SpriteManager* sprites)

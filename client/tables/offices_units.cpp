@@ -1,6 +1,7 @@
 #include "tables/offices_units.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/bytes.h"
 #include "frame/client_state.h"
@@ -57,6 +58,8 @@ void SelectOffice(u8 region) {
   if (region == 0) region = kNoneRegion;
   if (region == SelectedRegion) return;
   SelectedRegion = region;
+  // A region a ticker line named stays marked only while it is selected.
+  MarkedRegion = kNoneRegion;
   InvalidateMapViews();
   Screens().SelectionChanged();
   RefreshMainPanels();
@@ -138,6 +141,14 @@ void NoteSalesExecGranted() {
 u32 NextSalesExecTarget() {
   const u32 granted = SalesExecsGranted();
   return granted < kSalesExecThresholds ? kSalesExecThreshold[granted] : 0;
+}
+
+void SalesExecCountText(char* out, std::size_t size) {
+  const u32 target = NextSalesExecTarget();
+  if (target == 0)
+    std::snprintf(out, size, "Vertreter: %u, die H\xF6\x63hstzahl", OwnSalesExecutives());
+  else
+    std::snprintf(out, size, "Vertreter: %u, neuer ab $%uM", OwnSalesExecutives(), target / 1000);
 }
 
 Unit* FindUnitInRegion(u8 region, u16 owner, u32 kindMask) {

@@ -3,6 +3,8 @@
 // finished buildings and the travel icons of moving units.
 #pragma once
 
+#include <cstddef>
+
 #include "base/types.h"
 
 struct Unit;
@@ -35,6 +37,9 @@ void NoteSalesExecGranted();
 // The year's revenue in thousands of dollars that brings the next
 // executive, and its index among the targets; 0 when no target is left.
 u32 NextSalesExecTarget();
+// "Vertreter: 2, neuer ab $15M": the executives held and the year's
+// revenue that brings the next, or that there are no more.
+void SalesExecCountText(char* out, std::size_t size);
 
 void AddMask(u16 owner, u16 flags, u32 region);
 void StartUnitTravel(u16 owner, u16 flags, u32 unitId, u8 regionLeft, u8 destination);

@@ -27,6 +27,7 @@
 #include "net/net_link.h"
 #include "offices/purchase.h"
 #include "panels/production/production_panel.h"
+#include "panels/side_panel.h"
 #include "platform/path.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -896,11 +897,19 @@ TEST(SalesExecTargetTest, TheTargetFollowsTheExecutivesGiven) {
   ResetClientForTests();
   EXPECT_EQ(SalesExecsGranted(), 1u);
   EXPECT_EQ(NextSalesExecTarget(), kSalesExecThreshold[1]);
+  EXPECT_EQ(SalesExecHint().rfind(
+                "Vertreter: 0. Der n\xE4\x63hste kommt mit $5 Mio. Umsatz im Jahr. ", 0),
+            0u);
   NoteSalesExecGranted();
   EXPECT_EQ(SalesExecsGranted(), 2u);
   EXPECT_EQ(NextSalesExecTarget(), kSalesExecThreshold[2]);
+  char count[64];
+  SalesExecCountText(count, sizeof count);
+  EXPECT_STREQ(count, "Vertreter: 0, neuer ab $15M");
   SalesExecGrants = kSalesExecThresholds;
   EXPECT_EQ(NextSalesExecTarget(), 0u) << "no target after the last";
+  SalesExecCountText(count, sizeof count);
+  EXPECT_STREQ(count, "Vertreter: 0, die H\xF6\x63hstzahl");
   ResetClientForTests();
 }
 

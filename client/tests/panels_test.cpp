@@ -20,6 +20,7 @@
 #include "panels/panel_common.h"
 #include "panels/production/production_panel.h"
 #include "panels/research/research_panel.h"
+#include "panels/unit_list_page.h"
 #include "requests/client_msg_ids.h"
 #include "screens/main_screen.h"
 #include "screens/map_region_panel.h"
@@ -361,6 +362,8 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
     EXPECT_LE(width(Font2Def, line), 330) << line;
   EXPECT_LE(570 + width(Font2Def, "Unerkundet: 99 Regionen"), 757);
   for (const CaptionRow& row : kSalesAnalysisCaption) EXPECT_LE(width(Font2Def, row.words), 61);
+  EXPECT_LE(width(Font2Def, "Vertreter: 17, neuer ab $700M"), kSalesExecCountRoom);
+  EXPECT_LE(width(Font2Def, "Vertreter: 18, die H\xF6\x63hstzahl"), kSalesExecCountRoom);
   // The yearly report's executive lines inside its 450 pixels, short of
   // the frame's edge.
   for (const char* line : {"Ziel von $550 Mio. Umsatz verfehlt: kein neuer Vertreter.",

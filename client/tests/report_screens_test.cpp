@@ -391,6 +391,16 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   Frames(3);
   Save("yearly_report");
   Frames(1);
+  // The same year with a new executive, as the report shows it then.
+  const u16 cameYear = SalesExecCameYear;
+  const u32 grants = SalesExecGrants;
+  ASSERT_TRUE(DisplayedYear(&SalesExecCameYear));
+  SalesExecGrants = 2;
+  Frames(1);
+  Save("yearly_report_new_executive");
+  SalesExecCameYear = cameYear;
+  SalesExecGrants = grants;
+  Frames(1);
   ClickButton(report, ReportControl::kNoMore);
   EXPECT_TRUE(report->hidden());
   EXPECT_EQ(YearlyReportEnabled, 0u);

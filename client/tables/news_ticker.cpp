@@ -140,7 +140,7 @@ u32 RegionNamedIn(const char* text) {
     if (full < 3) continue;
     // The ticker's lines cut long names to these widths.
     for (const std::size_t cut : {full, std::size_t{24}, std::size_t{22}, std::size_t{18}}) {
-      if (cut > full || (cut < full && cut < 18)) continue;
+      if (cut > full) continue;
       for (std::size_t at = 0; at + cut <= length && at <= bestAt; ++at) {
         if (std::strncmp(text + at, name, cut) != 0) continue;
         if ((at > 0 && NameLetter(text[at - 1])) || NameLetter(text[at + cut])) continue;

@@ -425,6 +425,8 @@ TEST_F(WorldScreenTest, ATickerLineThatNamesARegionTakesTheMapThere) {
       {"Fabrik in " + near + " ohne Arbeiter: im B\xFCro Personal einstellen.", by},
       {"Spiel wird pausiert...", 0},
       {"Xx" + name + "x ist kein Name.", 0},
+      {"Erkunden Sie " + name.substr(0, 18) + " bei " + near.substr(0, 18) + ": neue K\xE4ufer.",
+       offer.region},
       {"Reichweite in " + std::string("Abcdefghijklmnopqrstuvwxyz").substr(0, 18) + " sinkt.", 0},
   };
   for (const auto& l : lines) EXPECT_EQ(RegionNamedIn(l.text.c_str()), l.region) << l.text;

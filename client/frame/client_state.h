@@ -85,10 +85,10 @@ extern u32 TicksSinceDate;
 extern u16 LowMoneyCountdown;
 extern u16 NoMoneyCountdown;
 extern u16 NewSalesExecYear;
-// Sales executives the company was given by its yearly revenue (the start's
-// included), as this client counted them: 0 until the game starts, then 1
-// and one more with each new one. A loaded game starts it from the
-// executives held.
+// Sales executives the company was given (the start's included), as this
+// client counted the Core's notices of new ones: 0 until the first notice.
+// SalesExecsGranted reads it with the executives held, so a loaded game
+// counts from those.
 extern u32 SalesExecGrants;
 // The year shown when the last new executive came (0 none), which the
 // yearly report keeps after its icon's year is cleared.

@@ -10,13 +10,17 @@
 // lowers the price (never under the floor) and sends workers home, and a
 // sales executive goes where the product's reach is too low. That weekly
 // player is player 0; player 1 looks only once a month and knows only what
-// the screens show (MonthlyPlayer below).
+// the screens show (MonthlyPlayer below); player 2, `person`, looks every
+// second week with a person's eyes: one screen at a time, at most three
+// regions a visit, and nothing but what the screens show
+// (person/person_player.h); player 3 never acts.
 //
 // One benchmark per player and difficulty
 // (BM_BalanceTable/player:P/difficulty:D), one iteration.
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
 // VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games;
 // VENDARIA_BALANCE_RIVALS (7) sets how many computer companies play;
+// VENDARIA_BALANCE_MARKET (Computers) the market, Computers or Bicycles;
 // VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 keeps the monthly player's research to
 // the regions next to its offices (its home island, then). balance_table.sh
 // runs the whole table. Prints one line per game and one summary line per
@@ -41,6 +45,8 @@
 #include "link/game_start.h"
 #include "link/player_client.h"
 #include "messages/core_messages.h"
+#include "person/person_player.h"
+#include "person/screens.h"
 #include "queries.h"
 #include "requests/client_msg_ids.h"
 #include "requests/requests.h"
@@ -86,6 +92,16 @@ bool NeighboursOnly() {
 u8 Rivals() {
   static const u8 n = static_cast<u8>(std::min<u32>(Setting("VENDARIA_BALANCE_RIVALS", 7), 7));
   return n;
+}
+
+// VENDARIA_BALANCE_MARKET (Computers): the market played, Computers or
+// Bicycles.
+const std::string& MarketName() {
+  static const std::string name = [] {
+    const char* v = std::getenv("VENDARIA_BALANCE_MARKET");
+    return std::string(v && *v ? v : "Computers");
+  }();
+  return name;
 }
 
 class SensiblePlayer {
@@ -137,7 +153,7 @@ class SensiblePlayer {
       for (u32 kind = 0; kind < kStaffKinds; ++kind) {
         u32 want = broke && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
         if (kind == StaffKind::kWorkers && overproduced)
-          want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
+          want = person::WorkersForDemand(o->staff.count[kind], d.demand, d.weeklyProduction);
         else if (kind == StaffKind::kWorkers && stocked)
           want = o->staff.count[kind];
         if (o->staff.count[kind] != want)
@@ -594,6 +610,32 @@ class MonthlyPlayer : public SensiblePlayer {
   bool demandTooHigh_ = false, workersFull_ = false, extended_ = false;
 };
 
+// The `person` player (person/person_player.h) at the screens: it looks
+// every second week, opens the regions it chooses on the map (at most
+// three), decides from what it saw and clicks.
+class PersonBench {
+ public:
+  void Act() {
+    if (!Companies[plrPlayer.index] || week_++ % 2 != 0) return;
+    person::ScreenView view = screens_.Glance();
+    for (const u32 r : person_.RegionsToOpen(view))
+      if (!screens_.OpenRegion(view, r)) break;
+    const person::Orders orders = person_.Decide(view);
+    screens_.CarryOut(orders);
+    if (orders.explore) person_.Explored(orders.explore);
+  }
+
+ private:
+  person::Screens screens_;
+  person::PersonPlayer person_;
+  u32 week_ = 0;
+};
+
+// A player who never acts: the data must let it lose every game.
+struct PassivePlayer {
+  void Act() {}
+};
+
 struct GameResult {
   u32 seed = 0;
   char outcome = '-';  // W won, B bankrupt, C a computer won, - open at the limit
@@ -633,34 +675,7 @@ u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
     if (slot < kCompanySlots) Removed[slot] = true;
   }
   const u32 result = headless::WatchHuman(link, message, status, size);
-  if (status || !message || size < 2) return result;
-  // What the sales analysis and the ticker read: the client's tables and
-  // its date's warnings, from the client's own handlers.
-  const u16 id = static_cast<u16>(message[0] | message[1] << 8);
-  const u8* fields = message + 2;
-  const u32 length = size - 2;
-  if (!CoreMessageFits(id, fields, length)) return result;
-  switch (id) {
-    // The client checked the layout above; a table it refuses would leave
-    // the bench player reading an empty world, which its game lines show.
-    case CoreMsgId::kRegions:
-      (void)OnRegionTable(fields, length);
-      break;
-    case CoreMsgId::kRegionSales:
-      (void)OnRegionSales(fields, length);
-      break;
-    case CoreMsgId::kSlots:
-      OnSlots(ByteReader(fields, length));
-      break;
-    case CoreMsgId::kSlot:
-      OnSlot(ByteReader(fields, length));
-      break;
-    case CoreMsgId::kDate:
-      OnDate(ByteReader(fields, length));
-      break;
-    default:
-      break;
-  }
+  if (!status && message && size >= 2) person::ClientTablesHear(message, size);
   return result;
 }
 
@@ -669,12 +684,13 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   GameResult out;
   out.seed = seed;
   WatchedEvents events;  // outlives the game, which unregisters it
-  headless::Game game(seed, difficulty, kDefaultFunding, Rivals());
+  headless::Game game(seed, difficulty, kDefaultFunding, Rivals(), MarketName());
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
   GameMode = GameModeKind::kSinglePlayer;
   ResetWarningCauses();
+  ResetNewsTicker();
   // The client's tables were sent before the link was watched: once more.
   ResetRegionTables();
   SendRegions(0);
@@ -741,7 +757,7 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   return out;
 }
 
-constexpr const char* kPlayerNames[2] = {"weekly", "monthly"};
+constexpr const char* kPlayerNames[4] = {"weekly", "monthly", "person", "passive"};
 
 void BM_BalanceTable(benchmark::State& state) {
   const u32 kind = static_cast<u32>(state.range(0));
@@ -761,8 +777,10 @@ void BM_BalanceTable(benchmark::State& state) {
     u32 measured[3] = {};
     std::vector<u32> endYears;
     for (u32 seed = first; seed < first + seeds; ++seed) {
-      const GameResult g = kind == 0 ? PlayGame<SensiblePlayer>(seed, difficulty, years)
-                                     : PlayGame<MonthlyPlayer>(seed, difficulty, years);
+      const GameResult g = kind == 0   ? PlayGame<SensiblePlayer>(seed, difficulty, years)
+                           : kind == 1 ? PlayGame<MonthlyPlayer>(seed, difficulty, years)
+                           : kind == 2 ? PlayGame<PersonBench>(seed, difficulty, years)
+                                       : PlayGame<PassivePlayer>(seed, difficulty, years);
       std::printf("game %s d%u seed %u %c year %u", kPlayerNames[kind], difficulty, seed, g.outcome,
                   g.years);
       for (u32 m = 0; m < 3; ++m) {
@@ -808,7 +826,7 @@ void BM_BalanceTable(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BalanceTable)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})
     ->ArgNames({"player", "difficulty"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

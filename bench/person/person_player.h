@@ -1,0 +1,49 @@
+// The balance table's `person` player: it plays as someone who was told
+// nothing but what the screens say. It sees the game only through a
+// ScreenView (built without the game's headers, so nothing else is in
+// reach), looks at most every second week, opens at most three regions a
+// visit, and remembers what it saw on earlier visits, as a person would.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "screen_view.h"
+
+namespace person {
+
+constexpr uint32_t kRegionsAVisit = 3;
+
+class PersonPlayer {
+ public:
+  // The regions to open this visit, from the glance at the ticker and its
+  // own panels: the ones the ticker names first, then its offices' and the
+  // regions it explored itself, the longest unseen first.
+  std::vector<uint32_t> RegionsToOpen(const ScreenView& glance);
+  // What it does with what it saw.
+  Orders Decide(const ScreenView& view);
+  // It clicked "explore" on this region (the request was sent).
+  void Explored(uint32_t region) { mine_.push_back(region); }
+
+ private:
+  struct Seen {
+    RegionPanel panel;
+    uint32_t visit = 0;
+  };
+  void Remember(const ScreenView& view);
+  void StaffOrders(const ScreenView& view, Orders& out) const;
+  void PriceOrder(const ScreenView& view, Orders& out) const;
+  void BuildOrders(const ScreenView& view, Orders& out);
+  void ExploreOrder(const ScreenView& view, Orders& out) const;
+  void CampaignOrder(const ScreenView& view, Orders& out);
+  void ExecutiveOrders(const ScreenView& view, Orders& out) const;
+  void CardOrder(const ScreenView& view, Orders& out) const;
+
+  std::map<uint32_t, Seen> seen_;
+  std::vector<uint32_t> mine_;  // regions it explored
+  uint32_t visit_ = 0;
+  uint32_t campaignYear_ = 0;
+};
+
+}  // namespace person

@@ -36,6 +36,9 @@ namespace {
 constexpr u8 kGameBuilding[kBuildingKinds] = {BuildingKind::kProduction, BuildingKind::kLab,
                                               BuildingKind::kMarketing, BuildingKind::kSalesOffice};
 
+// The rows of the ticker the main screen draws.
+constexpr u32 kMainScreenTickerRows = 3;
+
 // The ticker's lines cut a name to 18 or 24 characters.
 constexpr std::size_t kShortestCut = 18;
 
@@ -160,9 +163,9 @@ ScreenView Screens::Glance() const {
       sells = RegionRevealedTo(r, own) && RegionUnitsSold[r][c] > 0;
     if (sells && p.rivalDesigns[c].price) v.rivalPrices.push_back(p.rivalDesigns[c].price);
   }
-  // The ticker as the main screen draws it, with room for all its lines.
-  ShownNewsRow rows[kNewsLines];
-  const u32 n = ShownNewsRows(kNewsLines, rows);
+  // The ticker as the main screen draws it: the standing warnings first.
+  ShownNewsRow rows[kMainScreenTickerRows];
+  const u32 n = ShownNewsRows(kMainScreenTickerRows, rows);
   for (u32 i = 0; i < n; ++i) {
     TickerRow row;
     row.text = rows[i].text;

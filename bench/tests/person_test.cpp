@@ -190,6 +190,8 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   for (u32 r = 1; r <= ClientRegionCount && news.size() < 3; ++r)
     if (r != home && !plrPlayer.offices[r] && ClientRegionName(r)[0]) news.push_back(r);
   ASSERT_EQ(news.size(), 3u);
+  // No warning stands, so the main screen's three rows are these lines.
+  ResetWarningCauses();
   for (u32 r : news)
     AddNoticeLine(
         (std::string("Ein Sturm zieht \xFC") + "ber " + ClientRegionName(r) + ".").c_str());

@@ -684,6 +684,9 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   GameResult out;
   out.seed = seed;
   WatchedEvents events;  // outlives the game, which unregisters it
+  // As the client does when a game begins: the last game's date, warning
+  // countdowns and closed year would otherwise reach this one's screens.
+  ResetUiGameState();
   headless::Game game(seed, difficulty, kDefaultFunding, Rivals(), MarketName());
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);

@@ -142,6 +142,7 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   if (!headless::HasGameData()) GTEST_SKIP() << "no data folder at " << headless::GameDataDir();
   InstallScreenStandIns();
   InstallPlayerClientHooks();
+  ResetUiGameState();
   headless::Game game(7, 0, kDefaultFunding, 7);
   CoreLinks[0]->callback = Hear;
   GameMode = GameModeKind::kSinglePlayer;

@@ -39,6 +39,12 @@ constexpr u8 kGameBuilding[kBuildingKinds] = {BuildingKind::kProduction, Buildin
 // The rows of the ticker the main screen draws.
 constexpr u32 kMainScreenTickerRows = 3;
 
+// The words by which each warning's line is known, by cause.
+constexpr const char* kWarningWords[kWarningKinds] = {
+    "berproduktion: ",  "Lager knapp: ", "Kein Geld mehr: ", "Die Kasse wird knapp: ",
+    "Forschung ruht: ", "ohne Arbeiter", "Reichweite in ",   "Erkunden Sie "};
+static_assert(kWarningKinds == static_cast<u32>(WarningCause::kCount));
+
 // The ticker's lines cut a name to 18 or 24 characters.
 constexpr std::size_t kShortestCut = 18;
 
@@ -173,8 +179,14 @@ ScreenView Screens::Glance() const {
     row.region = NamedRegion(row.text);
     v.ticker.push_back(row);
   }
-  for (u32 c = 0; c < kWarningKinds; ++c)
-    v.warning[c] = WarningShowing(static_cast<WarningCause>(c));
+  // A standing warning counts where its line is among the rows drawn, known
+  // by its words (its figures change from week to week).
+  for (u32 c = 0; c < kWarningKinds; ++c) {
+    if (!WarningShowing(static_cast<WarningCause>(c))) continue;
+    for (const TickerRow& row : v.ticker)
+      v.warning[c] =
+          v.warning[c] || (row.warning && row.text.find(kWarningWords[c]) != std::string::npos);
+  }
   // The office panels.
   v.homeRegion = p.HomeOfficeRegion();
   v.nextOfficePrice = p.NextOfficePrice();

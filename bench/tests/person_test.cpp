@@ -197,6 +197,7 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
     AddNoticeLine(
         (std::string("Ein Sturm zieht \xFC") + "ber " + ClientRegionName(r) + ".").c_str());
   v = screens.Glance();
+  for (bool w : v.warning) EXPECT_FALSE(w) << "no warning stands";
   std::vector<u32> clicked;
   for (const person::TickerRow& t : v.ticker)
     if (t.region) clicked.push_back(t.region);
@@ -206,6 +207,12 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   ASSERT_TRUE(screens.OpenRegion(v, news[1]));
   EXPECT_FALSE(screens.OpenRegion(v, news[2])) << "a fourth region";
   EXPECT_EQ(v.regions[1].exploreCost != 0, !v.regions[1].explored);
+  // A warning is seen where its row is drawn: the standing ones come first.
+  WarnOnce(WarningCause::kResearchIdle);
+  v = screens.Glance();
+  EXPECT_TRUE(v.warning[person::kResearchIdle]);
+  ASSERT_FALSE(v.ticker.empty());
+  EXPECT_TRUE(v.ticker[0].warning);
   // An exploration it orders makes that region its own to open.
   ASSERT_FALSE(v.exploreOffers.empty());
   Orders explore;

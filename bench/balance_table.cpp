@@ -34,14 +34,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../ai/tests/game/headless_game.h"
 #include "ai_config.h"
-#include "base/bytes.h"
-#include "link/date_scores.h"
-#include "link/dispatch.h"
 #include "link/game_start.h"
 #include "link/player_client.h"
 #include "messages/core_messages.h"
@@ -771,6 +769,15 @@ void BM_BalanceTable(benchmark::State& state) {
   if (!headless::HasGameData()) {
     state.SkipWithError("the data folder has not been built (VENDARIA_DATA_DIR)");
     return;
+  }
+  if (!std::filesystem::exists(headless::GameDataDir() / (MarketName() + ".qmr"))) {
+    // A table of the wrong market would read as a result: stop.
+    std::fprintf(stderr,
+                 "VENDARIA_BALANCE_MARKET names %s, but %s does not exist: use Computers or "
+                 "Bicycles.\n",
+                 MarketName().c_str(),
+                 (headless::GameDataDir() / (MarketName() + ".qmr")).string().c_str());
+    std::exit(2);
   }
   InstallPlayerClientHooks();
   for (auto _ : state) {

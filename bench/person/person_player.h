@@ -3,6 +3,27 @@
 // ScreenView (built without the game's headers, so nothing else is in
 // reach), looks at most every second week, opens at most three regions a
 // visit, and remembers what it saw on earlier visits, as a person would.
+//
+// What it does with it, each visit:
+// - staff: workers to capacity; fewer in proportion to demand while the
+//   overproduction line stands, no more while the stock lasts four weeks;
+//   engineers and marketing staff to capacity while the cash holds $1M and
+//   no "Kein Geld" line stands, else none;
+// - price: 5% up on "Lager knapp ... Fabrik ausbauen", 5% down on the
+//   overproduction line, else halfway to the rival an opened analysis names
+//   to price-conscious buyers; at most a quarter above the dearest rival the
+//   price window shows, never under 1.3 x unit cost;
+// - one building: the smallest works on "Fabrik ausbauen", else marketing to
+//   level 3 and the laboratory to 6 at home; then, without a low-money line,
+//   a sales office in the most populous explored region it has seen;
+// - exploration: the region a ticker row names, else the cheapest the
+//   research page offers beside its offices;
+// - a campaign once a year from April on its home region's strongest wish;
+// - a spare executive to the region the reach line names, else where an
+//   analysis asks for one, else to the explored region it saw with the
+//   lowest reach;
+// - the cheapest technology offered; the first affordable card whose target
+//   it can find (none, its home office, the leader of a region it opened).
 #pragma once
 
 #include <cstdint>

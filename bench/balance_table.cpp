@@ -618,9 +618,7 @@ class PersonBench {
     person::ScreenView view = screens_.Glance();
     for (const u32 r : person_.RegionsToOpen(view))
       if (!screens_.OpenRegion(view, r)) break;
-    const person::Orders orders = person_.Decide(view);
-    screens_.CarryOut(orders);
-    if (orders.explore) person_.Explored(orders.explore);
+    screens_.CarryOut(person_.Decide(view));
   }
 
  private:
@@ -699,8 +697,8 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   PlayerKind player;
   u32 scores[kCompanySlots] = {};
   u16 year = GameCalendar.year;
-  bool present[kCompanySlots];
-  for (u32 c = 0; c < kCompanySlots; ++c) present[c] = Companies[c] != nullptr;
+  bool present[kCompanySlots], started[kCompanySlots];
+  for (u32 c = 0; c < kCompanySlots; ++c) started[c] = present[c] = Companies[c] != nullptr;
   while (GameCalendar.year < yearLimit && game.Week()) {
     if (GameCalendar.year != year) {
       for (u32 m = 0; m < 3; ++m) {
@@ -748,7 +746,8 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   out.eventLoss = events.largest;
   out.eventCard = events.largestCard;
   for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
-  for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += !present[c];
+  // The slots a smaller game leaves empty were never removed.
+  for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += started[c] && !present[c];
   if (WinnerSlot == 0)
     out.outcome = 'W';
   else if (WinnerSlot < kCompanySlots)

@@ -53,11 +53,9 @@ std::vector<uint32_t> PersonPlayer::RegionsToOpen(const ScreenView& glance) {
   for (const TickerRow& t : glance.ticker)
     if (t.warning) add(t.region);
   for (const TickerRow& t : glance.ticker) add(t.region);
-  // Its offices and the regions it explored, the longest unseen first.
+  // Its offices, the longest unseen first.
   std::vector<uint32_t> known;
   for (const OfficePanel& o : glance.offices) known.push_back(o.region);
-  for (uint32_t r : mine_)
-    if (std::find(known.begin(), known.end(), r) == known.end()) known.push_back(r);
   std::stable_sort(known.begin(), known.end(), [&](uint32_t a, uint32_t b) {
     const auto sa = seen_.find(a), sb = seen_.find(b);
     return (sa == seen_.end() ? 0 : sa->second.visit) < (sb == seen_.end() ? 0 : sb->second.visit);

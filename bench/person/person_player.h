@@ -39,13 +39,11 @@ constexpr uint32_t kRegionsAVisit = 3;
 class PersonPlayer {
  public:
   // The regions to open this visit, from the glance at the ticker and its
-  // own panels: the ones the ticker names first, then its offices' and the
-  // regions it explored itself, the longest unseen first.
+  // own panels: the ones the ticker names first (its warnings before its
+  // news), then its offices', the longest unseen first.
   std::vector<uint32_t> RegionsToOpen(const ScreenView& glance);
   // What it does with what it saw.
   Orders Decide(const ScreenView& view);
-  // It clicked "explore" on this region (the request was sent).
-  void Explored(uint32_t region) { mine_.push_back(region); }
 
  private:
   struct Seen {
@@ -62,7 +60,6 @@ class PersonPlayer {
   void CardOrder(const ScreenView& view, Orders& out) const;
 
   std::map<uint32_t, Seen> seen_;
-  std::vector<uint32_t> mine_;  // regions it explored
   uint32_t visit_ = 0;
   uint32_t campaignYear_ = 0;
 };

@@ -289,7 +289,6 @@ bool Screens::OpenRegion(ScreenView& v, uint32_t r) const {
     return false;
   bool findable = r < kMirrorRegions && plrPlayer.offices[r];
   for (const TickerRow& t : v.ticker) findable = findable || t.region == r;
-  findable = findable || std::find(explored_.begin(), explored_.end(), r) != explored_.end();
   if (!findable) return false;
   const u32 own = plrPlayer.index & 7;
   RegionPanel panel;
@@ -318,7 +317,7 @@ bool Screens::OpenRegion(ScreenView& v, uint32_t r) const {
   return true;
 }
 
-void Screens::CarryOut(const Orders& o) {
+void Screens::CarryOut(const Orders& o) const {
   Player& p = plrPlayer;
   for (const Orders::SetStaff& s : o.staff)
     p.SendStaffOrder(ClientMsgId::kSetStaff, s.kind, s.count, s.region);
@@ -329,7 +328,6 @@ void Screens::CarryOut(const Orders& o) {
     u32 cost = 0, weeks = 0;
     RegionResearchFigures(static_cast<u8>(o.explore), &cost, &weeks);
     p.SendResearchRegion(static_cast<u8>(o.explore), cost, weeks);
-    explored_.push_back(o.explore);
   }
   for (const Orders::Move& m : o.moves)
     p.SendMoveUnit(static_cast<u16>(m.from), static_cast<u16>(m.to), m.executive, RegionMap,

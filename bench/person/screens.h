@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "screen_view.h"
 
@@ -28,16 +27,12 @@ class Screens {
   // and the hand: no region opened yet.
   ScreenView Glance() const;
   // Opens the panel of a region on the map, with its sales analysis. Only
-  // what a player can find is opened: a region of its own offices, one the
-  // view's ticker names, or one it explored itself; and at most three a
-  // visit. False (and nothing added) otherwise.
+  // what a player can find is opened: a region of its own offices or one a
+  // row of the view's ticker names; and at most three a visit. False (and
+  // nothing added) otherwise.
   [[nodiscard]] bool OpenRegion(ScreenView& view, uint32_t region) const;
-  // The orders as the screens' clicks send them. An exploration counts as
-  // the player's own from then on.
-  void CarryOut(const Orders& orders);
-
- private:
-  std::vector<uint32_t> explored_;
+  // The orders as the screens' clicks send them.
+  void CarryOut(const Orders& orders) const;
 };
 
 }  // namespace person

@@ -23,7 +23,6 @@
 
 namespace {
 
-using person::Orders;
 using person::PersonPlayer;
 using person::ScreenView;
 
@@ -213,13 +212,6 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   EXPECT_TRUE(v.warning[person::kResearchIdle]);
   ASSERT_FALSE(v.ticker.empty());
   EXPECT_TRUE(v.ticker[0].warning);
-  // An exploration it orders makes that region its own to open.
-  ASSERT_FALSE(v.exploreOffers.empty());
-  Orders explore;
-  explore.explore = v.exploreOffers.front().region;
-  screens.CarryOut(explore);
-  v = screens.Glance();
-  EXPECT_TRUE(screens.OpenRegion(v, explore.explore));
   EXPECT_LE(v.regions.size(), person::kRegionsAVisit);
 }
 

@@ -616,8 +616,8 @@ class PersonBench {
   void Act() {
     if (!Companies[plrPlayer.index] || week_++ % 2 != 0) return;
     person::ScreenView view = screens_.Glance();
-    for (const u32 r : person_.RegionsToOpen(view))
-      if (!screens_.OpenRegion(view, r)) break;
+    // The player asks only for regions it can find; the screens check.
+    for (const u32 r : person_.RegionsToOpen(view)) (void)screens_.OpenRegion(view, r);
     screens_.CarryOut(person_.Decide(view));
   }
 

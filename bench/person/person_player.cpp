@@ -53,9 +53,14 @@ std::vector<uint32_t> PersonPlayer::RegionsToOpen(const ScreenView& glance) {
   for (const TickerRow& t : glance.ticker)
     if (t.warning) add(t.region);
   for (const TickerRow& t : glance.ticker) add(t.region);
-  // Its offices, the longest unseen first.
+  // Its offices and the regions it found before, the longest unseen first.
+  for (const TickerRow& t : glance.ticker)
+    if (t.region && std::find(found_.begin(), found_.end(), t.region) == found_.end())
+      found_.push_back(t.region);
   std::vector<uint32_t> known;
   for (const OfficePanel& o : glance.offices) known.push_back(o.region);
+  for (uint32_t r : found_)
+    if (std::find(known.begin(), known.end(), r) == known.end()) known.push_back(r);
   std::stable_sort(known.begin(), known.end(), [&](uint32_t a, uint32_t b) {
     const auto sa = seen_.find(a), sb = seen_.find(b);
     return (sa == seen_.end() ? 0 : sa->second.visit) < (sb == seen_.end() ? 0 : sb->second.visit);
@@ -75,6 +80,8 @@ Orders PersonPlayer::Decide(const ScreenView& view) {
   PriceOrder(view, out);
   BuildOrders(view, out);
   ExploreOrder(view, out);
+  if (out.explore && std::find(found_.begin(), found_.end(), out.explore) == found_.end())
+    found_.push_back(out.explore);
   CampaignOrder(view, out);
   ExecutiveOrders(view, out);
   CardOrder(view, out);

@@ -40,7 +40,8 @@ class PersonPlayer {
  public:
   // The regions to open this visit, from the glance at the ticker and its
   // own panels: the ones the ticker names first (its warnings before its
-  // news), then its offices', the longest unseen first.
+  // news), then its offices' and those it found before (named on the
+  // ticker, or explored from the research page), the longest unseen first.
   std::vector<uint32_t> RegionsToOpen(const ScreenView& glance);
   // What it does with what it saw.
   Orders Decide(const ScreenView& view);
@@ -60,6 +61,7 @@ class PersonPlayer {
   void CardOrder(const ScreenView& view, Orders& out) const;
 
   std::map<uint32_t, Seen> seen_;
+  std::vector<uint32_t> found_;  // regions the ticker named or it explored
   uint32_t visit_ = 0;
   uint32_t campaignYear_ = 0;
 };

@@ -147,7 +147,7 @@ void ClientTablesHear(const uint8_t* message, uint32_t size) {
   }
 }
 
-ScreenView Screens::Glance() const {
+ScreenView Screens::Glance() {
   const Player& p = plrPlayer;
   const u32 own = p.index & 7;
   ScreenView v;
@@ -177,6 +177,8 @@ ScreenView Screens::Glance() const {
     row.text = rows[i].text;
     row.warning = rows[i].colour == kWarningColour;
     row.region = NamedRegion(row.text);
+    if (row.region && std::find(found_.begin(), found_.end(), row.region) == found_.end())
+      found_.push_back(row.region);
     v.ticker.push_back(row);
   }
   // A standing warning counts where its line is among the rows drawn, known
@@ -289,6 +291,7 @@ bool Screens::OpenRegion(ScreenView& v, uint32_t r) const {
     return false;
   bool findable = r < kMirrorRegions && plrPlayer.offices[r];
   for (const TickerRow& t : v.ticker) findable = findable || t.region == r;
+  findable = findable || std::find(found_.begin(), found_.end(), r) != found_.end();
   if (!findable) return false;
   const u32 own = plrPlayer.index & 7;
   RegionPanel panel;
@@ -317,7 +320,7 @@ bool Screens::OpenRegion(ScreenView& v, uint32_t r) const {
   return true;
 }
 
-void Screens::CarryOut(const Orders& o) const {
+void Screens::CarryOut(const Orders& o) {
   Player& p = plrPlayer;
   for (const Orders::SetStaff& s : o.staff)
     p.SendStaffOrder(ClientMsgId::kSetStaff, s.kind, s.count, s.region);
@@ -328,6 +331,8 @@ void Screens::CarryOut(const Orders& o) const {
     u32 cost = 0, weeks = 0;
     RegionResearchFigures(static_cast<u8>(o.explore), &cost, &weeks);
     p.SendResearchRegion(static_cast<u8>(o.explore), cost, weeks);
+    if (std::find(found_.begin(), found_.end(), o.explore) == found_.end())
+      found_.push_back(o.explore);
   }
   for (const Orders::Move& m : o.moves)
     p.SendMoveUnit(static_cast<u16>(m.from), static_cast<u16>(m.to), m.executive, RegionMap,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "screen_view.h"
 
@@ -25,14 +26,18 @@ class Screens {
  public:
   // The ticker, its own panels, the executives' screen, the research page
   // and the hand: no region opened yet.
-  ScreenView Glance() const;
+  ScreenView Glance();
   // Opens the panel of a region on the map, with its sales analysis. Only
-  // what a player can find is opened: a region of its own offices or one a
-  // row of the view's ticker names; and at most three a visit. False (and
-  // nothing added) otherwise.
+  // what a player can find is opened: a region of its own offices, one a
+  // row of the view's ticker names, or one it found before (a ticker row of
+  // an earlier glance named it, or it explored it); and at most three a
+  // visit. False (and nothing added) otherwise.
   [[nodiscard]] bool OpenRegion(ScreenView& view, uint32_t region) const;
   // The orders as the screens' clicks send them.
-  void CarryOut(const Orders& orders) const;
+  void CarryOut(const Orders& orders);
+
+ private:
+  std::vector<uint32_t> found_;
 };
 
 }  // namespace person

@@ -206,6 +206,19 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   ASSERT_TRUE(screens.OpenRegion(v, news[1]));
   EXPECT_FALSE(screens.OpenRegion(v, news[2])) << "a fourth region";
   EXPECT_EQ(v.regions[1].exploreCost != 0, !v.regions[1].explored);
+  // Once named, a region stays found after its line has gone; one never
+  // named stays shut.
+  for (u32 r : clicked) named.push_back(r);
+  ResetNewsTicker();
+  v = screens.Glance();
+  EXPECT_TRUE(screens.OpenRegion(v, news[2]));
+  u32 never = 0;
+  for (u32 r = ClientRegionCount; r >= 1 && !never; --r)
+    if (!plrPlayer.offices[r] && std::find(named.begin(), named.end(), r) == named.end() &&
+        std::find(news.begin(), news.end(), r) == news.end())
+      never = r;
+  ASSERT_NE(never, 0u);
+  EXPECT_FALSE(screens.OpenRegion(v, never));
   // A warning is seen where its row is drawn: the standing ones come first.
   WarnOnce(WarningCause::kResearchIdle);
   v = screens.Glance();

@@ -10,13 +10,17 @@
 // lowers the price (never under the floor) and sends workers home, and a
 // sales executive goes where the product's reach is too low. That weekly
 // player is player 0; player 1 looks only once a month and knows only what
-// the screens show (MonthlyPlayer below).
+// the screens show (MonthlyPlayer below); player 2, `person`, looks every
+// second week with a person's eyes: one screen at a time, at most three
+// regions a visit, and nothing but what the screens show
+// (person/person_player.h); player 3 never acts.
 //
 // One benchmark per player and difficulty
 // (BM_BalanceTable/player:P/difficulty:D), one iteration.
 // VENDARIA_BALANCE_SEEDS (20), VENDARIA_BALANCE_FIRST_SEED (1) and
 // VENDARIA_BALANCE_YEARS (60, the year limit of a game) choose the games;
 // VENDARIA_BALANCE_RIVALS (7) sets how many computer companies play;
+// VENDARIA_BALANCE_MARKET (Computers) the market, Computers or Bicycles;
 // VENDARIA_BALANCE_NEIGHBOURS_ONLY=1 keeps the monthly player's research to
 // the regions next to its offices (its home island, then). balance_table.sh
 // runs the whole table. Prints one line per game and one summary line per
@@ -30,17 +34,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../ai/tests/game/headless_game.h"
 #include "ai_config.h"
-#include "base/bytes.h"
-#include "link/date_scores.h"
-#include "link/dispatch.h"
 #include "link/game_start.h"
 #include "link/player_client.h"
 #include "messages/core_messages.h"
+#include "person/person_player.h"
+#include "person/screens.h"
 #include "queries.h"
 #include "requests/client_msg_ids.h"
 #include "requests/requests.h"
@@ -86,6 +90,16 @@ bool NeighboursOnly() {
 u8 Rivals() {
   static const u8 n = static_cast<u8>(std::min<u32>(Setting("VENDARIA_BALANCE_RIVALS", 7), 7));
   return n;
+}
+
+// VENDARIA_BALANCE_MARKET (Computers): the market played, Computers or
+// Bicycles.
+const std::string& MarketName() {
+  static const std::string name = [] {
+    const char* v = std::getenv("VENDARIA_BALANCE_MARKET");
+    return std::string(v && *v ? v : "Computers");
+  }();
+  return name;
 }
 
 class SensiblePlayer {
@@ -137,7 +151,7 @@ class SensiblePlayer {
       for (u32 kind = 0; kind < kStaffKinds; ++kind) {
         u32 want = broke && kind != StaffKind::kWorkers ? 0 : Capacity(*o, kind);
         if (kind == StaffKind::kWorkers && overproduced)
-          want = static_cast<u32>(u64{o->staff.count[kind]} * d.demand / d.weeklyProduction);
+          want = person::WorkersForDemand(o->staff.count[kind], d.demand, d.weeklyProduction);
         else if (kind == StaffKind::kWorkers && stocked)
           want = o->staff.count[kind];
         if (o->staff.count[kind] != want)
@@ -594,6 +608,30 @@ class MonthlyPlayer : public SensiblePlayer {
   bool demandTooHigh_ = false, workersFull_ = false, extended_ = false;
 };
 
+// The `person` player (person/person_player.h) at the screens: it looks
+// every second week, opens the regions it chooses on the map (at most
+// three), decides from what it saw and clicks.
+class PersonBench {
+ public:
+  void Act() {
+    if (!Companies[plrPlayer.index] || week_++ % 2 != 0) return;
+    person::ScreenView view = screens_.Glance();
+    // The player asks only for regions it can find; the screens check.
+    for (const u32 r : person_.RegionsToOpen(view)) (void)screens_.OpenRegion(view, r);
+    screens_.CarryOut(person_.Decide(view));
+  }
+
+ private:
+  person::Screens screens_;
+  person::PersonPlayer person_;
+  u32 week_ = 0;
+};
+
+// A player who never acts: the data must let it lose every game.
+struct PassivePlayer {
+  void Act() {}
+};
+
 struct GameResult {
   u32 seed = 0;
   char outcome = '-';  // W won, B bankrupt, C a computer won, - open at the limit
@@ -633,34 +671,7 @@ u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
     if (slot < kCompanySlots) Removed[slot] = true;
   }
   const u32 result = headless::WatchHuman(link, message, status, size);
-  if (status || !message || size < 2) return result;
-  // What the sales analysis and the ticker read: the client's tables and
-  // its date's warnings, from the client's own handlers.
-  const u16 id = static_cast<u16>(message[0] | message[1] << 8);
-  const u8* fields = message + 2;
-  const u32 length = size - 2;
-  if (!CoreMessageFits(id, fields, length)) return result;
-  switch (id) {
-    // The client checked the layout above; a table it refuses would leave
-    // the bench player reading an empty world, which its game lines show.
-    case CoreMsgId::kRegions:
-      (void)OnRegionTable(fields, length);
-      break;
-    case CoreMsgId::kRegionSales:
-      (void)OnRegionSales(fields, length);
-      break;
-    case CoreMsgId::kSlots:
-      OnSlots(ByteReader(fields, length));
-      break;
-    case CoreMsgId::kSlot:
-      OnSlot(ByteReader(fields, length));
-      break;
-    case CoreMsgId::kDate:
-      OnDate(ByteReader(fields, length));
-      break;
-    default:
-      break;
-  }
+  if (!status && message && size >= 2) person::ClientTablesHear(message, size);
   return result;
 }
 
@@ -669,12 +680,16 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   GameResult out;
   out.seed = seed;
   WatchedEvents events;  // outlives the game, which unregisters it
-  headless::Game game(seed, difficulty, kDefaultFunding, Rivals());
+  // As the client does when a game begins: the last game's date, warning
+  // countdowns and closed year would otherwise reach this one's screens.
+  ResetUiGameState();
+  headless::Game game(seed, difficulty, kDefaultFunding, Rivals(), MarketName());
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
   GameMode = GameModeKind::kSinglePlayer;
   ResetWarningCauses();
+  ResetNewsTicker();
   // The client's tables were sent before the link was watched: once more.
   ResetRegionTables();
   SendRegions(0);
@@ -682,8 +697,8 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   PlayerKind player;
   u32 scores[kCompanySlots] = {};
   u16 year = GameCalendar.year;
-  bool present[kCompanySlots];
-  for (u32 c = 0; c < kCompanySlots; ++c) present[c] = Companies[c] != nullptr;
+  bool present[kCompanySlots], started[kCompanySlots];
+  for (u32 c = 0; c < kCompanySlots; ++c) started[c] = present[c] = Companies[c] != nullptr;
   while (GameCalendar.year < yearLimit && game.Week()) {
     if (GameCalendar.year != year) {
       for (u32 m = 0; m < 3; ++m) {
@@ -731,7 +746,8 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   out.eventLoss = events.largest;
   out.eventCard = events.largestCard;
   for (u32 c = 0; c < kCompanySlots; ++c) present[c] = present[c] && !Removed[c];
-  for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += !present[c];
+  // The slots a smaller game leaves empty were never removed.
+  for (u32 c = 1; c < kCompanySlots; ++c) out.computerRemovals += started[c] && !present[c];
   if (WinnerSlot == 0)
     out.outcome = 'W';
   else if (WinnerSlot < kCompanySlots)
@@ -741,7 +757,7 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   return out;
 }
 
-constexpr const char* kPlayerNames[2] = {"weekly", "monthly"};
+constexpr const char* kPlayerNames[4] = {"weekly", "monthly", "person", "passive"};
 
 void BM_BalanceTable(benchmark::State& state) {
   const u32 kind = static_cast<u32>(state.range(0));
@@ -753,6 +769,15 @@ void BM_BalanceTable(benchmark::State& state) {
     state.SkipWithError("the data folder has not been built (VENDARIA_DATA_DIR)");
     return;
   }
+  if (!std::filesystem::exists(headless::GameDataDir() / (MarketName() + ".qmr"))) {
+    // A table of the wrong market would read as a result: stop.
+    std::fprintf(stderr,
+                 "VENDARIA_BALANCE_MARKET names %s, but %s does not exist: use Computers or "
+                 "Bicycles.\n",
+                 MarketName().c_str(),
+                 (headless::GameDataDir() / (MarketName() + ".qmr")).string().c_str());
+    std::exit(2);
+  }
   InstallPlayerClientHooks();
   for (auto _ : state) {
     u32 wins = 0, bankrupt = 0, computerWins = 0, open = 0, removals = 0, eventCard = 0;
@@ -761,8 +786,10 @@ void BM_BalanceTable(benchmark::State& state) {
     u32 measured[3] = {};
     std::vector<u32> endYears;
     for (u32 seed = first; seed < first + seeds; ++seed) {
-      const GameResult g = kind == 0 ? PlayGame<SensiblePlayer>(seed, difficulty, years)
-                                     : PlayGame<MonthlyPlayer>(seed, difficulty, years);
+      const GameResult g = kind == 0   ? PlayGame<SensiblePlayer>(seed, difficulty, years)
+                           : kind == 1 ? PlayGame<MonthlyPlayer>(seed, difficulty, years)
+                           : kind == 2 ? PlayGame<PersonBench>(seed, difficulty, years)
+                                       : PlayGame<PassivePlayer>(seed, difficulty, years);
       std::printf("game %s d%u seed %u %c year %u", kPlayerNames[kind], difficulty, seed, g.outcome,
                   g.years);
       for (u32 m = 0; m < 3; ++m) {
@@ -808,7 +835,7 @@ void BM_BalanceTable(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BalanceTable)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})
     ->ArgNames({"player", "difficulty"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -191,17 +191,23 @@ class CountingCards : public CardServices {
 class Game {
  public:
   // `rivals` computer companies take slots 1..rivals; the rest stay empty.
-  explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000, u8 rivals = 7) {
+  // `market` names the market's files (its .qmr, .tech and, where it has
+  // one, its own card file .dim).
+  explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000, u8 rivals = 7,
+                const std::string& market = "Computers") {
     InstallCardServices();
     RegisterCardServices(&cards_);
     RegisterComputerPlayerServices(driver_.get());
     core_ = std::make_unique<CoreGame>(GraphMap::Chain(1), seed, "SOLVARD");
-    for (const std::string& f : kGameFiles)
+    std::vector<std::string> files = kGameFiles;
+    for (const char* kind : {".qmr", ".tech", ".dim"})
+      if (fs::exists(GameDataDir() / (market + kind))) files.push_back(market + kind);
+    for (const std::string& f : files)
       fs::copy_file(GameDataDir() / f, fs::path(platform::DataFolder()) / f,
                     fs::copy_options::overwrite_existing);
     UseRegionManager(&sprites_, &memory_, nullptr, &library_);
     EXPECT_EQ(Market->ReadMarket("comp.mar"), 0u);
-    CopyName(ChosenMarketName, sizeof ChosenMarketName, "Computers");
+    CopyName(ChosenMarketName, sizeof ChosenMarketName, market.c_str());
     CoreLinks[0]->callback = WatchHuman;
     plrPlayer.Clear();
     plrPlayer.SetIndex(0);

@@ -656,8 +656,10 @@ bool Commit(LoadState* s, bool paused) {
   if (Market) {
     std::string cards = std::string(Market->name) + ".dim";
     if (Market->ReadCardFile(cards.c_str()) == 1) Market->ReadCardFile("default.dim");
-    // The welcome window of a program's first game shows it.
-    ReadMarketIntroText((std::string(Market->name) + ".tech").c_str());
+    // The welcome window of a program's first game shows the text; the
+    // product's level in the research and production panels is counted
+    // by the ids, which a new process has not read yet.
+    ReadMarketTechHead((std::string(Market->name) + ".tech").c_str());
   }
   SendMarketData();
   BeginGameMode(kCoreStateRunning);

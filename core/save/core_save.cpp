@@ -18,6 +18,7 @@
 #include "platform/path.h"
 #include "player/player.h"
 #include "product/product_type.h"
+#include "random/random.h"
 #include "save/player_save.h"
 #include "seams/cards.h"
 #include "seams/client.h"
@@ -45,6 +46,11 @@ namespace {
 // stands; nothing reads it.
 u8 templateScratch[kResearchScratchSize] = {};
 bool templateScratchSet = false;
+
+// Opens the shared generator's field at the end of the part. Its bytes 2..5,
+// read as the client part's screen word, are no screen: an older file's
+// client part never begins so.
+constexpr u8 kGeneratorTag[4] = {'V', 'G', 'E', 'N'};
 
 // Files beyond this are no saved game of ours.
 constexpr std::int64_t kMaxSaveBytes = 64 << 20;
@@ -327,6 +333,9 @@ struct LoadState {
   u16 hints = 0;
   MarketBlock market;
   std::unique_ptr<TechRecord[]> techs{new (std::nothrow) TechRecord[kTechRecords]};
+  bool hasGenerator = false;  // a file written before it was kept has none
+  u32 generatorState = 0;
+  u64 generatorDraws = 0;
 
   LoadState() = default;
   LoadState(const LoadState&) = delete;
@@ -524,6 +533,17 @@ bool Parse(ByteReader& r, LoadState* s) {
     if (r.ok()) Refuse("a technology's prerequisite is out of range");
     return false;
   }
+  // The generator's field, when the part has one: what follows an older
+  // part is the client's, which never begins with the tag.
+  const std::span<const u8> rest = r.rest();
+  if (rest.size() >= sizeof kGeneratorTag && std::memcmp(rest.data(), kGeneratorTag, 4) == 0) {
+    // The tag was just compared, so the reader holds its bytes.
+    (void)r.Skip(sizeof kGeneratorTag);
+    s->generatorState = r.U32();
+    s->generatorDraws = r.U64();
+    if (!r.ok()) return false;
+    s->hasGenerator = true;
+  }
   return true;
 }
 
@@ -667,6 +687,9 @@ bool Commit(LoadState* s, bool paused) {
   // The date displays show the loaded day before the first step.
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (CoreLinks[slot]) SendDate(slot);
+  // Last: the game draws on where it was saved, whatever this process and
+  // the load itself have drawn.
+  if (s->hasGenerator) SharedRandom().Restore(s->generatorState, s->generatorDraws);
   return true;
 }
 
@@ -774,6 +797,9 @@ u32 CoreSaveGame(ByteWriter& w) {
   w.U16(FirstVisitHints);
   WriteMarketBlock(w);
   for (const TechRecord& t : TechnologyTable) t.Write(w);
+  w.Bytes(kGeneratorTag, sizeof kGeneratorTag);
+  w.U32(SharedRandom().state());
+  w.U64(SharedRandom().draws());
   return 0;
 }
 

@@ -11,7 +11,10 @@
 //   active slot, the 128-byte research template scratch record, u32 week of
 //   the year, card effects (u32 count, 20 bytes each), u16 hint flags, the
 //   market block (the fields of the market message), the technology table
-//   100 x 592.
+//   100 x 592, and the shared generator: the tag "VGEN", u32 state and u64
+//   draws. A part written before the generator was kept ends with the
+//   table; it loads as then, the generator drawing on from where this
+//   process has it.
 //
 // A saved game is outside input. Loading parses the whole part into a state
 // of its own, every count bounded (regions as the world's map has them and
@@ -37,6 +40,8 @@ class File;
 constexpr u32 kMaxSavedCardEffects = 50;
 constexpr std::size_t kCardEffectSize = 20;
 constexpr std::size_t kResearchScratchSize = 128;
+// The shared generator's field that ends the part: tag, state, draws.
+constexpr std::size_t kSavedGeneratorSize = 4 + 4 + 8;
 
 // Writes the Core's part; the game is not changed. Returns 0.
 u32 CoreSaveGame(ByteWriter& w);

@@ -19,6 +19,7 @@
 #include "memory/debug_log.h"
 #include "platform/file.h"
 #include "player/player.h"
+#include "random/random.h"
 #include "save/core_save.h"
 #include "save/player_save.h"
 #include "seams/computer_players.h"
@@ -321,6 +322,41 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
 
 // Fields no game reaches, each written by the game's own writer and refused
 // with the one message that names it; the good file still loads.
+// The part ends with the shared generator, which the load puts back last,
+// whatever was drawn since; a part written before it was kept (the table its
+// end) loads as then and leaves the generator where it is.
+TEST_F(SaveGameTest, TheGeneratorGoesOnWhereTheGameWasSaved) {
+  NewGame(5);
+  RunWeeks(6);
+  const u32 state = SharedRandom().state();
+  const u64 draws = SharedRandom().draws();
+  const std::vector<u8> bytes = Save();
+  ASSERT_GT(bytes.size(), kSavedGeneratorSize);
+  const std::size_t end = bytes.size() - kSavedGeneratorSize;
+  EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(end),
+                        bytes.begin() + static_cast<long>(end) + 4),
+            "VGEN");
+  RunWeeks(3);
+  SharedRandom().Seed(777);
+  std::size_t used = 0;
+  ASSERT_EQ(CoreLoadGame(bytes, &used), 0u);
+  EXPECT_EQ(used, bytes.size());
+  EXPECT_EQ(SharedRandom().state(), state);
+  EXPECT_EQ(SharedRandom().draws(), draws);
+  EXPECT_EQ(Save(), bytes);
+
+  // An older part, followed by a client part as the file holds it.
+  std::vector<u8> older(bytes.begin(), bytes.begin() + static_cast<long>(end));
+  const std::size_t olderSize = older.size();
+  for (u8 b : {0x10, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03}) older.push_back(b);
+  SharedRandom().Seed(777);
+  const u32 fresh = SharedRandom().state();
+  ASSERT_EQ(CoreLoadGame(older, &used), 0u);
+  EXPECT_EQ(used, olderSize) << "the client's part is no generator";
+  EXPECT_EQ(SharedRandom().state(), fresh);
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   NewGame(12);
   RunWeeks(8);
@@ -384,7 +420,8 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   }
   // A real save with one byte changed: record 10's first prerequisite.
   std::vector<u8> bytes = good;
-  bytes[good.size() - 100 * kTechRecordSize + 10 * kTechRecordSize + kNameSize + 512] = 200;
+  const std::size_t table = good.size() - kSavedGeneratorSize - 100 * kTechRecordSize;
+  bytes[table + 10 * kTechRecordSize + kNameSize + 512] = 200;
   refusals.clear();
   EXPECT_EQ(CoreLoadGame(bytes), 1u);
   EXPECT_EQ(refusals, std::vector<std::string>{

@@ -67,12 +67,12 @@ LoadLinkStartup linkStartup = DefaultStartup;
 // Set once a refusal has named its reason, so the generic line is not added.
 bool refusalNamed = false;
 
-// The reason of the last refusal when the player can act on it; empty for a
-// damaged file, whose details only the debug log keeps.
-std::string playerReason;
+// The reason of the last refusal, for the player and the log.
+std::string lastRefusal;
 
 void Refuse(const char* why) {
   refusalNamed = true;
+  lastRefusal = why;
   // Not through the debug text buffer: a reason naming its world is longer.
   DebugError(("Saved game refused: " + std::string(why)).c_str());
 }
@@ -104,19 +104,20 @@ bool SameWorldShape(const char* worldName, const std::vector<Region>& regions,
 // A save of another version of the world would put its offices and units
 // on regions of other names, neighbours and islands.
 void RefuseOtherWorld(const char* worldName) {
-  playerReason = "it was made with another version of the world \"" + std::string(worldName) +
-                 "\", whose regions differ from this one's, and cannot continue on it";
-  Refuse(playerReason.c_str());
+  const std::string why = "it was made with another version of the world \"" +
+                          std::string(worldName) +
+                          "\", whose regions differ from this one's, and cannot continue on it";
+  Refuse(why.c_str());
 }
 
 // A map library that cannot be read would not load after the running game
 // has ended; it is the game's data, not the saved game, that needs mending.
 void RefuseUnreadableMap(const char* worldName) {
   const std::string& folder = platform::DataFolder();
-  playerReason = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
-                 (folder.empty() ? platform::CurrentFolder() : folder) +
-                 " cannot be read; install the game's data again";
-  Refuse(playerReason.c_str());
+  const std::string why = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
+                          (folder.empty() ? platform::CurrentFolder() : folder) +
+                          " cannot be read; install the game's data again";
+  Refuse(why.c_str());
 }
 
 // What the rules can produce; a saved field outside is no game of ours.
@@ -696,7 +697,7 @@ bool Commit(LoadState* s, bool paused) {
 // Parse, and a line for the refusals that did not name their reason.
 bool ParseWhole(ByteReader& r, LoadState* s) {
   refusalNamed = false;
-  playerReason.clear();
+  lastRefusal.clear();
   if (Parse(r, s)) return true;
   if (!refusalNamed) Refuse(r.ok() ? "the file is damaged" : "the file is cut short");
   return false;
@@ -741,6 +742,10 @@ bool ReadMarketMessage(ByteReader& r) {
   if (!ReadMarketBlock(r, &block)) return false;
   ApplyMarketBlock(block);
   return true;
+}
+
+const std::string& LastSaveRefusal() {
+  return lastRefusal;
 }
 
 void SetLoadLinkStartup(LoadLinkStartup startup) {
@@ -822,7 +827,7 @@ u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string*
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
   const bool whole = ParseWhole(r, state.get());
-  if (reason) *reason = whole ? std::string() : playerReason;
+  if (reason) *reason = whole ? std::string() : lastRefusal;
   if (!whole) return 1;
   if (used) *used = r.position();
   return 0;

@@ -58,10 +58,12 @@ u32 CoreSaveGame(platform::File& file);
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
 // Only the check of CoreLoadGame: 0 with the bytes the part uses, else 1.
 // Nothing changes either way, so a caller can check what follows the part
-// before it commits. `reason`, when given, receives the words for the player
-// on a refusal they can act on (a save of another version of its world), and
-// is emptied otherwise.
+// before it commits. `reason`, when given, receives the refusal's reason
+// (what is damaged, or a save of another version of its world), and is
+// emptied when the part passes.
 u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr);
+// The reason of the last refusal of CoreLoadGame or CoreCheckSaveGame.
+const std::string& LastSaveRefusal();
 // The same at the file's position, which is left after the part (or where it
 // was, on a refusal).
 u32 CoreLoadGame(platform::File& file);

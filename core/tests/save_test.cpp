@@ -577,10 +577,12 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
     EXPECT_EQ(Save(), good);
   }
-  // A damaged file gives the player no reason of its own.
+  // A damaged file names what is damaged: here the local player's record,
+  // which the first 1000 bytes end inside.
   std::string reason = "left over";
   EXPECT_EQ(CoreCheckSaveGame(std::span<const u8>(good).first(1000), nullptr, &reason), 1u);
-  EXPECT_TRUE(reason.empty());
+  EXPECT_EQ(reason, "the local player's record is damaged");
+  EXPECT_EQ(LastSaveRefusal(), reason);
 }
 
 // A game of the world's earlier three islands of 24, 18 and 13 regions, with

@@ -128,7 +128,7 @@ constexpr u32 kMaxRating = 100;         // price ratings and reach, per cent
 constexpr u16 kMaxCoverage = 10000;
 constexpr u32 kMaxResourceCount = 99;
 constexpr u16 kMaxMorale = 100;
-constexpr u16 kMaxYear = 0xFFFF / 365;  // the 16-bit day counter's years
+constexpr u16 kMaxYear = kLastCalendarYear;
 // Desire factors are 1 times the multipliers of the running card effects; a
 // million-fold (six tenfold cards stacked) either way lies far beyond any
 // game and keeps the weekly sums finite.

@@ -23,6 +23,7 @@
 #include "save/core_save.h"
 #include "save/player_save.h"
 #include "seams/computer_players.h"
+#include "sim/calendar.h"
 #include "world/company.h"
 #include "world/region.h"
 
@@ -392,6 +393,7 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
        [&] { region()->regionsInRange = 200; }},
       {"a region's index does not match its place in the table", [&] { region()->index = 2; }},
       {"the calendar is out of range", [] { GameCalendar.year = 60000; }},
+      {"the calendar is out of range", [] { GameCalendar.year = kLastCalendarYear + 1; }},
       {"the calendar is out of range", [] { GameCalendar.weekday = 7; }},
       {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
       {"an office's staff count is out of range", [&] { office()->staff.count[0] = 65535; }},

@@ -152,14 +152,15 @@ bool CheckFile(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::span
   const std::span<const u8> core = file.subspan(kSaveHeaderSize);
   std::size_t used = 0;
   std::string reason;
-  if (CoreCheckSaveGame(core, &used, &reason) != 0) {
+  u32 regions = 0;
+  if (CoreCheckSaveGame(core, &used, &reason, &regions) != 0) {
     if (error) *error = reason.empty() ? "the game's part is damaged" : reason;
     return false;
   }
   auto state = std::make_unique<UiState>();
   ByteReader r(core.subspan(used));
   const char* why = "the client's part is damaged";
-  if (!ParseUiState(r, state.get(), &why)) {
+  if (!ParseUiState(r, state.get(), &why, regions)) {
     if (error) *error = why;
     return false;
   }

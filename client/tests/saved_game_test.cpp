@@ -185,6 +185,21 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
   UiState s;
   ByteReader r(noRegion);
   EXPECT_TRUE(ParseUiState(r, &s, nullptr)) << "255 is no selection";
+
+  // Regions are the saved world's: in one of 55, region 55 and no further.
+  UiState icon;
+  icon.icons.resize(1);
+  for (u8 region : {55, 56}) {
+    SCOPED_TRACE(region);
+    std::vector<u8> selected = good;
+    selected[kTables + 185080] = region;
+    icon.icons[0].region = region;
+    for (const std::vector<u8>& bytes : {selected, Bytes(icon)}) {
+      ByteReader part(bytes);
+      const char* why = nullptr;
+      EXPECT_EQ(ParseUiState(part, &s, &why, 55), region == 55) << (why ? why : "");
+    }
+  }
 }
 
 // The real screens, counting the rewrites of the region table.
@@ -632,6 +647,13 @@ TEST_F(SavedGameTest, EachRefusalIsNamedInTheLoadWindowAndOnStandardError) {
        }},
       {"the file is cut short",
        [&] { return std::vector<u8>(good.begin(), good.begin() + static_cast<long>(table)); }},
+      {"the selected region is not a region of the world",
+       [&] {
+         std::vector<u8> f = good;
+         // No travel icons: the client's part is the file's last bytes.
+         f.at(f.size() - kUiTablesSize + 185080) = static_cast<u8>(RegionCount + 1);
+         return f;
+       }},
   };
   BuildLoadWindow(&RootWindow);
   int shown = 0;

@@ -823,13 +823,15 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   return 0;
 }
 
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason) {
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason,
+                      u32* regionCount) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
   const bool whole = ParseWhole(r, state.get());
   if (reason) *reason = whole ? std::string() : lastRefusal;
   if (!whole) return 1;
   if (used) *used = r.position();
+  if (regionCount) *regionCount = static_cast<u32>(state->regions.size() - 1);
   return 0;
 }
 

@@ -60,8 +60,10 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool pa
 // Nothing changes either way, so a caller can check what follows the part
 // before it commits. `reason`, when given, receives the refusal's reason
 // (what is damaged, or a save of another version of its world), and is
-// emptied when the part passes.
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr);
+// emptied when the part passes; `regionCount` the saved world's count of
+// regions (what the client's part may name).
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr,
+                      u32* regionCount = nullptr);
 // The reason of the last refusal of CoreLoadGame or CoreCheckSaveGame.
 const std::string& LastSaveRefusal();
 // The same at the file's position, which is left after the part (or where it

@@ -109,6 +109,9 @@ void GameScreens::CollectUiState(UiState* state) {
 }
 void GameScreens::ApplyUiState(const UiState& state) {
   ApplyLiveTables(state);
+  // The research panel was built with the loaded project already running,
+  // which leaves its lists to the messages of a finished project.
+  FillResearchPendingList();
 }
 const u32* GameScreens::StatisticsHistory(StatHistory which, u8* index) {
   return LiveStatisticsHistory(which, index);

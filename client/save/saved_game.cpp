@@ -152,14 +152,15 @@ bool CheckFile(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::span
   const std::span<const u8> core = file.subspan(kSaveHeaderSize);
   std::size_t used = 0;
   std::string reason;
-  if (CoreCheckSaveGame(core, &used, &reason) != 0) {
+  u32 regions = 0;
+  if (CoreCheckSaveGame(core, &used, &reason, &regions) != 0) {
     if (error) *error = reason.empty() ? "the game's part is damaged" : reason;
     return false;
   }
   auto state = std::make_unique<UiState>();
   ByteReader r(core.subspan(used));
   const char* why = "the client's part is damaged";
-  if (!ParseUiState(r, state.get(), &why)) {
+  if (!ParseUiState(r, state.get(), &why, regions)) {
     if (error) *error = why;
     return false;
   }
@@ -180,7 +181,7 @@ bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std:
   return CheckFile(file, ui, &section, error);
 }
 
-u32 LoadSavedGame(const char* fileName, std::string* error) {
+u32 LoadSavedGame(const char* fileName, std::string* error, std::string* reason) {
   std::vector<u8> bytes;
   std::string why;
   std::unique_ptr<UiState> ui;
@@ -208,14 +209,23 @@ u32 LoadSavedGame(const char* fileName, std::string* error) {
       if (GameUiActive) ApplyPendingUiState();
       return 0;
     }
-    why = "the game's part does not load";
+    why = LastSaveRefusal().empty() ? "the game's part does not load" : LastSaveRefusal();
   }
 
   if (error)
     *error = "The saved game " + InFolder(fileName) + " was not loaded: " + why +
              ". Choose another slot.";
+  if (reason) *reason = why;
   DebugMessage(FormatDebugText("Savegame %s refused: %s", fileName, why.c_str()));
   return 1;
+}
+
+void ReportRefusedSavedGame(const std::string& error) {
+  // The release build discards the debug sinks: the player's own log and
+  // the terminal keep the reason.
+  DebugError(error.c_str());
+  AppendDebugLog(error.c_str());
+  std::fprintf(stderr, "vendaria: %s\n", error.c_str());
 }
 
 void ApplyPendingUiState() {

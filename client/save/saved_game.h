@@ -53,8 +53,13 @@ std::string MissingWorldFile(const char* fileName);
 
 // Loads a saved game of the player's folder: refused whole, with the running
 // game left as it was, when any part is damaged; otherwise the Core takes
-// the game and the client's part waits for the loaded game's windows.
-[[nodiscard]] u32 LoadSavedGame(const char* fileName, std::string* error);
+// the game and the client's part waits for the loaded game's windows. A
+// refusal gives the whole sentence in `error` and the loader's reason alone
+// (what is damaged or missing) in `reason`.
+[[nodiscard]] u32 LoadSavedGame(const char* fileName, std::string* error,
+                                std::string* reason = nullptr);
+// A refused load's sentence, once, to standard error and "debug.err".
+void ReportRefusedSavedGame(const std::string& error);
 
 // Called once the in-game windows of a game exist: puts a waiting client
 // part in place (nothing when none waits).

@@ -118,7 +118,7 @@ void WriteUiState(ByteWriter& w, const UiState& s) {
     w.U32(v);
 }
 
-bool ParseUiState(ByteReader& r, UiState* s, const char** why) {
+bool ParseUiState(ByteReader& r, UiState* s, const char** why, u32 regionCount) {
   s->dayCounter = r.U16();
   s->screen = r.U32();
   s->mapMode = r.U8();
@@ -133,7 +133,8 @@ bool ParseUiState(ByteReader& r, UiState* s, const char** why) {
     if (marker != 1) return Fail(why, "a travel icon's marker is neither 0 nor 1");
     if (s->icons.size() >= kMaxSavedTravelIcons) return Fail(why, "too many travel icons");
     const TravelIconRecord icon = GetIcon(r);
-    if (icon.region >= kUiRegions) return Fail(why, "a travel icon's region is not a region");
+    if (icon.region > regionCount || icon.region >= kUiRegions)
+      return Fail(why, "a travel icon's region is not a region of the world");
     s->icons.push_back(icon);
   }
   if (r.remaining() < kUiTablesSize) return Fail(why, "the tables are cut short");
@@ -177,8 +178,9 @@ bool ParseUiState(ByteReader& r, UiState* s, const char** why) {
   if (s->tickerCount > kTickerLines) return Fail(why, "the ticker holds more than 10 lines");
   for (const char* line : s->tickerLines)
     if (!std::memchr(line, 0, kTickerLineSize)) return Fail(why, "a ticker line does not end");
-  if (s->selectedRegion >= kUiRegions && s->selectedRegion != kNoneRegion)
-    return Fail(why, "the selected region is not a region");
+  if ((s->selectedRegion > regionCount || s->selectedRegion >= kUiRegions) &&
+      s->selectedRegion != kNoneRegion)
+    return Fail(why, "the selected region is not a region of the world");
   if (s->scrollX >= kMapWidth || s->scrollY >= kMapHeight)
     return Fail(why, "the map position is outside the map");
   if (s->sidePanelPage < 1 || s->sidePanelPage > kSidePanelPages)

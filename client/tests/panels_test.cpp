@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
+#include "font/wrap_text.h"
 #include "frame/game_screens.h"
+#include "fresh_process.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
 #include "offices/welcome_window.h"
@@ -21,7 +26,9 @@
 #include "panels/production/production_panel.h"
 #include "panels/research/research_panel.h"
 #include "panels/unit_list_page.h"
+#include "player/player_queries.h"
 #include "requests/client_msg_ids.h"
+#include "save/saved_game.h"
 #include "screens/main_screen.h"
 #include "screens/map_region_panel.h"
 #include "sim/buildings.h"
@@ -212,6 +219,98 @@ TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersThe
   // The finished technology left the lists.
   for (const ListItem* i = panel->available->firstItem(); i; i = i->next) EXPECT_NE(i->data, first);
   EXPECT_EQ(panel->pipeline->itemCount(), 0);
+}
+
+// What a player sees of the research: the product's level, the finished
+// technologies, the running project with its progress and time, the queue
+// and the two lists of the research panel (its selection aside, which a
+// click makes).
+std::string ResearchReport() {
+  ResearchPanel* panel = TestLeftPanels().research;
+  std::ostringstream out;
+  out << "level " << TechLevelOf(plrPlayer) << "\nknown";
+  for (u32 t = 0; t < kTechRecords; ++t)
+    if (plrPlayer.known[t]) out << ' ' << t;
+  out << "\ninstalled " << plrPlayer.design.installedId;
+  if (const ResearchProject* r = plrPlayer.running)
+    out << "\nrunning " << r->id << ' ' << r->name << ' ' << r->progress << '/' << r->cost;
+  out << "\nqueue " << u32{plrPlayer.queueCount};
+  for (u32 i = 0; i < plrPlayer.queueCount && i < kResearchQueueSize; ++i)
+    out << ' ' << (plrPlayer.queue[i] ? plrPlayer.queue[i]->id : 999);
+  out << "\navailable";
+  for (const ListItem* i = panel->available->firstItem(); i; i = i->next) out << ' ' << i->data;
+  out << "\npipeline";
+  for (const ListItem* i = panel->pipeline->firstItem(); i; i = i->next) out << ' ' << i->data;
+  out << "\nbar " << panel->runningText << '\n';
+  return out.str();
+}
+
+// A game with finished technologies, one running and two queued, saved
+// (paused) in this process and loaded in a new one, shows the same research
+// there: the level, the lists, the queue and the running project with its
+// progress and description.
+TEST_F(PanelsTest, AGameLoadedInANewProcessKeepsItsResearch) {
+  StartSinglePlayer(1);
+  Equip(BuildingKind::kLab, 1, StaffKind::kEngineers, 40);
+  Show(LeftPanel::kResearch);
+  ResearchPanel* panel = TestLeftPanels().research;
+  auto start = [&] {
+    ASSERT_GT(panel->available->itemCount(), 0);
+    ClickAt(panel->available, 20, 9);
+    ClickButton(panel, ResearchId::kCreate);
+    Frames(2);
+  };
+  u32 finished = 0;
+  for (int week = 0; week < 400 && finished < 3; ++week) {
+    if (!plrPlayer.running) start();
+    RunWeeks(1);
+    finished = 0;
+    for (u32 t = 1; t < kTechRecords; ++t) finished += plrPlayer.known[t];
+  }
+  ASSERT_GE(finished, 3u) << "the research never finished";
+  if (!plrPlayer.running) start();
+  start();
+  start();
+  ASSERT_NE(plrPlayer.running, nullptr);
+  ASSERT_EQ(plrPlayer.queueCount, 2);
+  RunWeeks(1);
+  ASSERT_GT(plrPlayer.running->progress, 0u);
+  Char(' ');
+  ASSERT_EQ(CorePaused, 1u);
+  Frames(1);
+  const std::string live = ResearchReport();
+  ASSERT_GT(TechLevelOf(plrPlayer), 0) << live;
+  ASSERT_EQ(WriteSavedGame("sg1.sav", "Forschung", nullptr), 0u);
+
+  const std::filesystem::path log = playerDir_ / "child.log";
+  const bool passed =
+      fresh_process::RunCase("PanelsTest.DISABLED_LoadsTheResearchGameOfAnotherProcess",
+                             {{"VENDARIA_TEST_SAVED_GAME", (playerDir_ / "sg1.sav").string()},
+                              {"VENDARIA_TEST_REPORT", (playerDir_ / "report.txt").string()}},
+                             log);
+  EXPECT_TRUE(passed) << fresh_process::ReadLog(log);
+  std::ifstream in(playerDir_ / "report.txt");
+  const std::string loaded{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(loaded, live) << "saved | loaded in a new process";
+}
+
+// The half of the test above that runs in the new process.
+TEST_F(PanelsTest, DISABLED_LoadsTheResearchGameOfAnotherProcess) {
+  const std::string file = fresh_process::Setting("VENDARIA_TEST_SAVED_GAME");
+  if (file.empty()) GTEST_SKIP() << "run by AGameLoadedInANewProcessKeepsItsResearch";
+  std::filesystem::copy_file(file, playerDir_ / "sg1.sav");
+  std::string error;
+  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  for (int i = 0; i < 20 && !GameUiActive; ++i) Frames(1);
+  ASSERT_EQ(GameUiActive, 1u);
+  ASSERT_EQ(CorePaused, 1u) << "the weeks would move the progress";
+  Show(LeftPanel::kResearch);
+  ResearchPanel* panel = TestLeftPanels().research;
+  ASSERT_NE(plrPlayer.running, nullptr);
+  EXPECT_STREQ(panel->description->text(), TechnologyTable[plrPlayer.running->id].description)
+      << "the running project's description";
+  Save("research_panel_loaded_in_a_new_process");
+  std::ofstream(fresh_process::Setting("VENDARIA_TEST_REPORT")) << ResearchReport();
 }
 
 // Each campaign, once ready, is checked in the Core's units and then

@@ -3,6 +3,7 @@
 // loaded from the load window and run on.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "client_fixture.h"
@@ -12,6 +13,7 @@
 #include "frame/game_screens.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
+#include "market/market.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_controls.h"
@@ -19,6 +21,7 @@
 #include "offices/office_window.h"
 #include "offices/welcome_window.h"
 #include "panels/side_panel.h"
+#include "save/core_save.h"
 #include "save/live_tables.h"
 #include "save/saved_game.h"
 #include "save/ui_state.h"
@@ -30,6 +33,7 @@
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "testing/screen_stand_ins.h"
+#include "testing/seam_stand_ins.h"
 #include "widgets/progress_bar.h"
 #include "widgets/status_displays.h"
 #include "window/keys.h"
@@ -181,6 +185,21 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
   UiState s;
   ByteReader r(noRegion);
   EXPECT_TRUE(ParseUiState(r, &s, nullptr)) << "255 is no selection";
+
+  // Regions are the saved world's: in one of 55, region 55 and no further.
+  UiState icon;
+  icon.icons.resize(1);
+  for (u8 region : {55, 56}) {
+    SCOPED_TRACE(region);
+    std::vector<u8> selected = good;
+    selected[kTables + 185080] = region;
+    icon.icons[0].region = region;
+    for (const std::vector<u8>& bytes : {selected, Bytes(icon)}) {
+      ByteReader part(bytes);
+      const char* why = nullptr;
+      EXPECT_EQ(ParseUiState(part, &s, &why, 55), region == 55) << (why ? why : "");
+    }
+  }
 }
 
 // The real screens, counting the rewrites of the region table.
@@ -566,6 +585,107 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   EXPECT_EQ(SaveSlotTable[0].used, 1);
   EXPECT_EQ(SaveSlotTable[2].used, 0);
   EXPECT_STREQ(SaveSlotTable[2].name, "- Unbenutzt -");
+}
+
+// A computer players' part that the players' own check refuses, as theirs
+// refuses a damaged one.
+class RefusingComputers : public StandInComputerPlayers {
+ public:
+  bool CheckState(std::span<const u8>, const char** why) override {
+    *why = "the computer players' part has an unknown mark";
+    return false;
+  }
+};
+
+// Every refusal the loader names reaches the load window's line and, once,
+// standard error and the player's debug.err; the game goes on as it was.
+TEST_F(SavedGameTest, EachRefusalIsNamedInTheLoadWindowAndOnStandardError) {
+  StartSinglePlayer(1);
+  RunWeeks(1);
+  const u16 weekday = GameCalendar.weekday;
+  const auto save = [&] {
+    EXPECT_EQ(WriteSavedGame("sg2.sav", "Kaputt", nullptr), 0u);
+    return ReadFile(playerDir_ / "sg2.sav");
+  };
+  const std::vector<u8> good = save();
+  std::size_t core = 0;
+  ASSERT_EQ(CoreCheckSaveGame(std::span<const u8>(good).subspan(kSaveHeaderSize), &core), 0u);
+  const std::size_t table = kSaveHeaderSize + core - kSavedGeneratorSize - 100 * kTechRecordSize;
+  RefusingComputers refusing;
+  struct Case {
+    const char* reason;
+    std::function<std::vector<u8>()> file;
+  };
+  const std::vector<Case> cases = {
+      {"a technology's prerequisite is out of range",
+       [&] {
+         std::vector<u8> f = good;
+         f[table + 10 * kTechRecordSize + kNameSize + 512] = 200;
+         return f;
+       }},
+      {"the calendar is out of range",
+       [&] {
+         GameCalendar.weekday = 7;
+         std::vector<u8> f = save();
+         GameCalendar.weekday = weekday;
+         return f;
+       }},
+      {"a company record is damaged",
+       [&] {
+         Office* o = Companies[0]->offices;
+         o->owner = 5;
+         std::vector<u8> f = save();
+         o->owner = 0;
+         return f;
+       }},
+      {"the computer players' part has an unknown mark",
+       [&] {
+         std::vector<u8> f = good;
+         for (u8 b : {1, 2, 3, 4}) f.push_back(b);
+         RegisterComputerPlayerServices(&refusing);
+         return f;
+       }},
+      {"the file is cut short",
+       [&] { return std::vector<u8>(good.begin(), good.begin() + static_cast<long>(table)); }},
+      {"the selected region is not a region of the world",
+       [&] {
+         std::vector<u8> f = good;
+         // No travel icons: the client's part is the file's last bytes.
+         f.at(f.size() - kUiTablesSize + 185080) = static_cast<u8>(RegionCount + 1);
+         return f;
+       }},
+  };
+  BuildLoadWindow(&RootWindow);
+  int shown = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::vector<u8> file = c.file();
+    std::ofstream(playerDir_ / "sg2.sav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    std::filesystem::remove(playerDir_ / "debug.err");
+    const u16 day = GameCalendar.dayCounter;
+    OpenLoadWindow();
+    LoadGameWindow* load = TestReportWindows().load;
+    ASSERT_NE(load, nullptr);
+    ClickLine(load->slots, 1);
+    ASSERT_EQ(load->SelectedSlot(), 2u);
+    testing::internal::CaptureStderr();
+    ClickButton(load, SaveWindowControl::kConfirm);
+    const std::string err = testing::internal::GetCapturedStderr();
+    RegisterComputerPlayerServices(&TestComputerPlayers());
+    EXPECT_FALSE(load->hidden());
+    EXPECT_EQ(load->failureLine, std::string("Nicht ladbar: ") + c.reason);
+    const std::string line = "The saved game sg2.sav in " + playerDir_.string() +
+                             " was not loaded: " + c.reason + ". Choose another slot.";
+    EXPECT_EQ(err, "vendaria: " + line + "\n");
+    std::ifstream log(playerDir_ / "debug.err");
+    const std::string logged{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_EQ(logged, line + "\n");
+    EXPECT_TRUE(ServerActive);
+    EXPECT_EQ(GameCalendar.dayCounter, day);
+    Save("load_window_refused_" + std::to_string(++shown));
+    load->Close();
+  }
 }
 
 // A save whose regions are not the world's as its files give it now (here

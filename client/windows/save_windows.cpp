@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "controls/button.h"
 #include "controls/list_box.h"
@@ -80,10 +81,27 @@ void YearLine(SaveLoadWindow* w, u32 year) {
   Info(w, 217, 76, text);
 }
 
-// The failure of the last try, kept short enough for the window; the whole
-// text is in the debug log and, in a game, the ticker.
+// The failure of the last try in at most two lines of the small font beside
+// the buttons, the second cut with "..." when the text is longer; the whole
+// sentence is on standard error and in "debug.err".
 void FailureLine(SaveLoadWindow* w, const char* text) {
-  if (!w->failure.empty()) Info(w, 190, 94, text);
+  if (w->failure.empty() || !PrepareFont(w, w->font, &Font2Def)) return;
+  constexpr u16 kWidth = 196;
+  std::string first, rest = text;
+  for (std::size_t end = rest.find(' '); end != std::string::npos; end = rest.find(' ', end + 1)) {
+    if (TextWidth(w->font, rest.substr(0, end).c_str()) > kWidth) break;
+    first = rest.substr(0, end);
+  }
+  if (first.empty() || TextWidth(w->font, rest.c_str()) <= kWidth) first = rest;
+  rest = rest.size() > first.size() ? rest.substr(first.size() + 1) : std::string();
+  char line[2][160];
+  std::snprintf(line[0], sizeof line[0], "%s", first.c_str());
+  std::snprintf(line[1], sizeof line[1], "%s", rest.c_str());
+  for (int i = 0; i < 2; ++i) {
+    FitText(w->font, line[i], sizeof line[i], kWidth);
+    DrawShadowText(w, w->font, &Font2Def, 190, static_cast<i16>(92 + 10 * i), line[i], kInfoColour,
+                   palette::kBlack);
+  }
 }
 
 }  // namespace
@@ -215,7 +233,7 @@ void LoadGameWindow::Paint(MWin* window) {
     Info(w, 206, 61, "Geld: -");
     Info(w, 217, 76, "Jahr: -");
   }
-  FailureLine(w, w->failureLine.empty() ? "Nicht ladbar" : w->failureLine.c_str());
+  FailureLine(w, w->failureLine.c_str());
   w->InvalidateTree(0);
 }
 
@@ -238,11 +256,12 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     if (!n || !SaveSlotTable[n - 1].used) return 1;
     // Checked whole before anything changes: a refused file leaves the
     // window open and the game as it was.
-    std::string error;
-    if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error) != 0) {
+    std::string error, reason;
+    if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error, &reason) != 0) {
       w->failure = error;
       const std::string world = MissingWorldFile(SaveSlotFileName(n).c_str());
-      w->failureLine = world.empty() ? std::string() : "Fehlt: " + world;
+      w->failureLine = world.empty() ? "Nicht ladbar: " + reason : "Fehlt: " + world;
+      ReportRefusedSavedGame(error);
       return 1;
     }
     w->Close();

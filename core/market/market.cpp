@@ -387,12 +387,14 @@ static u8 TechId(const char* line) {
   return static_cast<u8>(id >= 0 && id < static_cast<i32>(kTechRecords) ? id : kTechRecords - 1);
 }
 
-void ReadMarketIntroText(const char* path) {
+void ReadMarketTechHead(const char* path) {
   std::vector<u8> text;
   if (!LoadWholeFile(path, &text)) return;
   LineReader lines(text);
-  if (char* line = lines.ReadNextValueLine())
-    CopyName(MarketIntroText, sizeof MarketIntroText, line);
+  char* line = lines.ReadNextValueLine();
+  if (line) CopyName(MarketIntroText, sizeof MarketIntroText, line);
+  for (u32 i = 0; line && i < kTechLevelIdCount; ++i)
+    if ((line = lines.ReadNextValueLine())) TechLevelIds[i] = TechId(line);
 }
 
 u32 MarketDescription::ReadTechnologies(const char* path) {

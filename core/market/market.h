@@ -97,9 +97,11 @@ extern TechRecord TechnologyTable[kTechRecords];
 extern u8 TechLevelIds[kTechLevelIdCount];
 extern u8 TechBookIndex;
 extern char MarketIntroText[kMarketIntroSize];
-// Reads only the introduction line of a ".tech" file (a loaded game keeps
-// its own technologies); the text stays as it was when the file is missing.
-void ReadMarketIntroText(const char* path);
+// Reads only the head of a ".tech" file, its introduction line and the ids
+// of the product's technology levels, which a saved game does not hold (it
+// keeps its own technologies); both stay as they were when the file is
+// missing.
+void ReadMarketTechHead(const char* path);
 
 // The file access the path readers open files through; null (the default)
 // uses one of the market module's own.

@@ -18,6 +18,7 @@
 #include "platform/path.h"
 #include "player/player.h"
 #include "product/product_type.h"
+#include "random/random.h"
 #include "save/player_save.h"
 #include "seams/cards.h"
 #include "seams/client.h"
@@ -46,6 +47,11 @@ namespace {
 u8 templateScratch[kResearchScratchSize] = {};
 bool templateScratchSet = false;
 
+// Opens the shared generator's field at the end of the part. Its bytes 2..5,
+// read as the client part's screen word, are no screen: an older file's
+// client part never begins so.
+constexpr u8 kGeneratorTag[4] = {'V', 'G', 'E', 'N'};
+
 // Files beyond this are no saved game of ours.
 constexpr std::int64_t kMaxSaveBytes = 64 << 20;
 
@@ -61,12 +67,12 @@ LoadLinkStartup linkStartup = DefaultStartup;
 // Set once a refusal has named its reason, so the generic line is not added.
 bool refusalNamed = false;
 
-// The reason of the last refusal when the player can act on it; empty for a
-// damaged file, whose details only the debug log keeps.
-std::string playerReason;
+// The reason of the last refusal, for the player and the log.
+std::string lastRefusal;
 
 void Refuse(const char* why) {
   refusalNamed = true;
+  lastRefusal = why;
   // Not through the debug text buffer: a reason naming its world is longer.
   DebugError(("Saved game refused: " + std::string(why)).c_str());
 }
@@ -98,19 +104,20 @@ bool SameWorldShape(const char* worldName, const std::vector<Region>& regions,
 // A save of another version of the world would put its offices and units
 // on regions of other names, neighbours and islands.
 void RefuseOtherWorld(const char* worldName) {
-  playerReason = "it was made with another version of the world \"" + std::string(worldName) +
-                 "\", whose regions differ from this one's, and cannot continue on it";
-  Refuse(playerReason.c_str());
+  const std::string why = "it was made with another version of the world \"" +
+                          std::string(worldName) +
+                          "\", whose regions differ from this one's, and cannot continue on it";
+  Refuse(why.c_str());
 }
 
 // A map library that cannot be read would not load after the running game
 // has ended; it is the game's data, not the saved game, that needs mending.
 void RefuseUnreadableMap(const char* worldName) {
   const std::string& folder = platform::DataFolder();
-  playerReason = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
-                 (folder.empty() ? platform::CurrentFolder() : folder) +
-                 " cannot be read; install the game's data again";
-  Refuse(playerReason.c_str());
+  const std::string why = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
+                          (folder.empty() ? platform::CurrentFolder() : folder) +
+                          " cannot be read; install the game's data again";
+  Refuse(why.c_str());
 }
 
 // What the rules can produce; a saved field outside is no game of ours.
@@ -121,7 +128,7 @@ constexpr u32 kMaxRating = 100;         // price ratings and reach, per cent
 constexpr u16 kMaxCoverage = 10000;
 constexpr u32 kMaxResourceCount = 99;
 constexpr u16 kMaxMorale = 100;
-constexpr u16 kMaxYear = 0xFFFF / 365;  // the 16-bit day counter's years
+constexpr u16 kMaxYear = kLastCalendarYear;
 // Desire factors are 1 times the multipliers of the running card effects; a
 // million-fold (six tenfold cards stacked) either way lies far beyond any
 // game and keeps the weekly sums finite.
@@ -327,6 +334,9 @@ struct LoadState {
   u16 hints = 0;
   MarketBlock market;
   std::unique_ptr<TechRecord[]> techs{new (std::nothrow) TechRecord[kTechRecords]};
+  bool hasGenerator = false;  // a file written before it was kept has none
+  u32 generatorState = 0;
+  u64 generatorDraws = 0;
 
   LoadState() = default;
   LoadState(const LoadState&) = delete;
@@ -524,6 +534,17 @@ bool Parse(ByteReader& r, LoadState* s) {
     if (r.ok()) Refuse("a technology's prerequisite is out of range");
     return false;
   }
+  // The generator's field, when the part has one: what follows an older
+  // part is the client's, which never begins with the tag.
+  const std::span<const u8> rest = r.rest();
+  if (rest.size() >= sizeof kGeneratorTag && std::memcmp(rest.data(), kGeneratorTag, 4) == 0) {
+    // The tag was just compared, so the reader holds its bytes.
+    (void)r.Skip(sizeof kGeneratorTag);
+    s->generatorState = r.U32();
+    s->generatorDraws = r.U64();
+    if (!r.ok()) return false;
+    s->hasGenerator = true;
+  }
   return true;
 }
 
@@ -656,8 +677,10 @@ bool Commit(LoadState* s, bool paused) {
   if (Market) {
     std::string cards = std::string(Market->name) + ".dim";
     if (Market->ReadCardFile(cards.c_str()) == 1) Market->ReadCardFile("default.dim");
-    // The welcome window of a program's first game shows it.
-    ReadMarketIntroText((std::string(Market->name) + ".tech").c_str());
+    // The welcome window of a program's first game shows the text; the
+    // product's level in the research and production panels is counted
+    // by the ids, which a new process has not read yet.
+    ReadMarketTechHead((std::string(Market->name) + ".tech").c_str());
   }
   SendMarketData();
   BeginGameMode(kCoreStateRunning);
@@ -665,13 +688,16 @@ bool Commit(LoadState* s, bool paused) {
   // The date displays show the loaded day before the first step.
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (CoreLinks[slot]) SendDate(slot);
+  // Last: the game draws on where it was saved, whatever this process and
+  // the load itself have drawn.
+  if (s->hasGenerator) SharedRandom().Restore(s->generatorState, s->generatorDraws);
   return true;
 }
 
 // Parse, and a line for the refusals that did not name their reason.
 bool ParseWhole(ByteReader& r, LoadState* s) {
   refusalNamed = false;
-  playerReason.clear();
+  lastRefusal.clear();
   if (Parse(r, s)) return true;
   if (!refusalNamed) Refuse(r.ok() ? "the file is damaged" : "the file is cut short");
   return false;
@@ -716,6 +742,10 @@ bool ReadMarketMessage(ByteReader& r) {
   if (!ReadMarketBlock(r, &block)) return false;
   ApplyMarketBlock(block);
   return true;
+}
+
+const std::string& LastSaveRefusal() {
+  return lastRefusal;
 }
 
 void SetLoadLinkStartup(LoadLinkStartup startup) {
@@ -772,6 +802,9 @@ u32 CoreSaveGame(ByteWriter& w) {
   w.U16(FirstVisitHints);
   WriteMarketBlock(w);
   for (const TechRecord& t : TechnologyTable) t.Write(w);
+  w.Bytes(kGeneratorTag, sizeof kGeneratorTag);
+  w.U32(SharedRandom().state());
+  w.U64(SharedRandom().draws());
   return 0;
 }
 
@@ -790,13 +823,15 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   return 0;
 }
 
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason) {
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason,
+                      u32* regionCount) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
   const bool whole = ParseWhole(r, state.get());
-  if (reason) *reason = whole ? std::string() : playerReason;
+  if (reason) *reason = whole ? std::string() : lastRefusal;
   if (!whole) return 1;
   if (used) *used = r.position();
+  if (regionCount) *regionCount = static_cast<u32>(state->regions.size() - 1);
   return 0;
 }
 

@@ -11,7 +11,10 @@
 //   active slot, the 128-byte research template scratch record, u32 week of
 //   the year, card effects (u32 count, 20 bytes each), u16 hint flags, the
 //   market block (the fields of the market message), the technology table
-//   100 x 592.
+//   100 x 592, and the shared generator: the tag "VGEN", u32 state and u64
+//   draws. A part written before the generator was kept ends with the
+//   table; it loads as then, the generator drawing on from where this
+//   process has it.
 //
 // A saved game is outside input. Loading parses the whole part into a state
 // of its own, every count bounded (regions as the world's map has them and
@@ -37,6 +40,8 @@ class File;
 constexpr u32 kMaxSavedCardEffects = 50;
 constexpr std::size_t kCardEffectSize = 20;
 constexpr std::size_t kResearchScratchSize = 128;
+// The shared generator's field that ends the part: tag, state, draws.
+constexpr std::size_t kSavedGeneratorSize = 4 + 4 + 8;
 
 // Writes the Core's part; the game is not changed. Returns 0.
 u32 CoreSaveGame(ByteWriter& w);
@@ -53,10 +58,14 @@ u32 CoreSaveGame(platform::File& file);
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
 // Only the check of CoreLoadGame: 0 with the bytes the part uses, else 1.
 // Nothing changes either way, so a caller can check what follows the part
-// before it commits. `reason`, when given, receives the words for the player
-// on a refusal they can act on (a save of another version of its world), and
-// is emptied otherwise.
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr);
+// before it commits. `reason`, when given, receives the refusal's reason
+// (what is damaged, or a save of another version of its world), and is
+// emptied when the part passes; `regionCount` the saved world's count of
+// regions (what the client's part may name).
+u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr,
+                      u32* regionCount = nullptr);
+// The reason of the last refusal of CoreLoadGame or CoreCheckSaveGame.
+const std::string& LastSaveRefusal();
 // The same at the file's position, which is left after the part (or where it
 // was, on a refusal).
 u32 CoreLoadGame(platform::File& file);

@@ -7,6 +7,11 @@
 #include "base/types.h"
 #include "world/world.h"
 
+// The last year the 16-bit day counter holds whole (its days wrap in the
+// next): the game ends when this year begins, and a saved game of a later
+// year is no game of ours.
+constexpr u16 kLastCalendarYear = 0xFFFF / 365;
+
 struct GameCalendarData {
   u16 day = 1;  // of the month, 1-based
   u16 weekday = 0;

@@ -178,6 +178,10 @@ bool RunMonthlyStep() {
   SendNewYear();
   if (GameCalendar.year > 4) CheckVictory();
   if (!ServerActive) return false;
+  if (GameCalendar.year >= kLastCalendarYear) {
+    EndAtTheCalendarsEnd();
+    return false;
+  }
   GrantYearlyUnits();
   DealCardsToAll();
   GrantCentreResources();
@@ -196,6 +200,18 @@ void CheckLastPlayer() {
   CheckVictory();
 }
 
+namespace {
+
+void DeclareWinner(u32 slot) {
+  WinnerSlot = static_cast<u8>(slot);
+  CorePaused = 1;
+  ComputeResults();
+  SendVictory(static_cast<u16>(slot));
+  EndCore();
+}
+
+}  // namespace
+
 void CheckVictory() {
   u32 n = ActiveCount();
   u32 total = 0;
@@ -206,13 +222,21 @@ void CheckVictory() {
     if (!Active(slot)) continue;
     u32 share = YearlyScores[slot] * 100 / total;
     if (share < kVictoryShare[n]) continue;
-    WinnerSlot = static_cast<u8>(slot);
-    CorePaused = 1;
-    ComputeResults();
-    SendVictory(static_cast<u16>(slot));
+    DeclareWinner(slot);
+    return;
+  }
+}
+
+void EndAtTheCalendarsEnd() {
+  u32 best = kCompanySlots;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot)
+    if (Active(slot) && (best == kCompanySlots || YearlyScores[slot] > YearlyScores[best]))
+      best = slot;
+  if (best == kCompanySlots) {
     EndCore();
     return;
   }
+  DeclareWinner(best);
 }
 
 void CheckBankruptcies() {

@@ -18,6 +18,10 @@ bool RunMonthlyStep();
 
 void CheckLastPlayer();
 void CheckVictory();
+// The calendar's last year has begun (kLastCalendarYear): the game ends, the
+// company with the best score of the year just ended winning (the first
+// slot of equals), as at a victory.
+void EndAtTheCalendarsEnd();
 void CheckBankruptcies();
 bool IsBankrupt(u8 slot);
 void ComputeResults();

@@ -19,9 +19,11 @@
 #include "memory/debug_log.h"
 #include "platform/file.h"
 #include "player/player.h"
+#include "random/random.h"
 #include "save/core_save.h"
 #include "save/player_save.h"
 #include "seams/computer_players.h"
+#include "sim/calendar.h"
 #include "world/company.h"
 #include "world/region.h"
 
@@ -321,6 +323,41 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
 
 // Fields no game reaches, each written by the game's own writer and refused
 // with the one message that names it; the good file still loads.
+// The part ends with the shared generator, which the load puts back last,
+// whatever was drawn since; a part written before it was kept (the table its
+// end) loads as then and leaves the generator where it is.
+TEST_F(SaveGameTest, TheGeneratorGoesOnWhereTheGameWasSaved) {
+  NewGame(5);
+  RunWeeks(6);
+  const u32 state = SharedRandom().state();
+  const u64 draws = SharedRandom().draws();
+  const std::vector<u8> bytes = Save();
+  ASSERT_GT(bytes.size(), kSavedGeneratorSize);
+  const std::size_t end = bytes.size() - kSavedGeneratorSize;
+  EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(end),
+                        bytes.begin() + static_cast<long>(end) + 4),
+            "VGEN");
+  RunWeeks(3);
+  SharedRandom().Seed(777);
+  std::size_t used = 0;
+  ASSERT_EQ(CoreLoadGame(bytes, &used), 0u);
+  EXPECT_EQ(used, bytes.size());
+  EXPECT_EQ(SharedRandom().state(), state);
+  EXPECT_EQ(SharedRandom().draws(), draws);
+  EXPECT_EQ(Save(), bytes);
+
+  // An older part, followed by a client part as the file holds it.
+  std::vector<u8> older(bytes.begin(), bytes.begin() + static_cast<long>(end));
+  const std::size_t olderSize = older.size();
+  for (u8 b : {0x10, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03}) older.push_back(b);
+  SharedRandom().Seed(777);
+  const u32 fresh = SharedRandom().state();
+  ASSERT_EQ(CoreLoadGame(older, &used), 0u);
+  EXPECT_EQ(used, olderSize) << "the client's part is no generator";
+  EXPECT_EQ(SharedRandom().state(), fresh);
+  EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   NewGame(12);
   RunWeeks(8);
@@ -356,6 +393,7 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
        [&] { region()->regionsInRange = 200; }},
       {"a region's index does not match its place in the table", [&] { region()->index = 2; }},
       {"the calendar is out of range", [] { GameCalendar.year = 60000; }},
+      {"the calendar is out of range", [] { GameCalendar.year = kLastCalendarYear + 1; }},
       {"the calendar is out of range", [] { GameCalendar.weekday = 7; }},
       {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
       {"an office's staff count is out of range", [&] { office()->staff.count[0] = 65535; }},
@@ -384,7 +422,8 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   }
   // A real save with one byte changed: record 10's first prerequisite.
   std::vector<u8> bytes = good;
-  bytes[good.size() - 100 * kTechRecordSize + 10 * kTechRecordSize + kNameSize + 512] = 200;
+  const std::size_t table = good.size() - kSavedGeneratorSize - 100 * kTechRecordSize;
+  bytes[table + 10 * kTechRecordSize + kNameSize + 512] = 200;
   refusals.clear();
   EXPECT_EQ(CoreLoadGame(bytes), 1u);
   EXPECT_EQ(refusals, std::vector<std::string>{
@@ -540,10 +579,12 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
     EXPECT_EQ(Save(), good);
   }
-  // A damaged file gives the player no reason of its own.
+  // A damaged file names what is damaged: here the local player's record,
+  // which the first 1000 bytes end inside.
   std::string reason = "left over";
   EXPECT_EQ(CoreCheckSaveGame(std::span<const u8>(good).first(1000), nullptr, &reason), 1u);
-  EXPECT_TRUE(reason.empty());
+  EXPECT_EQ(reason, "the local player's record is damaged");
+  EXPECT_EQ(LastSaveRefusal(), reason);
 }
 
 // A game of the world's earlier three islands of 24, 18 and 13 regions, with

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/time.h"
+#include "seams/client.h"
 #include "seams/front_end.h"
+#include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim_world.h"
@@ -220,6 +222,34 @@ TEST_F(StepTest, NewYearAddsDecemberBeforeTheTestAndResetsAfterTheGrants) {
   MonthlyRevenue[0] = 80000;  // 81 against 1: December decides it
   EXPECT_FALSE(RunMonthlyStep());
   EXPECT_EQ(WinnerSlot, 0);
+}
+
+// The day counter holds no day past the calendar's last year: when that
+// year begins the game ends as at a victory, the year's best company
+// winning, and writes no autosave its loader would refuse.
+TEST_F(StepTest, TheCalendarsLastYearEndsTheGameWithTheYearsBestCompany) {
+  world.AddCompany(0);
+  world.Link(0);
+  world.AddCompany(1, true);
+  world.AddCompany(2, true);
+  GameCalendar.month = 0;
+  GameMode = GameModeKind::kSinglePlayer;
+  AutoSaveEnabled = 1;
+  for (u16 year : {u16(kLastCalendarYear - 1), kLastCalendarYear}) {
+    GameCalendar.year = year;
+    YearlyScores[0] = 10;
+    YearlyScores[1] = 30;
+    YearlyScores[2] = 20;
+    AutoSaveRequest = 0;
+    const bool on = RunMonthlyStep();
+    EXPECT_EQ(on, year < kLastCalendarYear) << year;
+    EXPECT_EQ(AutoSaveRequest, year < kLastCalendarYear ? 1u : 0u) << year;
+  }
+  EXPECT_EQ(WinnerSlot, 1);
+  EXPECT_EQ(ServerActive, 0u);
+  EXPECT_LT(u32{kLastCalendarYear} * 365 + 7, 0x10000u) << "its first days fit the counter";
+  AutoSaveEnabled = 0;
+  AutoSaveRequest = 0;
 }
 
 TEST_F(StepTest, YearlyResourcesFromLedCentresAreCappedAt99) {

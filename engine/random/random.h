@@ -4,7 +4,8 @@
 // its seed: state = state x 214013 + 2531011 (mod 2^32), each draw
 // (state >> 16) & 0x7FFF. The game seeds it only through SeedSharedRandom,
 // at game initialisation, at Core initialisation and before the regions'
-// preferences are drawn. Draws that never reach the world (which click
+// preferences are drawn; a loaded game puts back the state it was saved
+// with (Restore). Draws that never reach the world (which click
 // sound plays) use the cosmetic generator, so they cannot shift the world's
 // sequence.
 #pragma once
@@ -24,6 +25,11 @@ class RandomGenerator {
     draws_ = 0;
   }
   u32 state() const { return state_; }
+  // Where a saved game left the generator: it draws on from there.
+  void Restore(u32 state, u64 draws) {
+    state_ = state;
+    draws_ = draws;
+  }
   // Draws since the last seeding; a replay names where two runs parted.
   u64 draws() const { return draws_; }
 

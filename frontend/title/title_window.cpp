@@ -163,7 +163,7 @@ bool LoadLastGame() {
   probe.Close();
   std::string error;
   if (LoadSavedGame("temp.sav", &error) != 0) {
-    ReportFrontEndFailure(error.c_str());
+    ReportRefusedSavedGame(error);
     return false;
   }
   return true;

@@ -188,6 +188,9 @@ class CountingCards : public CardServices {
   static CardServices& real() { return DeckCardServices(); }
 };
 
+// A Game that starts no game of its own: it waits for a saved one (Load).
+struct ForLoading {};
+
 class Game {
  public:
   // `rivals` computer companies take slots 1..rivals; the rest stay empty.
@@ -195,6 +198,24 @@ class Game {
   // one, its own card file .dim).
   explicit Game(u32 seed, u16 difficulty = 4, u32 startCash = 25000000, u8 rivals = 7,
                 const std::string& market = "Computers") {
+    Prepare(seed, market);
+    PlayerSlot slots[kCompanySlots] = {};
+    for (u8 slot = 1; slot < kCompanySlots && slot <= rivals; ++slot) {
+      slots[slot].flags = PlayerSlotFlag::kComputer;
+      plrPlayer.SendSlotType(slot, slots);
+    }
+    plrPlayer.SendDifficulty(difficulty);
+    plrPlayer.SendStartCash(startCash);
+    core_->Start();
+    EXPECT_EQ(CoreState, kCoreStateRunning);
+    GameSpeed = kMaxGameSpeed;
+  }
+  // The world's files and services as a game's process has them before its
+  // player loads a game; `seed` only for the files' scratch world.
+  Game(ForLoading, u32 seed, const std::string& market = "Computers") { Prepare(seed, market); }
+
+ private:
+  void Prepare(u32 seed, const std::string& market) {
     InstallCardServices();
     RegisterCardServices(&cards_);
     RegisterComputerPlayerServices(driver_.get());
@@ -213,18 +234,9 @@ class Game {
     plrPlayer.SetIndex(0);
     plrPlayer.link = core_->clientLink();
     ClientLink() = core_->clientLink();
-    PlayerSlot slots[kCompanySlots] = {};
-    for (u8 slot = 1; slot < kCompanySlots && slot <= rivals; ++slot) {
-      slots[slot].flags = PlayerSlotFlag::kComputer;
-      plrPlayer.SendSlotType(slot, slots);
-    }
-    plrPlayer.SendDifficulty(difficulty);
-    plrPlayer.SendStartCash(startCash);
-    core_->Start();
-    EXPECT_EQ(CoreState, kCoreStateRunning);
-    GameSpeed = kMaxGameSpeed;
   }
 
+ public:
   ~Game() {
     plrPlayer.link = nullptr;
     SetLoadLinkStartup(nullptr);
@@ -249,28 +261,28 @@ class Game {
     return ServerActive != 0;
   }
 
-  // Saves the Core's part and loads it back into a restarted Core. With the
-  // computer players' part the players start the load with a fresh memory,
-  // as in a new process, and their part is then put in place as the game's
-  // loader does; without it they keep the memory of this process.
-  bool SaveAndLoad(bool withComputerPart = false) {
+  // The Core's part of a saved game, then the computer players' part when
+  // asked (a file written before they kept one has none); `core` receives
+  // the size of the first.
+  std::vector<u8> Save(bool withComputerPart, std::size_t* core) {
     ByteWriter w;
     CoreSaveGame(w);
-    const std::size_t core = w.size();
-    if (withComputerPart) {
-      driver_->SaveState(w);
-      context_ = std::make_unique<AIContext>();
-      driver_ = std::make_unique<ComputerPlayerDriver>(*context_);
-      RegisterComputerPlayerServices(driver_.get());
-    }
-    const std::span<const u8> section = w.bytes().subspan(core);
+    *core = w.size();
+    if (withComputerPart) driver_->SaveState(w);
+    return w.Take();
+  }
+
+  // Loads what Save wrote, as the game's loader does: the Core's part, then
+  // the computer players' part when there is one.
+  bool Load(std::span<const u8> bytes, std::size_t core) {
+    const std::span<const u8> section = bytes.subspan(core);
     const char* why = "";
     if (!section.empty() && !driver_->CheckState(section, &why)) {
       ADD_FAILURE() << why;
       return false;
     }
     SetLoadLinkStartup(RestartWithClient);
-    if (CoreLoadGame(w.bytes().first(core)) != 0) return false;
+    if (CoreLoadGame(bytes.first(core)) != 0) return false;
     if (!section.empty()) driver_->LoadState(section);
     CoreLinks[0]->callback = WatchHuman;
     GameSpeed = kMaxGameSpeed;
@@ -295,38 +307,39 @@ struct Run {
   std::string fault;  // the first broken rule, "" for none
   bool result = false;
   u16 years = 0;           // the game year it ended in
-  u32 cardsAfterLoad = 0;  // played by computer companies after the load
+  u32 cardsAfterLoad = 0;  // played by computer companies after a load
 };
 
-// Plays the seed for the years (or to its result) and digests each week;
-// saveYear > 0 saves and loads the game when that year begins, with the
-// computer players' part when asked.
-inline Run Play(u32 seed, u16 years, u16 saveYear = 0, bool withComputerPart = false) {
+// The computer companies' card plays so far.
+inline u32 ComputerPlays(const Game& game) {
+  u32 n = 0;
+  for (u32 c = 1; c < kCompanySlots; ++c) n += static_cast<u32>(game.cards().played[c].size());
+  return n;
+}
+
+// Plays the game on for the years (or to its result), digesting each week;
+// `digestFirst` digests the week it stands in before the first step (a
+// loaded game's).
+inline void PlayOn(Game& game, u16 years, Run* run, bool digestFirst = false) {
+  const u32 playsBefore = ComputerPlays(game);
+  auto digest = [&] {
+    run->weeks.push_back(WeekDigest());
+    if (const std::string bad = HandMismatch(); run->fault.empty() && !bad.empty())
+      run->fault = run->weeks.back() + ": " + bad + " differs from its mirror";
+  };
+  if (digestFirst) digest();
+  while (GameCalendar.year < years && game.Week()) digest();
+  run->result = game.Result();
+  run->years = GameCalendar.year;
+  run->cardsAfterLoad = ComputerPlays(game) - playsBefore;
+}
+
+// Plays the seed for the years (or to its result) and digests each week.
+inline Run Play(u32 seed, u16 years) {
   Run run;
   Game game(seed);
-  bool saved = false;
-  auto computerPlays = [&] {
-    u32 n = 0;
-    for (u32 c = 1; c < kCompanySlots; ++c) n += static_cast<u32>(game.cards().played[c].size());
-    return n;
-  };
-  u32 playsAtLoad = 0;
-  while (GameCalendar.year < years && game.Week()) {
-    if (saveYear && !saved && GameCalendar.year == saveYear) {
-      saved = true;
-      if (!game.SaveAndLoad(withComputerPart)) {
-        run.fault = "the game saved in year " + std::to_string(saveYear) + " did not load";
-        break;
-      }
-      playsAtLoad = computerPlays();
-    }
-    run.weeks.push_back(WeekDigest());
-    if (const std::string bad = HandMismatch(); run.fault.empty() && !bad.empty())
-      run.fault = run.weeks.back() + ": " + bad + " differs from its mirror";
-  }
-  run.result = game.Result();
-  run.years = GameCalendar.year;
-  if (saved) run.cardsAfterLoad = computerPlays() - playsAtLoad;
+  PlayOn(game, years, &run);
+  run.cardsAfterLoad = 0;
   return run;
 }
 

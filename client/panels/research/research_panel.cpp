@@ -289,8 +289,10 @@ void ResearchPanel::UpdateStatus() {
                       name);
       else
         std::snprintf(runningText, sizeof runningText, "%s%s: %s.", weeks, "w", name);
-      if (selectedTech >= kTechRecords && run->id < kTechRecords)
+      if (selectedTech >= kTechRecords && run->id < kTechRecords) {
         selectedTech = static_cast<u8>(run->id);
+        description->SetText(TechnologyTable[run->id].description);
+      }
       if (selectedTech < kTechRecords) {
         const TechRecord& t = TechnologyTable[selectedTech];
         const u32 sw = WeeksFor(t.researchCost, p);

@@ -575,6 +575,14 @@ bool JoinAs(platform::SocketHandle s, u8 slot, const char* name) {
 TEST_F(NetworkPairTest, TheHostsStartLineFollowsTheWaitAndTheHostClosesAJoiningSlot) {
   ASSERT_NO_FATAL_FAILURE(HostToSetup());
   const FrontEndWindowSet& w = TestFrontEndWindows();
+  // The own name emptied to type anew: the Core holds the fallback, the
+  // entry stays empty for the new name.
+  Type(w.setup->names[0], "");
+  EXPECT_STREQ(PlayerSlots[0].companyName, "Player1");
+  EXPECT_STREQ(w.setup->names[0]->GetText(), "");
+  Char('G');
+  EXPECT_STREQ(PlayerSlots[0].companyName, "G");
+  Type(w.setup->names[0], "Gastgeber AG");
   Type(w.setup->funding, "30000000");
   EXPECT_EQ(Funding, 25000000u);
   EXPECT_STREQ(w.setup->funding->GetText(), "25,000,000");

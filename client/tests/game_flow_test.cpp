@@ -207,9 +207,9 @@ TEST_F(GameFlowTest, TheGameMenusEndAsksAJoinedPlayerFirst) {
   Key(0x1B);
   EXPECT_FALSE(menu->askingToQuit);
   ClickButton(menu, GameMenuButton::kQuit);
-  ClickButton(menu, GameMenuButton::kQuit);
+  ASSERT_TRUE(menu->askingToQuit);
+  ClickButton(menu, GameMenuButton::kQuit);  // its frame ends the game and the menu
   EXPECT_EQ(ShutdownKind, 2u);
-  EXPECT_TRUE(menu->hidden());
   GameMode = GameModeKind::kSinglePlayer;
 }
 

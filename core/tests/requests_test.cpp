@@ -474,6 +474,19 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
 }
 
+// Intelligence past level 5 reveals every region, with one table to
+// everyone; asked again, it has nothing new to send.
+TEST(RequestHandlers, IntelligenceRevealsTheRegionsOnceWithOneTable) {
+  W world;
+  Regions[3].FindOffice(2)->level[BuildingKind::kIntelligence] = 6;
+  const std::vector<u8> build = Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(8).bytes();
+  W::Deliver(2, build);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kRegionChanges, 3).size(), 1u);
+  for (u32 r = 1; r <= RegionCount; ++r) EXPECT_TRUE(Regions[r].researchedBy & 1u << 2) << r;
+  for (int i = 0; i < 20; ++i) W::Deliver(2, build);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kRegionChanges, 3).size(), 1u);
+}
+
 // A second centre would charge again and move the shares or reset the region.
 TEST(RequestHandlers, ARegionHasOneSalesCentreAndOneEconomicCentre) {
   struct Case {

@@ -76,6 +76,16 @@ namespace {
 u32 OpenClientLink(u32 extraFlags) {
   DebugMessage("Starting Client Link.");
   ShutdownKind = 0;
+  // Until the host tells them, the slots and settings are unknown: nothing
+  // of an earlier game may show for them.
+  plrPlayer.SetIndex(0);
+  for (PlayerSlot& slot : ClientPlayerSlots) {
+    slot = PlayerSlot{};
+    ClearPlayerSlot(&slot);
+  }
+  WorldName[0] = 0;
+  ClientMarketName[0] = 0;
+  ClientStartCash = 0;
   UiLink = GetNetLinkInstance(JoinTransport | NetLinkFlag::kClient | extraFlags);
   if (!UiLink) {
     DebugMessage("Error connecting client: the network transport is not loaded.");

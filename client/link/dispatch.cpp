@@ -266,6 +266,11 @@ u32 RouteKey(u32 message, WinParam p1, WinParam p2) {
     TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
     return 0;
   }
+  // In a network game the Core's answer brings the ticker line.
+  if (ModalWindow && pauseKey && CurrentScreen != Screen::kFrontEnd && PauseKeyReachesTheCore()) {
+    SendPauseRequest();
+    return 0;
+  }
   if (ModalWindow) return PassKey(escape ? ModalWindow : QueryKeyboardFocus(), message, p1, p2);
   if (CurrentScreen == Screen::kFrontEnd) return PassKey(QueryKeyboardFocus(), message, p1, p2);
   if (escape) {

@@ -188,6 +188,31 @@ TEST_F(GameFlowTest, TheGameMenusEndQuitsTheProgram) {
   EXPECT_FALSE(Event(platform::InputKind::kNone));
 }
 
+// A joined player's "Ende" asks once more, in the menu itself, before it
+// quits; "Spiel fortsetzen" drops the question.
+TEST_F(GameFlowTest, TheGameMenusEndAsksAJoinedPlayerFirst) {
+  StartSinglePlayer(1);
+  GameMode = GameModeKind::kJoined;
+  GameMenuWindow* menu = FrameWindows().gameMenu;
+  Key(0x1B);
+  ASSERT_FALSE(menu->hidden());
+  ClickButton(menu, GameMenuButton::kQuit);
+  EXPECT_EQ(ShutdownKind, 0u);
+  EXPECT_FALSE(menu->hidden());
+  EXPECT_TRUE(menu->askingToQuit);
+  Frames(1);
+  Save("game_menu_asks_to_quit");
+  ClickButton(menu, GameMenuButton::kContinue);
+  EXPECT_TRUE(menu->hidden());
+  Key(0x1B);
+  EXPECT_FALSE(menu->askingToQuit);
+  ClickButton(menu, GameMenuButton::kQuit);
+  ASSERT_TRUE(menu->askingToQuit);
+  ClickButton(menu, GameMenuButton::kQuit);  // its frame ends the game and the menu
+  EXPECT_EQ(ShutdownKind, 2u);
+  GameMode = GameModeKind::kSinglePlayer;
+}
+
 TEST_F(GameFlowTest, AbortInTheQuitDialogGoesBackToTheMainMenu) {
   Event(platform::InputKind::kCloseRequest);
   EXPECT_EQ(ModalWindow, FrameWindows().quit);

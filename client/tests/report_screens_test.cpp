@@ -371,6 +371,32 @@ TEST_F(ReportScreensTest, SpaceOnAScreenThatHoldsTheGameSetsThePauseItsClosingLe
   EXPECT_EQ(CorePaused, 0u);
 }
 
+// In a network game a screen does not hold the game: space on it pauses
+// the game for everyone as on the main screen, and the Core's answer says
+// so; its closing leaves the pause as it is.
+TEST_F(ReportScreensTest, SpaceOnAScreenInANetworkGamePausesItAsOnTheMainScreen) {
+  StartSinglePlayer(1);
+  GameMode = GameModeKind::kHost;
+  YearlyReportWindow* report = TestReportWindows().yearly;
+  ASSERT_NE(report, nullptr);
+  const auto lastLine = [] { return std::string(NewsTicker.lines[NewsTicker.count - 1]); };
+  ASSERT_EQ(CorePaused, 0u);
+  Screens().OpenGameWindow(GameWindow::kYearlyReport);
+  ASSERT_FALSE(report->hidden());
+  EXPECT_EQ(CorePaused, 0u) << "a network game runs on under the report";
+  Char(' ');
+  EXPECT_EQ(CorePaused, 1u);
+  EXPECT_EQ(UiPaused, 1u);
+  EXPECT_EQ(lastLine(), "Spiel wird pausiert...");
+  EXPECT_FALSE(report->hidden());
+  ClickButton(report, ReportControl::kClose);
+  EXPECT_EQ(CorePaused, 1u);
+  Char(' ');  // the main screen's own pause key
+  EXPECT_EQ(CorePaused, 0u);
+  EXPECT_EQ(UiPaused, 0u);
+  GameMode = GameModeKind::kSinglePlayer;
+}
+
 TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   StartSinglePlayer(1);
   SendSpeedRequest(2, kMaxGameSpeed);

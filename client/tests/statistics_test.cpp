@@ -8,6 +8,7 @@
 #include "player/office_record.h"
 #include "testing/screen_stand_ins.h"
 #include "widgets/pie_chart.h"
+#include "widgets/window_text.h"
 #include "windows/line_graph.h"
 #include "windows/modal.h"
 #include "windows/report_windows.h"
@@ -99,6 +100,15 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   Frames(3);
   Save("statistics_window");
   Frames(1);
+  // A long name stops inside the legend's frame.
+  const PlayerSlot kept = ClientPlayerSlots[0];
+  CopyName(ClientPlayerSlots[0].companyName, kNameSize, "Weltweite Warenwirtschaft GmbH&Co");
+  const std::string legend = w->LegendName(0);
+  EXPECT_LE(TextWidth(w->font, legend.c_str()), StatisticsWindow::kLegendWidth);
+  EXPECT_EQ(legend.substr(legend.size() - 3), "...");
+  Frames(2);
+  Save("statistics_long_name");
+  ClientPlayerSlots[0] = kept;
 
   // "Momentane Kosten" is a pie of the week's five costs, the graph hidden.
   w->category = 1;

@@ -72,8 +72,16 @@ void GameMenuWindow::Open() {
   pause_.Hold(this);
 }
 
+void GameMenuWindow::AskToQuit(bool ask) {
+  askingToQuit = ask;
+  if (MWin* quit = FindChild(this, GameMenuButton::kQuit))
+    static_cast<Button*>(quit)->SetText(ask ? "Beenden" : "Ende");
+  Invalidate();
+}
+
 void GameMenuWindow::Close() {
   if (hidden()) return;
+  AskToQuit(false);
   Hide(1);
   MWin::ClearKeyboardFocus();
   UnlockMouseFocus();
@@ -84,7 +92,8 @@ void GameMenuWindow::Close() {
 void GameMenuWindow::Paint(MWin* window) {
   auto* m = static_cast<GameMenuWindow*>(window);
   MWin::DefaultPaint(m);
-  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhite, palette::kInk);
+  DrawShadowText(m, m->font, &Font1Def, 16, 17, m->askingToQuit ? "Wirklich beenden?" : "Vendaria",
+                 palette::kWhite, palette::kInk);
   m->InvalidateTree(0);
 }
 
@@ -117,6 +126,11 @@ u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
       SendRetireRequest(plrPlayer.index);
       break;
     case GameMenuButton::kQuit:
+      // A joined player leaves a game that others play on: asked once more.
+      if (GameMode == GameModeKind::kJoined && !m->askingToQuit) {
+        m->AskToQuit(true);
+        break;
+      }
       m->Close();
       ShutdownKind = ShutdownKindValue::kQuitProgram;
       ShutdownRequest = 1;

@@ -29,7 +29,12 @@ class GameMenuWindow : public MWin {
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
   Font font;
+  // A joined player's "Ende" asks first: the question stands in the title
+  // and the button reads "Beenden" until the menu closes.
+  bool askingToQuit = false;
 
  private:
+  void AskToQuit(bool ask);
+
   SinglePlayerPause pause_;
 };

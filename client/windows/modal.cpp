@@ -73,8 +73,9 @@ SinglePlayerPause::~SinglePlayerPause() {
 }
 
 void SinglePlayerPause::Hold(const MWin* window, bool pauseKey) {
-  if (GameMode != GameModeKind::kSinglePlayer) return;
-  if (holds.empty()) playerPause = CorePaused ? 1 : 0;
+  // A network game's screens hold nothing, but the pause key is still known.
+  const bool single = GameMode == GameModeKind::kSinglePlayer;
+  if (single && holds.empty()) playerPause = CorePaused ? 1 : 0;
   // A screen hidden by the one over it, without closing, holds no more.
   std::erase_if(holds,
                 [](const SinglePlayerPause* h) { return !h->window_ || h->window_->hidden(); });
@@ -82,7 +83,7 @@ void SinglePlayerPause::Hold(const MWin* window, bool pauseKey) {
   window_ = window;
   pauseKey_ = pauseKey;
   holds.push_back(this);
-  CorePaused = 1;
+  if (single) CorePaused = 1;
 }
 
 void SinglePlayerPause::Release() {
@@ -101,6 +102,12 @@ bool TogglePauseUnderHold(u32* paused) {
   playerPause = playerPause ? 0 : 1;
   *paused = playerPause;
   return true;
+}
+
+bool PauseKeyReachesTheCore() {
+  if (GameMode == GameModeKind::kSinglePlayer || holds.empty() || !ModalWindow) return false;
+  const SinglePlayerPause* top = holds.back();
+  return top->window_ == ModalWindow && top->pauseKey_;
 }
 
 void ForgetPauseHolds() {

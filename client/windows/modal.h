@@ -32,7 +32,8 @@ void CloseFrontEndWindow(MWin* window);
 
 // The single-player pause of the in-game modal screens: the Core's paused
 // flag as it was when the first of them opened, restored when the last one
-// still shown closes. Network games leave the flag alone.
+// still shown closes. Network games leave the flag alone; there the screen
+// is only noted for the pause key (PauseKeyReachesTheCore).
 class SinglePlayerPause {
  public:
   SinglePlayerPause() = default;
@@ -46,6 +47,7 @@ class SinglePlayerPause {
 
  private:
   friend bool TogglePauseUnderHold(u32* paused);
+  friend bool PauseKeyReachesTheCore();
   const MWin* window_ = nullptr;
   bool pauseKey_ = true;
 };
@@ -54,5 +56,9 @@ class SinglePlayerPause {
 // (`*paused` becomes it) and true. False when no screen holds the game or
 // the screen on top takes the key.
 bool TogglePauseUnderHold(u32* paused);
+// A network game runs on under its screens, which the others cannot see:
+// space or the pause key on one that takes no key of its own asks the Core
+// for the pause as on the main screen (true).
+bool PauseKeyReachesTheCore();
 // A new game or its end: no screen holds the game.
 void ForgetPauseHolds();

@@ -265,6 +265,15 @@ void StatisticsWindow::Refresh() {
   }
 }
 
+std::string StatisticsWindow::LegendName(u32 slot) {
+  char name[kNameSize + 4] = {};
+  if (slot < kCompanySlots) CopyName(name, kNameSize, ClientPlayerSlots[slot].companyName);
+  // The definition is never null here, so this cannot fail.
+  (void)PrepareFont(this, font, &Font1Def);
+  FitText(font, name, sizeof name, kLegendWidth);
+  return name;
+}
+
 void StatisticsWindow::Paint(MWin* window) {
   auto* w = static_cast<StatisticsWindow*>(window);
   MWin::DefaultPaint(w);
@@ -323,7 +332,7 @@ void StatisticsWindow::Paint(MWin* window) {
     i16 y = 120;
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       if (!IsActive(slot)) continue;
-      DrawShadowText(w, w->font, &Font1Def, 350, y, ClientPlayerSlots[slot].companyName,
+      DrawShadowText(w, w->font, &Font1Def, kLegendX, y, w->LegendName(slot).c_str(),
                      PlayerColour(slot), palette::kInk);
       y = static_cast<i16>(y + 12);
     }

@@ -5,6 +5,8 @@
 // player's intelligence buildings. Takes the focus; does not pause.
 #pragma once
 
+#include <string>
+
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -36,6 +38,11 @@ class StatisticsWindow : public MWin {
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // A slot's name in the graph's legend, shortened to the room inside the
+  // window's frame.
+  std::string LegendName(u32 slot);
+  static constexpr u16 kLegendX = 350;
+  static constexpr u16 kLegendWidth = 474 - 12 - kLegendX;
 
   Font font;
   LineGraph* graph = nullptr;

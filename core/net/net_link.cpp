@@ -141,6 +141,10 @@ u32 NetLink::QueryField1() {
   return field1;
 }
 
+u32 NetLink::QueryPeerAddress() {
+  return 0;
+}
+
 // The transport module list.
 
 namespace {

@@ -64,6 +64,9 @@ class NetLink {
   virtual MsgBuffers* QuerySendBuffers2();
   virtual u32 QueryConnected();
   virtual u32 QueryField1();
+  // The IPv4 address (host byte order) of the peer of an accepted transport
+  // link; 0 when unknown (in-process links, a joiner's own link).
+  virtual u32 QueryPeerAddress();
 
   // Deletes the link now, or when its running delivery has returned. Code
   // that may run inside a delivery deletes links only through this, and a

@@ -1,7 +1,11 @@
 #include "requests/requests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "market/market.h"
 #include "memory/debug_log.h"
@@ -10,6 +14,7 @@
 #include "seams/cards.h"
 #include "seams/front_end.h"
 #include "server/server.h"
+#include "server_text.h"
 #include "setup/setup.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
@@ -236,6 +241,57 @@ bool InProcessSlot(u32 sender) {
   return CoreLinks[sender] && (CoreLinks[sender]->flags & NetLinkFlag::kInProcess);
 }
 
+// What a peer's requests make the host send to everyone as a state (its
+// slot, its product) goes out once a step with the state as it then is, so
+// a burst of requests costs the others one message each.
+bool slotReplyHeld[kCompanySlots] = {};
+bool productReplyHeld[kCompanySlots] = {};
+
+void ReplySlot(u32 sender) {
+  if (InProcessSlot(sender))
+    SendSlot(sender);
+  else
+    slotReplyHeld[sender] = true;
+}
+
+void ReplyProduct(u32 sender) {
+  if (InProcessSlot(sender))
+    SendProduct(sender);
+  else
+    productReplyHeld[sender] = true;
+}
+
+// What a peer's requests make the host send to the others and their tickers
+// show (chat lines, its version warnings, a speed or pause change) is held
+// to a burst and then a steady rate, so a flood cannot fill every ticker; a
+// request over the budget is dropped. The players of this process are not
+// held.
+struct NoticeBudget {
+  u32 tokens = kNoticeBurst;
+  u32 lastMs = 0;
+  bool started = false;
+};
+NoticeBudget noticeBudgets[kCompanySlots];
+
+bool NoticeAllowed(u32 sender, u32 notices) {
+  if (InProcessSlot(sender)) return true;
+  NoticeBudget& b = noticeBudgets[sender];
+  const u32 now = CoreQueryTick();
+  if (!b.started) {
+    b = NoticeBudget{};
+    b.started = true;
+    b.lastMs = now;
+  }
+  const u32 earned = (now - b.lastMs) / kNoticeIntervalMs;
+  if (earned > 0) {
+    b.tokens = earned >= kNoticeBurst - b.tokens ? kNoticeBurst : b.tokens + earned;
+    b.lastMs += earned * kNoticeIntervalMs;
+  }
+  if (b.tokens < notices) return false;
+  b.tokens -= notices;
+  return true;
+}
+
 // A technology the company has researched to its end; the market's templates
 // are where every company starts and count as none.
 const ResearchProject* NewestFinished(const Company& c, u32 id) {
@@ -360,6 +416,46 @@ void CleanName(char (&out)[kNameSize], const char (&in)[kNameSize]) {
   std::memset(out + n, 0, kNameSize - n);
 }
 
+// A name as the players read it, the way the lobby reads names.
+std::string ShownName(const char* name) {
+  return lobby::CleanName(std::string_view(name, strnlen(name, kNameSize)));
+}
+
+// Whether another active slot has a name a reader cannot tell from this one
+// (compared as the lobby compares its users' names).
+bool NameTaken(u32 slot, std::string_view shown) {
+  for (u32 other = 0; other < kCompanySlots; ++other) {
+    if (other == slot || !IsActive(other)) continue;
+    const std::string theirs = ShownName(PlayerSlots[other].companyName);
+    if (!theirs.empty() && lobby::LookAlike(theirs, shown)) return true;
+  }
+  return false;
+}
+
+// A company must have a name of its own: one that reads as nothing becomes
+// "Player%u", and one another slot already has gets a number after it, as
+// the lobby numbers a name taken twice. Otherwise the name stays as typed.
+void GiveOwnName(u32 slot) {
+  char* name = PlayerSlots[slot].companyName;
+  std::string shown = ShownName(name);
+  if (shown.empty()) {
+    std::snprintf(name, kNameSize, "Player%u", slot + 1);
+    shown = name;
+  }
+  if (!NameTaken(slot, shown)) return;
+  for (u32 n = 2; n <= kCompanySlots + 1; ++n) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, " (%u)", n);
+    const std::size_t room = kNameSize - 1 - std::strlen(suffix);
+    std::string base = shown.substr(0, std::min(room, shown.size()));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    const std::string candidate = base + suffix;
+    if (NameTaken(slot, candidate)) continue;
+    CopyName(name, kNameSize, candidate.c_str());
+    return;
+  }
+}
+
 // Only the name and the specialisation are the player's to choose; the
 // colour has its own request and the flags are the Core's.
 void OnSetSlot(u32 sender, ByteReader& r) {
@@ -371,8 +467,9 @@ void OnSetSlot(u32 sender, ByteReader& r) {
   if (wanted.specialisation > 2) return Refuse("no such specialisation");
   PlayerSlot& slot = PlayerSlots[sender];
   CleanName(slot.companyName, wanted.companyName);
+  GiveOwnName(sender);
   slot.specialisation = wanted.specialisation;
-  SendSlot(sender);
+  ReplySlot(sender);
 }
 
 void OnStartGameReady(u32 sender, ByteReader& r) {
@@ -381,7 +478,7 @@ void OnStartGameReady(u32 sender, ByteReader& r) {
   if (!InSetup()) return Refuse(kPastSetup);
   DebugMessage("Core recieved start game request");
   PlayerSlot& slot = PlayerSlots[sender];
-  if (!slot.companyName[0]) std::snprintf(slot.companyName, kNameSize, "Player%u", sender + 1);
+  GiveOwnName(sender);
   slot.flags |= PlayerSlotFlag::kReady;
   SendSlot(sender);
   CheckAllReady();
@@ -426,6 +523,7 @@ void OnAvailableFiles(u32 sender, ByteReader& r) {
   std::span<const u8> markets = r.View(std::size_t{m} * kAvailableMarketNameSize);
   if (!r.ok()) return Refuse("more market names than it holds");
   if (m == 0) return Refuse("no market names");
+  if (!NoticeAllowed(sender, 2)) return Refuse(kOverBudget);
   MarkAvailable(HostWorldNames, worlds, kAvailableWorldNameSize, WorldAvailability, sender);
   MarkAvailable(HostMarketNames, markets, kAvailableMarketNameSize, MarketAvailability, sender);
   RefreshSetupLists();
@@ -441,7 +539,7 @@ void OnSetColour(u32 sender, ByteReader& r) {
     if (slot != sender && IsActive(slot) && PlayerSlots[slot].colour == colour)
       return Refuse("another player has the colour");
   PlayerSlots[sender].colour = static_cast<u8>(colour);
-  SendSlot(sender);
+  ReplySlot(sender);
 }
 
 u32 IntelligenceLevels(u32 player) {
@@ -466,11 +564,16 @@ void OnBuild(u32 sender, ByteReader& r) {
   if (!region) return Refuse(kNoLandRegion);
   if (kind > BuildingKind::kEconomicCentre) return Refuse("no such building kind");
   if (kind == BuildingKind::kIntelligence && IntelligenceLevels(sender) > 5) {
+    // Sent to everyone at once, so only when a region was not yet known: a
+    // repeated request would otherwise send the table again each time.
+    bool learned = false;
     for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i) {
+      if (Regions[i].researchedBy >> sender & 1) continue;
+      learned = true;
       Regions[i].researchedBy = static_cast<u8>(Regions[i].researchedBy | (1u << sender));
       Regions[i].flags |= RegionFlag::kChanged | RegionFlag::kResearchedChanged;
     }
-    SendRegionChanges();
+    if (learned) SendRegionChanges();
   }
   if (kind == BuildingKind::kSalesCentre) {
     // A region has one sales centre: a second would charge again and move
@@ -534,7 +637,8 @@ void OnBuild(u32 sender, ByteReader& r) {
 }
 
 // Slots that have a player on their link keep their type: turning one into
-// a computer player would leave its link behind when the game starts.
+// a computer player would leave its link behind when the game starts. A
+// connection still joining is no player yet: the host may close it.
 void OnSetSlotType(u32 sender, ByteReader& r) {
   if (r.size() != RequestSize::kSetSlotType) return Refuse(kWrongLength);
   u8 slot = r.U8();
@@ -542,7 +646,12 @@ void OnSetSlotType(u32 sender, ByteReader& r) {
   if (sender != 0) return Refuse(kNotHost);
   if (!InSetup()) return Refuse(kPastSetup);
   if (slot >= kCompanySlots) return Refuse("no such slot");
-  if (CoreLinks[slot]) return Refuse("a player is linked to the slot");
+  if (CoreLinks[slot] && !SlotJoining(slot)) return Refuse("a player is linked to the slot");
+  if (CoreLinks[slot]) {
+    DebugMessage(FormatDebugText("The host closed the joining connection of slot %u", slot));
+    RemovePlayer(slot);
+    if (!ServerActive || !InSetup() || CoreLinks[slot]) return;
+  }
   PlayerSlot& s = PlayerSlots[slot];
   if (type & PlayerSlotFlag::kComputer) {
     MakeComputerCompany(slot);
@@ -567,7 +676,7 @@ void OnSetPrice(u32 sender, ByteReader& r) {
   if (!c) return Refuse(kSenderHasNoCompany);
   if (product != 0) return Refuse("no such product");
   c->product.price = price;
-  SendProduct(sender);
+  ReplyProduct(sender);
 }
 
 void OnResearchRegion(u32 sender, ByteReader& r) {
@@ -639,6 +748,7 @@ void OnChangeUnit(u32 sender, ByteReader& r) {
   if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
   Unit wanted;
   if (!wanted.Read(r)) return Refuse(kBadRecord);
+  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
   Region* region = RegionAt(wanted.region);
   Unit* unit = region ? FindUnit(region->units, wanted.id) : nullptr;
   if (!unit) unit = FindUnit(TravelList, wanted.id);
@@ -725,38 +835,7 @@ void OnProductDesign(u32 sender, ByteReader& r) {
                             AverageOutputFactor(slot, StaffKind::kMarketing) +
                             AverageOutputFactor(slot, StaffKind::kEngineers);
   product.RecomputeTotals();
-  SendProduct(sender);
-}
-
-// What a peer's requests make the host send to the others and their tickers
-// show (chat lines, its version warnings, a speed or pause change) is held
-// to a burst and then a steady rate, so a flood cannot fill every ticker; a
-// request over the budget is dropped. The players of this process are not
-// held.
-struct NoticeBudget {
-  u32 tokens = kNoticeBurst;
-  u32 lastMs = 0;
-  bool started = false;
-};
-NoticeBudget noticeBudgets[kCompanySlots];
-
-bool NoticeAllowed(u32 sender, u32 notices) {
-  if (InProcessSlot(sender)) return true;
-  NoticeBudget& b = noticeBudgets[sender];
-  const u32 now = CoreQueryTick();
-  if (!b.started) {
-    b = NoticeBudget{};
-    b.started = true;
-    b.lastMs = now;
-  }
-  const u32 earned = (now - b.lastMs) / kNoticeIntervalMs;
-  if (earned > 0) {
-    b.tokens = earned >= kNoticeBurst - b.tokens ? kNoticeBurst : b.tokens + earned;
-    b.lastMs += earned * kNoticeIntervalMs;
-  }
-  if (b.tokens < notices) return false;
-  b.tokens -= notices;
-  return true;
+  ReplyProduct(sender);
 }
 
 // The line goes out under the sender's own name: a prefix naming the sender
@@ -888,6 +967,14 @@ bool MayEndCore(u32 slot) {
 }
 
 }  // namespace
+
+void SendHeldReplies() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!ServerActive) break;
+    if (std::exchange(slotReplyHeld[slot], false)) SendSlot(slot);
+    if (std::exchange(productReplyHeld[slot], false) && Companies[slot]) SendProduct(slot);
+  }
+}
 
 u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
   if (slot >= kCompanySlots) return 1;

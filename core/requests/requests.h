@@ -21,6 +21,11 @@ inline constexpr const char* kRequestRefusalPrefix = "Core refused ";
 // the request dispatcher (0).
 u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
 
+// Sends what the requests of this step left to send once: the slot and the
+// product of each peer that changed them (see ReplySlot in requests.cpp).
+// CorePollLinks calls it when a poll is through.
+void SendHeldReplies();
+
 // Dispatches one request: the id in the high 16 bits of message, the fields
 // after the id and their byte count. 1 for a known id (handled or refused),
 // 0 for an unknown one.

@@ -203,6 +203,7 @@ u32 StartServer(NetLink* clientLink, u16) {
     CoreLinks[slot] = nullptr;
     ClientVersionReported[slot] = false;
   }
+  ResetJoinGuards();
   Funding = kDefaultFunding;
   PlayerSlot& host = PlayerSlots[0];
   CopyName(host.companyName, kNameSize, "Vazuzizu Dav.");

@@ -18,10 +18,15 @@
 #include "server/server.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
+#include "sim/core_step.h"
 #include "world/player_slot.h"
 
 const char kGameStartedText[] = "The game has already started; nobody can join it now.";
 const char kGameFullText[] = "The game is full; nobody can join it now.";
+const char kStillJoiningText[] =
+    "Other connections from your address are still joining; try again in a moment.";
+const char kAddressShutOutText[] =
+    "Connections from your address joined nothing; it cannot join this game.";
 
 char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
 char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
@@ -31,9 +36,101 @@ namespace {
 constexpr u8 kColours = 8;
 constexpr u32 kDefaultSetupTimeoutMs = 30000;
 
-// When each joined slot's link started; meaningful while awaiting is set.
+// When each joined slot's link started and where from; meaningful while
+// awaiting is set.
 u32 JoinedAtMs[kCompanySlots] = {};
+u32 PeerOf[kCompanySlots] = {};
 bool AwaitingVersion[kCompanySlots] = {};
+
+// What connections that never join may cost. Per address: this many at once
+// still joining, and after this many that never joined the address is shut
+// out for the rest of the setup. In all: once everyone else is ready the
+// start waits at most one setup timeout for those still joining, however
+// many come; and a newcomer finding no free slot takes the slot of one
+// that has been joining longer than an honest client takes.
+constexpr u32 kJoiningPerAddress = 2;
+constexpr u8 kStrikesPerAddress = 3;
+constexpr u32 kRememberedAddresses = 64;
+constexpr u32 kJoiningGraceMs = 5000;
+
+struct StruckAddress {
+  u32 ip = 0;
+  u8 strikes = 0;
+  u32 lastMs = 0;
+};
+StruckAddress struck[kRememberedAddresses] = {};
+bool startWaiting = false;
+u32 startWaitSinceMs = 0;
+
+bool Joining(u32 slot) {
+  if (!AwaitingVersion[slot]) return false;
+  const NetLink* link = CoreLinks[slot];
+  return link && !(link->flags & NetLinkFlag::kInProcess) && ClientVersions[slot] == 0;
+}
+
+// Milliseconds a joining slot has left: its own setup timeout, and no more
+// than the start's wait once only joiners hold the start.
+u32 JoiningMsLeft(u32 slot, u32 now, u32 limit) {
+  const u32 own = now - JoinedAtMs[slot];
+  u32 left = own >= limit ? 0 : limit - own;
+  if (startWaiting) {
+    const u32 waited = now - startWaitSinceMs;
+    left = std::min(left, waited >= limit ? 0 : limit - waited);
+  }
+  return left;
+}
+
+StruckAddress* StrikesOf(u32 ip) {
+  for (StruckAddress& a : struck)
+    if (a.strikes && a.ip == ip) return &a;
+  return nullptr;
+}
+
+// A full table forgets the address struck least recently.
+void Strike(u32 ip) {
+  if (!ip) return;
+  StruckAddress* a = StrikesOf(ip);
+  if (!a) {
+    a = &struck[0];
+    for (StruckAddress& b : struck) {
+      if (!b.strikes) {
+        a = &b;
+        break;
+      }
+      if (CoreQueryTick() - b.lastMs > CoreQueryTick() - a->lastMs) a = &b;
+    }
+    *a = StruckAddress{ip, 0, 0};
+  }
+  if (a->strikes < 0xFF) ++a->strikes;
+  a->lastMs = CoreQueryTick();
+}
+
+bool ShutOut(u32 ip) {
+  const StruckAddress* a = ip ? StrikesOf(ip) : nullptr;
+  return a && a->strikes >= kStrikesPerAddress;
+}
+
+u32 JoiningFrom(u32 ip) {
+  u32 n = 0;
+  for (u32 slot = 1; slot < kCompanySlots; ++slot)
+    if (Joining(slot) && PeerOf[slot] == ip) ++n;
+  return n;
+}
+
+// The start waits only for players still joining: everyone else active is
+// ready or a computer player.
+bool StartWaitsOnlyForJoiners() {
+  bool joining = false;
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    const u8 f = PlayerSlots[slot].flags;
+    if (!(f & PlayerSlotFlag::kActive) ||
+        (f & (PlayerSlotFlag::kReady | PlayerSlotFlag::kComputer)))
+      continue;
+    if (!Joining(slot)) return false;
+    joining = true;
+  }
+  return joining;
+}
 
 bool Active(const PlayerSlot& s) {
   return (s.flags & PlayerSlotFlag::kActive) != 0;
@@ -172,22 +269,47 @@ u32 SetupTimeoutMs() {
   return static_cast<u32>(ms);
 }
 
+void ResetJoinGuards() {
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    AwaitingVersion[slot] = false;
+    PeerOf[slot] = 0;
+  }
+  for (StruckAddress& a : struck) a = StruckAddress{};
+  startWaiting = false;
+}
+
+bool SlotJoining(u32 slot) {
+  return slot < kCompanySlots && Joining(slot);
+}
+
+u32 JoiningSecondsLeft(u32 slot) {
+  if (!SlotJoining(slot)) return 0;
+  const u32 left = JoiningMsLeft(slot, CoreQueryTick(), SetupTimeoutMs());
+  // One that is due goes at the next step.
+  return left == 0 ? 1 : left / 1000 + (left % 1000 ? 1 : 0);
+}
+
 void CloseSilentJoiners() {
   u32 now = CoreQueryTick();
   u32 limit = SetupTimeoutMs();
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    if (!AwaitingVersion[slot]) continue;
     // A slot whose joiner is gone may hold an in-process link of a later
     // game by now (a computer player's, which reports nothing).
-    NetLink* link = CoreLinks[slot];
-    if (!link || (link->flags & NetLinkFlag::kInProcess) || ClientVersions[slot] != 0) {
-      AwaitingVersion[slot] = false;
-      continue;
-    }
-    if (now - JoinedAtMs[slot] < limit) continue;
+    if (AwaitingVersion[slot] && !Joining(slot)) AwaitingVersion[slot] = false;
+  }
+  if (CoreState == kCoreStateSetup && StartWaitsOnlyForJoiners()) {
+    if (!startWaiting) startWaitSinceMs = now;
+    startWaiting = true;
+  } else {
+    startWaiting = false;
+  }
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    if (!Joining(slot)) continue;
+    if (JoiningMsLeft(slot, now, limit) > 0) continue;
     // Removed as a failed link: the slot opens for the next player.
     DebugMessage(FormatDebugText("Player %u sent no version report in time", slot));
     AwaitingVersion[slot] = false;
+    Strike(PeerOf[slot]);
     FailedLinks[slot] = 1;
   }
 }
@@ -197,6 +319,11 @@ void AcceptNetworkPlayer() {
   // Nobody waiting and a failed listen alike leave link null.
   (void)NetLinkListen(&link);
   if (!link) return;
+  // The start is under way: a slot taken now would start without its player.
+  if (StartGameEventPosted()) return Refuse(link, kGameStartedText);
+  const u32 ip = link->QueryPeerAddress();
+  if (ShutOut(ip)) return Refuse(link, kAddressShutOutText);
+  if (ip && JoiningFrom(ip) >= kJoiningPerAddress) return Refuse(link, kStillJoiningText);
   u32 slot = 1;
   for (; slot < kCompanySlots; ++slot) {
     const PlayerSlot& s = PlayerSlots[slot];
@@ -204,14 +331,30 @@ void AcceptNetworkPlayer() {
       break;
   }
   if (slot == kCompanySlots) {
-    Refuse(link, kGameFullText);
-    return;
+    // The longest joining connection past the grace gives its slot up.
+    const u32 now = CoreQueryTick();
+    const u32 grace = std::min(kJoiningGraceMs, SetupTimeoutMs());
+    u32 oldest = kCompanySlots;
+    for (u32 s = 1; s < kCompanySlots; ++s)
+      if (Joining(s) && now - JoinedAtMs[s] >= grace &&
+          (oldest == kCompanySlots || now - JoinedAtMs[s] > now - JoinedAtMs[oldest]))
+        oldest = s;
+    if (oldest == kCompanySlots) return Refuse(link, kGameFullText);
+    DebugMessage(FormatDebugText("Player %u gave its slot to a newcomer", oldest));
+    AwaitingVersion[oldest] = false;
+    Strike(PeerOf[oldest]);
+    CoreUserMessage(kNeverJoinedText, 255, 40, 0, 0, 0);
+    RemovePlayer(static_cast<u16>(oldest));
+    if (!ServerActive || StartGameEventPosted() || CoreLinks[oldest])
+      return Refuse(link, kGameStartedText);
+    slot = oldest;
   }
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
   link->context = slot;
   CoreLinks[slot] = link;
   ClientVersions[slot] = 0;
   JoinedAtMs[slot] = CoreQueryTick();
+  PeerOf[slot] = ip;
   AwaitingVersion[slot] = true;
   PlayerSlot& s = PlayerSlots[slot];
   CopyName(s.companyName, kNameSize, " ");
@@ -318,4 +461,5 @@ void CorePollLinks(u8* scratch) {
       if (answer == 0) received = true;
     }
   }
+  if (ServerActive) SendHeldReplies();
 }

@@ -25,11 +25,25 @@ void AcceptNetworkPlayer();
 void RefuseLateJoiners();
 extern const char kGameStartedText[];
 extern const char kGameFullText[];
+// Refusals of an address: it has as many connections still joining as it
+// may, or so many of its connections never joined that it is shut out for
+// the rest of the setup.
+extern const char kStillJoiningText[];
+extern const char kAddressShutOutText[];
 // A joined link that has sent no version report within the setup timeout
 // (VENDARIA_SETUP_TIMEOUT_MS, 30000) is marked failed, so that silent
-// connections cannot hold the free slots.
+// connections cannot hold the free slots. Once every other active slot is
+// ready the start waits at most that long for all still joining together.
 void CloseSilentJoiners();
 u32 SetupTimeoutMs();
+// A new setup: no address struck, nobody joining.
+void ResetJoinGuards();
+// A slot that a transport link holds whose player has not yet reported its
+// version: the host may close it, and the start waits for it only so long.
+bool SlotJoining(u32 slot);
+// Whole seconds until a joining slot is dropped (at least 1); 0 when the
+// slot is not joining.
+u32 JoiningSecondsLeft(u32 slot);
 // Gives every computer slot the lowest colour 0..7 no other active slot
 // holds; a slot keeps its colour when all eight are taken.
 void AssignComputerColours();
@@ -47,6 +61,7 @@ u32 FirstCommonWorld();
 u32 FirstCommonMarket();
 // Posts the start when every active slot is ready or a computer player.
 void CheckAllReady();
-// Polls every Core link until a pass receives nothing; stops at once when a
+// Polls every Core link until a pass receives nothing, then sends what the
+// requests left to send once (SendHeldReplies); stops at once when a
 // message ends the Core.
 void CorePollLinks(u8* scratch);

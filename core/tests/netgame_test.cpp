@@ -289,6 +289,216 @@ TEST_F(NetGame, AFloodingPeerIsServedAFewFramesPerStep) {
   EXPECT_NE(CoreLinks[kJoinSlot], nullptr);
 }
 
+// A stranger's frames: its version, a name and its "Fertig".
+std::vector<u8> JoinFrames(u16 slot, const std::string& name) {
+  PlayerSlot mine;
+  CopyName(mine.companyName, kNameSize, name.c_str());
+  mine.specialisation = 0;
+  ByteWriter w;
+  w.U16(slot);
+  mine.Write(w);
+  std::vector<u8> bytes = Frame(ClientMsgId::kVersionReport, {static_cast<u8>(slot), 0, 200, 0});
+  const std::vector<u8> named = Frame(ClientMsgId::kSetSlot, w.Take());
+  bytes.insert(bytes.end(), named.begin(), named.end());
+  return bytes;
+}
+
+std::vector<u8> Ready(u16 slot) {
+  return Frame(ClientMsgId::kStartGameReady, {static_cast<u8>(slot), 0});
+}
+
+// Connections that never join, one every 20 s, each from a network of its
+// own: once everyone else is ready the start waits for them one setup
+// timeout in all, not for the newest.
+TEST_F(NetGame, StaggeredSilentConnectionsHoldTheStartOneSetupTimeoutAtMost) {
+  RawPeer honest(port, LoopbackOf(30, 0));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  ASSERT_TRUE(honest.Write(JoinFrames(kJoinSlot, "Nordwind AG")));
+  host->game->Send(ClientMsgId::kStartGameReady, {0, 0});
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  u32 second = 0;
+  u32 readyAt = 0;
+  for (; second < 200 && CoreState == kCoreStateSetup; ++second) {
+    if (second % 20 == 0) {
+      silent.push_back(std::make_unique<RawPeer>(port, LoopbackOf(40, static_cast<u8>(second))));
+      ASSERT_NE(silent.back()->s, platform::kNoSocket);
+    }
+    if (second == 5) {
+      ASSERT_TRUE(honest.Write(Ready(kJoinSlot)));
+      readyAt = second;
+    }
+    HostStep(1000);
+    ASSERT_EQ(ServerActive, 1u);
+  }
+  ASSERT_EQ(CoreState, kCoreStateRunning) << "the start waited for ever";
+  EXPECT_LE(second, readyAt + SetupTimeoutMs() / 1000 + 2);
+  EXPECT_GE(second, readyAt + 20) << "the start did not wait for the joiners";
+  EXPECT_TRUE(Companies[kJoinSlot]);
+  for (u32 slot = kJoinSlot + 1; slot < kCompanySlots; ++slot) EXPECT_FALSE(Companies[slot]);
+}
+
+// Per address: two connections still joining at once, and an address whose
+// connections never joined three times is shut out for the setup; another
+// network still joins.
+TEST_F(NetGame, AnAddressHoldsTwoJoiningConnectionsAndIsShutOutAfterThreeThatNeverJoined) {
+  const u32 crowd = LoopbackOf(50, 0);
+  RawPeer first(port, crowd), second(port, crowd);
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] && CoreLinks[kJoinSlot + 1]; }));
+  RawPeer third(port, crowd);
+  std::string heard;
+  ASSERT_TRUE(Run([&] { return ReadToEnd(third, &heard, 0); }));
+  EXPECT_NE(heard.find(kStillJoiningText), std::string::npos);
+  EXPECT_FALSE(CoreLinks[kJoinSlot + 2]);
+  for (int i = 0; i < 31; ++i) HostStep(1000);
+  EXPECT_FALSE(CoreLinks[kJoinSlot]);
+  EXPECT_FALSE(CoreLinks[kJoinSlot + 1]);
+  RawPeer fourth(port, crowd);
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  for (int i = 0; i < 31; ++i) HostStep(1000);
+  ASSERT_FALSE(CoreLinks[kJoinSlot]);
+  RawPeer fifth(port, crowd);
+  heard.clear();
+  ASSERT_TRUE(Run([&] { return ReadToEnd(fifth, &heard, 0); }));
+  EXPECT_NE(heard.find(kAddressShutOutText), std::string::npos);
+  EXPECT_FALSE(CoreLinks[kJoinSlot]);
+  RawPeer other(port, LoopbackOf(51, 0));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  ASSERT_TRUE(other.Write(JoinFrames(kJoinSlot, "Anderswo AG")));
+  ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot] == 200; }));
+  EXPECT_STREQ(PlayerSlots[kJoinSlot].companyName, "Anderswo AG");
+}
+
+// Silent connections in every free slot do not keep an honest joiner out:
+// it takes the slot of the one joining longest, past what an honest
+// client takes to report.
+TEST_F(NetGame, AJoinerTakesTheSlotOfTheLongestSilentConnection) {
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  for (u8 i = 0; i < 3; ++i) {
+    silent.push_back(std::make_unique<RawPeer>(port, LoopbackOf(60 + i, 0)));
+    ASSERT_TRUE(Run([&] { return CoreLinks[kJoinSlot + i] != nullptr; }));
+    HostStep(1000);
+  }
+  // Within the grace the game is full.
+  RawPeer early(port, LoopbackOf(70, 0));
+  std::string heard;
+  ASSERT_TRUE(Run([&] { return ReadToEnd(early, &heard, 0); }));
+  EXPECT_NE(heard.find(kGameFullText), std::string::npos);
+  for (int i = 0; i < 5; ++i) HostStep(1000);
+  RawPeer honest(port, LoopbackOf(71, 0));
+  ASSERT_TRUE(Run([&] { return ReadToEnd(*silent[0], &heard, 0); }));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  ASSERT_TRUE(honest.Write(JoinFrames(kJoinSlot, "Ehrlich KG")));
+  ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot] == 200; }));
+  EXPECT_STREQ(PlayerSlots[kJoinSlot].companyName, "Ehrlich KG");
+  EXPECT_TRUE(CoreLinks[kJoinSlot + 1] && CoreLinks[kJoinSlot + 2]);
+}
+
+// The host closes a slot whose connection is still joining; a player who
+// has joined keeps the slot.
+TEST_F(NetGame, TheHostClosesASlotStillJoiningButNotAJoinedPlayers) {
+  RawPeer silent(port, LoopbackOf(80, 0));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  RawPeer joined(port, LoopbackOf(81, 0));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot + 1] != nullptr; }));
+  ASSERT_TRUE(joined.Write(JoinFrames(kJoinSlot + 1, "Bleibt AG")));
+  ASSERT_TRUE(Run([] { return ClientVersions[kJoinSlot + 1] == 200; }));
+  EXPECT_TRUE(SlotJoining(kJoinSlot));
+  EXPECT_FALSE(SlotJoining(kJoinSlot + 1));
+  host->game->Send(ClientMsgId::kSetSlotType, {kJoinSlot, PlayerSlotFlag::kClosed, 0, 0, 0});
+  host->game->Send(ClientMsgId::kSetSlotType, {kJoinSlot + 1, PlayerSlotFlag::kClosed, 0, 0, 0});
+  EXPECT_FALSE(CoreLinks[kJoinSlot]);
+  EXPECT_EQ(PlayerSlots[kJoinSlot].flags, PlayerSlotFlag::kClosed);
+  std::string heard;
+  EXPECT_TRUE(ReadToEnd(silent, &heard));
+  EXPECT_TRUE(CoreLinks[kJoinSlot + 1]);
+  EXPECT_STREQ(PlayerSlots[kJoinSlot + 1].companyName, "Bleibt AG");
+  // With the joined player ready the game starts, the closed slot empty.
+  host->game->Send(ClientMsgId::kStartGameReady, {0, 0});
+  ASSERT_TRUE(joined.Write(Ready(kJoinSlot + 1)));
+  ASSERT_TRUE(Run([] { return CoreState == kCoreStateRunning; }));
+  EXPECT_FALSE(Companies[kJoinSlot]);
+}
+
+// The frames a raw peer received: (id, fields).
+std::vector<std::pair<u16, std::vector<u8>>> Frames(const std::string& bytes) {
+  std::vector<std::pair<u16, std::vector<u8>>> out;
+  std::size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    const std::size_t n = static_cast<u8>(bytes[at]) | static_cast<u8>(bytes[at + 1]) << 8;
+    if (n < 4 || at + n > bytes.size()) break;
+    out.push_back(
+        {static_cast<u16>(static_cast<u8>(bytes[at + 2]) | static_cast<u8>(bytes[at + 3]) << 8),
+         std::vector<u8>(bytes.begin() + at + 4, bytes.begin() + at + n)});
+    at += n;
+  }
+  return out;
+}
+
+// A peer's burst of price requests costs the others one product message a
+// step, and a joiner that reads nothing meanwhile is not buried.
+TEST_F(NetGame, APriceFloodReachesTheOthersOnceAStep) {
+  RawPeer flood(port, LoopbackOf(90, 0));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot] != nullptr; }));
+  ASSERT_TRUE(flood.Write(JoinFrames(kJoinSlot, "Flut KG")));
+  RawPeer stalled(port, LoopbackOf(91, 0));
+  ASSERT_TRUE(Run([] { return CoreLinks[kJoinSlot + 1] != nullptr; }));
+  ASSERT_TRUE(stalled.Write(JoinFrames(kJoinSlot + 1, "Still AG")));
+  ASSERT_TRUE(flood.Write(Ready(kJoinSlot)));
+  ASSERT_TRUE(stalled.Write(Ready(kJoinSlot + 1)));
+  host->game->Send(ClientMsgId::kStartGameReady, {0, 0});
+  ASSERT_TRUE(Run([] { return CoreState == kCoreStateRunning && Companies[kJoinSlot]; }));
+  std::string before;
+  ReadToEnd(stalled, &before, 200);  // the start, read; from here it reads nothing
+  SentMessages().clear();
+
+  constexpr u32 kRequests = 20000;
+  constexpr u32 kBurst = 500;
+  // The steps in which the Core took some of the requests; the link hands
+  // out a share of them each few milliseconds.
+  u32 steps = 0;
+  auto step = [&] {
+    const u32 price = Companies[kJoinSlot]->product.price;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    HostStep(55);
+    if (Companies[kJoinSlot]->product.price != price) ++steps;
+  };
+  const u8 me = kJoinSlot;
+  for (u32 sent = 0; sent < kRequests; sent += kBurst) {
+    std::vector<u8> burst;
+    for (u32 i = sent; i < sent + kBurst; ++i) {
+      const u32 price = 1000 + i;
+      const std::vector<u8> f = Frame(
+          ClientMsgId::kSetPrice, {me, 0, 0, 0, static_cast<u8>(price), static_cast<u8>(price >> 8),
+                                   static_cast<u8>(price >> 16), 0});
+      burst.insert(burst.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(flood.Write(burst));
+    step();
+  }
+  const u32 last = 1000 + kRequests - 1;
+  for (int i = 0; i < 5000 && Companies[kJoinSlot]->product.price != last; ++i) step();
+  ASSERT_EQ(Companies[kJoinSlot]->product.price, last);
+  step();
+
+  auto products = [&](const std::vector<std::pair<u16, std::vector<u8>>>& frames) {
+    u32 n = 0;
+    for (const auto& [id, fields] : frames)
+      if (id == CoreMsgId::kProduct && !fields.empty() && fields[0] == 1u << kJoinSlot) ++n;
+    return n;
+  };
+  u32 toHost = 0;
+  for (const SentMessage& m : MessagesWithId(CoreMsgId::kProduct, 0))
+    if (!m.fields.empty() && m.fields[0] == 1u << kJoinSlot) ++toHost;
+  // One a step at most, and the weekly drift's.
+  EXPECT_LE(toHost, steps + 10);
+  EXPECT_GT(toHost, 0u);
+  std::string backlog;
+  ReadToEnd(stalled, &backlog, 500);
+  EXPECT_TRUE(CoreLinks[kJoinSlot + 1]) << "the stalled joiner was dropped";
+  EXPECT_LE(products(Frames(backlog)), steps + 10);
+  EXPECT_LT(backlog.size(), 256u * 1024) << "the stalled joiner is buried";
+}
+
 TEST(NetGameClient, MalformedFramesFromAHostLeaveTheMirrorAsItWas) {
   InstallModuleLoader();
   u16 port = FreeTcpPort();

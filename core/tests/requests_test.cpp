@@ -474,6 +474,19 @@ TEST(RequestHandlers, BuildingUpgradesChargesAndRefusesWhileBuilding) {
   EXPECT_EQ(c->cash, cash - static_cast<i32>(NewOfficePrice(1) / 100));
 }
 
+// Intelligence past level 5 reveals every region, with one table to
+// everyone; asked again, it has nothing new to send.
+TEST(RequestHandlers, IntelligenceRevealsTheRegionsOnceWithOneTable) {
+  W world;
+  Regions[3].FindOffice(2)->level[BuildingKind::kIntelligence] = 6;
+  const std::vector<u8> build = Msg(ClientMsgId::kBuild).U16(2).U16(3).U32(8).bytes();
+  W::Deliver(2, build);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kRegionChanges, 3).size(), 1u);
+  for (u32 r = 1; r <= RegionCount; ++r) EXPECT_TRUE(Regions[r].researchedBy & 1u << 2) << r;
+  for (int i = 0; i < 20; ++i) W::Deliver(2, build);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kRegionChanges, 3).size(), 1u);
+}
+
 // A second centre would charge again and move the shares or reset the region.
 TEST(RequestHandlers, ARegionHasOneSalesCentreAndOneEconomicCentre) {
   struct Case {
@@ -696,6 +709,7 @@ TEST(RequestHandlers, APeersCompanyNameIsCleanInEveryNotice) {
                            .U8(0)
                            .U8(0)
                            .bytes());
+    SendHeldReplies();  // as the Core's step does after polling
     EXPECT_STREQ(PlayerSlots[n.slot].companyName, n.stored);
     // The slot table each player receives.
     auto slot = MessagesWithId(CoreMsgId::kSlot, 0);
@@ -714,6 +728,68 @@ TEST(RequestHandlers, APeersCompanyNameIsCleanInEveryNotice) {
                 "There may be compatability problems",
                 "AThe server has retired. couldn't take the pressure and thus retired.",
                 "[2J Nord wind has left the game.  Wimp!"}));
+}
+
+// Every company has a name of its own at every change: one that reads as
+// nothing gets the fallback, one another slot has (as the lobby compares
+// names: case, accents and the glyphs drawn alike folded) gets a number.
+TEST(RequestHandlers, ANamelessOrACopiedNameBecomesOneOfItsOwn) {
+  W world;
+  W::MakePeer(2);
+  W::MakePeer(3);
+  CoreState = kCoreStateSetup;
+  CopyName(PlayerSlots[0].companyName, kNameSize, "A.C.M.E.Inc.");
+  CopyName(PlayerSlots[1].companyName, kNameSize, "Pellarix");
+  auto rename = [](u32 slot, const std::string& name) {
+    char field[kNameSize] = {};
+    std::memcpy(field, name.data(), std::min(name.size(), std::size_t{kNameSize}));
+    W::Deliver(slot, Msg(ClientMsgId::kSetSlot)
+                         .U16(static_cast<u16>(slot))
+                         .U8(0)
+                         .Raw(field, kNameSize)
+                         .U8(0)
+                         .U8(0)
+                         .U8(0)
+                         .bytes());
+    SendHeldReplies();
+    return std::string(PlayerSlots[slot].companyName);
+  };
+  const struct {
+    u32 slot;
+    std::string sent, stored;
+  } cases[] = {
+      {2, "\x01\x02\t", "Player3"},
+      {2, "   ", "Player3"},
+      {2, "\xA0\xAD", "Player3"},  // a no-break blank and a soft hyphen
+      {2, "A.C.M.E.Inc.", "A.C.M.E.Inc. (2)"},
+      {2, "a.c.m.e.lnc.", "a.c.m.e.lnc. (2)"},  // "l" for "I"
+      {2, "Pellar\xEDx", "Pellar\xEDx (2)"},    // a computer player's, accented
+      {2, "Nordwind AG", "Nordwind AG"},
+      {3, "NORDWIND  AG", "NORDWIND AG (2)"},
+      {3, "Nordwind AG ", "Nordwind AG (2)"},
+      {2, std::string(31, 'N'), std::string(31, 'N')},
+      {3, std::string(31, 'N'), std::string(27, 'N') + " (2)"},  // cut for the number
+      {3, "Player3", "Player3"},
+      {2, "\x7F", "Player3 (2)"},  // the fallback itself taken
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    EXPECT_EQ(rename(c.slot, c.sent), c.stored);
+    auto slot = MessagesWithId(CoreMsgId::kSlot, 0);
+    ASSERT_FALSE(slot.empty());
+    EXPECT_EQ(TextAt(slot.back().fields, 3, kNameSize), c.stored);
+  }
+  // A rename after ready is held to the same: the company plays, chats and
+  // retires under a name.
+  W::Deliver(2, Msg(ClientMsgId::kStartGameReady).U16(2).bytes());
+  EXPECT_EQ(rename(2, "\x01"), "Player3 (2)");
+  SentMessages().clear();
+  CoreState = kCoreStateRunning;
+  W::Deliver(2, Chat("hallo"));
+  W::Deliver(2, Msg(ClientMsgId::kRetire).U16(2).bytes());
+  EXPECT_EQ(UserTexts(0),
+            (std::vector<std::string>{"Player3 (2): hallo",
+                                      "Player3 (2) couldn't take the pressure and thus retired."}));
 }
 
 TEST(RequestHandlers, TheCoreTimesMovesAndPricesRegionResearch) {

@@ -279,7 +279,8 @@ TEST_F(SetupTest, TheGameStartsWhenEveryHumanIsReady) {
   Poll();
   EXPECT_EQ(ServerActive, 1u);
   EXPECT_TRUE(PlayerSlots[5].flags & 0x02);
-  EXPECT_STREQ(PlayerSlots[5].companyName, " ");
+  // Ready without a name, it plays under the fallback.
+  EXPECT_STREQ(PlayerSlots[5].companyName, "Player6");
   EXPECT_TRUE(StartGameEventPosted());
   ResetStartGameEvent();
 }

@@ -120,10 +120,19 @@ inline Received NextMessage(NetLink* link, u8* scratch, int ms = 3000) {
   return got;
 }
 
-// A peer speaking raw bytes to a module's listener.
+// A loopback address of a network of its own, 127.x.y.1.
+inline u32 LoopbackOf(u8 x, u8 y) {
+  return 0x7F000001u | u32{x} << 16 | u32{y} << 8;
+}
+
+// A peer speaking raw bytes to a module's listener, from its own loopback
+// address when one is given.
 struct RawPeer {
   platform::SocketHandle s = platform::kNoSocket;
-  explicit RawPeer(u16 port) { s = platform::TcpConnect({kLoopback, port}, 2000); }
+  explicit RawPeer(u16 port, u32 from = 0) {
+    const platform::SocketAddress local{from, 0};
+    s = platform::TcpConnect({kLoopback, port}, 2000, from ? &local : nullptr);
+  }
   ~RawPeer() { Close(); }
   void Close() {
     platform::CloseSocket(s);
@@ -142,6 +151,20 @@ struct RawPeer {
            done == bytes.size();
   }
 };
+
+// Whatever the peer received until its stream ended (true) or the time was
+// up (false).
+inline bool ReadToEnd(RawPeer& peer, std::string* heard, int ms = 3000) {
+  return PollUntil(
+      [&] {
+        char bytes[4096];
+        std::size_t got = 0;
+        platform::IoResult r = platform::SocketReceive(peer.s, bytes, sizeof bytes, &got);
+        if (r == platform::IoResult::kDone) heard->append(bytes, got);
+        return r == platform::IoResult::kClosed || r == platform::IoResult::kFailed;
+      },
+      ms);
+}
 
 inline std::vector<u8> Frame(u16 id, const std::vector<u8>& fields = {}) {
   ByteWriter w;

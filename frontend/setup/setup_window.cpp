@@ -121,6 +121,20 @@ bool WaitedFor(const PlayerSlot& slot) {
          !(f & (PlayerSlotFlag::kComputer | PlayerSlotFlag::kClosed | PlayerSlotFlag::kReady));
 }
 
+// An own name entry that shows nothing yet.
+bool Typing(const char* text) {
+  for (const char* c = text; c && *c; ++c)
+    if (static_cast<unsigned char>(*c) > ' ') return false;
+  return true;
+}
+
+// The name the Core gives a company whose name reads as nothing.
+bool FallbackName(const PlayerSlot& slot, u32 row) {
+  char fallback[16];
+  std::snprintf(fallback, sizeof fallback, "Player%u", row + 1);
+  return std::strncmp(slot.companyName, fallback, kNameSize) == 0;
+}
+
 template <std::size_t Field, std::size_t Size>
 void CopyEntry(char (&to)[Size], const char (&from)[Field]) {
   CopyName(to, Size, std::string(from, strnlen(from, Field)).c_str());
@@ -325,6 +339,7 @@ void SetupWindow::Open() {
     chat->SetKeyboardFocus();
   ModalWindow = this;
   firstRefreshPending = 1;
+  toldWait_.clear();
   Refresh();
 }
 
@@ -344,6 +359,15 @@ void SetupWindow::Refresh() {
   std::snprintf(text, sizeof text, "Market: %.15s", ClientMarketName);
   marketLabel->SetText(text);
 
+  // A joiner without a slot knows nothing of the host's game yet: no
+  // settings and no rows rather than placeholders or an earlier game's.
+  const bool unknown = joined && plrPlayer.index == 0;
+  if (joined)
+    for (MWin* label : {static_cast<MWin*>(fundingLabel), static_cast<MWin*>(difficultyLabel),
+                        static_cast<MWin*>(worldLabel), static_cast<MWin*>(marketLabel)})
+      ShowIf(label, !unknown);
+  ShowTakenFunding();
+
   const u16 own = OwnRow();
   for (u32 row = 0; row < 8; ++row) {
     const PlayerSlot& slot = ClientPlayerSlots[row];
@@ -351,7 +375,9 @@ void SetupWindow::Refresh() {
     names[row]->SetForegroundColor(kRowText);
     controllers[row]->SetForegroundColor(kRowText);
     const bool active = f & PlayerSlotFlag::kActive;
-    if (f & PlayerSlotFlag::kClosed)
+    if (unknown)
+      controllers[row]->SetText(nullptr);
+    else if (f & PlayerSlotFlag::kClosed)
       controllers[row]->SetText("Geschlossen");
     else if (f & PlayerSlotFlag::kComputer)
       controllers[row]->SetText("Computer");
@@ -361,8 +387,12 @@ void SetupWindow::Refresh() {
       controllers[row]->SetText(
           "Ge\xF6"
           "ffnet");
+    else
+      controllers[row]->SetText(nullptr);
     const bool human = active && !(f & (PlayerSlotFlag::kClosed | PlayerSlotFlag::kComputer));
-    if (GameMode == GameModeKind::kHost && slotButtons[row]) ShowIf(slotButtons[row], !human);
+    // A connection still joining is no player yet: the host may close it.
+    if (GameMode == GameModeKind::kHost && slotButtons[row])
+      ShowIf(slotButtons[row], !human || SlotJoining(row));
     if (human && slot.colour < kCompanySlots) {
       names[row]->SetForegroundColor(CompanyColourTable[slot.colour]);
       controllers[row]->SetForegroundColor(CompanyColourTable[slot.colour]);
@@ -371,14 +401,17 @@ void SetupWindow::Refresh() {
     CopyName(name, sizeof name,
              std::string(slot.companyName, strnlen(slot.companyName, kNameSize)).c_str());
     if (human && row != own && !Named(slot)) CopyName(name, sizeof name, kConnectingText);
-    if (row != own) {
-      names[row]->SetText(name);
-    } else if (!joined) {
+    if (row != own || unknown) {
+      names[row]->SetText(unknown ? nullptr : name);
+    } else if (!joined && !(Typing(names[row]->GetText()) && FallbackName(slot, row))) {
+      // An entry emptied to type anew keeps its place for the new name; the
+      // Core plays the company under the fallback meanwhile.
       const u32 caret = names[row]->GetCaretPos();
       names[row]->SetText(name);
       names[row]->SetCaretPos(caret);
     }
   }
+  FollowTheWait();
 
   if (firstRefreshPending != 1) return;
   if (!joined) {
@@ -404,7 +437,7 @@ void SetupWindow::Refresh() {
   plrPlayer.SendVersionReport();
 }
 
-std::string SetupWindow::StartWaitsFor(u16 own, u32 timeoutMs) {
+std::string SetupWindow::StartWaitsFor(u16 own, const u32 (&secondsLeft)[8]) {
   std::string who;
   for (u32 row = 0; row < 8; ++row) {
     const PlayerSlot& slot = ClientPlayerSlots[row];
@@ -413,10 +446,9 @@ std::string SetupWindow::StartWaitsFor(u16 own, u32 timeoutMs) {
     if (Named(slot)) {
       who += std::string(slot.companyName, strnlen(slot.companyName, kNameSize));
     } else {
-      char text[64];
-      std::snprintf(text, sizeof text, "%s (bis %u s)", kStillConnectingText,
-                    (timeoutMs + 999) / 1000);
-      who += timeoutMs ? text : kStillConnectingText;
+      char text[80];
+      std::snprintf(text, sizeof text, "%s (bis %u s)", kStillConnectingText, secondsLeft[row]);
+      who += secondsLeft[row] ? text : kStillConnectingText;
     }
   }
   return who.empty() ? who : "Start wartet auf: " + who;
@@ -424,9 +456,29 @@ std::string SetupWindow::StartWaitsFor(u16 own, u32 timeoutMs) {
 
 void SetupWindow::TellWhomTheStartWaitsFor() {
   // Only the host knows how long a silent joiner may keep its slot.
-  const u32 timeout = GameMode == GameModeKind::kHost ? SetupTimeoutMs() : 0;
-  const std::string line = StartWaitsFor(OwnRow(), timeout);
+  u32 seconds[8] = {};
+  if (GameMode == GameModeKind::kHost)
+    for (u32 row = 0; row < 8; ++row) seconds[row] = JoiningSecondsLeft(row);
+  const u32 none[8] = {};
+  toldWait_ = StartWaitsFor(OwnRow(), none);
+  const std::string line = StartWaitsFor(OwnRow(), seconds);
   if (!line.empty()) Screens().AddNoticeLine(line.c_str());
+}
+
+void SetupWindow::FollowTheWait() {
+  if (GameMode == GameModeKind::kSinglePlayer || SetupChangesAllowed == 1 || hidden()) return;
+  const u32 none[8] = {};
+  if (StartWaitsFor(OwnRow(), none) != toldWait_) TellWhomTheStartWaitsFor();
+}
+
+void SetupWindow::ShowTakenFunding() {
+  if (GameMode == GameModeKind::kJoined || !funding) return;
+  if (ParseFunding(funding->GetText()) == ClientStartCash) return;
+  char text[kFormatNumberSize];
+  FormatNumber(static_cast<i32>(ClientStartCash > 0x7FFFFFFFu ? 0x7FFFFFFFu : ClientStartCash),
+               text, 0);
+  funding->SetText(text);
+  funding->SetCaretPos(static_cast<u32>(std::strlen(text)));
 }
 
 void SetupWindow::SetOwnNameEditable(int on) {
@@ -543,7 +595,11 @@ u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
         SendQuitRequest(plrPlayer.index);
         return 1;
       }
-      if (SetupChangesAllowed != 1) return 1;
+      // A host that waits may still close a slot whose connection is joining.
+      if (SetupChangesAllowed != 1 &&
+          !(GameMode == GameModeKind::kHost && id > SetupId::kFirstSlotButton &&
+            id < SetupId::kFirstSlotButton + 8 && SlotJoining(id - SetupId::kFirstSlotButton)))
+        return 1;
       if (id == SetupId::kReady) {
         SilenceMusic();
         if (GameMode == GameModeKind::kJoined && plrPlayer.index == 0) return 1;
@@ -554,8 +610,11 @@ u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
         DebugMessage("GameSetup - user hit start");
         SetupChangesAllowed = 0;
         s->SetOwnNameEditable(0);
+        s->toldWait_.clear();
         plrPlayer.SendStartGameReady();
-        if (GameMode != GameModeKind::kSinglePlayer) s->TellWhomTheStartWaitsFor();
+        // Told here, or already by the Core's answer; later again whenever
+        // whom it waits for changes.
+        s->FollowTheWait();
       } else if (id >= SetupId::kFirstDifficulty && id < SetupId::kFirstDifficulty + 5) {
         plrPlayer.SendDifficulty(static_cast<u16>(id - SetupId::kFirstDifficulty));
       } else if (id > SetupId::kFirstSlotButton && id < SetupId::kFirstSlotButton + 8 &&

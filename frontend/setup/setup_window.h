@@ -63,8 +63,9 @@ class SetupWindow : public MWin {
   // The row's flags after a click on its slot-type button.
   static u8 NextSlotFlags(u8 flags, bool singlePlayer);
   // "Start wartet auf: ..." naming every other active human slot that is not
-  // ready (a silent one with its timeout, when known); empty when none.
-  static std::string StartWaitsFor(u16 own, u32 timeoutMs);
+  // ready (a silent one with the seconds it has left, when known: above 0);
+  // empty when none.
+  static std::string StartWaitsFor(u16 own, const u32 (&secondsLeft)[8]);
   // That line in the ticker the window shows, when someone is waited for.
   void TellWhomTheStartWaitsFor();
 
@@ -91,6 +92,12 @@ class SetupWindow : public MWin {
   void ChooseWorld();
   void ChooseMarket();
   void Layout();
+  // The own player waits: a change of whom the start waits for is told.
+  void FollowTheWait();
+  // The host's funding entry shows what the Core took.
+  void ShowTakenFunding();
+
+  std::string toldWait_;  // whom the last line named, without the seconds
 
   std::unique_ptr<BitmapPainter> picture_;
 };

@@ -14,19 +14,24 @@
 #include <thread>
 #include <vector>
 
+#include "base/bytes.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
+#include "controls/text_label.h"
+#include "frame/client_state.h"
 #include "frame/game_frame.h"
 #include "frame/game_link.h"
 #include "join/join_window.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
+#include "messages/core_msg_ids.h"
 #include "network_halves.h"
 #include "offices/company_windows.h"
 #include "offices/new_building_window.h"
 #include "pick/pick_window.h"
 #include "platform/socket.h"
 #include "platform/window.h"
+#include "requests/client_msg_ids.h"
 #include "screens/results_window.h"
 #include "server/server.h"
 #include "setup/setup.h"
@@ -530,6 +535,153 @@ TEST_F(NetworkPairTest, ASilentConnectionIsShownWaitedForAndDroppedInWords) {
   platform::CloseSocket(silent);
 }
 
+// A stranger's connection from a loopback network of its own, 127.x.0.1.
+platform::SocketHandle ConnectFrom(u8 x, u16 port) {
+  const platform::SocketAddress from{kLoopback | u32{x} << 16, 0};
+  return platform::TcpConnect({kLoopback, port}, 2000, &from);
+}
+
+// A frame of the game's links: its length, the id and the fields.
+std::vector<u8> GameFrame(u16 id, const std::vector<u8>& fields) {
+  ByteWriter w;
+  w.U16(static_cast<u16>(4 + fields.size()));
+  w.U16(id);
+  w.Bytes(fields.data(), fields.size());
+  return w.Take();
+}
+
+bool SendAll(platform::SocketHandle s, const std::vector<u8>& bytes) {
+  std::size_t sent = 0;
+  return platform::SocketSend(s, bytes.data(), bytes.size(), &sent) == platform::IoResult::kDone &&
+         sent == bytes.size();
+}
+
+// A joiner as the game's own would join: its version, then its name.
+bool JoinAs(platform::SocketHandle s, u8 slot, const char* name) {
+  PlayerSlot mine;
+  CopyName(mine.companyName, kNameSize, name);
+  mine.specialisation = 0;
+  ByteWriter w;
+  w.U16(slot);
+  mine.Write(w);
+  return SendAll(s, GameFrame(ClientMsgId::kVersionReport, {slot, 0, 200, 0})) &&
+         SendAll(s, GameFrame(ClientMsgId::kSetSlot, w.Take()));
+}
+
+// The host waits for a named joiner and a connection still joining: the
+// start line follows when the joiner gets ready, the host closes the
+// joining slot with its button, and the game starts. The funding entry
+// shows the start capital the Core took.
+TEST_F(NetworkPairTest, TheHostsStartLineFollowsTheWaitAndTheHostClosesAJoiningSlot) {
+  ASSERT_NO_FATAL_FAILURE(HostToSetup());
+  const FrontEndWindowSet& w = TestFrontEndWindows();
+  // The own name emptied to type anew: the Core holds the fallback, the
+  // entry stays empty for the new name.
+  Type(w.setup->names[0], "");
+  EXPECT_STREQ(PlayerSlots[0].companyName, "Player1");
+  EXPECT_STREQ(w.setup->names[0]->GetText(), "");
+  Char('G');
+  EXPECT_STREQ(PlayerSlots[0].companyName, "G");
+  Type(w.setup->names[0], "Gastgeber AG");
+  Type(w.setup->funding, "30000000");
+  EXPECT_EQ(Funding, 25000000u);
+  EXPECT_STREQ(w.setup->funding->GetText(), "25,000,000");
+  for (u32 row : {1u, 2u}) {
+    Click(w.setup->slotButtons[row]);
+    Click(w.setup->slotButtons[row]);
+    ASSERT_EQ(PlayerSlots[row].flags, 0) << row;
+  }
+  Frames(2);
+  const u16 port = static_cast<u16>(std::stoi(platform::NetSetting("VENDARIA_TCP_PORT")));
+  platform::SocketHandle honest = ConnectFrom(30, port);
+  ASSERT_TRUE(FramesUntil([] { return CoreLinks[1] != nullptr; }, 10));
+  ASSERT_TRUE(JoinAs(honest, 1, "Nordwind AG"));
+  platform::SocketHandle silent = ConnectFrom(40, port);
+  ASSERT_TRUE(FramesUntil(
+      [] { return CoreLinks[2] && std::string(ClientPlayerSlots[1].companyName) == "Nordwind AG"; },
+      10));
+  Frames(2);
+  EXPECT_TRUE(w.setup->slotButtons[1]->hidden());
+  EXPECT_FALSE(w.setup->slotButtons[2]->hidden()) << "no button for the joining slot";
+  Click(w.setup->ready);
+  const std::string both = "Start wartet auf: Nordwind AG, einen Spieler, der sich noch verbindet";
+  ASSERT_NE(TickerLineWith(both.c_str()), nullptr);
+  ASSERT_TRUE(SendAll(honest, GameFrame(ClientMsgId::kStartGameReady, {1, 0})));
+  const char* line = nullptr;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        line = NewsTicker.count ? NewsTicker.lines[NewsTicker.count - 1] : nullptr;
+        return line && std::strncmp(line, both.c_str(), both.size()) != 0 &&
+               std::strstr(line, "Start wartet auf: einen Spieler, der sich noch verbindet (bis ");
+      },
+      10))
+      << "the line did not follow the joiner's ready";
+  Frames(1);
+  Save("frontend_net_host_waits_for_joining");
+  Click(w.setup->slotButtons[2]);
+  EXPECT_EQ(CoreLinks[2], nullptr);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; }, 10)) << "no game start";
+  EXPECT_TRUE(Companies[1]);
+  // The host's click made the slot a computer player's, as on a free slot.
+  EXPECT_TRUE(PlayerSlots[2].flags & PlayerSlotFlag::kComputer);
+  platform::CloseSocket(silent);
+  platform::CloseSocket(honest);
+}
+
+// A joiner refused by a full game, with what an earlier joined game left
+// behind: its setup window shows no settings, no rows and no company of
+// that game, only why. The address carries the host's port.
+TEST_F(NetworkPairTest, ARefusedJoinersSetupShowsNothingOfAnEarlierGame) {
+  const FrontEndWindowSet& w = TestFrontEndWindows();
+  UsePorts(FreePort(true), FreePort(false));  // nobody listens on the setting's port
+  platform::SocketHandle listener = platform::TcpListen({kLoopback | 50u << 16, 0}, nullptr);
+  ASSERT_NE(listener, platform::kNoSocket);
+  const u16 port = platform::LocalAddress(listener).port;
+  plrPlayer.SetIndex(3);
+  ClientPlayerSlots[3].flags = PlayerSlotFlag::kActive;
+  CopyName(ClientPlayerSlots[3].companyName, kNameSize, "Alte Firma");
+  CopyName(WorldName, sizeof WorldName, "testmap5");
+
+  ClickButton(w.mainMenu, MainMenuId::kJoinGame);
+  Type(w.pick->companyName, "Neu KG");
+  ClickButton(w.pick, PickId::kAccept);
+  Click(w.join->tcp);
+  const std::string address = "127.50.0.1:" + std::to_string(port);
+  Type(w.join->address, address.c_str());
+  ClickButton(w.join, JoinId::kConnect);
+  platform::SocketHandle peer = platform::kNoSocket;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        if (peer == platform::kNoSocket) peer = platform::TcpAccept(listener, nullptr);
+        return peer != platform::kNoSocket && ModalWindow == w.setup;
+      },
+      10))
+      << w.join->Status();
+  const std::string why = kGameFullText;
+  ByteWriter notice;
+  notice.U8(40);
+  notice.U32(0);
+  notice.U8(0);
+  notice.U8(0);
+  notice.U32(static_cast<u32>(why.size() + 1));
+  notice.Bytes(why.c_str(), why.size() + 1);
+  ASSERT_TRUE(SendAll(peer, GameFrame(CoreMsgId::kUserMessage, notice.Take())));
+  platform::CloseSocket(peer);
+  ASSERT_TRUE(FramesUntil([] { return UiLink == nullptr; }, 10));
+  Frames(2);
+  EXPECT_TRUE(TickerHolds(kGameFullText));
+  for (TextLabel* label :
+       {w.setup->worldLabel, w.setup->marketLabel, w.setup->fundingLabel, w.setup->difficultyLabel})
+    EXPECT_TRUE(label->hidden()) << (label->text() ? label->text() : "");
+  for (u32 row = 0; row < kCompanySlots; ++row) {
+    EXPECT_STREQ(w.setup->names[row]->GetText(), "") << row;
+    EXPECT_TRUE(!w.setup->controllers[row]->text() || !*w.setup->controllers[row]->text()) << row;
+  }
+  Save("frontend_net_join_refused");
+  ClickButton(w.setup, SetupId::kCancel);
+  platform::CloseSocket(listener);
+}
+
 // The start waits for every other human who is not ready, by name; a slot
 // not yet named is a player still connecting, with the timeout when known.
 TEST(SetupWaitLine, NamesEveryoneTheStartWaitsFor) {
@@ -543,13 +695,15 @@ TEST(SetupWaitLine, NamesEveryoneTheStartWaitsFor) {
   set(0, PlayerSlotFlag::kActive, "Gastgeber AG");
   set(1, PlayerSlotFlag::kActive | PlayerSlotFlag::kComputer, "Pellarix");
   set(2, PlayerSlotFlag::kActive | PlayerSlotFlag::kReady, "Fertig GmbH");
-  EXPECT_EQ(SetupWindow::StartWaitsFor(0, 30000), "");
+  const u32 left[kCompanySlots] = {0, 0, 0, 0, 12, 0, 0, 0};
+  const u32 unknown[kCompanySlots] = {};
+  EXPECT_EQ(SetupWindow::StartWaitsFor(0, left), "");
   set(3, PlayerSlotFlag::kActive, "Nordwind AG");
   set(4, PlayerSlotFlag::kActive, " ");
   set(5, PlayerSlotFlag::kClosed, "");
-  EXPECT_EQ(SetupWindow::StartWaitsFor(0, 30000),
-            "Start wartet auf: Nordwind AG, einen Spieler, der sich noch verbindet (bis 30 s)");
-  EXPECT_EQ(SetupWindow::StartWaitsFor(3, 0),
+  EXPECT_EQ(SetupWindow::StartWaitsFor(0, left),
+            "Start wartet auf: Nordwind AG, einen Spieler, der sich noch verbindet (bis 12 s)");
+  EXPECT_EQ(SetupWindow::StartWaitsFor(3, unknown),
             "Start wartet auf: Gastgeber AG, einen Spieler, der sich noch verbindet");
   for (u32 row = 0; row < kCompanySlots; ++row) ClientPlayerSlots[row] = kept[row];
 }

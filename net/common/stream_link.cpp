@@ -19,9 +19,10 @@ StreamLink::StreamLink(u32 linkFlags, AddressResolver resolver)
       resolver_(resolver),
       frameTimeoutMs_(FrameTimeoutMs()) {}
 
-StreamLink::StreamLink(u32 linkFlags, platform::SocketHandle socket)
+StreamLink::StreamLink(u32 linkFlags, platform::SocketHandle socket, u32 peer)
     : NetLink(linkFlags | NetLinkFlag::kConnected),
       socket_(socket),
+      peer_(peer),
       frameTimeoutMs_(FrameTimeoutMs()) {
   if (socket_ == platform::kNoSocket) Fail();
 }

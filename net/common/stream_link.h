@@ -38,8 +38,8 @@ class StreamLink : public NetLink {
  public:
   // A link to connect later.
   StreamLink(u32 linkFlags, AddressResolver resolver);
-  // A link for an accepted peer, connected.
-  StreamLink(u32 linkFlags, platform::SocketHandle socket);
+  // A link for an accepted peer, connected; `peer` is where it came from.
+  StreamLink(u32 linkFlags, platform::SocketHandle socket, u32 peer = 0);
   ~StreamLink() override;
 
   // Address text (up to 255 characters) and port; 0 when connected.
@@ -49,6 +49,7 @@ class StreamLink : public NetLink {
   u32 Send(u8* data, u32 length, u32* sent) override;
   u32 Receive(u8* buffer, u32 capacity, u32* received) override;
   u32 QueryConnected() override;
+  u32 QueryPeerAddress() override { return peer_; }
 
   bool Failed() const { return failed_; }
 
@@ -62,6 +63,7 @@ class StreamLink : public NetLink {
 
   AddressResolver resolver_ = nullptr;
   platform::SocketHandle socket_ = platform::kNoSocket;
+  u32 peer_ = 0;
   bool failed_ = false;
   bool peerClosed_ = false;
   bool connecting_ = false;  // a later connection under way until connectDeadline_

@@ -152,10 +152,11 @@ u32 AcceptConnections(NetLink** out) {
   if (listener == platform::kNoSocket) OpenListener();
   if (listener == platform::kNoSocket) return 0;
   Announce();
-  platform::SocketHandle s = platform::TcpAccept(listener, nullptr);
+  platform::SocketAddress peer;
+  platform::SocketHandle s = platform::TcpAccept(listener, &peer);
   if (s == platform::kNoSocket) return 0;
   NetLink* link =
-      new (std::nothrow) netstream::StreamLink(NetLinkFlag::kIpx | NetLinkFlag::kHost, s);
+      new (std::nothrow) netstream::StreamLink(NetLinkFlag::kIpx | NetLinkFlag::kHost, s, peer.ip);
   if (!link) platform::CloseSocket(s);
   *out = link;
   return 0;

@@ -2,6 +2,8 @@
 // host listens once accepting begins, on the game port.
 #include <chrono>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "common/module_exports.h"
 #include "common/net_settings.h"
@@ -23,8 +25,23 @@ u16 GamePort(u16 fallback) {
 }
 
 // The setting moves the game's port only; a link to another service (the
-// lobby server) keeps the port it asked for.
+// lobby server) keeps the port it asked for. A port written after the host
+// ("127.0.0.1:32111") is the one a player means, whatever the setting.
 bool ResolveHost(const char* text, u16 port, platform::SocketAddress* out) {
+  const std::string_view all(text);
+  const std::size_t colon = all.rfind(':');
+  if (colon != std::string_view::npos && colon > 0 && colon + 1 < all.size() &&
+      colon + 6 >= all.size()) {
+    u32 number = 0;
+    bool digits = true;
+    for (char c : all.substr(colon + 1)) {
+      digits = digits && c >= '0' && c <= '9';
+      number = number * 10 + static_cast<u32>(c - '0');
+    }
+    if (digits && number >= 1 && number <= 65535)
+      return platform::ResolveAddress(std::string(all.substr(0, colon)).c_str(),
+                                      static_cast<u16>(number), out);
+  }
   return platform::ResolveAddress(text, port == kCorePort ? GamePort(port) : port, out);
 }
 
@@ -64,10 +81,11 @@ u32 AcceptConnections(NetLink** out) {
   *out = nullptr;
   if (!hosting) return 0;
   if (listener == platform::kNoSocket) OpenListener();
-  platform::SocketHandle s = platform::TcpAccept(listener, nullptr);
+  platform::SocketAddress peer;
+  platform::SocketHandle s = platform::TcpAccept(listener, &peer);
   if (s == platform::kNoSocket) return 0;
   NetLink* link =
-      new (std::nothrow) netstream::StreamLink(NetLinkFlag::kTcp | NetLinkFlag::kHost, s);
+      new (std::nothrow) netstream::StreamLink(NetLinkFlag::kTcp | NetLinkFlag::kHost, s, peer.ip);
   if (!link) platform::CloseSocket(s);
   *out = link;
   return 0;

@@ -140,8 +140,8 @@ void OfficeInfoPanel::Paint(MWin* window) {
   int n = 0;
   if (o->costFlags & 0x1) lines[n++] = "Illegale Arbeitskr\344fte";
   if (o->costFlags & 0x2) lines[n++] = "Illegale Gesch\344ftspraktiken";
-  if (o->cardEffects & 0x1) lines[n++] = "Arbeitsboni";
-  if (o->cardEffects & 0x2) lines[n++] = "Arbeitsstop";
+  if (o->cardEffects & OfficeCardEffect::kMoraleCardPlayed) lines[n++] = "Arbeitsboni";
+  if (o->cardEffects & OfficeCardEffect::kOnStrike) lines[n++] = "Arbeitsstop";
   for (int i = 0; i < n; ++i)
     DrawShadowText(p, p->font, &Font1Def, 35, static_cast<i16>(95 + 15 * i), lines[i],
                    palette::kBarTextLight, palette::kBlack);

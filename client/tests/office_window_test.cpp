@@ -216,6 +216,7 @@ TEST_F(OfficeWindowTest, TheStaffThumbStandsAtTheCount) {
   ASSERT_EQ(track->position(), cap - 1);
   FrameWindows().gameMenu->Open();
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ClickButton(FrameWindows().results, 1);
   std::string error;

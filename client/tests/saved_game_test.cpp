@@ -297,6 +297,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   // Back to the menu; the tables are those of no game.
   Key(0x1B);
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);
@@ -426,6 +427,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
 
   FrameWindows().gameMenu->Open();
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);

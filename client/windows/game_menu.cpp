@@ -14,11 +14,11 @@
 
 namespace {
 
-ButtonSpec MenuButton(u16 id, const char* label) {
+ButtonSpec MenuButton(u16 id, const char* label, u16 row) {
   return {id,
           label,
           18,
-          static_cast<i16>(40 + 32 * id),
+          static_cast<i16>(40 + 32 * row),
           116,
           32,
           &Books.buttons20,
@@ -47,14 +47,34 @@ GameMenuWindow::GameMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
   paint = &GameMenuWindow::Paint;
   callback = &GameMenuWindow::OnMessage;
   const ButtonSpec buttons[] = {
-      MenuButton(GameMenuButton::kContinue, "Spiel fortsetzen"),
-      MenuButton(GameMenuButton::kOptions, "Optionen"),
-      MenuButton(GameMenuButton::kSave, "Spiel speichern"),
-      MenuButton(GameMenuButton::kMainMenu, LobbyLink ? "Kestrane.Net" : "Hauptmen\xFC"),
-      MenuButton(GameMenuButton::kQuit, "Ende"),
+      MenuButton(GameMenuButton::kContinue, "Spiel fortsetzen", 0),
+      MenuButton(GameMenuButton::kOptions, "Optionen", 1),
+      MenuButton(GameMenuButton::kSave, "Spiel speichern", 2),
+      MenuButton(GameMenuButton::kMainMenu, LobbyLink ? "Kestrane.Net" : "Hauptmen\xFC", 3),
+      MenuButton(GameMenuButton::kQuit, "Ende", 4),
+      MenuButton(GameMenuButton::kLeaveConfirmed, "Spiel beenden", 2),
+      MenuButton(GameMenuButton::kLeaveCancelled,
+                 "Zur\xFC"
+                 "ck",
+                 3),
   };
   MakeButtons(this, sprites, buttons);
+  ShowLeaveQuestion(false);
   Hide(0);
+}
+
+void GameMenuWindow::ShowLeaveQuestion(bool show) {
+  confirmingLeave = show;
+  for (u16 id = GameMenuButton::kContinue; id <= GameMenuButton::kLeaveCancelled; ++id) {
+    MWin* b = FindChild(this, id);
+    if (!b) continue;
+    const bool question = id >= GameMenuButton::kLeaveConfirmed;
+    if (question == show)
+      b->Show();
+    else
+      b->Hide(0);
+  }
+  Invalidate();
 }
 
 GameMenuWindow::~GameMenuWindow() {
@@ -74,6 +94,7 @@ void GameMenuWindow::Open() {
 
 void GameMenuWindow::Close() {
   if (hidden()) return;
+  ShowLeaveQuestion(false);
   Hide(1);
   MWin::ClearKeyboardFocus();
   UnlockMouseFocus();
@@ -85,6 +106,12 @@ void GameMenuWindow::Paint(MWin* window) {
   auto* m = static_cast<GameMenuWindow*>(window);
   MWin::DefaultPaint(m);
   DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhite, palette::kInk);
+  if (m->confirmingLeave) {
+    DrawShadowText(m, m->font, &Font1Def, 24, 56, "Das laufende Spiel endet.", palette::kWhite,
+                   palette::kInk);
+    DrawShadowText(m, m->font, &Font1Def, 24, 76, "Wirklich beenden?", palette::kWhite,
+                   palette::kInk);
+  }
   m->InvalidateTree(0);
 }
 
@@ -92,7 +119,11 @@ u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
   auto* m = static_cast<GameMenuWindow*>(window);
   const u16 type = MessageType(message);
   if (type == MWM_CHAR) {
-    if ((p1 & 0xFFFF) == KEY_ESCAPE) m->Close();
+    if ((p1 & 0xFFFF) != KEY_ESCAPE) return 1;
+    if (m->confirmingLeave)
+      m->ShowLeaveQuestion(false);
+    else
+      m->Close();
     return 1;
   }
   if (type != MWM_BUTTON_CLICKED) return 0;
@@ -113,6 +144,12 @@ u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
         Screens().AddNoticeLine(kNoNetworkSaveText);
       break;
     case GameMenuButton::kMainMenu:
+      m->ShowLeaveQuestion(true);
+      break;
+    case GameMenuButton::kLeaveCancelled:
+      m->ShowLeaveQuestion(false);
+      break;
+    case GameMenuButton::kLeaveConfirmed:
       m->Close();
       SendRetireRequest(plrPlayer.index);
       break;

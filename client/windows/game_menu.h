@@ -15,6 +15,10 @@ constexpr u16 kOptions = 1;
 constexpr u16 kSave = 2;
 constexpr u16 kMainMenu = 3;
 constexpr u16 kQuit = 4;
+// Shown in place of the others once "Hauptmenü" is clicked: the game ends
+// only when the player confirms.
+constexpr u16 kLeaveConfirmed = 5;
+constexpr u16 kLeaveCancelled = 6;
 }  // namespace GameMenuButton
 
 class GameMenuWindow : public MWin {
@@ -29,7 +33,10 @@ class GameMenuWindow : public MWin {
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
   Font font;
+  // The question whether to end the game stands in place of the buttons.
+  bool confirmingLeave = false;
 
  private:
+  void ShowLeaveQuestion(bool show);
   SinglePlayerPause pause_;
 };

@@ -193,6 +193,10 @@ YearlyReportWindow::YearlyReportWindow(MWin* parentWindow, Canvas* target, MemMa
 
 void YearlyReportWindow::Open() {
   if (!hidden()) return;
+  // The report opens by itself at the new year, maybe while a price is being
+  // typed: what was typed stays and the entry takes the keys again after.
+  MWin* focus = QueryKeyboardFocus();
+  typing = focus != this && !ModalWindow ? focus : nullptr;
   OpenStackedModal(this, &under);
   pause_.Hold(this);
 }
@@ -202,6 +206,12 @@ void YearlyReportWindow::Close() {
   CloseStackedModal(this, &under);
   NewSalesExecYear = kNoSalesExecYear;
   pause_.Release();
+  MWin* entry = typing;
+  typing = nullptr;
+  if (!entry || ModalWindow) return;
+  for (const MWin* w = entry; w; w = w->parent)
+    if (w->hidden()) return;
+  entry->SetKeyboardFocus();
 }
 
 void YearlyReportWindow::Paint(MWin* window) {
@@ -337,6 +347,17 @@ i32 MarketingBonus(const Region& r, u32 slot, bool termByTerm) {
   return static_cast<i32>(b + (r.campaignFactor[slot][4] - 1.0f) * 100);
 }
 
+// The company leads a region when it is its leader and no rival sells more
+// there: the leader by presence may still sell less.
+bool LeadsRegion(u32 region, u32 leader, u32 own) {
+  if (leader != own || region >= kClientRegionSlots) return false;
+  const u32 sold = RegionUnitsSold[region][own];
+  if (sold == 0) return false;
+  for (u32 p = 0; p < kCompanySlots; ++p)
+    if (p != own && RegionUnitsSold[region][p] > sold) return false;
+  return true;
+}
+
 // True when the company leads every region it has explored and some region
 // with buyers is still unexplored.
 bool UnexploredRegionsLeft(u32 own) {
@@ -345,7 +366,7 @@ bool UnexploredRegionsLeft(u32 own) {
     if (RegionPopulation(r) == 0) continue;
     if (!RegionRevealedTo(r, own))
       ++unexplored;
-    else if (ClientRegionLeader(r) != own)
+    else if (!LeadsRegion(r, ClientRegionLeader(r), own))
       return false;
   }
   return unexplored > 0;
@@ -424,7 +445,7 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   }
   // Leading every region it knows, a company finds new buyers only in the
   // regions it has not explored, where the rivals sell unseen.
-  if (r.leader == own && UnexploredRegionsLeft(own))
+  if (LeadsRegion(region, r.leader, own) && UnexploredRegionsLeft(own))
     lines.emplace_back("Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen.");
   if (lines.size() > kSalesAdviceLines) lines.resize(kSalesAdviceLines);
   return lines;

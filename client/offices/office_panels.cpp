@@ -1,5 +1,6 @@
 #include "offices/office_panels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include "canvas/canvas.h"
 #include "content/sprite_names.h"
@@ -13,6 +14,7 @@
 #include "frame/screen_seams.h"
 #include "offices/office_window.h"
 #include "offices/purchase.h"
+#include "panels/production/production_panel.h"
 #include "panels/site_pages.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
@@ -79,6 +81,20 @@ u32 NextBuildingLevel(const OfficeRecord& office, u32 slot) {
   if (slot >= kBuildingKinds) return 0;
   const u32 next = office.level[slot] + 1u;
   return next < kBuildingLevels && BuildingTable.cost[Entry(slot, next)] != 0 ? next : 0;
+}
+
+u32 UpgradedFactoryOutput(const OfficeRecord& office, u32 region, u32 entry) {
+  const u32 workers = office.staff.count[StaffKind::kWorkers];
+  const u32 level = office.level[BuildingKind::kProduction];
+  if (workers == 0 || level == 0 || entry >= kBuildingEntries) return 0;
+  const u64 factor = BuildingTable.outputFactor[Entry(BuildingKind::kProduction, level)];
+  if (factor == 0) return 0;
+  u64 units = 0;
+  for (const OfficeOutput& out : OfficeOutputs())
+    if (out.region == region) units = out.units;
+  const u64 more = units * BuildingTable.staffCapacity[entry] * BuildingTable.outputFactor[entry];
+  const u64 estimate = more / (u64{workers} * factor);
+  return estimate > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(estimate);
 }
 
 // ---- information panel
@@ -341,6 +357,16 @@ void UpgradePanel::Paint(MWin* window) {
                   BuildingTable.outputFactor[e] * 0.01);
     out.Put(text, 125);
     std::snprintf(text, sizeof text, "%s: %d ", "Personal", BuildingTable.staffCapacity[e]);
+    // What the factory would make with every new place filled, from what it
+    // makes now: the output grows with the workers and the factor.
+    if (k == BuildingKind::kProduction) {
+      const u32 now = UpgradedFactoryOutput(*o, SelectedRegion, e);
+      if (now > 0) {
+        FormatNumber(static_cast<i32>(std::min<u32>(now, 0x7FFFFFFF)), digits, 0);
+        std::snprintf(text, sizeof text, "%s: %d, %s %s/W", "Personal",
+                      BuildingTable.staffCapacity[e], "Aussto\xDF bis ca.", digits);
+      }
+    }
     out.Put(text, 125);
   }
 }

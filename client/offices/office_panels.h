@@ -20,6 +20,9 @@ struct OfficeRecord;
 OfficeRecord* SelectedOffice();
 // The next level of a building slot, or 0 when the slot is at its last one.
 u32 NextBuildingLevel(const OfficeRecord& office, u32 slot);
+// The weekly output the office's factory would have as the building `entry`
+// with every place filled, from its output now; 0 when it makes nothing yet.
+u32 UpgradedFactoryOutput(const OfficeRecord& office, u32 region, u32 entry);
 
 class OfficeInfoPanel : public MWin {
  public:

@@ -238,8 +238,22 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
   std::vector<u32> standing;
   for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c)
     if (warned[c] && !warnedText[c].empty()) standing.push_back(c);
-  std::sort(standing.begin(), standing.end(),
-            [](u32 a, u32 b) { return warnedOrder[a] < warnedOrder[b]; });
+  // The rows go to the weightiest causes first, so a loss that grows each
+  // week is not crowded out by advice that came before it; of two alike
+  // the older.
+  const auto weight = [](u32 c) {
+    constexpr WarningCause kByWeight[] = {
+        WarningCause::kNoMoney,     WarningCause::kLowMoney,     WarningCause::kOverproduction,
+        WarningCause::kLowStock,    WarningCause::kStrike,       WarningCause::kFactoryIdle,
+        WarningCause::kExploreIdle, WarningCause::kResearchIdle, WarningCause::kReachFalling};
+    static_assert(std::size(kByWeight) == static_cast<u32>(WarningCause::kCount));
+    for (u32 k = 0; k < std::size(kByWeight); ++k)
+      if (static_cast<u32>(kByWeight[k]) == c) return k;
+    return static_cast<u32>(std::size(kByWeight));
+  };
+  std::sort(standing.begin(), standing.end(), [&weight](u32 a, u32 b) {
+    return weight(a) != weight(b) ? weight(a) < weight(b) : warnedOrder[a] < warnedOrder[b];
+  });
   // Each standing warning's lines in the ticker (count 0 once pushed out).
   std::pair<u32, u32> lines[static_cast<u32>(WarningCause::kCount)] = {};
   bool ofWarning[kNewsLines] = {};

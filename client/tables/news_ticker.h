@@ -35,7 +35,8 @@ struct ShownNewsRow {
 };
 // The rows a screen with room for `rows` draws, top to bottom, into `out`
 // (room for `rows`); returns how many. The warnings whose cause still holds
-// come first, in the order they began, even when later lines have pushed
+// come first, the weightiest first (money, stock, strike, then advice) and of
+// two alike the older, even when later lines have pushed
 // them out of the ticker; the newest other lines fill the rows left, each
 // text from its start. While other lines are there, the last row is theirs.
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out);

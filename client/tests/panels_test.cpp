@@ -12,6 +12,7 @@
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
 #include "frame/game_screens.h"
+#include "frame/screen_seams.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
 #include "offices/welcome_window.h"
@@ -27,6 +28,7 @@
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
+#include "windows/modal.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -132,6 +134,22 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   EXPECT_EQ(panel->priceToConfirm, 0u);
   ClickButton(panel, 0);
   EXPECT_TRUE(panel->hidden());
+
+  // The yearly report opens by itself while a price is being typed: the
+  // entry keeps what was typed and takes the keys again once it closes.
+  Show(LeftPanel::kProduction);
+  Click(panel->priceEntry);
+  Key(0x23);
+  for (int i = 0; i < 7; ++i) Key(0x08);
+  Type("12");
+  Screens().OpenGameWindow(GameWindow::kYearlyReport);
+  ASSERT_NE(ModalWindow, nullptr);
+  Key(0x1B);
+  ASSERT_EQ(ModalWindow, nullptr);
+  Type("34");
+  Key(0x0D);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 1234u);
 }
 
 TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {

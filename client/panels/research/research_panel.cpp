@@ -431,6 +431,10 @@ u32 ResearchPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
         w->FillTechLists();
         w->available->SelectFirst();
         w->UpdateStatus();
+      } else if (plrPlayer.running && plrPlayer.queueCount >= kResearchQueueSize) {
+        // "Zufügen" on a full queue: say why nothing was added.
+        PlaySoundEffect(2);
+        ShowRefusal("Abgelehnt: h\xF6\x63hstens 4 Projekte, 1 l\xE4uft und 3 warten schon.");
       }
     } else if (id == ResearchId::kClearQueue) {
       plrPlayer.queueCount = 0;

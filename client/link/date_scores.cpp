@@ -36,7 +36,12 @@ void ReadResults(ByteReader& r) {
   u32 largest = 0;
   for (const PlayerResults& p : ResultsBlock) largest = std::max(largest, p.yearlyScore);
   if (largest > 1) return;
+  // Only a year in which someone sold says more than the equal ones.
   const u32* closed = ClosedYear.known ? ClosedYear.scores : ClientYearlyScores;
+  u32 closedLargest = 0;
+  for (u32 i = 0; i < kCompanySlots; ++i)
+    if (ResultsBlock[i].companyName[0]) closedLargest = std::max(closedLargest, closed[i]);
+  if (closedLargest <= 1) return;
   for (u32 i = 0; i < kCompanySlots; ++i)
     if (ResultsBlock[i].companyName[0]) ResultsBlock[i].yearlyScore = closed[i];
 }

@@ -11,6 +11,7 @@
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
+#include "controls/text_label.h"
 #include "frame/game_screens.h"
 #include "frame/screen_seams.h"
 #include "market/market.h"
@@ -192,6 +193,21 @@ TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersThe
   ClickAt(panel->available, 20, 9);
   ASSERT_EQ(panel->selectedTech, first);
   Save("research_panel_selected");
+  // Each effect says its way in its word: "senkt ... um 20%", never "-20%".
+  u32 lowering = 0;
+  for (const ListItem* item = panel->available->firstItem(); item; item = item->next) {
+    panel->selectedTech = static_cast<u8>(item->data);
+    panel->UpdateStatus();
+    for (const TextLabel* l : panel->effects) {
+      if (!l || l->hidden() || !l->text()) continue;
+      const std::string text = l->text();
+      if (text.rfind("senkt", 0) == 0) ++lowering;
+      EXPECT_EQ(text.find('-'), std::string::npos) << text;
+    }
+  }
+  EXPECT_GT(lowering, 0u) << "no technology lowers a figure";
+  panel->selectedTech = static_cast<u8>(first);
+  panel->UpdateStatus();
 
   // The ids of the panel's children are each its own.
   std::vector<u16> ids;

@@ -1,6 +1,7 @@
 #include "panels/research/research_panel.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "controls/button.h"
@@ -338,13 +339,14 @@ void ResearchPanel::UpdateStatus() {
     const i32 d = Change(TechnologyTable[selectedTech], a);
     if (d == 0) continue;
     const i32 percent = PercentChangeOf(plrPlayer.design.attribute[a], static_cast<u32>(d));
+    // The word says which way: the figures are the amount, without a sign.
     const char* word = d > 0 ? "steigert" : "senkt";
     if (a == 2)
       std::snprintf(text, sizeof text, "%s %s %s %d%% ($%d)", word, Market->attributeName[2], "um",
-                    percent, d);
+                    std::abs(percent), std::abs(d));
     else
       std::snprintf(text, sizeof text, "%s %s %s %d%%", word, Market->attributeName[a], "um",
-                    percent);
+                    std::abs(percent));
     if ((d > 0 && a <= 2) || (d < 0 && a >= 3)) l->foregroundColor = palette::kAmberRamp + 12;
     if (row < kEffectLines) {
       l->SetText(text);

@@ -29,6 +29,7 @@
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
+#include "widgets/window_text.h"
 #include "windows/modal.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -357,6 +358,16 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
   EXPECT_LE(width(Font2Def, "9,999 Std (A+)"), 80);
   // The production figures end before their values at x 355.
   EXPECT_LE(184 + width(Font1Def, "Bruttoverk\xE4ufe"), 355);
+  // The campaign's upkeep, its points and where it begins, the longest home
+  // name cut as the panel cuts it, end inside the description's box.
+  char home[32] = "Tidemarrow Reach and Grisholm";
+  font.ActivateFont(&Font2Def, 1);
+  FitText(font, home, sizeof home, MarketingPanel::kHomeNameWidth);
+  char start[96];
+  std::snprintf(start, sizeof start, MarketingPanel::kStartText, home);
+  for (const char* line : {"Wartung: 9999 Pts. je Woche", MarketingPanel::kPointsText,
+                           static_cast<const char*>(start)})
+    EXPECT_LE(width(Font2Def, line), MarketingPanel::kTextBoxWidth) << line;
 }
 
 // What the Core holds that a refused order would change.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include "canvas/canvas.h"
 #include "content/sprite_names.h"
 
@@ -440,6 +441,35 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   emptySlot->SetFont(&Font1Def);
   emptySlot->backgroundMode = 0;
   emptySlot->Hide(0);
+  about = new WrapText(this, memory, sprites, 501, 0);
+  about->canvas = target;
+  about->SetPosition(7, 27);
+  about->SetSize(155, 66);
+  about->SetSpacing(11);
+  about->SetForegroundColor(palette::kWhite);
+  about->SetShadowColor(palette::kInk);
+  about->SetFont(&Font2Def);
+  about->backgroundMode = 0;
+  about->Hide(0);
+}
+
+std::string SalesOfficeText(u32 level) {
+  // Each level makes the product known one region further out (the office's
+  // own region, its neighbours, the regions beyond them).
+  static const char* const kReach[3] = {"in dieser Region", "hier und in den Nachbarregionen",
+                                        "bis zwei Regionen weit"};
+  if (level == 0 || level > 3) return {};
+  std::string text = std::string("Macht Ihr Produkt ") + kReach[level - 1] + " bekannt.";
+  const u32 next = level + 1;
+  if (next < kBuildingLevels && BuildingTable.cost[Entry(BuildingKind::kSalesOffice, next)] != 0 &&
+      next <= 3) {
+    const char* name = BuildingTable.name[Entry(BuildingKind::kSalesOffice, next)];
+    text += std::string(" ") + (name ? name : "") +
+            " (n\xE4"
+            "chste Stufe): " +
+            kReach[next - 1] + ".";
+  }
+  return text;
 }
 
 StaffPanel::~StaffPanel() {
@@ -504,6 +534,12 @@ void StaffPanel::Refresh() {
     emptySlot->MWin::Show();
   } else {
     emptySlot->Hide(1);
+  }
+  if (k == BuildingKind::kSalesOffice && o->level[k] > 0) {
+    about->SetText(SalesOfficeText(o->level[k]).c_str());
+    about->MWin::Show();
+  } else if (!about->hidden()) {
+    about->Hide(1);
   }
   InvalidateTree(0);
 }

@@ -4,6 +4,8 @@
 // selected building with the slider that hires and fires them.
 #pragma once
 
+#include <string>
+
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -77,6 +79,10 @@ namespace StaffControl {
 constexpr u16 kSlider = 0;
 }
 
+// The text of a sales office of that level: whom it makes the product
+// known to, and what the next level adds.
+std::string SalesOfficeText(u32 level);
+
 class StaffPanel : public MWin {
  public:
   StaffPanel(OfficeWindow* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
@@ -99,6 +105,8 @@ class StaffPanel : public MWin {
   ScrollBar* slider = nullptr;
   TextLabel* hint[2] = {};
   WrapText* emptySlot = nullptr;
+  // What a built sales office does, and what its next level adds.
+  WrapText* about = nullptr;
   u32 staffCount = 0;
   u8 staffKind = 0;
 

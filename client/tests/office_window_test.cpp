@@ -6,6 +6,7 @@
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
 #include "font/font.h"
+#include "font/wrap_text.h"
 #include "frame/game_screens.h"
 #include "link/dispatch.h"
 #include "map/region_manager.h"
@@ -155,6 +156,30 @@ TEST_F(OfficeWindowTest, TheStaffSliderComesWhenTheSelectedBuildingFinishes) {
   Click(w->staff->slider->arrow1);
   RunWeeks(1);
   EXPECT_EQ(home->staff.count[StaffKind::kEngineers], before + 1) << "an engineer is hired";
+}
+
+// A sales office has no staff: its panel says whom it makes the product
+// known to and what the next level adds, and no line leaves the panel.
+TEST_F(OfficeWindowTest, TheSalesOfficeSaysWhatItAndItsNextLevelDo) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(CoreHomeOffice()->level[BuildingKind::kSalesOffice], 1);
+  w->selectedSlot = BuildingKind::kSalesOffice;
+  w->staff->SelectKind();
+  w->Refresh();
+  Frames(2);
+  ASSERT_FALSE(w->staff->about->hidden());
+  EXPECT_STREQ(w->staff->about->text(),
+               "Macht Ihr Produkt in dieser Region bekannt. Verkaufsb\xFCro (n\xE4"
+               "chste Stufe): hier und in den Nachbarregionen.");
+  Save("office_sales_office");
+  EXPECT_EQ(SalesOfficeText(3), "Macht Ihr Produkt bis zwei Regionen weit bekannt.");
+  EXPECT_EQ(SalesOfficeText(0), "");
+  // Another plot takes the text away.
+  w->selectedSlot = BuildingKind::kProduction;
+  w->staff->SelectKind();
+  w->Refresh();
+  EXPECT_TRUE(w->staff->about->hidden());
 }
 
 TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {

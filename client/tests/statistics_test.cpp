@@ -125,6 +125,11 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
 
   ClickButton(w, StatisticsControl::kFirstScale + 2);
   EXPECT_EQ(w->timeScale, 2);
+  // Years: the two played span the axis, which says how far back it goes.
+  EXPECT_EQ(w->graph->pointCount, 2u);
+  EXPECT_EQ(StatisticsWindow::YearsShown(), 2u);
+  Frames(3);
+  Save("statistics_years");
   // A category chosen at a higher level stays drawn after its button hides.
   w->category = 4;
   w->Refresh();

@@ -36,6 +36,8 @@ class StatisticsWindow : public MWin {
 
   static void Paint(MWin* window);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
+  // How many years the yearly graph spans: those the game has closed.
+  static u32 YearsShown();
 
   Font font;
   LineGraph* graph = nullptr;

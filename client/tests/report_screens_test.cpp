@@ -11,6 +11,7 @@
 
 #include "client_fixture.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "offices/welcome_window.h"
@@ -372,6 +373,7 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   ASSERT_FALSE(report->hidden());
   Frames(3);
   Save("yearly_report");
+  EXPECT_TITLE_CENTRED(DisplayCanvas(), report, 20, 200);
   Frames(1);
   ClickButton(report, ReportControl::kNoMore);
   EXPECT_TRUE(report->hidden());
@@ -423,6 +425,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   EXPECT_EQ(ModalWindow, sales);
   Frames(3);
   Save("sales_analysis");
+  EXPECT_TITLE_CENTRED(DisplayCanvas(), sales, 21, 250);
   // A region where the analysis finds more than one cause, for review.
   {
     const u8 first = SelectedRegion;

@@ -4,6 +4,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "offices/welcome_window.h"
 #include "player/office_record.h"
 #include "testing/screen_stand_ins.h"
@@ -98,6 +99,7 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   EXPECT_EQ(w->graph->maximum, 100000000u);
   Frames(3);
   Save("statistics_window");
+  EXPECT_TITLE_CENTRED(DisplayCanvas(), w, 15, 200);
   Frames(1);
 
   // "Momentane Kosten" is a pie of the week's five costs, the graph hidden.

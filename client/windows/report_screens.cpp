@@ -220,7 +220,7 @@ void YearlyReportWindow::Paint(MWin* window) {
   const u32 slot = plrPlayer.index & 7;
   char text[160];
   std::snprintf(text, sizeof text, " %s %d %s", "Jahr", ShownYear() - 1, "Statusbericht");
-  Text(w, 20, 15, text);
+  Text(w, 20, kFramedTitleY, text);
 
   u32 income = 0;
   double share = 0;
@@ -459,7 +459,7 @@ void SalesAnalysisWindow::Paint(MWin* window) {
   const u32 own = plrPlayer.index & 7;
   char text[160];
   std::snprintf(text, sizeof text, "%s: %s", "Regionale Verkaufsanalyse", r ? r->name : "-");
-  Text(w, 21, 20, text);
+  Text(w, 21, kFramedTitleY, text);
   Text(w, 28, 40, "Regionales Preisbewu\xDFtsein:");
   if (r) Text(w, 210, 40, PriceAwarenessWord(r->wealthClass));
   const bool single = GameMode == GameModeKind::kSinglePlayer;

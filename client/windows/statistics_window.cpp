@@ -279,7 +279,7 @@ void StatisticsWindow::Refresh() {
 void StatisticsWindow::Paint(MWin* window) {
   auto* w = static_cast<StatisticsWindow*>(window);
   MWin::DefaultPaint(w);
-  DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories],
+  DrawShadowText(w, w->font, &Font1Def, 15, kFramedTitleY, kTitles[w->category % kStatCategories],
                  palette::kWhite, palette::kInk);
   char text[64], amount[kFormatNumberSize];
   if (w->category == 1) {

@@ -630,7 +630,9 @@ TEST_F(WorldTablesTest, TheRegionViewsDrawInsideThemselvesAndLeaveTheGraphToItsC
         }
       EXPECT_EQ(outside, 0u);
       if (mode == MapModeId::kMarketShare) {
-        EXPECT_EQ(drawn, 0u) << "the view's own paint draws no line (no fonts here)";
+        // The map legend's 16 bands of 7 by 9 pixels, and no line of the graph
+        // (no fonts here).
+        EXPECT_EQ(drawn, 16u * 7 * 9) << "the view's own paint draws a line of the graph";
       } else if (mode != MapModeId::kWishes) {  // its bars need the font's height
         EXPECT_GT(drawn, 0u) << "no bar drawn";
       }

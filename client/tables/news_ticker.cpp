@@ -378,6 +378,12 @@ void WarningText(WarningCause cause, char* out, u32 size) {
       return;
     }
     case WarningCause::kLowStock:
+      // During a strike neither more workers nor a larger factory would help.
+      if (const u32 struck = StrikeRegion()) {
+        std::snprintf(out, size, "Lager knapp: Nachfrage %u/W, Produktion %u/W. Streik in %.20s.",
+                      d.demand, d.weeklyProduction, ClientRegionName(struck));
+        return;
+      }
       std::snprintf(
           out, size, "Lager knapp: Nachfrage %u/W, Produktion %u/W. %s", d.demand,
           d.weeklyProduction,

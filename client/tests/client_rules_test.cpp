@@ -401,6 +401,15 @@ TEST_F(DateTest, AStrikeShowsALineWhileItLastsAndSaysWhenItEnds) {
   Days(14);
   EXPECT_EQ(TickerLines("Streik in Quenmere Downs: dort ruht die Arbeit, bis er endet."), 1);
   EXPECT_TRUE(WarningShowing(WarningCause::kStrike));
+  // Short of stock meanwhile: the line names the strike, not more workers.
+  plrPlayer.design.stock = 600;
+  plrPlayer.design.weeklyProduction = 635;
+  plrPlayer.design.demand = 828;
+  Days(1);
+  EXPECT_EQ(
+      TickerLines("Lager knapp: Nachfrage 828/W, Produktion 635/W. Streik in Quenmere Downs."), 1);
+  plrPlayer.design = {};
+  Days(1);
   site.cardEffects = 0;
   Days(1);
   EXPECT_FALSE(WarningShowing(WarningCause::kStrike));

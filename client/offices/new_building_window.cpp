@@ -162,8 +162,9 @@ void NewBuildingWindow::Paint(MWin* window) {
       u16 sprite;
       i16 y;
       const char* text;
-    } later[] = {{sprites::buttons20::kNewSalesCentre, 97, "Vertriebszentrum: ab Jahr 2"},
-                 {sprites::buttons20::kNewEconomicCentre, 153, "Wirtschaftszentrum: ab Jahr 2"}};
+    } later[] = {
+        {sprites::buttons20::kNewSalesCentre, 97, "Vertriebszentrum: Nicht bis Jahr 2"},
+        {sprites::buttons20::kNewEconomicCentre, 153, "Wirtschaftszentrum: Nicht bis Jahr 2"}};
     for (const auto& l : later) {
       if (w->spriteManager && Books.buttons20 != kNoSprite)
         w->spriteManager->PutSprite(static_cast<i16>(o.x + 16), static_cast<i16>(o.y + l.y),

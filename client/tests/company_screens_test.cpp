@@ -469,6 +469,9 @@ TEST_F(CompanyScreensTest, LabelsFitTheirControls) {
       {&Font2Def, "Neues Geb\xE4ude f\xFCr Region", 264 - 16},
       {&Font2Def, "Schon 1 in der Region", 264 - 86},
       {&Font2Def, "Wirtschaftszentrum $99M", 264 - 86},
+      {&Font2Def, "Wirtschaftszentrum: Nicht bis Jahr 2", 264 - 86},
+      {&Font2Def, "Personal: 9999, Aussto\xDF bis ca. 99,999,999/W", 215 - 7},
+      {&Font2Def, ResearchRegionPage::kOneExplorationText, 193},
   };
   for (const auto& t : texts) EXPECT_LE(width(*t.font, t.text), t.room) << t.text;
 }

@@ -25,6 +25,7 @@ enum Warning : uint32_t {
   kFactoryIdle,
   kReachFalling,
   kExploreIdle,
+  kStrike,
   kWarningKinds
 };
 

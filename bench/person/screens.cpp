@@ -41,8 +41,9 @@ constexpr u32 kMainScreenTickerRows = 3;
 
 // The words by which each warning's line is known, by cause.
 constexpr const char* kWarningWords[kWarningKinds] = {
-    "berproduktion: ",  "Lager knapp: ", "Kein Geld mehr: ", "Die Kasse wird knapp: ",
-    "Forschung ruht: ", "ohne Arbeiter", "Reichweite in ",   "Erkunden Sie "};
+    "berproduktion: ",        "Lager knapp: ",    "Kein Geld mehr: ",
+    "Die Kasse wird knapp: ", "Forschung ruht: ", "ohne Arbeiter",
+    "Reichweite in ",         "Erkunden Sie ",    "dort ruht die Arbeit"};
 static_assert(kWarningKinds == static_cast<u32>(WarningCause::kCount));
 
 // The ticker's lines cut a name to 18 or 24 characters.

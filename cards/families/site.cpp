@@ -256,15 +256,17 @@ class InciteLaborStrikeCard : public Card {
     if (site->morale < 40) site->morale = 40;
     site->cardEffects &= ~kOnStrike;
     SendOffice(b, site);
+    // The owner's screens say in their own ticker line that the strike is
+    // over, so the news goes to the log without opening it.
     std::string region = RegionName(a), owner = CompanyName(b);
     if (IsWorld(p))
       NewsWith(Format(" %s. %s %s aliens.", region.c_str(), owner.c_str(), NewsText2()).c_str(),
-               NewsKind(), GetEventPicture(), Bit(b), static_cast<u8>(a));
+               NewsKind(), GetEventPicture(), 0, static_cast<u8>(a));
     else
       NewsWith(Format(" %s. %s's %s %s.", region.c_str(), owner.c_str(), NewsText2(),
                       CompanyName(p).c_str())
                    .c_str(),
-               NewsKind(), GetPlayPicture(), Bit(b), static_cast<u8>(a));
+               NewsKind(), GetPlayPicture(), 0, static_cast<u8>(a));
   }
 };
 
@@ -295,18 +297,19 @@ class OpenRebellionCard : public Card {
       SendOffice(a, o);
     }
     std::string na = CompanyName(a);
+    // As at a single site's strike: the ticker says it is over.
     if (IsWorld(p))
       NewsWith(Format("%s's worldwide strike ended today when striking workers realized that "
                       "they were really mad at someone else entirely.  Oops.",
                       na.c_str())
                    .c_str(),
-               NewsKind(), GetEventPicture(), Bit(a), 0);
+               NewsKind(), GetEventPicture(), 0, 0);
     else
       NewsWith(Format("%s's worldwide strike ended today when %s stopped delivering beer kegs to "
                       "their parking lots.",
                       na.c_str(), CompanyName(p).c_str())
                    .c_str(),
-               NewsKind(), GetPlayPicture(), Bit(a), 0);
+               NewsKind(), GetPlayPicture(), 0, 0);
   }
 };
 

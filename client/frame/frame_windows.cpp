@@ -64,6 +64,7 @@ MainScreen* BuildMainScreen() {
   date->backgroundMode = kBackFill;
   date->backgroundColor = palette::kInk;
   Windows.date = date;
+  new PauseSign(screen, display, GameSprites, 11, 41, date->width);
   auto* cash = new CashDisplay(screen, display, GameSprites);
   cash->SetPosition(657, 162);
   cash->SetSize(100, 15);

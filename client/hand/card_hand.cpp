@@ -423,7 +423,8 @@ void CardHandWindow::Paint(MWin* window) {
   auto* w = static_cast<CardHandWindow*>(window);
   MWin::DefaultPaint(w);
   if (!w->card) return;
-  DrawShadowText(w, w->font, &Font1Def, 24, 15, w->card->GetName(), palette::kWhite, palette::kInk);
+  DrawShadowText(w, w->font, &Font1Def, 24, kFramedTitleY, w->card->GetName(), palette::kWhite,
+                 palette::kInk);
   DrawCost(w);
   // The dots are the card's cost; without "Spielen" the player reads why.
   if (w->playRefusal_)

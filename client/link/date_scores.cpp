@@ -1,5 +1,7 @@
 #include "link/date_scores.h"
 
+#include <algorithm>
+
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
@@ -29,6 +31,19 @@ void ReadResults(ByteReader& r) {
     ResultsBlock[i] = block[i];
     ResultsBlock[i].companyName[sizeof ResultsBlock[i].companyName - 1] = 0;
   }
+  // On the first day of a year the Core's scores have just been set back to
+  // 1 each, which would read as equal shares: the year that closed shows.
+  u32 largest = 0;
+  for (const PlayerResults& p : ResultsBlock) largest = std::max(largest, p.yearlyScore);
+  if (largest > 1) return;
+  // Only a year in which someone sold says more than the equal ones.
+  const u32* closed = ClosedYear.known ? ClosedYear.scores : ClientYearlyScores;
+  u32 closedLargest = 0;
+  for (u32 i = 0; i < kCompanySlots; ++i)
+    if (ResultsBlock[i].companyName[0]) closedLargest = std::max(closedLargest, closed[i]);
+  if (closedLargest <= 1) return;
+  for (u32 i = 0; i < kCompanySlots; ++i)
+    if (ResultsBlock[i].companyName[0]) ResultsBlock[i].yearlyScore = closed[i];
 }
 
 bool AnyOfficeEmploysEngineers() {
@@ -86,6 +101,7 @@ void OnDate(ByteReader r) {
     if (*c > 0) --*c;
   const i32 money = static_cast<i32>(plrPlayer.money);
   ReviewWarningCauses();
+  WarnStandingCauses();
   if (NoMoneyCountdown == 0 && money <= 0) {
     PlaySoundEffect(22);
     WarnOnce(WarningCause::kNoMoney);

@@ -229,6 +229,7 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
     case CoreMsgId::kPause:
       UiPaused = r.U32();
       TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
+      PostNotice(Notice::kGamePace);
       break;
     case CoreMsgId::kPlayerRemoved:
       OnPlayerRemoved(r);
@@ -264,6 +265,7 @@ u32 RouteKey(u32 message, WinParam p1, WinParam p2) {
   if (ModalWindow && pauseKey && CurrentScreen != Screen::kFrontEnd &&
       TogglePauseUnderHold(&UiPaused)) {
     TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
+    PostNotice(Notice::kGamePace);
     return 0;
   }
   // In a network game the Core's answer brings the ticker line.

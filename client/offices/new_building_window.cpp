@@ -155,8 +155,23 @@ void NewBuildingWindow::Paint(MWin* window) {
   const u32 flags = RegionFlagsOf(SelectedRegion);
   if (!LocalRevealed() || OwnOfficeInRegion()) w->buttons[kOffice]->Hide(0);
   if (ShownYear() < 2) {
-    DrawShadowText(w, w->font, &Font2Def, 86, 103, "Nicht bis Jahr 2", c, palette::kInk);
-    DrawShadowText(w, w->font, &Font2Def, 86, 159, "Nicht bis Jahr 2", c, palette::kInk);
+    // Not for sale yet, but shown with picture and name: the player sees
+    // what the second year brings.
+    const ScreenPoint o = ScreenOrigin(w);
+    const struct {
+      u16 sprite;
+      i16 y;
+      const char* text;
+    } later[] = {
+        {sprites::buttons20::kNewSalesCentre, 97, "Vertriebszentrum: Nicht bis Jahr 2"},
+        {sprites::buttons20::kNewEconomicCentre, 153, "Wirtschaftszentrum: Nicht bis Jahr 2"}};
+    for (const auto& l : later) {
+      if (w->spriteManager && Books.buttons20 != kNoSprite)
+        w->spriteManager->PutSprite(static_cast<i16>(o.x + 16), static_cast<i16>(o.y + l.y),
+                                    Books.buttons20, l.sprite, 0, 0, nullptr);
+      DrawShadowText(w, w->font, &Font2Def, 86, static_cast<i16>(l.y + 6), l.text, 189,
+                     palette::kInk);
+    }
     w->buttons[kSalesCentre]->Hide(0);
     w->buttons[kEconomicCentre]->Hide(0);
     w->InvalidateTree(0);

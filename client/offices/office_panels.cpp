@@ -1,6 +1,8 @@
 #include "offices/office_panels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include "canvas/canvas.h"
 #include "content/sprite_names.h"
 
@@ -13,6 +15,7 @@
 #include "frame/screen_seams.h"
 #include "offices/office_window.h"
 #include "offices/purchase.h"
+#include "panels/production/production_panel.h"
 #include "panels/site_pages.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
@@ -81,6 +84,20 @@ u32 NextBuildingLevel(const OfficeRecord& office, u32 slot) {
   return next < kBuildingLevels && BuildingTable.cost[Entry(slot, next)] != 0 ? next : 0;
 }
 
+u32 UpgradedFactoryOutput(const OfficeRecord& office, u32 region, u32 entry) {
+  const u32 workers = office.staff.count[StaffKind::kWorkers];
+  const u32 level = office.level[BuildingKind::kProduction];
+  if (workers == 0 || level == 0 || entry >= kBuildingEntries) return 0;
+  const u64 factor = BuildingTable.outputFactor[Entry(BuildingKind::kProduction, level)];
+  if (factor == 0) return 0;
+  u64 units = 0;
+  for (const OfficeOutput& out : OfficeOutputs())
+    if (out.region == region) units = out.units;
+  const u64 more = units * BuildingTable.staffCapacity[entry] * BuildingTable.outputFactor[entry];
+  const u64 estimate = more / (u64{workers} * factor);
+  return estimate > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(estimate);
+}
+
 // ---- information panel
 
 OfficeInfoPanel::OfficeInfoPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
@@ -140,8 +157,8 @@ void OfficeInfoPanel::Paint(MWin* window) {
   int n = 0;
   if (o->costFlags & 0x1) lines[n++] = "Illegale Arbeitskr\344fte";
   if (o->costFlags & 0x2) lines[n++] = "Illegale Gesch\344ftspraktiken";
-  if (o->cardEffects & 0x1) lines[n++] = "Arbeitsboni";
-  if (o->cardEffects & 0x2) lines[n++] = "Arbeitsstop";
+  if (o->cardEffects & OfficeCardEffect::kMoraleCardPlayed) lines[n++] = "Arbeitsboni";
+  if (o->cardEffects & OfficeCardEffect::kOnStrike) lines[n++] = "Arbeitsstop";
   for (int i = 0; i < n; ++i)
     DrawShadowText(p, p->font, &Font1Def, 35, static_cast<i16>(95 + 15 * i), lines[i],
                    palette::kBarTextLight, palette::kBlack);
@@ -341,6 +358,16 @@ void UpgradePanel::Paint(MWin* window) {
                   BuildingTable.outputFactor[e] * 0.01);
     out.Put(text, 125);
     std::snprintf(text, sizeof text, "%s: %d ", "Personal", BuildingTable.staffCapacity[e]);
+    // What the factory would make with every new place filled, from what it
+    // makes now: the output grows with the workers and the factor.
+    if (k == BuildingKind::kProduction) {
+      const u32 now = UpgradedFactoryOutput(*o, SelectedRegion, e);
+      if (now > 0) {
+        FormatNumber(static_cast<i32>(std::min<u32>(now, 0x7FFFFFFF)), digits, 0);
+        std::snprintf(text, sizeof text, "%s: %d, %s %s/W", "Personal",
+                      BuildingTable.staffCapacity[e], "Aussto\xDF bis ca.", digits);
+      }
+    }
     out.Put(text, 125);
   }
 }
@@ -414,6 +441,35 @@ StaffPanel::StaffPanel(OfficeWindow* parent, Canvas* target, MemManager* memory,
   emptySlot->SetFont(&Font1Def);
   emptySlot->backgroundMode = 0;
   emptySlot->Hide(0);
+  about = new WrapText(this, memory, sprites, 501, 0);
+  about->canvas = target;
+  about->SetPosition(7, 27);
+  about->SetSize(155, 66);
+  about->SetSpacing(11);
+  about->SetForegroundColor(palette::kWhite);
+  about->SetShadowColor(palette::kInk);
+  about->SetFont(&Font2Def);
+  about->backgroundMode = 0;
+  about->Hide(0);
+}
+
+std::string SalesOfficeText(u32 level) {
+  // Each level makes the product known one region further out (the office's
+  // own region, its neighbours, the regions beyond them).
+  static const char* const kReach[3] = {"in dieser Region", "hier und in den Nachbarregionen",
+                                        "bis zwei Regionen weit"};
+  if (level == 0 || level > 3) return {};
+  std::string text = std::string("Macht Ihr Produkt ") + kReach[level - 1] + " bekannt.";
+  const u32 next = level + 1;
+  if (next < kBuildingLevels && BuildingTable.cost[Entry(BuildingKind::kSalesOffice, next)] != 0 &&
+      next <= 3) {
+    const char* name = BuildingTable.name[Entry(BuildingKind::kSalesOffice, next)];
+    text += std::string(" ") + (name ? name : "") +
+            " (n\xE4"
+            "chste Stufe): " +
+            kReach[next - 1] + ".";
+  }
+  return text;
 }
 
 StaffPanel::~StaffPanel() {
@@ -478,6 +534,12 @@ void StaffPanel::Refresh() {
     emptySlot->MWin::Show();
   } else {
     emptySlot->Hide(1);
+  }
+  if (k == BuildingKind::kSalesOffice && o->level[k] > 0) {
+    about->SetText(SalesOfficeText(o->level[k]).c_str());
+    about->MWin::Show();
+  } else if (!about->hidden()) {
+    about->Hide(1);
   }
   InvalidateTree(0);
 }

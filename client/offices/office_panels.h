@@ -4,6 +4,8 @@
 // selected building with the slider that hires and fires them.
 #pragma once
 
+#include <string>
+
 #include "font/font.h"
 #include "window/mwin.h"
 
@@ -20,6 +22,9 @@ struct OfficeRecord;
 OfficeRecord* SelectedOffice();
 // The next level of a building slot, or 0 when the slot is at its last one.
 u32 NextBuildingLevel(const OfficeRecord& office, u32 slot);
+// The weekly output the office's factory would have as the building `entry`
+// with every place filled, from its output now; 0 when it makes nothing yet.
+u32 UpgradedFactoryOutput(const OfficeRecord& office, u32 region, u32 entry);
 
 class OfficeInfoPanel : public MWin {
  public:
@@ -74,6 +79,10 @@ namespace StaffControl {
 constexpr u16 kSlider = 0;
 }
 
+// The text of a sales office of that level: whom it makes the product
+// known to, and what the next level adds.
+std::string SalesOfficeText(u32 level);
+
 class StaffPanel : public MWin {
  public:
   StaffPanel(OfficeWindow* parent, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
@@ -96,6 +105,8 @@ class StaffPanel : public MWin {
   ScrollBar* slider = nullptr;
   TextLabel* hint[2] = {};
   WrapText* emptySlot = nullptr;
+  // What a built sales office does, and what its next level adds.
+  WrapText* about = nullptr;
   u32 staffCount = 0;
   u8 staffKind = 0;
 

@@ -93,6 +93,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   date->backgroundMode = kBackFill;
   date->backgroundColor = palette::kInk;
   if (mainDate_) mainDate_->AddListener(date);
+  new PauseSign(this, target, sprites, 11, 37, date->width);
   cash = new CashDisplay(this, target, sprites);
   cash->SetPosition(657, 162);
   cash->SetSize(105, 17);

@@ -15,6 +15,7 @@
 #include "panels/side_panel.h"
 #include "player/player.h"
 #include "requests/requests.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
@@ -229,6 +230,12 @@ bool ResearchRegionPage::Buy() {
       plrPlayer.researchRegion != kNoneRegion) {
     ++RefusedPurchases;
     PlaySoundEffect(kRefusedPurchaseSound);
+    if (plrPlayer.researchRegion != kNoneRegion) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%s %.24s %s", "Abgelehnt: nur eine Erkundung zur Zeit;",
+                    ClientRegionName(plrPlayer.researchRegion), "wird noch erkundet.");
+      ShowRefusal(text);
+    }
     return false;
   }
   if (!TakePayment(researchCost, "Die Erkundung")) return false;
@@ -248,6 +255,11 @@ void ResearchRegionPage::Paint(MWin* window) {
   DrawShadowText(p, p->font, &Font1Def, 20, 20, text, palette::kWhite, palette::kInk);
   std::snprintf(text, sizeof text, "%s:  %u %s", "Zeit", p->researchWeeks, "Wochen");
   DrawShadowText(p, p->font, &Font1Def, 20, 35, text, palette::kWhite, palette::kInk);
+  // The bar shows another region's exploration: the line says why this one
+  // cannot start.
+  if (plrPlayer.researchRegion != kNoneRegion && plrPlayer.researchRegion != SelectedRegion &&
+      !RegionRevealedTo(SelectedRegion, plrPlayer.index))
+    Centred(p, p->font, &Font2Def, 70, kOneExplorationText, palette::kLoss);
 }
 
 u32 ResearchRegionPage::OnMessage(void* window, u32 message, WinParam, WinParam) {

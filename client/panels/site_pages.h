@@ -41,6 +41,8 @@ class AdjacencyPage : public MWin {
 class ResearchRegionPage : public MWin {
  public:
   ResearchRegionPage(MWin* panel, Canvas* canvas, MemManager* memory, SpriteManager* sprites);
+  // Under the bar of another region's exploration.
+  static constexpr const char* kOneExplorationText = "Nur eine Erkundung zur Zeit.";
   ~ResearchRegionPage() override;
 
   void Refresh();

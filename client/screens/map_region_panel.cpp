@@ -145,7 +145,8 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
   if (viewMode == MapModeId::kMarketShare) {
     graph = new LineGraph(this, target, sprites);
     graph->SetPosition(8, 32);
-    graph->SetSize(176, 80);
+    // Short enough to leave the map's legend a place below it.
+    graph->SetSize(176, 70);
     graph->SetLineCount(kGraphLines);
     graph->SetPointCount(kRevenueWeeks);
     for (u32 p = 0; p < kGraphLines; ++p) {
@@ -247,22 +248,30 @@ std::vector<std::string> SalesExecutiveLines(u16 width,
   return lines;
 }
 
-void RegionView::PaintPresenceOverview(i16 top) {
-  // The map's legend: the 16 shades of the overlay from no reach to full.
+void RegionView::PaintMapLegend(u8 ramp, i16 barTop, const char* low, const char* high,
+                                const char* caption) {
+  // The map's legend: the 16 shades of the overlay from its least to most.
   Canvas* c = canvas;
   const ScreenPoint o = ScreenOrigin(this);
   Font& f = font_;
-  constexpr i16 kBarLeft = 40, kBarTop = 98, kBand = 7;
-  DrawShadowText(this, f, &Font2Def, 12, kBarTop - 1, "0%", kText, kShadow);
+  constexpr i16 kBarLeft = 40, kBand = 7;
+  DrawShadowText(this, f, &Font2Def, 12, static_cast<i16>(barTop - 1), low, kText, kShadow);
   for (i16 k = 0; k < 16; ++k) {
-    c->SetColor(static_cast<u8>(palette::kLandRamp + k));
-    c->FillRect(static_cast<i16>(o.x + kBarLeft + kBand * k), static_cast<i16>(o.y + kBarTop),
+    c->SetColor(static_cast<u8>(ramp + k));
+    c->FillRect(static_cast<i16>(o.x + kBarLeft + kBand * k), static_cast<i16>(o.y + barTop),
                 static_cast<i16>(o.x + kBarLeft + kBand * (k + 1) - 1),
-                static_cast<i16>(o.y + kBarTop + 8));
+                static_cast<i16>(o.y + barTop + 8));
   }
-  DrawShadowText(this, f, &Font2Def, kBarLeft + 16 * kBand + 4, kBarTop - 1, "100%", kText,
-                 kShadow);
-  Centred(this, f, &Font2Def, kBarTop + 12, "Karte: je dunkler, desto mehr erreicht");
+  DrawShadowText(this, f, &Font2Def, kBarLeft + 16 * kBand + 4, static_cast<i16>(barTop - 1), high,
+                 kText, kShadow);
+  Centred(this, f, &Font2Def, static_cast<i16>(barTop + 12), caption);
+}
+
+void RegionView::PaintPresenceOverview(i16 top) {
+  constexpr i16 kBarTop = 98;
+  Font& f = font_;
+  PaintMapLegend(palette::kLandRamp, kBarTop, "0%", "100%",
+                 "Karte: je dunkler, desto mehr erreicht");
   // The definition is never null here, so this cannot fail.
   (void)PrepareFont(this, f, &Font2Def);
   const std::vector<std::string> lines =
@@ -333,6 +342,7 @@ void RegionView::Paint(MWin* window) {
                        static_cast<i16>(g->x + g->width - TextWidth(f, "jetzt") - 1),
                        static_cast<i16>(foot + 3), "jetzt", kText, kShadow);
       }
+      v->PaintMapLegend(palette::kBlueRamp, 111, "0%", "100%", kShareLegend);
       break;
     }
     case MapModeId::kSales:
@@ -442,6 +452,7 @@ void RegionView::Paint(MWin* window) {
           DrawColorBar(first, 16, 0, static_cast<i16>(o.x + x1), static_cast<i16>(y),
                        static_cast<i16>(o.x + x1 + w), static_cast<i16>(y + barHeight - 1), c);
       }
+      v->PaintMapLegend(palette::kGreenRamp, 111, "wenig", "viel", kWishesLegend);
       break;
     }
     default:

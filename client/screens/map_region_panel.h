@@ -38,6 +38,13 @@ class RegionView : public MWin {
   // player's sales executives stand.
   // The executive lines begin at `top` or lower, above the legend.
   void PaintPresenceOverview(i16 top);
+  // The overlay's 16 shades from `low` to `high` with the caption under them
+  // (the land ramp darkens towards its end, the blue and green ones lighten).
+  void PaintMapLegend(u8 ramp, i16 barTop, const char* low, const char* high, const char* caption);
+  static constexpr const char* kShareLegend =
+      "Karte: je heller, desto gr\xF6\xDF"
+      "er Ihr Anteil";
+  static constexpr const char* kWishesLegend = "Karte: je heller, desto st\xE4rker gew\xFCnscht";
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
   // The pie chart of the leaders view from the 52-week revenue, the line
   // graph of the market-share view from the weekly revenue.

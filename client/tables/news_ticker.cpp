@@ -226,6 +226,10 @@ u32 lastWarnOrder = 0;
 i64 lowMoneyCheckedCash = -1;
 // The highest reach each region has had for the local player.
 u8 peakReach[kClientRegionSlots] = {};
+// The region the strike line named, for the line that says it is over.
+u32 struckRegion = 0;
+// In a company's first half year its buyers are still coming, in game days.
+constexpr u16 kBuyersComingDays = 26 * 7;
 
 // The lines of the text, first and count; count 0 when it is not shown.
 std::pair<u32, u32> FindNewsText(const std::string& text) {
@@ -275,6 +279,7 @@ void ResetWarningCauses() {
   lastWarnOrder = 0;
   lowMoneyCheckedCash = -1;
   std::fill(std::begin(peakReach), std::end(peakReach), u8{0});
+  struckRegion = 0;
 }
 
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
@@ -282,8 +287,22 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
   std::vector<u32> standing;
   for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c)
     if (warned[c] && !warnedText[c].empty()) standing.push_back(c);
-  std::sort(standing.begin(), standing.end(),
-            [](u32 a, u32 b) { return warnedOrder[a] < warnedOrder[b]; });
+  // The rows go to the weightiest causes first, so a loss that grows each
+  // week is not crowded out by advice that came before it; of two alike
+  // the older.
+  const auto weight = [](u32 c) {
+    constexpr WarningCause kByWeight[] = {
+        WarningCause::kNoMoney,     WarningCause::kLowMoney,     WarningCause::kOverproduction,
+        WarningCause::kLowStock,    WarningCause::kStrike,       WarningCause::kFactoryIdle,
+        WarningCause::kExploreIdle, WarningCause::kResearchIdle, WarningCause::kReachFalling};
+    static_assert(std::size(kByWeight) == static_cast<u32>(WarningCause::kCount));
+    for (u32 k = 0; k < std::size(kByWeight); ++k)
+      if (static_cast<u32>(kByWeight[k]) == c) return k;
+    return static_cast<u32>(std::size(kByWeight));
+  };
+  std::sort(standing.begin(), standing.end(), [&weight](u32 a, u32 b) {
+    return weight(a) != weight(b) ? weight(a) < weight(b) : warnedOrder[a] < warnedOrder[b];
+  });
   // Each standing warning's lines in the ticker (count 0 once pushed out).
   std::pair<u32, u32> lines[static_cast<u32>(WarningCause::kCount)] = {};
   bool ofWarning[kNewsLines] = {};
@@ -388,14 +407,32 @@ void WarningText(WarningCause cause, char* out, u32 size) {
   switch (cause) {
     case WarningCause::kOverproduction: {
       const u32 weeks = StockWeeks(d.stock, d.demand);
+      if (d.demand == 0) {
+        std::snprintf(out, size,
+                      "\xDC"
+                      "berproduktion: niemand kauft, das Lager w\xE4\x63hst um %u/W. Preis "
+                      "senken.",
+                      d.weeklyProduction);
+        return;
+      }
+      // Early on the buyers still come: fewer workers would soon be short.
       std::snprintf(out, size,
-                    "\xDC"
-                    "berproduktion: Das Lager reicht %u Wochen. Preis senken, weniger "
-                    "Arbeiter.",
+                    DayCounter < kBuyersComingDays
+                        ? "\xDC"
+                          "berproduktion: Das Lager reicht %u Wochen. Vertreter bringen K\xE4ufer."
+                        : "\xDC"
+                          "berproduktion: Das Lager reicht %u Wochen. Preis senken, weniger "
+                          "Arbeiter.",
                     weeks);
       return;
     }
     case WarningCause::kLowStock:
+      // During a strike neither more workers nor a larger factory would help.
+      if (const u32 struck = StrikeRegion()) {
+        std::snprintf(out, size, "Lager knapp: Nachfrage %u/W, Produktion %u/W. Streik in %.20s.",
+                      d.demand, d.weeklyProduction, ClientRegionName(struck));
+        return;
+      }
       std::snprintf(
           out, size, "Lager knapp: Nachfrage %u/W, Produktion %u/W. %s", d.demand,
           d.weeklyProduction,
@@ -448,10 +485,47 @@ void WarningText(WarningCause cause, char* out, u32 size) {
                       cash);
       return;
     }
+    case WarningCause::kStrike: {
+      const u32 region = StrikeRegion() ? StrikeRegion() : struckRegion;
+      std::snprintf(out, size, "Streik in %.24s: dort ruht die Arbeit, bis er endet.",
+                    region ? ClientRegionName(region) : "");
+      return;
+    }
     case WarningCause::kCount:
       break;
   }
   if (size > 0) out[0] = 0;
+}
+
+bool OverproductionCause() {
+  // Five weeks of stock that still grows: a smaller stock is a cushion, and
+  // one below two weeks' output is too small to matter.
+  const ProductDesign& d = plrPlayer.design;
+  return d.weeklyProduction > d.demand && u64{d.stock} >= 5 * u64{d.demand} &&
+         u64{d.stock} >= 2 * u64{d.weeklyProduction};
+}
+
+bool LowStockCause() {
+  const ProductDesign& d = plrPlayer.design;
+  if (d.demand == 0) return false;
+  return u64{d.stock} * 5 < u64{d.demand} * 4 ||
+         (d.demand > d.weeklyProduction && d.stock < d.demand);
+}
+
+u32 StrikeRegion() {
+  for (u32 r = 1; r < kMirrorRegions; ++r)
+    if (const OfficeRecord* o = plrPlayer.offices[r])
+      if (o->cardEffects & OfficeCardEffect::kOnStrike) return r;
+  return 0;
+}
+
+void WarnStandingCauses() {
+  if (OverproductionCause()) WarnOnce(WarningCause::kOverproduction);
+  if (LowStockCause()) WarnOnce(WarningCause::kLowStock);
+  if (const u32 r = StrikeRegion()) {
+    if (!Warned(WarningCause::kStrike)) struckRegion = r;
+    WarnOnce(WarningCause::kStrike);
+  }
 }
 
 void WarnOnce(WarningCause cause) {
@@ -487,7 +561,15 @@ void ReviewWarningCauses() {
   // figure that wavers at the edge does not bring the line back every week.
   if (d.stock < demand * 4 || d.weeklyProduction < demand)
     Warned(WarningCause::kOverproduction) = false;
-  if (d.stock >= demand) Warned(WarningCause::kLowStock) = false;
+  // Short of stock lasts while demand exceeds the output, unless the stock
+  // left still covers weeks of it.
+  if (d.stock >= demand && (d.weeklyProduction >= demand || d.stock >= demand * 4))
+    Warned(WarningCause::kLowStock) = false;
+  bool strikeEnded = false;
+  if (Warned(WarningCause::kStrike) && StrikeRegion() == 0) {
+    Warned(WarningCause::kStrike) = false;
+    strikeEnded = struckRegion != 0;
+  }
   const i64 money = LocalMoney();
   if (money > 0) Warned(WarningCause::kNoMoney) = false;
   if (money <= 0 || money >= i64{LowMoneyThreshold(DayCounter)} * 5 / 4) {
@@ -523,6 +605,14 @@ void ReviewWarningCauses() {
     if (count != 1 || std::strlen(text) > kNewsLineChars) continue;
     std::memcpy(NewsTicker.lines[first], text, std::strlen(text) + 1);
     shown = text;
+    changed = true;
+  }
+  if (strikeEnded) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Streik in %.24s beendet: dort wird wieder gearbeitet.",
+                  ClientRegionName(struckRegion));
+    struckRegion = 0;
+    AppendNewsText(text, kNoticeColour);
     changed = true;
   }
   if (changed) RefreshTickerWindows();

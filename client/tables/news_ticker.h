@@ -35,7 +35,8 @@ struct ShownNewsRow {
 };
 // The rows a screen with room for `rows` draws, top to bottom, into `out`
 // (room for `rows`); returns how many. The warnings whose cause still holds
-// come first, in the order they began, even when later lines have pushed
+// come first, the weightiest first (money, stock, strike, then advice) and of
+// two alike the older, even when later lines have pushed
 // them out of the ticker; the newest other lines fill the rows left, each
 // text from its start. While other lines are there, the last row is theirs.
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out);
@@ -67,6 +68,7 @@ enum class WarningCause : u8 {
   kFactoryIdle,   // a finished factory with no workers
   kReachFalling,  // a region's reach runs down since no executive stands there
   kExploreIdle,   // no region is being explored though the cash pays for one
+  kStrike,        // an own office's workers are on strike
   kCount
 };
 // Shows the cause's line unless it is already showing for this cause.
@@ -80,6 +82,15 @@ bool WarningShowing(WarningCause cause);
 // Ends the causes that no longer hold, from the mirror's money and product
 // figures; the frame's date calls it.
 void ReviewWarningCauses();
+// The causes the client sees in the mirror's figures and offices, shown each
+// date while they hold, whether or not their sound has played: a stock that
+// lasts five weeks and still grows, a stock short of a week's demand, and a
+// strike at an own office.
+void WarnStandingCauses();
+bool OverproductionCause();
+bool LowStockCause();
+// The region of the first own office on strike; 0 when none.
+u32 StrikeRegion();
 void ResetWarningCauses();
 // The region of the local player's first office whose factory stands ready
 // with no workers, and how many such offices there are; region 0 when none.

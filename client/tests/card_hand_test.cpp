@@ -156,6 +156,7 @@ class CardHandTest : public ScreensGameTest {
     EXPECT_EQ(ModalWindow, TestCardHandWindow());
     Frames(1);
     Save(png);
+    EXPECT_TITLE_CENTRED(DisplayCanvas(), TestCardHandWindow(), 24, 200);
   }
   void ChooseLineFor(u8 company) {
     for (u32 i = 0; i < TestCardHandWindow()->LineCount(); ++i)

@@ -307,6 +307,125 @@ TEST_F(DateTest, EachWarningSoundAlsoShowsOneTickerLineUntilItsCauseEnds) {
   ResetNewsTicker();
 }
 
+// The stock warnings come from the figures each week, also while the sound
+// waits out its countdown, and stay while their cause lasts: the cases the
+// players met, week by week.
+TEST_F(DateTest, AStockWarningStaysWhileItsCauseLasts) {
+  MessageSpeed = 255;
+  DayCounter = 400;
+  struct Week {
+    u32 stock, production, demand;
+    bool showing;
+  };
+  struct Case {
+    const char* what;
+    WarningCause cause;
+    const char* start;
+    std::vector<Week> weeks;
+  } cases[] = {
+      {"5.7 weeks of stock growing by 180 a week",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion: Das Lager reicht 5 Wochen.",
+       {{4000, 1180, 1000, false}, {5700, 1180, 1000, true}}},
+      {"9.9 weeks growing by 160",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion: Das Lager reicht 9 Wochen.",
+       {{9900, 1160, 1000, true}}},
+      {"a price nobody pays: no buyers, the stock grows",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion: niemand kauft, das Lager w\xE4\x63hst um 1429/W.",
+       {{60000, 1429, 0, true}, {61429, 1429, 0, true}}},
+      {"the stock stays while it lasts four weeks, then ends",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion:",
+       {{6000, 1200, 1000, true}, {4500, 1200, 1000, true}, {3500, 1200, 1000, false}}},
+      {"three weeks of stock is a cushion",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion:",
+       {{3000, 1200, 1000, false}}},
+      {"demand 191 against an output of 124, the stock runs down and up",
+       WarningCause::kLowStock,
+       "Lager knapp: Nachfrage 191/W, Produktion 124/W.",
+       {{115, 124, 191, true},
+        {300, 124, 191, true},
+        {700, 124, 191, true},
+        {800, 124, 191, false}}},
+      {"a strike: 828 wanted, 635 made",
+       WarningCause::kLowStock,
+       "Lager knapp: Nachfrage 828/W, Produktion 635/W.",
+       {{600, 635, 828, true}, {900, 635, 828, true}}},
+      {"the output meets demand again",
+       WarningCause::kLowStock,
+       "Lager knapp:",
+       {{0, 100, 191, true}, {200, 200, 191, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetNewsTicker();
+    for (const Week& w : c.weeks) {
+      SCOPED_TRACE(w.stock);
+      // The sound's countdown still runs: the line does not wait for it.
+      StockWarningCountdown = 40;
+      u8 f[12];
+      ByteWriter out(f, sizeof f);
+      out.U32(w.stock);
+      out.U32(w.production);
+      out.U32(w.demand);
+      plrPlayer.HandleCoreMessage(CoreMsgId::kProductFigures, f, sizeof f, nullptr);
+      Date(static_cast<u16>(DayCounter + 7));
+      EXPECT_EQ(WarningShowing(c.cause), w.showing);
+      EXPECT_EQ(TickerLines(c.start), w.showing ? 1 : 0);
+    }
+  }
+  plrPlayer.Clear();
+  ResetNewsTicker();
+  DayCounter = 0;
+}
+
+// A strike at an own office: one line while it lasts, and a line of the
+// same kind when it is over.
+TEST_F(DateTest, AStrikeShowsALineWhileItLastsAndSaysWhenItEnds) {
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  u8 regions[3 * kClientRegionSize] = {};
+  std::strcpy(reinterpret_cast<char*>(regions + 2 * kClientRegionSize), "Quenmere Downs");
+  UseRegions(regions, 2);
+  OfficeRecord site;
+  site.level[BuildingKind::kProduction] = 1;
+  site.staff.count[StaffKind::kWorkers] = 10;
+  plrPlayer.offices[2] = &site;
+  Days(3);
+  EXPECT_EQ(TickerLines("Streik"), 0);
+  site.cardEffects = OfficeCardEffect::kOnStrike;
+  Days(14);
+  EXPECT_EQ(TickerLines("Streik in Quenmere Downs: dort ruht die Arbeit, bis er endet."), 1);
+  EXPECT_TRUE(WarningShowing(WarningCause::kStrike));
+  // Short of stock meanwhile: the line names the strike, not more workers.
+  plrPlayer.design.stock = 600;
+  plrPlayer.design.weeklyProduction = 635;
+  plrPlayer.design.demand = 828;
+  Days(1);
+  EXPECT_EQ(
+      TickerLines("Lager knapp: Nachfrage 828/W, Produktion 635/W. Streik in Quenmere Downs."), 1);
+  plrPlayer.design = {};
+  Days(1);
+  site.cardEffects = 0;
+  Days(1);
+  EXPECT_FALSE(WarningShowing(WarningCause::kStrike));
+  EXPECT_EQ(TickerLines("Streik in Quenmere Downs: dort ruht"), 0);
+  EXPECT_EQ(TickerLines("Streik in Quenmere Downs beendet: dort wird wieder gearbeitet."), 1);
+  Days(7);
+  EXPECT_EQ(TickerLines("Streik"), 1) << "the end is told once";
+  plrPlayer.offices[2] = nullptr;
+  plrPlayer.Clear();
+  ResetNewsTicker();
+}
+
 // A finished factory with no workers produces nothing: one line names the
 // region until workers are hired; a factory still being built names none.
 // A region left without an executive loses its reach: one line while it

@@ -25,6 +25,7 @@
 #include "screens/map_view.h"
 #include "shell/shell.h"
 #include "sim/buildings.h"
+#include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "testing/screen_stand_ins.h"
 #include "widgets/control_table.h"
@@ -225,6 +226,24 @@ TEST_F(CompanyScreensTest, TheFirstYearByClicks) {
   EXPECT_EQ(Companies[0]->regionUnderResearch, target);
   EXPECT_FALSE(research->bar->hidden());
   Save("side_panel_research_running");
+  // Another unexplored region meanwhile: no button, and the page says that
+  // one exploration runs at a time.
+  for (u8 r = 1; r <= ClientRegionCount; ++r) {
+    if (r == target || RegionRevealedTo(r, plrPlayer.index) || RegionPopulation(r) == 0) continue;
+    Select(r);
+    Frames(1);
+    Save("side_panel_research_one_at_a_time");
+    EXPECT_FALSE(research->Buy());
+    EXPECT_EQ(Companies[0]->regionUnderResearch, target);
+    bool told = false;
+    for (u32 i = 0; i < NewsTicker.count; ++i)
+      told = told || std::strstr(NewsTicker.lines[i], "nur eine Erkundung zur Zeit") != nullptr;
+    EXPECT_TRUE(told) << "the refusal names no reason";
+    break;
+  }
+  ASSERT_TRUE(MapPoint(target, kBesideMarkers, &x, &y));
+  ClickMap(x, y);
+  ASSERT_EQ(SelectedRegion, target);
   RunWeeks(4);
   ASSERT_TRUE(Regions[target].researchedBy & 1u) << "the research revealed the region";
   // Revealed now, a plain click on it while a unit list's number is
@@ -450,6 +469,9 @@ TEST_F(CompanyScreensTest, LabelsFitTheirControls) {
       {&Font2Def, "Neues Geb\xE4ude f\xFCr Region", 264 - 16},
       {&Font2Def, "Schon 1 in der Region", 264 - 86},
       {&Font2Def, "Wirtschaftszentrum $99M", 264 - 86},
+      {&Font2Def, "Wirtschaftszentrum: Nicht bis Jahr 2", 264 - 86},
+      {&Font2Def, "Personal: 9999, Aussto\xDF bis ca. 99,999,999/W", 215 - 7},
+      {&Font2Def, ResearchRegionPage::kOneExplorationText, 193},
   };
   for (const auto& t : texts) EXPECT_LE(width(*t.font, t.text), t.room) << t.text;
 }

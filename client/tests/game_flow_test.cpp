@@ -1,9 +1,11 @@
 // Whole games through the client: started as the setup window starts one,
 // run on the driven clock with the frame, steered with the keys and the
 // game menu, and ended on the results screen.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "client_fixture.h"
 #include "frame/screen_seams.h"
@@ -126,10 +128,25 @@ TEST_F(GameFlowTest, ASinglePlayerGameRunsPausesAndEndsOnTheResultsScreen) {
   EXPECT_TRUE(FrameWindows().gameMenu->hidden());
   EXPECT_EQ(CorePaused, 0u);
 
-  // The menu's "Hauptmenü" retires: the Core removes the player and the
-  // client ends on the results screen with its bars filled.
+  // The menu's "Hauptmenü" first asks; "Zurück" and Escape keep the game.
   Key(0x1B);
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  Frames(1);
+  EXPECT_TRUE(ServerActive);
+  EXPECT_TRUE(FrameWindows().gameMenu->asking == GameMenuWindow::Leave::kToMainMenu);
+  EXPECT_EQ(ModalWindow, FrameWindows().gameMenu);
+  Save("game_04_leave_question");
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveCancelled);
+  EXPECT_FALSE(FrameWindows().gameMenu->asking == GameMenuWindow::Leave::kToMainMenu);
+  EXPECT_FALSE(FrameWindows().gameMenu->hidden());
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  Key(0x1B);
+  EXPECT_FALSE(FrameWindows().gameMenu->asking == GameMenuWindow::Leave::kToMainMenu);
+  EXPECT_TRUE(ServerActive);
+  // Confirmed, it retires: the Core removes the player and the client ends
+  // on the results screen with its bars filled.
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   EXPECT_FALSE(ServerActive);
   EXPECT_EQ(GameUiActive, 0u);
@@ -189,7 +206,7 @@ TEST_F(GameFlowTest, TheGameMenusEndQuitsTheProgram) {
 }
 
 // A joined player's "Ende" asks once more, in the menu itself, before it
-// quits; "Spiel fortsetzen" drops the question.
+// quits; "Zurück" and closing the menu drop the question.
 TEST_F(GameFlowTest, TheGameMenusEndAsksAJoinedPlayerFirst) {
   StartSinglePlayer(1);
   GameMode = GameModeKind::kJoined;
@@ -199,16 +216,17 @@ TEST_F(GameFlowTest, TheGameMenusEndAsksAJoinedPlayerFirst) {
   ClickButton(menu, GameMenuButton::kQuit);
   EXPECT_EQ(ShutdownKind, 0u);
   EXPECT_FALSE(menu->hidden());
-  EXPECT_TRUE(menu->askingToQuit);
+  EXPECT_EQ(menu->asking, GameMenuWindow::Leave::kQuitProgram);
   Frames(1);
   Save("game_menu_asks_to_quit");
-  ClickButton(menu, GameMenuButton::kContinue);
-  EXPECT_TRUE(menu->hidden());
-  Key(0x1B);
-  EXPECT_FALSE(menu->askingToQuit);
+  ClickButton(menu, GameMenuButton::kLeaveCancelled);
+  EXPECT_EQ(menu->asking, GameMenuWindow::Leave::kNone);
   ClickButton(menu, GameMenuButton::kQuit);
-  ASSERT_TRUE(menu->askingToQuit);
-  ClickButton(menu, GameMenuButton::kQuit);  // its frame ends the game and the menu
+  Key(0x1B);
+  EXPECT_EQ(menu->asking, GameMenuWindow::Leave::kNone);
+  ClickButton(menu, GameMenuButton::kQuit);
+  ASSERT_EQ(menu->asking, GameMenuWindow::Leave::kQuitProgram);
+  ClickButton(menu, GameMenuButton::kLeaveConfirmed);  // its frame ends the game and the menu
   EXPECT_EQ(ShutdownKind, 2u);
   GameMode = GameModeKind::kSinglePlayer;
 }
@@ -287,6 +305,7 @@ TEST_F(GameFlowTest, TheJanuaryAutosaveWritesTempSavWhichLoadsBack) {
   // Back through the Core's loader: the game is the saved one again.
   Key(0x1B);
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);
@@ -297,6 +316,46 @@ TEST_F(GameFlowTest, TheJanuaryAutosaveWritesTempSavWhichLoadsBack) {
   EXPECT_EQ(GameUiActive, 1u) << "the loaded game did not reach the client";
   EXPECT_EQ(CurrentScreen, Screen::kMain);
   Save("game_loaded_autosave");
+}
+
+// Leaving on the first day of a year: the Core's scores have just begun
+// again at 1 each, and the results show the shares of the year that closed.
+TEST_F(GameFlowTest, TheResultsOnTheFirstOfJanuaryShowTheClosedYearsShares) {
+  StartSinglePlayer(3);
+  Fastest();
+  // The test world's first year sells next to nothing: in December the
+  // Core's scores are given the spread of a played year.
+  for (int i = 0; i < 40000 && ServerActive && GameCalendar.month < 11; ++i) Frames(1);
+  ASSERT_EQ(GameCalendar.month, 11);
+  const u32 played[4] = {9000, 3000, 1500, 500};
+  for (u32 s = 0; s < 4; ++s) YearlyScores[s] = played[s];
+  for (int i = 0; i < 40000 && ServerActive && GameCalendar.year < 1; ++i) Frames(1);
+  ASSERT_EQ(GameCalendar.year, 1);
+  ASSERT_EQ(GameCalendar.month, 0);
+  ASSERT_LE(GameCalendar.day, 7);
+  u32 closed[kCompanySlots];
+  std::copy(std::begin(ClientYearlyScores), std::end(ClientYearlyScores), closed);
+  Key(0x1B);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
+  Frames(2);
+  ASSERT_FALSE(ServerActive);
+  ASSERT_EQ(screens.endId, CoreMsgId::kPlayerRemoved);
+  for (const PlayerResults& r : screens.sent) EXPECT_LE(r.yearlyScore, 1u);
+  const ResultsWindow* results = FrameWindows().results;
+  ASSERT_EQ(results->rowCount, 4);
+  u64 sum = 0;
+  for (u32 s = 0; s < 4; ++s) sum += closed[s];
+  ASSERT_GT(sum, 4u);
+  std::set<u32> shares;
+  for (u32 row = 0; row < results->rowCount; ++row) {
+    const u8 slot = results->rowSlot[row];
+    EXPECT_EQ(results->Cell(4, row)->target, closed[slot] * 100 / sum) << int(slot);
+    shares.insert(results->Cell(4, row)->target);
+  }
+  EXPECT_GT(shares.size(), 1u) << "every company shows the same share";
+  Frames(3);
+  Save("game_results_on_1_january");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -66,6 +67,7 @@ inline double WorstLabelContrast(Canvas* display, const _FontDef* def, i16 x, i1
 // columns [left, right). Rows are the window's own.
 struct TitleBarRows {
   int line = -1;
+  int firstAbove = -1;  // the first text row above the line, -1 for none
   int lastAbove = -1;   // the last text row above the line, -1 for none
   int firstBelow = -1;  // the first text row below it, -1 for none
   bool onLine = false;  // text pixels on the line's row
@@ -85,6 +87,7 @@ inline TitleBarRows FindTitleBarRows(Canvas* display, i16 ox, i16 oy, i16 lineX,
   for (int y = 0; y < 60; ++y)
     for (int x = left; x < right; ++x) {
       if (PixelLuminance565(pixel(x, y)) <= 0.6) continue;
+      if (y < r.line && r.firstAbove < 0) r.firstAbove = y;
       if (y < r.line) r.lastAbove = y;
       if (y == r.line) r.onLine = true;
       if (y > r.line && r.firstBelow < 0) r.firstBelow = y;
@@ -92,3 +95,18 @@ inline TitleBarRows FindTitleBarRows(Canvas* display, i16 ox, i16 oy, i16 lineX,
   display->Unlock();
   return r;
 }
+
+// A window's title on the last frame stands in its title bar with as much
+// room above it as below it, clear of the bar's bottom line; the title's
+// pixels are looked for in the window's columns [left, right).
+#define EXPECT_TITLE_CENTRED(display, window, left, right)                            \
+  do {                                                                                \
+    const MWin* w_ = (window);                                                        \
+    const TitleBarRows rows_ = FindTitleBarRows(                                      \
+        (display), w_->x, w_->y, static_cast<i16>(w_->width - 12), (left), (right));  \
+    EXPECT_FALSE(rows_.onLine) << "the title touches the line at row " << rows_.line; \
+    ASSERT_GE(rows_.firstAbove, 0) << "no title above the line " << rows_.line;       \
+    const int above_ = rows_.firstAbove, below_ = rows_.line - 1 - rows_.lastAbove;   \
+    EXPECT_LE(std::abs(above_ - below_), 3)                                           \
+        << "rows above the title " << above_ << ", below it " << below_;              \
+  } while (0)

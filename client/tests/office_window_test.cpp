@@ -6,6 +6,7 @@
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
 #include "font/font.h"
+#include "font/wrap_text.h"
 #include "frame/game_screens.h"
 #include "link/dispatch.h"
 #include "map/region_manager.h"
@@ -157,6 +158,30 @@ TEST_F(OfficeWindowTest, TheStaffSliderComesWhenTheSelectedBuildingFinishes) {
   EXPECT_EQ(home->staff.count[StaffKind::kEngineers], before + 1) << "an engineer is hired";
 }
 
+// A sales office has no staff: its panel says whom it makes the product
+// known to and what the next level adds, and no line leaves the panel.
+TEST_F(OfficeWindowTest, TheSalesOfficeSaysWhatItAndItsNextLevelDo) {
+  OfficeWindow* w = OpenHomeOffice();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(CoreHomeOffice()->level[BuildingKind::kSalesOffice], 1);
+  w->selectedSlot = BuildingKind::kSalesOffice;
+  w->staff->SelectKind();
+  w->Refresh();
+  Frames(2);
+  ASSERT_FALSE(w->staff->about->hidden());
+  EXPECT_STREQ(w->staff->about->text(),
+               "Macht Ihr Produkt in dieser Region bekannt. Verkaufsb\xFCro (n\xE4"
+               "chste Stufe): hier und in den Nachbarregionen.");
+  Save("office_sales_office");
+  EXPECT_EQ(SalesOfficeText(3), "Macht Ihr Produkt bis zwei Regionen weit bekannt.");
+  EXPECT_EQ(SalesOfficeText(0), "");
+  // Another plot takes the text away.
+  w->selectedSlot = BuildingKind::kProduction;
+  w->staff->SelectKind();
+  w->Refresh();
+  EXPECT_TRUE(w->staff->about->hidden());
+}
+
 TEST_F(OfficeWindowTest, TheStaffThumbIsDrawnInsideItsTrackAtEitherEnd) {
   OfficeWindow* w = OpenHomeOffice();
   ASSERT_NE(w, nullptr);
@@ -216,6 +241,7 @@ TEST_F(OfficeWindowTest, TheStaffThumbStandsAtTheCount) {
   ASSERT_EQ(track->position(), cap - 1);
   FrameWindows().gameMenu->Open();
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ClickButton(FrameWindows().results, 1);
   std::string error;

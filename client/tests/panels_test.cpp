@@ -14,8 +14,10 @@
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "controls/text_entry.h"
+#include "controls/text_label.h"
 #include "font/wrap_text.h"
 #include "frame/game_screens.h"
+#include "frame/screen_seams.h"
 #include "fresh_process.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
@@ -36,6 +38,8 @@
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
+#include "widgets/window_text.h"
+#include "windows/modal.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -141,6 +145,22 @@ TEST_F(PanelsTest, ThePriceTypedIsTheCoresPriceAndTheFirstPaintHasItsSums) {
   EXPECT_EQ(panel->priceToConfirm, 0u);
   ClickButton(panel, 0);
   EXPECT_TRUE(panel->hidden());
+
+  // The yearly report opens by itself while a price is being typed: the
+  // entry keeps what was typed and takes the keys again once it closes.
+  Show(LeftPanel::kProduction);
+  Click(panel->priceEntry);
+  Key(0x23);
+  for (int i = 0; i < 7; ++i) Key(0x08);
+  Type("12");
+  Screens().OpenGameWindow(GameWindow::kYearlyReport);
+  ASSERT_NE(ModalWindow, nullptr);
+  Key(0x1B);
+  ASSERT_EQ(ModalWindow, nullptr);
+  Type("34");
+  Key(0x0D);
+  Frames(2);
+  EXPECT_EQ(Own().product.price, 1234u);
 }
 
 TEST(ProductionOutlookTest, StockInWeeksOfDemandAndItsWeeklyTrend) {
@@ -183,6 +203,21 @@ TEST_F(PanelsTest, AResearchChosenByClicksRunsInTheCoreAndItsTechnologyEntersThe
   ClickAt(panel->available, 20, 9);
   ASSERT_EQ(panel->selectedTech, first);
   Save("research_panel_selected");
+  // Each effect says its way in its word: "senkt ... um 20%", never "-20%".
+  u32 lowering = 0;
+  for (const ListItem* item = panel->available->firstItem(); item; item = item->next) {
+    panel->selectedTech = static_cast<u8>(item->data);
+    panel->UpdateStatus();
+    for (const TextLabel* l : panel->effects) {
+      if (!l || l->hidden() || !l->text()) continue;
+      const std::string text = l->text();
+      if (text.rfind("senkt", 0) == 0) ++lowering;
+      EXPECT_EQ(text.find('-'), std::string::npos) << text;
+    }
+  }
+  EXPECT_GT(lowering, 0u) << "no technology lowers a figure";
+  panel->selectedTech = static_cast<u8>(first);
+  panel->UpdateStatus();
 
   // The ids of the panel's children are each its own.
   std::vector<u16> ids;
@@ -472,6 +507,16 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
                        "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr $700 Millionen "
                        "umsetzen."),
             445);
+  // The campaign's upkeep, its points and where it begins, the longest home
+  // name cut as the panel cuts it, end inside the description's box.
+  char home[32] = "Tidemarrow Reach and Grisholm";
+  font.ActivateFont(&Font2Def, 1);
+  FitText(font, home, sizeof home, MarketingPanel::kHomeNameWidth);
+  char start[96];
+  std::snprintf(start, sizeof start, MarketingPanel::kStartText, home);
+  for (const char* line : {"Wartung: 9999 Pts. je Woche", MarketingPanel::kPointsText,
+                           static_cast<const char*>(start)})
+    EXPECT_LE(width(Font2Def, line), MarketingPanel::kTextBoxWidth) << line;
 }
 
 // What the Core holds that a refused order would change.

@@ -11,6 +11,7 @@
 
 #include "client_fixture.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "offices/welcome_window.h"
@@ -226,19 +227,30 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
     plrPlayer.design = {};
     const std::vector<std::string> explore = {
         "Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen."};
+    // Leading by presence is not leading: a rival that sells more leads
+    // (the sales of the regions where the player's complaint came from).
     struct Map {
       const char* what;
       bool secondRevealed, thirdRevealed;
       u16 secondLeader;
       u32 fourthPopulation;
+      u32 rivalSoldHere, ownSoldSecond, rivalSoldSecond;
       bool line;
-    } maps[] = {{"an unexplored region with buyers", true, false, 0, 0, true},
-                {"a rival leads a known region", true, false, 1, 0, false},
-                {"every region with buyers explored", true, true, 0, 0, false},
-                {"only a region without buyers unexplored", true, true, 0, 0, false},
-                {"two unexplored, one of them empty", false, true, 0, 0, true}};
+    } maps[] = {
+        {"an unexplored region with buyers", true, false, 0, 0, 0, 10, 0, true},
+        {"a rival leads a known region", true, false, 1, 0, 0, 10, 0, false},
+        {"every region with buyers explored", true, true, 0, 0, 0, 10, 0, false},
+        {"only a region without buyers unexplored", true, true, 0, 0, 0, 10, 0, false},
+        {"two unexplored, one of them empty", false, true, 0, 0, 0, 10, 0, true},
+        {"a rival sells more here", true, false, 0, 0, 76, 10, 0, false},
+        {"a rival sells in a known region, the player not", true, false, 0, 0, 0, 0, 217, false},
+        {"a rival sells as many, not more", true, false, 0, 0, 30, 10, 10, true}};
     for (const Map& m : maps) {
       SCOPED_TRACE(m.what);
+      RegionUnitsSold[region][1] = m.rivalSoldHere;
+      for (u32 k = 1; k <= 3; ++k) RegionUnitsSold[k][0] = 10;
+      RegionUnitsSold[2][0] = m.ownSoldSecond;
+      RegionUnitsSold[2][1] = m.rivalSoldSecond;
       set(1, 80000, true, 0);
       set(2, 60000, m.secondRevealed, m.secondLeader);
       set(3, 90000, m.thirdRevealed, 0);
@@ -247,6 +259,7 @@ TEST(ReportWordsTest, TheSalesAdviceNamesEachCauseItCanCompute) {
     }
     ClientRegions = savedRegions;
     ClientRegionCount = savedCount;
+    for (u32 k = 1; k <= 3; ++k) RegionUnitsSold[k][0] = RegionUnitsSold[k][1] = 0;
   }
   for (u32 s = 0; s < 2; ++s) ClientPlayerSlots[s] = saved[s];
   RegionUnitsSold[region][0] = RegionUnitsSold[region][1] = RegionDemand[region][0] = 0;
@@ -416,6 +429,7 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   ASSERT_FALSE(report->hidden());
   Frames(3);
   Save("yearly_report");
+  EXPECT_TITLE_CENTRED(DisplayCanvas(), report, 20, 200);
   Frames(1);
   // The same year with a new executive, as the report shows it then.
   const u16 cameYear = SalesExecCameYear;
@@ -477,6 +491,7 @@ TEST_F(ReportScreensTest, TheSalesAnalysisComparesTheRegionsLeader) {
   EXPECT_EQ(ModalWindow, sales);
   Frames(3);
   Save("sales_analysis");
+  EXPECT_TITLE_CENTRED(DisplayCanvas(), sales, 21, 250);
   // A region where the analysis finds more than one cause, for review.
   {
     const u8 first = SelectedRegion;
@@ -575,6 +590,7 @@ TEST_F(ScreensGameTest, ThreeGamesInARowLeaveNoWindowBehind) {
     ASSERT_GT(LiveWindowCount(), before + 40);
     Key(0x1B);
     ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
     Frames(2);
     ASSERT_EQ(GameUiActive, 0u);
     ASSERT_NE(FrameWindows().results, nullptr);

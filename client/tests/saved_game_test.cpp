@@ -11,6 +11,7 @@
 #include "controls/text_entry.h"
 #include "controls/text_label.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "market/market.h"
@@ -287,9 +288,19 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   ClickLine(save->slots, 2);
   ASSERT_EQ(save->SelectedSlot(), 3u);
   Save("save_window");
+  {
+    // The title stands inside the title bar, clear of its bottom line.
+    const TitleBarRows rows =
+        FindTitleBarRows(DisplayCanvas(), save->x, save->y, 30, 100, save->width - 100);
+    EXPECT_FALSE(rows.onLine);
+    EXPECT_GE(rows.lastAbove, 0) << "no title above the line " << rows.line;
+  }
   Frames(1);
   ClickButton(save, SaveWindowControl::kConfirm);
   EXPECT_TRUE(save->hidden());
+  // The window just closes: a line says the game was written.
+  EXPECT_EQ(std::string(NewsTicker.lines[NewsTicker.count - 1]).rfind("Spiel gespeichert: \"", 0),
+            0u);
   EXPECT_EQ(CorePaused, pausedBefore) << "closing restores the pause";
   const std::vector<u8> first = ReadFile(playerDir_ / "sg3.sav");
   ASSERT_GT(first.size(), kSaveHeaderSize);
@@ -316,6 +327,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   // Back to the menu; the tables are those of no game.
   Key(0x1B);
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);
@@ -445,6 +457,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
 
   FrameWindows().gameMenu->Open();
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);

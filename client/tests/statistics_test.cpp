@@ -4,6 +4,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "frame/game_screens.h"
+#include "label_contrast.h"
 #include "offices/welcome_window.h"
 #include "player/office_record.h"
 #include "testing/screen_stand_ins.h"
@@ -99,6 +100,7 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
   EXPECT_EQ(w->graph->maximum, 100000000u);
   Frames(3);
   Save("statistics_window");
+  EXPECT_TITLE_CENTRED(DisplayCanvas(), w, 15, 200);
   Frames(1);
   // A long name stops inside the legend's frame.
   const PlayerSlot kept = ClientPlayerSlots[0];
@@ -135,6 +137,11 @@ TEST_F(StatisticsTest, AfterTwoYearsTheWindowShowsTheRevenueOfTheActiveSlots) {
 
   ClickButton(w, StatisticsControl::kFirstScale + 2);
   EXPECT_EQ(w->timeScale, 2);
+  // Years: the two played span the axis, which says how far back it goes.
+  EXPECT_EQ(w->graph->pointCount, 2u);
+  EXPECT_EQ(StatisticsWindow::YearsShown(), 2u);
+  Frames(3);
+  Save("statistics_years");
   // A category chosen at a higher level stays drawn after its button hides.
   w->category = 4;
   w->Refresh();

@@ -506,6 +506,13 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r == home; }, &x, &y, &region));
   ClickView(x, y, platform::MouseButton::kLeft);
   EXPECT_EQ(SelectedRegion, home);
+  {
+    // The legends under the share and wishes views fit the panel's width.
+    Font font(GameSprites);
+    font.ActivateFont(&Font2Def, 1);
+    for (const char* text : {RegionView::kShareLegend, RegionView::kWishesLegend})
+      EXPECT_LE(font.QueryStringWidth(text, static_cast<u16>(std::strlen(text))), 189) << text;
+  }
   for (u8 mode = 1; mode <= 7; ++mode) {
     SetMapMode(mode);
     Frames(1);

@@ -348,20 +348,21 @@ TEST_F(WorldTablesTest, AStandingWarningStaysShownAboveTheNewsUntilItsCauseEnds)
   EXPECT_NE(std::string(NewsTicker.lines[0]), idle);
   EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, "news 10", "news 11"}));
   EXPECT_EQ(Shown(2), (std::vector<std::string>{idle, "news 11"}));
-  // A second warning: both on the main screen, the older one in the office's
-  // two rows, and the newest news keeps its row.
+  // A second, weightier warning: both on the main screen, the weightier one
+  // first and alone in the office's two rows, and the newest news keeps its
+  // row.
   WarnOnce(WarningCause::kNoMoney);
   AppendNewsText("news 12", 1);
-  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, broke, "news 12"}));
-  EXPECT_EQ(Shown(2), (std::vector<std::string>{idle, "news 12"}));
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{broke, idle, "news 12"}));
+  EXPECT_EQ(Shown(2), (std::vector<std::string>{broke, "news 12"}));
   // Every news line aged out: the warnings fill the rows.
   for (int t = 0; t < 300; ++t) AgeNewsTicker(true);
   ASSERT_EQ(NewsTicker.count, 0u);
-  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, broke}));
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{broke, idle}));
   // A warning shown from its text alone still follows the figures.
   plrPlayer.money = static_cast<u32>(-2000);
   ReviewWarningCauses();
-  EXPECT_EQ(Shown(3)[1],
+  EXPECT_EQ(Shown(3)[0],
             "Kein Geld mehr: Kasse $-200,000. Senken Sie die Kosten, sonst droht die Pleite.");
   // Causes that end take their rows away; the news is the last lines again.
   for (int i = 0; i < 4; ++i) AppendNewsText(("later " + std::to_string(i)).c_str(), 1);
@@ -375,15 +376,33 @@ TEST_F(WorldTablesTest, AStandingWarningStaysShownAboveTheNewsUntilItsCauseEnds)
   EXPECT_FALSE(WarningShowing(WarningCause::kResearchIdle));
   EXPECT_EQ(Shown(3), (std::vector<std::string>{"later 1", "later 2", "later 3"}));
   plrPlayer.Clear();
-  // More warnings than rows and nothing else in the ticker: the older one
-  // has the row.
+  // More warnings than rows and nothing else in the ticker: the weightier
+  // one has the row, and of two alike the older.
   ResetNewsTicker();
   ResetWarningCauses();
   plrPlayer.money = static_cast<u32>(-1044);
   WarnOnce(WarningCause::kResearchIdle);
   WarnOnce(WarningCause::kNoMoney);
-  EXPECT_EQ(Shown(1), (std::vector<std::string>{idle}));
-  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, broke}));
+  EXPECT_EQ(Shown(1), (std::vector<std::string>{broke}));
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{broke, idle}));
+  // The players' case: a stock that grows unsold came after an idle factory
+  // and an exploration on offer, and still has a row of the office's two.
+  ResetNewsTicker();
+  ResetWarningCauses();
+  plrPlayer.money = 1000000;
+  plrPlayer.design.stock = 29599;
+  plrPlayer.design.weeklyProduction = 1837;
+  plrPlayer.design.demand = 394;
+  DayCounter = 3650;
+  WarnOnce(WarningCause::kResearchIdle);
+  WarnOnce(WarningCause::kExploreIdle);
+  WarnOnce(WarningCause::kOverproduction);
+  AppendNewsText("news", 1);
+  EXPECT_EQ(Shown(2), (std::vector<std::string>{"\xDC"
+                                                "berproduktion: Das Lager reicht 75 Wochen. "
+                                                "Preis senken, weniger Arbeiter.",
+                                                "news"}));
+  DayCounter = 0;
   plrPlayer.Clear();
 }
 
@@ -611,7 +630,9 @@ TEST_F(WorldTablesTest, TheRegionViewsDrawInsideThemselvesAndLeaveTheGraphToItsC
         }
       EXPECT_EQ(outside, 0u);
       if (mode == MapModeId::kMarketShare) {
-        EXPECT_EQ(drawn, 0u) << "the view's own paint draws no line (no fonts here)";
+        // The map legend's 16 bands of 7 by 9 pixels, and no line of the graph
+        // (no fonts here).
+        EXPECT_EQ(drawn, 16u * 7 * 9) << "the view's own paint draws a line of the graph";
       } else if (mode != MapModeId::kWishes) {  // its bars need the font's height
         EXPECT_GT(drawn, 0u) << "no bar drawn";
       }

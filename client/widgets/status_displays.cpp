@@ -47,6 +47,30 @@ void Detach(T* self) {
 
 }  // namespace
 
+PauseSign::PauseSign(MWin* parentWindow, Canvas* target, SpriteManager* sprites, i16 left, i16 top,
+                     i16 wide)
+    : MWin(parentWindow),
+      font(sprites),
+      pace_(Notice::kGamePace, this, [](PauseSign& s) { s.Invalidate(); }) {
+  canvas = target;
+  spriteManager = sprites;
+  SetPosition(left, top);
+  SetSize(wide, 15);
+  backgroundMode = 0;
+  paint = &PauseSign::Paint;
+}
+
+void PauseSign::Paint(MWin* window) {
+  auto* s = static_cast<PauseSign*>(window);
+  if (!UiPaused || !s->canvas || !PrepareFont(s, s->font, &Font2Def)) return;
+  const ScreenPoint o = ScreenOrigin(s);
+  s->canvas->SetColor(palette::kInk);
+  s->canvas->FillRect(o.x, o.y, static_cast<i16>(o.x + s->width - 1),
+                      static_cast<i16>(o.y + s->height - 1));
+  const i16 x = static_cast<i16>((s->width - TextWidth(s->font, kText)) / 2);
+  DrawShadowText(s, s->font, &Font2Def, x < 2 ? 2 : x, 3, kText, palette::kLoss, palette::kBlack);
+}
+
 DateDisplay::DateDisplay(MWin* parent, Canvas* target, SpriteManager* sprites)
     : MWin(parent), font(sprites) {
   canvas = target;

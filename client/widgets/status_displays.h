@@ -37,6 +37,22 @@ class DateDisplay : public MWin {
   DateDisplay* owner = nullptr;
 };
 
+// Under the date while the game is paused: a sign that lasts as long as the
+// pause, which a ticker line does not. Drawn over its parent (no
+// background), so it needs no hiding: it draws nothing while the game runs.
+class PauseSign : public MWin {
+ public:
+  PauseSign(MWin* parent, Canvas* canvas, SpriteManager* sprites, i16 x, i16 y, i16 width);
+
+  static void Paint(MWin* window);
+  static constexpr const char* kText = "Pause: Leertaste";
+
+  Font font;
+
+ private:
+  NoticeHandler<PauseSign> pace_;
+};
+
 class CashDisplay : public MWin {
  public:
   CashDisplay(MWin* parent, Canvas* canvas, SpriteManager* sprites);

@@ -9,6 +9,10 @@
 
 class MWin;
 
+// The title's row in the framed windows' title bar (reports, statistics,
+// cards), whose bottom line lies at y 26: as much room above as below.
+constexpr i16 kFramedTitleY = 6;
+
 struct ScreenPoint {
   i16 x, y;
 };

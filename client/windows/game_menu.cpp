@@ -14,11 +14,11 @@
 
 namespace {
 
-ButtonSpec MenuButton(u16 id, const char* label) {
+ButtonSpec MenuButton(u16 id, const char* label, u16 row) {
   return {id,
           label,
           18,
-          static_cast<i16>(40 + 32 * id),
+          static_cast<i16>(40 + 32 * row),
           116,
           32,
           &Books.buttons20,
@@ -28,6 +28,12 @@ ButtonSpec MenuButton(u16 id, const char* label) {
           palette::kWhite,
           palette::kWhite,
           palette::kInk};
+}
+
+void QuitProgram() {
+  ShutdownKind = ShutdownKindValue::kQuitProgram;
+  ShutdownRequest = 1;
+  SendQuitRequest(plrPlayer.index);
 }
 
 }  // namespace
@@ -47,14 +53,38 @@ GameMenuWindow::GameMenuWindow(MWin* parentWindow, Canvas* target, MemManager*,
   paint = &GameMenuWindow::Paint;
   callback = &GameMenuWindow::OnMessage;
   const ButtonSpec buttons[] = {
-      MenuButton(GameMenuButton::kContinue, "Spiel fortsetzen"),
-      MenuButton(GameMenuButton::kOptions, "Optionen"),
-      MenuButton(GameMenuButton::kSave, "Spiel speichern"),
-      MenuButton(GameMenuButton::kMainMenu, LobbyLink ? "Kestrane.Net" : "Hauptmen\xFC"),
-      MenuButton(GameMenuButton::kQuit, "Ende"),
+      MenuButton(GameMenuButton::kContinue, "Spiel fortsetzen", 0),
+      MenuButton(GameMenuButton::kOptions, "Optionen", 1),
+      MenuButton(GameMenuButton::kSave, "Spiel speichern", 2),
+      MenuButton(GameMenuButton::kMainMenu, LobbyLink ? "Kestrane.Net" : "Hauptmen\xFC", 3),
+      MenuButton(GameMenuButton::kQuit, "Ende", 4),
+      MenuButton(GameMenuButton::kLeaveConfirmed, "Spiel beenden", 2),
+      MenuButton(GameMenuButton::kLeaveCancelled,
+                 "Zur\xFC"
+                 "ck",
+                 3),
   };
   MakeButtons(this, sprites, buttons);
+  ShowLeaveQuestion(Leave::kNone);
   Hide(0);
+}
+
+void GameMenuWindow::ShowLeaveQuestion(Leave question) {
+  asking = question;
+  const bool show = question != Leave::kNone;
+  if (MWin* confirm = FindChild(this, GameMenuButton::kLeaveConfirmed))
+    static_cast<Button*>(confirm)->SetText(question == Leave::kQuitProgram ? "Beenden"
+                                                                           : "Spiel beenden");
+  for (u16 id = GameMenuButton::kContinue; id <= GameMenuButton::kLeaveCancelled; ++id) {
+    MWin* b = FindChild(this, id);
+    if (!b) continue;
+    const bool question = id >= GameMenuButton::kLeaveConfirmed;
+    if (question == show)
+      b->Show();
+    else
+      b->Hide(0);
+  }
+  Invalidate();
 }
 
 GameMenuWindow::~GameMenuWindow() {
@@ -72,16 +102,9 @@ void GameMenuWindow::Open() {
   pause_.Hold(this);
 }
 
-void GameMenuWindow::AskToQuit(bool ask) {
-  askingToQuit = ask;
-  if (MWin* quit = FindChild(this, GameMenuButton::kQuit))
-    static_cast<Button*>(quit)->SetText(ask ? "Beenden" : "Ende");
-  Invalidate();
-}
-
 void GameMenuWindow::Close() {
   if (hidden()) return;
-  AskToQuit(false);
+  ShowLeaveQuestion(Leave::kNone);
   Hide(1);
   MWin::ClearKeyboardFocus();
   UnlockMouseFocus();
@@ -92,8 +115,15 @@ void GameMenuWindow::Close() {
 void GameMenuWindow::Paint(MWin* window) {
   auto* m = static_cast<GameMenuWindow*>(window);
   MWin::DefaultPaint(m);
-  DrawShadowText(m, m->font, &Font1Def, 16, 17, m->askingToQuit ? "Wirklich beenden?" : "Vendaria",
-                 palette::kWhite, palette::kInk);
+  DrawShadowText(m, m->font, &Font1Def, 16, 17, "Vendaria", palette::kWhite, palette::kInk);
+  if (m->asking != Leave::kNone) {
+    DrawShadowText(
+        m, m->font, &Font1Def, 24, 56,
+        m->asking == Leave::kQuitProgram ? "Das Programm endet." : "Das laufende Spiel endet.",
+        palette::kWhite, palette::kInk);
+    DrawShadowText(m, m->font, &Font1Def, 24, 76, "Wirklich beenden?", palette::kWhite,
+                   palette::kInk);
+  }
   m->InvalidateTree(0);
 }
 
@@ -101,7 +131,11 @@ u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
   auto* m = static_cast<GameMenuWindow*>(window);
   const u16 type = MessageType(message);
   if (type == MWM_CHAR) {
-    if ((p1 & 0xFFFF) == KEY_ESCAPE) m->Close();
+    if ((p1 & 0xFFFF) != KEY_ESCAPE) return 1;
+    if (m->asking != Leave::kNone)
+      m->ShowLeaveQuestion(Leave::kNone);
+    else
+      m->Close();
     return 1;
   }
   if (type != MWM_BUTTON_CLICKED) return 0;
@@ -122,19 +156,28 @@ u32 GameMenuWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
         Screens().AddNoticeLine(kNoNetworkSaveText);
       break;
     case GameMenuButton::kMainMenu:
+      m->ShowLeaveQuestion(Leave::kToMainMenu);
+      break;
+    case GameMenuButton::kLeaveCancelled:
+      m->ShowLeaveQuestion(Leave::kNone);
+      break;
+    case GameMenuButton::kLeaveConfirmed:
+      if (m->asking == Leave::kQuitProgram) {
+        m->Close();
+        QuitProgram();
+        break;
+      }
       m->Close();
       SendRetireRequest(plrPlayer.index);
       break;
     case GameMenuButton::kQuit:
       // A joined player leaves a game that others play on: asked once more.
-      if (GameMode == GameModeKind::kJoined && !m->askingToQuit) {
-        m->AskToQuit(true);
+      if (GameMode == GameModeKind::kJoined) {
+        m->ShowLeaveQuestion(Leave::kQuitProgram);
         break;
       }
       m->Close();
-      ShutdownKind = ShutdownKindValue::kQuitProgram;
-      ShutdownRequest = 1;
-      SendQuitRequest(plrPlayer.index);
+      QuitProgram();
       break;
     default:
       break;

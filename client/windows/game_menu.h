@@ -15,6 +15,10 @@ constexpr u16 kOptions = 1;
 constexpr u16 kSave = 2;
 constexpr u16 kMainMenu = 3;
 constexpr u16 kQuit = 4;
+// Shown in place of the others once "Hauptmenü" (or a joined player's
+// "Ende") is clicked: the game ends only when the player confirms.
+constexpr u16 kLeaveConfirmed = 5;
+constexpr u16 kLeaveCancelled = 6;
 }  // namespace GameMenuButton
 
 class GameMenuWindow : public MWin {
@@ -29,12 +33,13 @@ class GameMenuWindow : public MWin {
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
   Font font;
-  // A joined player's "Ende" asks first: the question stands in the title
-  // and the button reads "Beenden" until the menu closes.
-  bool askingToQuit = false;
+  // What the question in place of the buttons asks to confirm: leaving the
+  // game for the main menu ("Hauptmenü"), or a joined player's "Ende",
+  // which quits the program while the others play on.
+  enum class Leave : u8 { kNone, kToMainMenu, kQuitProgram };
+  Leave asking = Leave::kNone;
 
  private:
-  void AskToQuit(bool ask);
-
+  void ShowLeaveQuestion(Leave question);
   SinglePlayerPause pause_;
 };

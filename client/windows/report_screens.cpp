@@ -207,6 +207,10 @@ YearlyReportWindow::YearlyReportWindow(MWin* parentWindow, Canvas* target, MemMa
 
 void YearlyReportWindow::Open() {
   if (!hidden()) return;
+  // The report opens by itself at the new year, maybe while a price is being
+  // typed: what was typed stays and the entry takes the keys again after.
+  MWin* focus = QueryKeyboardFocus();
+  typing = focus != this && !ModalWindow ? focus : nullptr;
   OpenStackedModal(this, &under);
   pause_.Hold(this);
 }
@@ -216,6 +220,12 @@ void YearlyReportWindow::Close() {
   CloseStackedModal(this, &under);
   NewSalesExecYear = kNoSalesExecYear;
   pause_.Release();
+  MWin* entry = typing;
+  typing = nullptr;
+  if (!entry || ModalWindow) return;
+  for (const MWin* w = entry; w; w = w->parent)
+    if (w->hidden()) return;
+  entry->SetKeyboardFocus();
 }
 
 void YearlyReportWindow::Paint(MWin* window) {
@@ -224,7 +234,7 @@ void YearlyReportWindow::Paint(MWin* window) {
   const u32 slot = plrPlayer.index & 7;
   char text[160];
   std::snprintf(text, sizeof text, " %s %d %s", "Jahr", ShownYear() - 1, "Statusbericht");
-  Text(w, 20, 15, text);
+  Text(w, 20, kFramedTitleY, text);
 
   u32 income = 0;
   double share = 0;
@@ -349,6 +359,17 @@ i32 MarketingBonus(const Region& r, u32 slot, bool termByTerm) {
   return static_cast<i32>(b + (r.campaignFactor[slot][4] - 1.0f) * 100);
 }
 
+// The company leads a region when it is its leader and no rival sells more
+// there: the leader by presence may still sell less.
+bool LeadsRegion(u32 region, u32 leader, u32 own) {
+  if (leader != own || region >= kClientRegionSlots) return false;
+  const u32 sold = RegionUnitsSold[region][own];
+  if (sold == 0) return false;
+  for (u32 p = 0; p < kCompanySlots; ++p)
+    if (p != own && RegionUnitsSold[region][p] > sold) return false;
+  return true;
+}
+
 // True when the company leads every region it has explored and some region
 // with buyers is still unexplored.
 bool UnexploredRegionsLeft(u32 own) {
@@ -357,7 +378,7 @@ bool UnexploredRegionsLeft(u32 own) {
     if (RegionPopulation(r) == 0) continue;
     if (!RegionRevealedTo(r, own))
       ++unexplored;
-    else if (ClientRegionLeader(r) != own)
+    else if (!LeadsRegion(r, ClientRegionLeader(r), own))
       return false;
   }
   return unexplored > 0;
@@ -436,7 +457,7 @@ std::vector<std::string> SalesAdvice(const Region& r, u32 region) {
   }
   // Leading every region it knows, a company finds new buyers only in the
   // regions it has not explored, where the rivals sell unseen.
-  if (r.leader == own && UnexploredRegionsLeft(own))
+  if (LeadsRegion(region, r.leader, own) && UnexploredRegionsLeft(own))
     lines.emplace_back("Alle erkundeten Regionen f\xFChren Sie. Erkunden Sie neue Regionen.");
   if (lines.size() > kSalesAdviceLines) lines.resize(kSalesAdviceLines);
   return lines;
@@ -450,7 +471,7 @@ void SalesAnalysisWindow::Paint(MWin* window) {
   const u32 own = plrPlayer.index & 7;
   char text[160];
   std::snprintf(text, sizeof text, "%s: %s", "Regionale Verkaufsanalyse", r ? r->name : "-");
-  Text(w, 21, 20, text);
+  Text(w, 21, kFramedTitleY, text);
   Text(w, 28, 40, "Regionales Preisbewu\xDFtsein:");
   if (r) Text(w, 210, 40, PriceAwarenessWord(r->wealthClass));
   const bool single = GameMode == GameModeKind::kSinglePlayer;

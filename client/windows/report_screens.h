@@ -53,10 +53,14 @@ class YearlyReportWindow : public ReportScreen {
 
   // The modal screen the report opened over, given back when it closes.
   MWin* under = nullptr;
+  // The entry the player was typing in as the report opened (the price, a
+  // chat line), which gets the keys back when it closes.
+  MWin* typing = nullptr;
 
  protected:
   void Forget(MWin* gone) override {
     if (under == gone) under = nullptr;
+    if (typing == gone) typing = nullptr;
   }
 };
 

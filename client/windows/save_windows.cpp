@@ -215,9 +215,21 @@ void LoadGameWindow::Close() {
   RestoreHolder();
 }
 
+namespace {
+
+// Centred inside the picture's title bar, whose bottom line lies at y 24.
+void TitleLine(SaveLoadWindow* w, const char* text) {
+  if (!PrepareFont(w, w->font, &Font1Def)) return;
+  const i16 x = static_cast<i16>((w->width - TextWidth(w->font, text)) / 2);
+  DrawShadowText(w, w->font, &Font1Def, x, 5, text, palette::kWhite, palette::kBlack);
+}
+
+}  // namespace
+
 void LoadGameWindow::Paint(MWin* window) {
   auto* w = static_cast<LoadGameWindow*>(window);
   MWin::DefaultPaint(w);
+  TitleLine(w, "Spiel laden");
   const u32 n = w->SelectedSlot();
   if (n && SaveSlotTable[n - 1].used) {
     const SaveSlot& slot = SaveSlotTable[n - 1];
@@ -309,6 +321,7 @@ void SaveGameWindow::Close() {
 void SaveGameWindow::Paint(MWin* window) {
   auto* w = static_cast<SaveGameWindow*>(window);
   MWin::DefaultPaint(w);
+  TitleLine(w, "Spiel speichern");
   MoneyLine(w, SaveWindowMoney());
   YearLine(w, GameCalendar.year);
   FailureLine(w, "Nicht gespeichert");
@@ -336,6 +349,10 @@ u32 SaveGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     }
     std::memcpy(SaveSlotTable[n - 1].name, saved, sizeof saved);
     w->Close();
+    // The window just closes either way: the line says the file is there.
+    char text[96];
+    std::snprintf(text, sizeof text, "Spiel gespeichert: \"%.40s\" (Spielstand %u).", saved, n);
+    Screens().AddNoticeLine(text);
     return 1;
   }
   return clicked || type == MWM_CHAR ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "windows/statistics_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -219,12 +220,22 @@ void StatisticsWindow::LoadHistory() {
                              : StatHistory::kYearlyRevenue;
   u8 index = 0;
   const u32* ring = SavedUi().StatisticsHistory(which, &index);
-  graph->SetPointCount(kStatHistoryEntries);
+  // The years shown are those played, so that a young game's few years
+  // spread over the axis instead of crowding its right end.
+  const u32 shown = which == StatHistory::kYearlyRevenue ? YearsShown() : kStatHistoryEntries;
+  const u32 skipped = kStatHistoryEntries - shown;
+  graph->SetPointCount(shown);
   for (u32 slot = 0; slot < kGraphLines; ++slot)
-    for (u32 k = 0; k < kStatHistoryEntries; ++k) {
-      const u32 entry = (index + k) % kStatHistoryEntries;
+    for (u32 k = 0; k < shown; ++k) {
+      const u32 entry = (index + skipped + k) % kStatHistoryEntries;
       graph->SetValue(slot, k, ring && IsActive(slot) ? ring[entry * kGraphLines + slot] : 0);
     }
+}
+
+u32 StatisticsWindow::YearsShown() {
+  // The closed years and at least two points, at most the history's.
+  const u32 closed = StatWeekCounter / 52;
+  return std::clamp<u32>(closed, 2, kStatHistoryEntries);
 }
 
 void StatisticsWindow::LoadCosts() {
@@ -277,7 +288,7 @@ std::string StatisticsWindow::LegendName(u32 slot) {
 void StatisticsWindow::Paint(MWin* window) {
   auto* w = static_cast<StatisticsWindow*>(window);
   MWin::DefaultPaint(w);
-  DrawShadowText(w, w->font, &Font1Def, 15, 15, kTitles[w->category % kStatCategories],
+  DrawShadowText(w, w->font, &Font1Def, 15, kFramedTitleY, kTitles[w->category % kStatCategories],
                  palette::kWhite, palette::kInk);
   char text[64], amount[kFormatNumberSize];
   if (w->category == 1) {
@@ -319,9 +330,11 @@ void StatisticsWindow::Paint(MWin* window) {
                      palette::kInk);
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 1), static_cast<i16>(foot - 12),
                    "0", palette::kWhite, palette::kInk);
+    char years[32];
+    std::snprintf(years, sizeof years, "vor %u Jahren", YearsShown());
     const char* back = w->category != 0 || w->timeScale == 1 ? "vor 200 Wochen"
                        : w->timeScale == 0                   ? "vor 50 Wochen"
-                                                             : "vor 50 Jahren";
+                                                             : years;
     DrawShadowText(w, w->font, &Font2Def, static_cast<i16>(gx + 10), static_cast<i16>(foot + 3),
                    back, palette::kWhite, palette::kInk);
     // The definition is never null here, so this cannot fail.

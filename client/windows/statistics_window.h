@@ -43,6 +43,8 @@ class StatisticsWindow : public MWin {
   std::string LegendName(u32 slot);
   static constexpr u16 kLegendX = 350;
   static constexpr u16 kLegendWidth = 474 - 12 - kLegendX;
+  // How many years the yearly graph spans: those the game has closed.
+  static u32 YearsShown();
 
   Font font;
   LineGraph* graph = nullptr;

@@ -6,6 +6,12 @@
 #include "messages/core_records.h"
 #include "world/office.h"
 
+// OfficeRecord::cardEffects bits.
+namespace OfficeCardEffect {
+constexpr u32 kMoraleCardPlayed = 0x1;
+constexpr u32 kOnStrike = 0x2;
+}  // namespace OfficeCardEffect
+
 struct OfficeRecord {
   char name[kNameSize] = {};
   u32 region = 0;

@@ -275,7 +275,8 @@ void ComputeResults() {
     r.cash = c ? c->cash : 0;
     r.unitsSold = c ? c->unitsSold : 0;
     r.grossIncome = c ? c->grossIncome : 0;
-    r.yearlyScore = YearlyScores[slot];
+    // The year so far, with the month still running, as the scores message.
+    r.yearlyScore = YearlyScores[slot] + MonthlyRevenue[slot] / 1000;
     r.paletteColour = s.colour < 8 ? CompanyColours[s.colour] : 0;
     r.strength = static_cast<u8>(Computer(slot) ? StartDifficulty + 1 : 4);
     u32 units = 0;

@@ -246,9 +246,18 @@ void PickWindow::Accept() {
   (void)SavePrefs();
 }
 
+namespace {
+constexpr const char* kTitle = "Neues Spiel: Ihre Firma";
+}  // namespace
+
 void PickWindow::Paint(MWin* window) {
   auto* p = static_cast<PickWindow*>(window);
   MWin::DefaultPaint(p);
+  // Centred inside the picture's title bar.
+  if (PrepareFont(p, p->font, &Font1Def))
+    DrawShadowText(p, p->font, &Font1Def,
+                   static_cast<i16>((p->width - TextWidth(p->font, kTitle)) / 2), 5, kTitle,
+                   palette::kWhite, palette::kBlack);
   DrawShadowText(p, p->font, &Font1Def, 58, 71, "Spezialgebiet", palette::kLabel, palette::kLabel);
   // The chosen specialisation's box is framed: its white text alone hardly
   // differs from the others' pale amber.

@@ -496,6 +496,13 @@ void SetupWindow::Paint(MWin* window) {
   auto* s = static_cast<SetupWindow*>(window);
   MWin::DefaultPaint(s);
   const bool joined = GameMode == GameModeKind::kJoined;
+  // Centred inside the picture's title bar.
+  if (PrepareFont(s, s->font, &Font1Def)) {
+    const char* title = joined ? "Netzwerkspiel" : "Neues Spiel";
+    DrawShadowText(s, s->font, &Font1Def,
+                   static_cast<i16>((s->width - TextWidth(s->font, title)) / 2), 5, title,
+                   palette::kWhite, palette::kBlack);
+  }
   if (!joined) {
     struct Heading {
       i16 x;

@@ -80,6 +80,7 @@ class FrontEndTest : public ClientGameTest {
     Key(0x1B);
     ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);
     ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
     Frames(2);
     ASSERT_FALSE(ServerActive);
     FrameWindows().results->Close();

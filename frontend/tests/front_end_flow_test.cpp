@@ -333,6 +333,7 @@ TEST_F(FrontEndTest, ASecondGameStartsAfterReturningToTheMainMenu) {
     Key(0x1B);
     ASSERT_EQ(ModalWindow, FrameWindows().gameMenu);
     ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
     for (int i = 0; i < 20 && ServerActive; ++i) Frames(1);
     ASSERT_FALSE(ServerActive);
     ASSERT_FALSE(FrameWindows().results->hidden());

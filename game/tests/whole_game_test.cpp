@@ -386,6 +386,7 @@ class WholeGameTest : public FrontEndTest {
     RunWeeks(2);
     Key(0x1B);
     ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
     Frames(2);
     ASSERT_FALSE(ServerActive);
     ASSERT_FALSE(FrameWindows().results->hidden());

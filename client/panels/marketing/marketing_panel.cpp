@@ -197,7 +197,8 @@ MarketingPanel::MarketingPanel(MWin* parentWindow, Canvas* target, MemManager* m
   description->SetPosition(210, 55);
   // As wide as the dark box behind it: at 160 our font wraps the longer texts
   // into the cost line below.
-  description->SetSize(228, 110);
+  // Five lines of 16, the longest description's, above the costs.
+  description->SetSize(228, 85);
   description->SetSpacing(16);
   description->foregroundColor = palette::kDescriptionText;
   description->backgroundMode = 0;
@@ -369,11 +370,22 @@ void MarketingPanel::Paint(MWin* window) {
   else
     std::snprintf(text, sizeof text, "%s +%d%%", "Vorz\xFCge besser wahrgenommen von:",
                   static_cast<i32>(CampaignEffect[kind]) - 100);
-  PanelText(w, font, &Font2Def, 210, 168, text, palette::kValueText);
-  std::snprintf(text, sizeof text, "%s $ %.1fM", "Kosten", CampaignCost[kind] / 1000000.0);
+  // One row higher than the figures had been, so that the points and the
+  // region the campaign begins in fit above the weeks line.
   PanelText(w, font, &Font2Def, 210, 155, text, palette::kValueText);
-  std::snprintf(text, sizeof text, "%s: %u Pts.", "Wartung", CampaignWeeklyPoints[kind]);
-  PanelText(w, font, &Font2Def, 210, 181, text, palette::kValueText);
+  std::snprintf(text, sizeof text, "%s $ %.1fM", "Kosten", CampaignCost[kind] / 1000000.0);
+  PanelText(w, font, &Font2Def, 210, 142, text, palette::kValueText);
+  std::snprintf(text, sizeof text, "%s: %u Pts. %s", "Wartung", CampaignWeeklyPoints[kind],
+                "je Woche");
+  PanelText(w, font, &Font2Def, 210, 168, text, palette::kValueText);
+  // What the points are, and where the campaign will stand: it begins in
+  // the home office's region whatever the map shows.
+  PanelText(w, font, &Font2Def, 210, 181, kPointsText, palette::kValueText);
+  char home[32];
+  std::snprintf(home, sizeof home, "%s", ClientRegionName(plrPlayer.HomeOfficeRegion()));
+  if (PrepareFont(w, font, &Font2Def)) FitText(font, home, sizeof home, kHomeNameWidth);
+  std::snprintf(text, sizeof text, kStartText, home);
+  PanelText(w, font, &Font2Def, 210, 194, text, palette::kValueText);
   w->description->SetText(kDescriptions[kind]);
   PanelText(w, font, &Font1Def, 123, 210, w->weeksLabel, palette::kValueText);
 

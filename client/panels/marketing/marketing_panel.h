@@ -45,6 +45,13 @@ class MarketingPanel : public MWin {
   ~MarketingPanel() override;
 
   u32 KindIndex() const { return negative * 3u + medium; }
+  // Under the campaign's upkeep: what its points are.
+  static constexpr const char* kPointsText = "Q-Pts: Wochenleistung Ihrer Marketingleute";
+  // Under it: where the campaign begins, the home region's name cut to
+  // kHomeNameWidth; each line ends inside the box kTextBoxWidth wide.
+  static constexpr const char* kStartText = "Beginnt in %s, dann verschieben.";
+  static constexpr u16 kHomeNameWidth = 90;
+  static constexpr u16 kTextBoxWidth = 232;
   // The rivals that can be attacked, by target button; the chosen target
   // moves to the first of them when it is none.
   void FillTargets();

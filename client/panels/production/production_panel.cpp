@@ -326,7 +326,9 @@ void ProductionPanel::Paint(MWin* window) {
     DrawColorBar(colour, 7, 0, static_cast<i16>(o.x + 125), static_cast<i16>(o.y + y - 1),
                  static_cast<i16>(o.x + 126 + width), static_cast<i16>(o.y + y + 9), w->canvas);
   }
-  std::snprintf(text, sizeof text, "%u Q-Pts", w->pointsDisplay->available);
+  // The title bar has room to say what the points are.
+  std::snprintf(text, sizeof text, "%u Q-Pts %s", w->pointsDisplay->available,
+                "(Wochenleistung Ihrer Arbeiter)");
   PanelText(w, font, &Font1Def, 36, 14, text, palette::kLabel);
   if (std::strcmp(w->priceEntry->GetText(), kInitialText) == 0) {
     std::snprintf(text, sizeof text, "%u", d.price);

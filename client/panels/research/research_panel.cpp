@@ -1,6 +1,7 @@
 #include "panels/research/research_panel.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "controls/button.h"
@@ -340,13 +341,14 @@ void ResearchPanel::UpdateStatus() {
     const i32 d = Change(TechnologyTable[selectedTech], a);
     if (d == 0) continue;
     const i32 percent = PercentChangeOf(plrPlayer.design.attribute[a], static_cast<u32>(d));
+    // The word says which way: the figures are the amount, without a sign.
     const char* word = d > 0 ? "steigert" : "senkt";
     if (a == 2)
       std::snprintf(text, sizeof text, "%s %s %s %d%% ($%d)", word, Market->attributeName[2], "um",
-                    percent, d);
+                    std::abs(percent), std::abs(d));
     else
       std::snprintf(text, sizeof text, "%s %s %s %d%%", word, Market->attributeName[a], "um",
-                    percent);
+                    std::abs(percent));
     if ((d > 0 && a <= 2) || (d < 0 && a >= 3)) l->foregroundColor = palette::kAmberRamp + 12;
     if (row < kEffectLines) {
       l->SetText(text);
@@ -433,6 +435,10 @@ u32 ResearchPanel::OnMessage(void* window, u32 message, WinParam, WinParam) {
         w->FillTechLists();
         w->available->SelectFirst();
         w->UpdateStatus();
+      } else if (plrPlayer.running && plrPlayer.queueCount >= kResearchQueueSize) {
+        // "Zufügen" on a full queue: say why nothing was added.
+        PlaySoundEffect(2);
+        ShowRefusal("Abgelehnt: h\xF6\x63hstens 4 Projekte, 1 l\xE4uft und 3 warten schon.");
       }
     } else if (id == ResearchId::kClearQueue) {
       plrPlayer.queueCount = 0;

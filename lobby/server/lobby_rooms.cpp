@@ -26,6 +26,9 @@ std::string CutTo(std::string_view s, std::size_t n) {
 // The longest company name the game keeps.
 constexpr std::size_t kMaxCompanyName = 99;
 
+// Lines a speaker of a busy channel may have ahead of the one heard least.
+constexpr u64 kSpeakerLead = 1;
+
 // The most gross income (the game's cash units) a company of our own long
 // games had by the end of each year, rounded up: 150 headless games of
 // seven computer companies (seeds 1-30 at each difficulty 0-4) played to
@@ -228,16 +231,16 @@ void LobbyServer::OnChat(Connection& c, std::string_view text) {
   ToChannel(c.channelId, EncodeChat(c.name + ": " + CutTo(text, settings_.maxChatChars)));
 }
 
-constexpr u64 kSpeakerLead = 1;
 bool LobbyServer::ChannelCarries(Connection& c) {
   Channel* ch = FindChannel(c.channelId);
   if (!ch) return false;
   const RateLimit& limit = settings_.channelChat;
   // A channel that spent half its share is busy until it has been above
   // that for twice the time its share takes to fill. While busy, lines go
-  // round by round: a speaker has a line carried only when no one who spoke
-  // lately has had fewer, so whoever is handled first in a step takes no
-  // more than the others and one who comes late is heard at once.
+  // round by round: a speaker has a line carried only while it is at most
+  // kSpeakerLead lines ahead of whoever spoke lately and had fewest, so
+  // whoever is handled first in a step takes no more than the others and
+  // one who comes late is heard at once.
   const u64 fill = static_cast<u64>(limit.burst) * limit.refillMs;
   ch->lines.Refill(limit, now_);
   if (ch->lines.tokens <= limit.burst / 2) {

@@ -94,9 +94,12 @@ struct ServerSettings {
   platform::SocketAddress listen{0, kDefaultLobbyPort};
   // The game name (in the data folder) of the high-score file.
   std::string scoreFile = "lobby.lst";
+  // The lists are as long as one block of the protocol carries whole (a
+  // channel's users, the channels, the games): the server's memory is no
+  // bound, 5 MB resident with all three full.
   u16 userCapacity = 400;  // logged-in users; a whole channel's list fits one block
-  u16 channelCapacity = 64;
-  u16 gameCapacity = 64;
+  u16 channelCapacity = 400;
+  u16 gameCapacity = 390;
   // Connections that have not logged in yet, at most, and how long one may
   // take to log in. A full queue gives the place of the longest waiting
   // connection of the address holding most to an address holding fewer.

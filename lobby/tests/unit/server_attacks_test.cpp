@@ -225,6 +225,8 @@ TEST_F(LobbyServerTest, FreshAddressesByTheHundredThousandPushOutOldRecordsAndTh
 TEST_F(LobbyServerTest, SixteenAddressesLeaveTheNewcomersShareOfTheGameAndChannelLists) {
   ServerSettings s = Logged();
   s.connects = {1000, 0};
+  s.gameCapacity = 64;
+  s.channelCapacity = 64;
   Restart(s);
   std::vector<std::unique_ptr<Unconnected>> crowd;
   std::vector<std::string> refusals;  // of the crowd's last user

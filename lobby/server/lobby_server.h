@@ -10,7 +10,8 @@
 // user chats, changes channel, creates and joins games and reads and (as the
 // host of a started game) submits its companies' high scores. Every limit
 // is a setting, and every per-address limit counts an address by its
-// network (its first prefixBits bits), as strangers change the rest.
+// network (its first prefixBits bits), as strangers change the rest; the
+// shares of the lists count the wider networks around them too.
 #pragma once
 
 #include <array>

@@ -59,3 +59,18 @@ foreach(i RANGE 0 ${last} 5)
     endif()
   endif()
 endforeach()
+
+# Every setting the program reads is named in its --help (SETTINGS: the
+# source that reads them).
+if(DEFINED SETTINGS)
+  execute_process(COMMAND "${BINARY}" --help OUTPUT_VARIABLE help TIMEOUT 30)
+  string(REGEX REPLACE "[ \n]+" " " help "${help}")
+  file(STRINGS "${SETTINGS}" lines REGEX "\"VENDARIA_[A-Z_]+\"")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "\"VENDARIA_LOBBY_([A-Z_]+)\"" name "${line}")
+    set(word "${CMAKE_MATCH_1}")
+    if(word AND NOT help MATCHES "[ ,]${word}[,. )]" AND NOT help MATCHES "VENDARIA_LOBBY_${word}")
+      message(FATAL_ERROR "--help does not name the setting VENDARIA_LOBBY_${word}")
+    endif()
+  endforeach()
+endif()

@@ -9,9 +9,10 @@ FrontEndHooks FrontEndFlow;
 void ReportFrontEndFailure(const char* line) {
   DebugError(line);
   AppendDebugLog(line);
+  // A player who started the game from a terminal reads it there too.
+  std::fprintf(stderr, "vendaria: %s\n", line);
 }
 
 void ReportPlayerFileProblem(const char* line) {
   ReportFrontEndFailure(line);
-  std::fprintf(stderr, "vendaria: %s\n", line);
 }

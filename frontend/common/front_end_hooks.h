@@ -30,9 +30,9 @@ struct FrontEndHooks {
 extern FrontEndHooks FrontEndFlow;
 
 // A failure the player should hear of although the program goes on (a file
-// that cannot be read or written): one line in "debug.err".
+// that cannot be read or written, a lobby that cannot be reached): one line
+// in "debug.err" and on standard error.
 void ReportFrontEndFailure(const char* line);
-// A player's file that cannot be read, written or trusted: the line goes to
-// "debug.err" and to standard error, since without a usable folder or with
-// a full disk the log itself cannot be written.
+// A player's file that cannot be read, written or trusted: the same (without
+// a usable folder or with a full disk the log itself cannot be written).
 void ReportPlayerFileProblem(const char* line);

@@ -37,7 +37,11 @@ constexpr u8 kText = palette::kWhite;
 constexpr u8 kShadow = palette::kInk;
 constexpr u32 kChatEntryLength = 255;
 constexpr u32 kChannelEntryLength = 39;
-constexpr u32 kScoresShown = 25;
+// The best online scores, in the banner right of the title; the high-score
+// window shows the whole table.
+constexpr u32 kScoresShown = 5;
+constexpr i16 kScoresLeft = 482;
+constexpr u16 kScoresWidth = 150;
 constexpr const char* kSeparator = "*******************************************************";
 
 const ButtonSpec kLobbyButtons[] = {
@@ -292,8 +296,8 @@ void LobbyScreen::CreateGame() {
 
 void LobbyScreen::Paint(MWin* window) {
   auto* w = static_cast<LobbyScreen*>(window);
-  // The screen beside and below the window holds the high scores and
-  // nothing else; what the title or a game left there goes.
+  // The screen beside and below the window holds nothing; what the title
+  // or a game left there goes.
   if (Canvas* c = w->canvas) {
     const i16 right = static_cast<i16>(c->QueryWidth() - 1);
     const i16 bottom = static_cast<i16>(c->QueryHeight() - 1);
@@ -311,16 +315,18 @@ void LobbyScreen::Paint(MWin* window) {
     const std::string channel(client.ChannelName());
     DrawShadowText(w, w->font, &Font2Def, 153, 136, channel.c_str(), kText, kShadow);
     DrawShadowText(w, w->font, &Font2Def, 540, 136, "Games", kText, kShadow);
-    // Beside the window on the wider screen; the placeholders of a table
-    // not yet received are numbered blank lines.
+    // Inside the window, each line cut to the banner's width; the
+    // placeholders of a table not yet received are numbered blank lines.
+    DrawShadowText(w, w->font, &Font2Def, kScoresLeft, 10, "High Scores", kText, kShadow);
     int drawn = 0;
     const lobby::HighScoreTable& scores = client.HighScores();
-    for (u32 i = 0; i < kScoresShown; ++i) {
+    for (u32 i = 0; i < lobby::kHighScoreCount && drawn < static_cast<int>(kScoresShown); ++i) {
       if (std::strcmp(scores[i].name, lobby::kUnusedName) == 0) continue;
       char text[48];
-      std::snprintf(text, sizeof text, "%2u. %s", i + 1, scores[i].name);
-      DrawShadowText(w, w->font, &Font2Def, 650, static_cast<i16>(92 + 15 * drawn), text, kText,
-                     kShadow);
+      std::snprintf(text, sizeof text, "%u. %s", i + 1, scores[i].name);
+      FitText(w->font, text, sizeof text, kScoresWidth);
+      DrawShadowText(w, w->font, &Font2Def, kScoresLeft, static_cast<i16>(26 + 13 * drawn), text,
+                     kText, kShadow);
       ++drawn;
     }
   }

@@ -429,7 +429,12 @@ TEST_F(LobbyScreensTest, AProgramClosedAtOnceWhileHostingSendsTheResultToTheLobb
 
 TEST_F(LobbyScreensTest, AnUnreachableServerLeavesTheTitleWithTheErrorDialog) {
   platform::SetNetSetting(lobby::kLobbyPortSetting, "1");
+  ::testing::internal::CaptureStderr();
   ChooseOnline("Nordhandel AG");
+  // A player who started the game from a terminal reads the line there.
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "vendaria: Could not reach the lobby server at 127.0.0.1:1: check"),
+            std::string::npos);
   EXPECT_TRUE(TestFrontEndWindows().lobby->hidden());
   EXPECT_EQ(LobbyLink, nullptr);
   EXPECT_FALSE(TestFrontEndWindows().title->hidden());

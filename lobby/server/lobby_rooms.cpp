@@ -1,6 +1,7 @@
 // What the server does with each message: logins, channels, chat and its
 // commands, games and high scores.
 #include <algorithm>
+#include <cmath>
 
 #include "lobby_server.h"
 #include "server_records.h"
@@ -24,6 +25,32 @@ std::string CutTo(std::string_view s, std::size_t n) {
 
 // The longest company name the game keeps.
 constexpr std::size_t kMaxCompanyName = 99;
+
+// Lines a speaker of a busy channel may have ahead of the one heard least.
+constexpr u64 kSpeakerLead = 1;
+
+// The most gross income (the game's cash units) a company of our own long
+// games had by the end of each year, rounded up: 150 headless games of
+// seven computer companies (seeds 1-30 at each difficulty 0-4) played to
+// their end. Past the table it grew by less than 1,810,000 a year.
+constexpr u32 kMostGrossIncome[] = {78000,    345000,   1060000, 1840000,  2840000,
+                                    4120000,  5810000,  7970000, 10280000, 12640000,
+                                    14960000, 17160000, 18900000};
+constexpr u64 kMostGrossIncomeAYear = 1810000;
+
+// The highest score a result of that year can have. The game scores a
+// result as gross income / (year + 1)^1.5 x the rivals' strengths (at most
+// seven of 5) x 6, and five times that for the winner; a person is given
+// four times the income of the best of our computer companies.
+u64 MostScoreOfYear(u16 year) {
+  constexpr std::size_t kYears = std::size(kMostGrossIncome);
+  u64 gross = year < kYears
+                  ? kMostGrossIncome[year]
+                  : kMostGrossIncome[kYears - 1] + kMostGrossIncomeAYear * (year - kYears + 1);
+  gross *= 4;
+  const u64 divisor = std::max<u64>(1, static_cast<u64>(std::pow(year + 1.0, 1.5)));
+  return gross / divisor * 7 * 5 * 6 * 5;
+}
 
 }  // namespace
 
@@ -122,18 +149,27 @@ void LobbyServer::Handle(Connection& c, std::span<const u8> block) {
 }
 
 void LobbyServer::OnLogin(Connection& c, const ClientMessage& m) {
-  std::size_t users = 0, fromHere = 0;
+  std::vector<Holding> users;
+  std::vector<Connection*> byIndex;
   for (const auto& other : connections_) {
     if (!other->loggedIn || other->dead) continue;
-    ++users;
-    fromHere += other->prefix == c.prefix ? 1 : 0;
+    users.push_back({other->address, other->serial});
+    byIndex.push_back(other.get());
   }
-  if (!MayAdd(users, settings_.userCapacity, fromHere)) {
-    Notice(c, "The lobby is full; please try again later.");
-    Drop(c, "the lobby is full");
-    return;
+  if (!MayAdd(users.size(), settings_.userCapacity, HeldWide(c.address, users))) {
+    const std::ptrdiff_t place = PlaceFor(c.address, users);
+    if (place < 0) {
+      Notice(c, "The lobby is full; please try again later.");
+      Drop(c, "the lobby is full");
+      return;
+    }
+    Connection& victim = *byIndex[static_cast<std::size_t>(place)];
+    Notice(victim, "The lobby is full; your place went to a newcomer.");
+    Drop(victim, "its place went to a newcomer while the lobby was full");
   }
-  std::string wanted = CleanName(m.text);
+  // The number of a taken name is the server's to give, never a client's.
+  const std::string cleaned = CleanName(m.text);
+  std::string wanted(NameBase(cleaned));
   std::string refusal;
   if (!wanted.empty() && ReadsLikeNotice(wanted)) {
     refusal = "The name " + wanted + " reads like a notice of the lobby; ";
@@ -198,9 +234,37 @@ void LobbyServer::OnChat(Connection& c, std::string_view text) {
 bool LobbyServer::ChannelCarries(Connection& c) {
   Channel* ch = FindChannel(c.channelId);
   if (!ch) return false;
-  if (ch->lines.Take(settings_.channelChat, now_)) return true;
-  Notice(c, "This channel is busy; say it again in a moment.");
-  return false;
+  const RateLimit& limit = settings_.channelChat;
+  // A channel that spent half its share is busy until it has been above
+  // that for twice the time its share takes to fill. While busy, lines go
+  // round by round: a speaker has a line carried only while it is at most
+  // kSpeakerLead lines ahead of whoever spoke lately and had fewest, so
+  // whoever is handled first in a step takes no more than the others and
+  // one who comes late is heard at once.
+  const u64 fill = static_cast<u64>(limit.burst) * limit.refillMs;
+  ch->lines.Refill(limit, now_);
+  if (ch->lines.tokens <= limit.burst / 2) {
+    ch->congested = true;
+    ch->congestedMs = now_;
+  }
+  const bool busy = ch->congested && now_ - ch->congestedMs < 2 * fill;
+  u64 fewest = ~u64{0};
+  for (const auto& [serial, s] : ch->speakers) {
+    if (now_ - s.lastTriedMs < 2 * fill) fewest = std::min(fewest, s.carried);
+  }
+  auto [it, fresh] = ch->speakers.try_emplace(c.serial);
+  Speaker& me = it->second;
+  // A newcomer starts level with the others, with no lines owed.
+  if (fresh || now_ - me.lastTriedMs >= 2 * fill)
+    me.carried = std::max(me.carried, fewest == ~u64{0} ? 0 : fewest);
+  me.lastTriedMs = now_;
+  const bool ahead = fewest != ~u64{0} && me.carried > fewest + kSpeakerLead;
+  if ((busy && ahead) || !ch->lines.Take(limit, now_)) {
+    Notice(c, "This channel is busy; say it again in a moment.");
+    return false;
+  }
+  ++me.carried;
+  return true;
 }
 
 void LobbyServer::OnCommand(Connection& c, std::string_view text) {
@@ -249,6 +313,11 @@ void LobbyServer::OnCommand(Connection& c, std::string_view text) {
       return;
     }
     std::string_view said = Trim(rest.substr(to->name.size()));
+    // What one user reads of whispers is bounded, whoever sends them.
+    if (to != &c && !to->whispers.Take(settings_.whispers, now_)) {
+      Notice(c, to->name + " hears too many whispers now; try again in a moment.");
+      return;
+    }
     Notice(*to, c.name + " whispers: " + std::string(said));
     if (to != &c) Notice(c, "You whisper to " + to->name + ": " + std::string(said));
   } else if (SameName(word, "/nick")) {
@@ -259,7 +328,8 @@ void LobbyServer::OnCommand(Connection& c, std::string_view text) {
 }
 
 void LobbyServer::OnNick(Connection& c, std::string_view rest) {
-  std::string wanted = CleanName(CutTo(rest, kNameField - 1));
+  const std::string cleaned = CleanName(CutTo(rest, kNameField - 1));
+  std::string wanted(NameBase(cleaned));
   if (wanted.empty()) {
     Notice(c, "Usage: /nick <name>");
     return;
@@ -269,7 +339,7 @@ void LobbyServer::OnNick(Connection& c, std::string_view rest) {
     Notice(c, "The name " + wanted + " reads like a notice of the lobby; choose another.");
     return;
   }
-  if (UserByName(wanted, &c)) {
+  if (UserByName(wanted, &c, true)) {
     Notice(c, "The name " + wanted + " is taken.");
     return;
   }
@@ -290,21 +360,48 @@ void LobbyServer::OnEnterChannel(Connection& c, std::string_view name) {
     }
   }
   std::size_t fromHere = 0;
-  for (const Channel& ch : channels_)
-    fromHere += !ch.permanent && ch.creatorPrefix == c.prefix ? 1 : 0;
+  std::vector<Holding> opened;
+  std::vector<u16> ids;
+  for (const Channel& ch : channels_) {
+    if (ch.permanent) continue;
+    fromHere += ch.creatorPrefix == c.prefix ? 1 : 0;
+    opened.push_back({ch.creatorAddress, ch.serial});
+    ids.push_back(ch.id);
+  }
   if (fromHere >= settings_.channelsPerAddress) {
     Notice(c, "Your address has opened as many channels as it may; join one of the list.");
     return;
   }
-  if (!MayAdd(channels_.size(), settings_.channelCapacity, fromHere)) {
-    Notice(c, "There is no room for another channel; join one of the list.");
-    return;
+  if (!MayAdd(channels_.size(), settings_.channelCapacity, HeldWide(c.address, opened))) {
+    const std::ptrdiff_t place = PlaceFor(c.address, opened);
+    if (place < 0) {
+      Notice(c, "There is no room for another channel; join one of the list.");
+      return;
+    }
+    CloseChannel(ids[static_cast<std::size_t>(place)]);
   }
-  Channel ch{NewChannelId(), wanted, false, c.prefix, {}};
+  Channel ch;
+  ch.id = NewChannelId();
+  ch.name = wanted;
+  ch.creatorPrefix = c.prefix;
+  ch.creatorAddress = c.address;
+  ch.serial = nextChannelSerial_++;
   ch.lines.Fill(settings_.channelChat, now_);
   channels_.push_back(ch);
   ToAllUsers(EncodeChannelAdded({ch.id, ch.name}));
   MoveTo(c, ch.id);
+}
+
+void LobbyServer::CloseChannel(u16 id) {
+  const Channel* ch = FindChannel(id);
+  if (!ch || ch->permanent) return;
+  const std::string name = ch->name;
+  // The last one to leave removes it.
+  for (auto& other : connections_) {
+    if (!other->loggedIn || other->channelId != id) continue;
+    Notice(*other, "The channel " + name + " closed to make room for a newcomer's.");
+    MoveTo(*other, kLobbyChannelId);
+  }
 }
 
 void LobbyServer::OnJoinChannel(Connection& c, u16 id) {
@@ -330,7 +427,9 @@ void LobbyServer::LeaveChannel(Connection& c) {
   ToChannel(old, EncodeId(MSG_LOBBY_USER_LEFT, c.userId));
   auto it = std::find_if(channels_.begin(), channels_.end(),
                          [&](const Channel& ch) { return ch.id == old; });
-  if (it == channels_.end() || it->permanent) return;
+  if (it == channels_.end()) return;
+  it->speakers.erase(c.serial);
+  if (it->permanent) return;
   for (const auto& other : connections_) {
     if (other->loggedIn && other->channelId == old) return;
   }
@@ -347,14 +446,27 @@ void LobbyServer::OnCreateGame(Connection& c) {
   std::size_t index = 0;
   if (HostedGame(c, &index)) RemoveGame(index);
   std::size_t fromHere = 0;
-  for (const Game& g : games_) fromHere += g.prefix == c.prefix ? 1 : 0;
+  std::vector<Holding> hosted;
+  for (const Game& g : games_) {
+    fromHere += g.prefix == c.prefix ? 1 : 0;
+    hosted.push_back({g.address, g.serial});
+  }
   if (fromHere >= settings_.gamesPerAddress) {
     Notice(c, "Your address hosts as many games as it may; close one first.");
     return;
   }
-  if (!MayAdd(games_.size(), settings_.gameCapacity, fromHere)) {
-    Notice(c, "There is no room for another game; please try again later.");
-    return;
+  if (!MayAdd(games_.size(), settings_.gameCapacity, HeldWide(c.address, hosted))) {
+    const std::ptrdiff_t place = PlaceFor(c.address, hosted);
+    if (place < 0) {
+      Notice(c, "There is no room for another game; please try again later.");
+      return;
+    }
+    const std::size_t index = static_cast<std::size_t>(place);
+    for (auto& other : connections_) {
+      if (other->loggedIn && other->serial == games_[index].hostSerial)
+        Notice(*other, "Your game left the list to make room for a newcomer's.");
+    }
+    RemoveGame(index);
   }
   Game g;
   g.id = NewGameId();
@@ -364,7 +476,7 @@ void LobbyServer::OnCreateGame(Connection& c) {
   g.name = c.name;
   g.hostUserId = c.userId;
   g.hostSerial = c.serial;
-  g.participants.push_back({c.serial, c.name, c.clientName, false});
+  g.participants.push_back({c.serial, c.prefix, c.name, c.clientName, false});
   games_.push_back(g);
   LogAbout(c.address, Who(c) + " hosts game " + std::to_string(g.id));
   ToAllUsers(EncodeGameAdded(g.Record()));
@@ -397,7 +509,7 @@ void LobbyServer::OnJoinGame(Connection& c, const ClientMessage& m) {
       auto& list = g.participants;
       if (std::none_of(list.begin(), list.end(),
                        [&](const Participant& p) { return p.serial == c.serial; }))
-        list.push_back({c.serial, c.name, c.clientName, false});
+        list.push_back({c.serial, c.prefix, c.name, c.clientName, false});
     };
     if (m.hasNumber) {
       LeaveOpenGames(c.serial);
@@ -484,24 +596,41 @@ void LobbyServer::OnSubmitHighScore(Connection& c, const HighScoreEntry& entry) 
     refuse("it hosts no started game");
     return;
   }
+  // A result is a login's by the server's own name of it, which no other
+  // login online can hold. The name a login sent (which anyone can send
+  // too) counts only where no participant has the server's name and a
+  // single one of its game sent it.
   Game* game = nullptr;
   Participant* who = nullptr;
-  bool scoredAlready = false;
-  for (Game* g : games) {
-    for (Participant& p : g->participants) {
-      if (!SameName(p.name, company) && !SameName(CleanName(p.clientName), company)) continue;
-      if (p.scored) {
-        scoredAlready = true;
-        continue;
+  bool scoredAlready = false, ambiguous = false;
+  for (bool byServerName : {true, false}) {
+    for (Game* g : games) {
+      Participant* match = nullptr;
+      std::size_t matches = 0;
+      for (Participant& p : g->participants) {
+        if (!SameName(byServerName ? p.name : CleanName(p.clientName), company)) continue;
+        ++matches;
+        if (p.scored) {
+          scoredAlready = true;
+        } else if (!match) {
+          match = &p;
+        }
       }
-      game = g;
-      who = &p;
-      break;
+      if (!byServerName && matches > 1) {
+        ambiguous = ambiguous || match;
+        match = nullptr;
+      }
+      if (match) {
+        game = g;
+        who = match;
+        break;
+      }
     }
-    if (who) break;
+    if (who || scoredAlready) break;
   }
   if (!who) {
     refuse(scoredAlready ? "that company has its result of the game already"
+           : ambiguous   ? "more than one login of that name was in its game"
                          : "that company was not in its game");
     return;
   }
@@ -511,6 +640,17 @@ void LobbyServer::OnSubmitHighScore(Connection& c, const HighScoreEntry& entry) 
     refuse("year " + std::to_string(entry.year) + " cannot be reached " +
            std::to_string(played / 1000) + " seconds after the start of game " +
            std::to_string(game->id));
+    return;
+  }
+  if (entry.score > MostScoreOfYear(entry.year)) {
+    refuse("a score of " + std::to_string(entry.score) + " cannot be reached by year " +
+           std::to_string(entry.year));
+    return;
+  }
+  // One host's network and one company's enter results at a bounded rate,
+  // however often their logins start and close games.
+  if (!ResultPair(game->prefix, who->prefix).Take(settings_.pairResults, now_)) {
+    refuse("its network and that company's have entered results too often");
     return;
   }
   who->scored = true;
@@ -536,9 +676,12 @@ void LobbyServer::ToAllUsers(const Block& block) {
   }
 }
 
-LobbyServer::Connection* LobbyServer::UserByName(std::string_view name, const Connection* except) {
+LobbyServer::Connection* LobbyServer::UserByName(std::string_view name, const Connection* except,
+                                                 bool byBase) {
   for (auto& other : connections_) {
-    if (other.get() != except && other->loggedIn && !other->dead && LookAlike(other->name, name))
+    if (other.get() == except || !other->loggedIn || other->dead) continue;
+    // By the base, a numbered name keeps its original's place too.
+    if (byBase ? LookAlike(NameBase(other->name), name) : LookAlike(other->name, name))
       return other.get();
   }
   return nullptr;
@@ -546,12 +689,35 @@ LobbyServer::Connection* LobbyServer::UserByName(std::string_view name, const Co
 
 std::string LobbyServer::UniqueName(std::string_view wanted, const Connection* except) {
   std::string base = CutTo(wanted, kNameField - 1);
-  if (!UserByName(base, except)) return base;
+  if (!UserByName(base, except, true)) return base;
   for (int n = 2;; ++n) {
     std::string tail = " (" + std::to_string(n) + ")";
     std::string name = CutTo(base, kNameField - 1 - tail.size()) + tail;
     if (!UserByName(name, except)) return name;
   }
+}
+
+void LobbyServer::ForgetRestingPairs() {
+  // A full share would start the same.
+  for (auto it = resultPairs_.begin(); it != resultPairs_.end();) {
+    if (it->second.Full(settings_.pairResults, now_))
+      it = resultPairs_.erase(it);
+    else
+      ++it;
+  }
+}
+
+Bucket& LobbyServer::ResultPair(u32 hostPrefix, u32 companyPrefix) {
+  const u64 key = static_cast<u64>(hostPrefix) << 32 | companyPrefix;
+  auto it = resultPairs_.find(key);
+  if (it != resultPairs_.end()) return it->second;
+  if (resultPairs_.size() >= settings_.addressesKept) {
+    ForgetRestingPairs();
+    if (resultPairs_.size() >= settings_.addressesKept) resultPairs_.erase(resultPairs_.begin());
+  }
+  Bucket& b = resultPairs_[key];
+  b.Fill(settings_.pairResults, now_);
+  return b;
 }
 
 LobbyServer::Channel* LobbyServer::FindChannel(u16 id) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "platform/file.h"
 #include "server_records.h"
@@ -18,7 +19,11 @@ std::string FormatAddress(u32 address) {
 
 LobbyServer::LobbyServer(ServerSettings settings) : settings_(std::move(settings)) {
   ResetHighScores(&scores_);
-  channels_.push_back(Channel{kLobbyChannelId, kLobbyChannelName, true, 0, {}});
+  Channel lobby;
+  lobby.id = kLobbyChannelId;
+  lobby.name = kLobbyChannelName;
+  lobby.permanent = true;
+  channels_.push_back(std::move(lobby));
   channels_.back().lines.Fill(settings_.channelChat, 0);
   logAll_.Fill(settings_.logAll, 0);
   listChanges_.Fill(settings_.listChanges, 0);
@@ -29,12 +34,37 @@ LobbyServer::~LobbyServer() {
   platform::CloseSocket(listener_);
 }
 
-void LobbyServer::Log(std::string_view text) const {
+void LobbyServer::Emit(std::string_view text) const {
   if (settings_.log) {
     settings_.log(text);
     return;
   }
   std::fprintf(stderr, "vendaria-lobby: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void LobbyServer::Log(std::string_view text) const {
+  if (now_ - logPeriodStartMs_ >= settings_.logBytesMs) {
+    const u64 silenced = logSilenced_;
+    logPeriodStartMs_ = now_;
+    logPeriodBytes_ = 0;
+    logSilenced_ = 0;
+    if (silenced > 0)
+      Emit("left out " + std::to_string(silenced) + " lines while the log was full");
+  }
+  // Its size is bounded too: past the bound one line says so, and the rest
+  // of the period is only counted.
+  const u64 size = text.size() + kLogLineOverhead;
+  if (logSilenced_ > 0 || logPeriodBytes_ + size > settings_.logBytes) {
+    if (logSilenced_++ == 0) {
+      Emit("the log has written " + std::to_string(logPeriodBytes_) + " bytes in " +
+           std::to_string((now_ - logPeriodStartMs_) / 1000) +
+           " s, its bound; it says no more for " +
+           std::to_string((settings_.logBytesMs - (now_ - logPeriodStartMs_)) / 1000) + " s");
+    }
+    return;
+  }
+  logPeriodBytes_ += size;
+  Emit(text);
 }
 
 u32 LobbyServer::PrefixOf(u32 address) const {
@@ -247,6 +277,12 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
     FlushLeftOut();
     std::erase_if(closedGames_,
                   [&](const Game& g) { return nowMs - g.closedMs >= settings_.resultGraceMs; });
+    ForgetRestingPairs();
+    for (Channel& ch : channels_) {
+      std::erase_if(ch.speakers, [&](const auto& s) {
+        return nowMs - s.second.lastTriedMs >= kSpeakerMemoryMs;
+      });
+    }
   }
   std::size_t buffered = BufferedBytes();
   if (buffered > peakBuffered_) peakBuffered_ = buffered;
@@ -259,6 +295,49 @@ void LobbyServer::Refuse(platform::SocketHandle s, u32 address, std::string_view
   platform::SocketSend(s, line.data(), line.size(), &sent);
   platform::CloseSocket(s);
   LogAbout(address, "refused " + FormatAddress(address) + ": " + std::string(reason));
+}
+
+u32 LobbyServer::WidePrefixOf(u32 address) const {
+  const u32 bits = std::min(settings_.widePrefixBits, settings_.prefixBits);
+  if (bits >= 32) return address;
+  return address & ~(0xFFFFFFFFu >> bits);
+}
+
+std::size_t LobbyServer::HeldWide(u32 address, const std::vector<Holding>& list) const {
+  const u32 wide = WidePrefixOf(address);
+  return std::count_if(list.begin(), list.end(),
+                       [&](const Holding& h) { return WidePrefixOf(h.address) == wide; });
+}
+
+std::ptrdiff_t LobbyServer::PlaceFor(u32 address, const std::vector<Holding>& list) const {
+  std::unordered_map<u32, std::size_t> wide, narrow;
+  for (const Holding& h : list) {
+    ++wide[WidePrefixOf(h.address)];
+    ++narrow[PrefixOf(h.address)];
+  }
+  // Most first by the wide network, then by the narrow one, then the newest.
+  using Key = std::tuple<std::size_t, std::size_t, u32>;
+  std::ptrdiff_t victim = -1;
+  Key most{0, 0, 0};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Holding& h = list[i];
+    Key key{wide[WidePrefixOf(h.address)], narrow[PrefixOf(h.address)], h.order};
+    if (victim < 0 || key > most) {
+      victim = static_cast<std::ptrdiff_t>(i);
+      most = key;
+    }
+  }
+  if (victim < 0) return -1;
+  // With the newcomer's entry its networks must still hold no more than the
+  // victim's did, or the two would only change places back and forth.
+  auto held = [](const std::unordered_map<u32, std::size_t>& m, u32 key) {
+    auto it = m.find(key);
+    return it == m.end() ? std::size_t{0} : it->second;
+  };
+  const std::pair<std::size_t, std::size_t> mine{held(wide, WidePrefixOf(address)) + 1,
+                                                 held(narrow, PrefixOf(address)) + 1};
+  if (mine > std::make_pair(std::get<0>(most), std::get<1>(most))) return -1;
+  return victim;
 }
 
 bool LobbyServer::MayAdd(std::size_t size, std::size_t capacity, std::size_t held) const {
@@ -333,6 +412,7 @@ LobbyServer::Connection& LobbyServer::AddConnection(platform::SocketHandle s, u3
   c->chat.bucket.Fill(settings_.chat, now_);
   c->requests.bucket.Fill(settings_.requests, now_);
   c->scoreRequests.bucket.Fill(settings_.scoreRequests, now_);
+  c->whispers.Fill(settings_.whispers, now_);
   connections_.push_back(std::move(c));
   return *connections_.back();
 }

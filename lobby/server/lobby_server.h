@@ -10,7 +10,8 @@
 // user chats, changes channel, creates and joins games and reads and (as the
 // host of a started game) submits its companies' high scores. Every limit
 // is a setting, and every per-address limit counts an address by its
-// network (its first prefixBits bits), as strangers change the rest.
+// network (its first prefixBits bits), as strangers change the rest; the
+// shares of the lists count the wider networks around them too.
 #pragma once
 
 #include <array>
@@ -94,9 +95,12 @@ struct ServerSettings {
   platform::SocketAddress listen{0, kDefaultLobbyPort};
   // The game name (in the data folder) of the high-score file.
   std::string scoreFile = "lobby.lst";
+  // The lists are as long as one block of the protocol carries whole (a
+  // channel's users, the channels, the games): the server's memory is no
+  // bound, 5 MB resident with all three full.
   u16 userCapacity = 400;  // logged-in users; a whole channel's list fits one block
-  u16 channelCapacity = 64;
-  u16 gameCapacity = 64;
+  u16 channelCapacity = 400;
+  u16 gameCapacity = 390;
   // Connections that have not logged in yet, at most, and how long one may
   // take to log in. A full queue gives the place of the longest waiting
   // connection of the address holding most to an address holding fewer.
@@ -107,6 +111,9 @@ struct ServerSettings {
   // The leading bits of an IPv4 address that make one "address" of the
   // limits: one network, not one machine, as strangers change the rest.
   u32 prefixBits = 24;
+  // The wider networks the shares of the lists count too: one holding many
+  // of the narrower ones is one crowd (at most prefixBits).
+  u32 widePrefixBits = 16;
   // Address prefixes remembered at most; past it the one heard from least
   // recently is forgotten.
   u32 addressesKept = 16384;
@@ -128,12 +135,21 @@ struct ServerSettings {
   // Lines one channel carries, from all its users together: what a reader
   // must take in stays far below its queue's bound.
   RateLimit channelChat{200, 5};
+  // Whispers one user is sent, from all senders together.
+  RateLimit whispers{10, 1000};
   // Channel moves and new channels and games of all users together.
   RateLimit listChanges{200, 5};
   // Log lines about one address, and lines of the whole log; the rest is
   // counted in one line.
   RateLimit logLines{20, 5000};
   RateLimit logAll{200, 100};
+  // The bytes the log may write in logBytesMs (a day); then one line says
+  // it is full and it is silent until the period ends.
+  u64 logBytes = 10000000;
+  u32 logBytesMs = 24 * 3600 * 1000;
+  // Results entered for one pair of networks (the host's and the
+  // company's).
+  RateLimit pairResults{4, 300000};
   // The shortest real time a game year takes (at the fastest speed), and how
   // long the results of a closed game are still taken from its host.
   u32 yearMs = 25000;
@@ -192,6 +208,7 @@ class LobbyServer {
   Connection& AddConnection(platform::SocketHandle s, u32 address);
   Connection* ByHandle(u32 handle);
   void Log(std::string_view text) const;
+  void Emit(std::string_view text) const;
   // A line about an address, within that address's share of the log.
   void LogAbout(u32 address, std::string_view text);
   // A line within the whole log's share; one left out counts as standsFor.
@@ -203,9 +220,24 @@ class LobbyServer {
   u32 PrefixOf(u32 address) const;
   // The prefix as the log names it ("127.0.0.0/24").
   std::string FormatPrefix(u32 address) const;
-  // Whether an address holding `held` of a list of `size` may add one more:
-  // the newcomers' share of the capacity is for addresses holding none.
+  u32 WidePrefixOf(u32 address) const;
+  // Whether an address whose wide network holds `held` of a list of `size`
+  // may add one more: the newcomers' share of the capacity is for networks
+  // holding none.
   bool MayAdd(std::size_t size, std::size_t capacity, std::size_t held) const;
+  // An entry of a list as the shares count it: whose it is, and its age
+  // (newer entries have higher orders).
+  struct Holding {
+    u32 address = 0;
+    u32 order = 0;
+  };
+  // Entries of the list in the wide network of the address.
+  std::size_t HeldWide(u32 address, const std::vector<Holding>& list) const;
+  // Of a list with no room, the entry whose place goes to a newcomer from
+  // the address: the newest of the network holding most within the wide
+  // network holding most, when the newcomer's hold fewer even with it;
+  // -1 when the newcomer's networks hold as many.
+  std::ptrdiff_t PlaceFor(u32 address, const std::vector<Holding>& list) const;
   // Makes a waiting place for a connection of the address when the queue is
   // full; false when its address holds as many places as any other.
   bool MakeWaitingPlace(u32 address);
@@ -249,13 +281,21 @@ class LobbyServer {
   void SendChannelEntered(Connection& c);
   void MoveTo(Connection& c, u16 channelId);
   void LeaveChannel(Connection& c);
+  // Moves every user of a channel to "Lobby", which removes it.
+  void CloseChannel(u16 id);
   void RemoveGame(std::size_t index);
 
-  Connection* UserByName(std::string_view name, const Connection* except = nullptr);
+  // The user whose name looks like `name` (byBase: whose name without the
+  // server's number does), null when none.
+  Connection* UserByName(std::string_view name, const Connection* except = nullptr,
+                         bool byBase = false);
   std::string UniqueName(std::string_view wanted, const Connection* except);
   std::string Who(const Connection& c) const;
   Channel* FindChannel(u16 id);
   Game* HostedGame(const Connection& c, std::size_t* index = nullptr);
+  // The results share of a host's network and a company's.
+  Bucket& ResultPair(u32 hostPrefix, u32 companyPrefix);
+  void ForgetRestingPairs();
   u16 NewUserId();
   u16 NewChannelId();
   u16 NewGameId();
@@ -272,7 +312,13 @@ class LobbyServer {
   std::vector<Game> closedGames_;                    // started games whose results may still come
   std::unordered_map<u32, AddressState> addresses_;  // by prefix
   std::list<u32> ages_;                              // prefixes, least recently heard first
+  std::unordered_map<u64, Bucket> resultPairs_;      // host's prefix << 32 | company's
   Bucket logAll_;
+  // The log's bytes in its period (the program's prefix and newline counted).
+  static constexpr u64 kLogLineOverhead = 17;
+  mutable u32 logPeriodStartMs_ = 0;
+  mutable u64 logPeriodBytes_ = 0;
+  mutable u64 logSilenced_ = 0;  // lines left out since the log was full
   Bucket listChanges_;
   u32 leftOutTotal_ = 0;  // lines not written for the whole log's share
   HighScoreTable scores_;
@@ -282,6 +328,7 @@ class LobbyServer {
   u16 nextChannelId_ = 1;
   u16 nextGameId_ = 1;
   u32 nextGameSerial_ = 1;
+  u32 nextChannelSerial_ = 1;
   u32 nextUserSerial_ = 1;
   u32 nextHandle_ = 1;
   std::size_t peakBuffered_ = 0;

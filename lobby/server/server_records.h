@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lobby_server.h"
@@ -39,10 +40,20 @@ struct LobbyServer::Connection {
   Throttle chat;
   Throttle requests;
   Throttle scoreRequests;
+  Bucket whispers;  // it may be sent, from all senders together
 
   std::size_t Pending() const { return in.size() - inHead; }
   std::size_t Queued() const { return out.size() - outHead; }
   LobbyUserRecord Record() const { return {userId, flags, name}; }
+};
+
+// How long a channel counts one who spoke among its speakers.
+constexpr u32 kSpeakerMemoryMs = 10000;
+
+// Who spoke in a channel lately, by login serial.
+struct Speaker {
+  u32 lastTriedMs = 0;
+  u64 carried = 0;  // its lines the channel carried
 };
 
 struct LobbyServer::Channel {
@@ -50,7 +61,12 @@ struct LobbyServer::Channel {
   std::string name;
   bool permanent = false;
   u32 creatorPrefix = 0;
-  Bucket lines;  // what it broadcasts, of all its users
+  u32 creatorAddress = 0;
+  u32 serial = 0;  // newer channels have higher ones
+  Bucket lines;    // what it broadcasts, of all its users
+  bool congested = false;
+  u32 congestedMs = 0;  // when it last had spent half its share
+  std::unordered_map<u32, Speaker> speakers;
 };
 
 // A company that was in a game as the server saw it: the host, and each user
@@ -59,6 +75,7 @@ struct LobbyServer::Channel {
 // a user takes part in one running game at most.
 struct Participant {
   u32 serial = 0;          // the user's login
+  u32 prefix = 0;          // of its address
   std::string name;        // as the server knew it then
   std::string clientName;  // as it logged in
   bool scored = false;

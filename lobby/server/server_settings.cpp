@@ -32,6 +32,7 @@ bool Limits(ServerSettings* s, std::string* e) {
          Number("VENDARIA_LOBBY_LOGIN_MS", 100, 600000, &s->loginMs, e) &&
          Number("VENDARIA_LOBBY_FRAME_MS", 100, 600000, &s->frameMs, e) &&
          Number("VENDARIA_LOBBY_PREFIX_BITS", 8, 32, &s->prefixBits, e) &&
+         Number("VENDARIA_LOBBY_WIDE_PREFIX_BITS", 1, 32, &s->widePrefixBits, e) &&
          Number("VENDARIA_LOBBY_ADDRESSES", 16, 1000000, &s->addressesKept, e) &&
          Number("VENDARIA_LOBBY_NEWCOMER_SHARE", 0, 90, &s->newcomerShare, e) &&
          Number("VENDARIA_LOBBY_PER_ADDRESS", 1, 10000, &s->connectionsPerAddress, e) &&
@@ -43,6 +44,8 @@ bool Limits(ServerSettings* s, std::string* e) {
          Number("VENDARIA_LOBBY_CHAT_MS", 0, kDay, &s->chat.refillMs, e) &&
          Number("VENDARIA_LOBBY_CHANNEL_CHAT", 1, 100000, &s->channelChat.burst, e) &&
          Number("VENDARIA_LOBBY_CHANNEL_CHAT_MS", 0, kDay, &s->channelChat.refillMs, e) &&
+         Number("VENDARIA_LOBBY_WHISPERS", 1, 100000, &s->whispers.burst, e) &&
+         Number("VENDARIA_LOBBY_WHISPER_MS", 0, kDay, &s->whispers.refillMs, e) &&
          Number("VENDARIA_LOBBY_LIST_CHANGES", 1, 100000, &s->listChanges.burst, e) &&
          Number("VENDARIA_LOBBY_LIST_CHANGE_MS", 0, kDay, &s->listChanges.refillMs, e) &&
          Number("VENDARIA_LOBBY_REQUESTS", 1, 1000, &s->requests.burst, e) &&
@@ -53,6 +56,10 @@ bool Limits(ServerSettings* s, std::string* e) {
          Number("VENDARIA_LOBBY_LOG_MS", 0, kDay, &s->logLines.refillMs, e) &&
          Number("VENDARIA_LOBBY_LOG_ALL", 1, 1000000, &s->logAll.burst, e) &&
          Number("VENDARIA_LOBBY_LOG_ALL_MS", 0, kDay, &s->logAll.refillMs, e) &&
+         Number("VENDARIA_LOBBY_PAIR_RESULTS", 1, 100000, &s->pairResults.burst, e) &&
+         Number("VENDARIA_LOBBY_PAIR_RESULT_MS", 0, kDay, &s->pairResults.refillMs, e) &&
+         Number("VENDARIA_LOBBY_LOG_BYTES", 1000, 4000000000u, &s->logBytes, e) &&
+         Number("VENDARIA_LOBBY_LOG_BYTES_MS", 1000, kDay, &s->logBytesMs, e) &&
          Number("VENDARIA_LOBBY_YEAR_MS", 0, kDay, &s->yearMs, e) &&
          Number("VENDARIA_LOBBY_RESULT_GRACE_MS", 0, kDay, &s->resultGraceMs, e);
 }

@@ -69,17 +69,22 @@ std::string_view Base(unsigned char ch) {
     set("\xE6\xC6", "ae");
     set("\xE7\xC7", "c");
     set("\xE8\xE9\xEA\xEB\xC8\xC9\xCA\xCB", "e");
-    set("\xF0\xD0", "d");
+    set("\xD0", "d");
+    set("\xF0", "o");  // ð is drawn as an o with a stroke, Ð as a D
     set("\xF1\xD1", "n");
     set("oO0\xF2\xF3\xF4\xF5\xF6\xF8\xD2\xD3\xD4\xD5\xD6\xD8", "o");
     set("\xF9\xFA\xFB\xFC\xD9\xDA\xDB\xDC", "u");
     set("\xFD\xFF\xDD\x9F", "y");
-    set("\x9A\x8A", "s");
+    set("\x9A\x8A\xA7", "s");
+    set("\xDF", "ss");
+    set("\x80", "e");
+    set("\x96\x97", "-");
+    set("\x95\xB7", ".");
     set("\x9E\x8E", "z");
     set("\x9C\x8C", "oe");
     set("\x83", "f");
     set("iIlL1|\xA6\xEC\xED\xEE\xEF\xCC\xCD\xCE\xCF", "l");
-    set("^`~\x88\x98\xA8\xAF\xB4\xB8", "");
+    set("^`~\x88\x98\xA8\xAF\xB4\xB8\xAA\xBA\x99", "");
     return t;
   }();
   return table[ch];
@@ -124,10 +129,36 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 std::string Skeleton(std::string_view text) {
+  std::string glyphs;
+  glyphs.reserve(text.size());
+  for (char ch : text) glyphs += Base(static_cast<unsigned char>(ch));
+  // Pairs drawn like one letter: "rn" as m, "vv" as w.
   std::string out;
-  out.reserve(text.size());
-  for (char ch : text) out += Base(static_cast<unsigned char>(ch));
+  out.reserve(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (i + 1 < glyphs.size() && glyphs[i] == 'r' && glyphs[i + 1] == 'n') {
+      out += 'm';
+      ++i;
+    } else if (i + 1 < glyphs.size() && glyphs[i] == 'v' && glyphs[i + 1] == 'v') {
+      out += 'w';
+      ++i;
+    } else {
+      out += glyphs[i];
+    }
+  }
+  // A dot or blank at the end is easily overlooked.
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
   return out;
+}
+
+std::string_view NameBase(std::string_view name) {
+  // " (" digits ")" at the end, as UniqueName numbers a taken name.
+  if (name.size() < 4 || name.back() != ')') return name;
+  std::size_t open = name.size() - 1;
+  while (open > 0 && name[open - 1] >= '0' && name[open - 1] <= '9') --open;
+  if (open == name.size() - 1 || open < 2 || name[open - 1] != '(' || name[open - 2] != ' ')
+    return name;
+  return name.substr(0, open - 2);
 }
 
 bool LookAlike(std::string_view a, std::string_view b) {

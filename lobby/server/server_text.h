@@ -20,8 +20,13 @@ std::string CleanName(std::string_view text);
 // Upper and lower case alike over the whole code page (A/a, Ä/ä, Š/š, Ÿ/ÿ).
 bool SameName(std::string_view a, std::string_view b);
 // What a text looks like in our fonts: case and accents folded, the glyphs
-// drawn alike (I l 1 |, O 0) as one, spacing accents (^ ` ~ ¨ ´ ...) gone.
+// drawn alike (I l 1 |, O 0, ð o, § s, € e, rn m, vv w, ß ss, the dashes,
+// the bullet and dots) as one, spacing accents, ª º and ™ gone, and no dot
+// or blank at the end.
 std::string Skeleton(std::string_view text);
+// The name without the number the server gives a taken name ("Nordwind AG"
+// of "Nordwind AG (2)"): that ending is the server's alone.
+std::string_view NameBase(std::string_view name);
 // Two names a reader cannot tell apart.
 bool LookAlike(std::string_view a, std::string_view b);
 // A name whose chat lines ("name: text") or actions could pass for the

@@ -324,5 +324,282 @@ TEST(LobbyAttack, FreshAddressesByTheTenThousandLeaveNewcomersIn) {
   rig.Report(extra);
 }
 
+// A crowd of test clients, each logged in from the address given, read all
+// the time so that none is dropped for what it does not read.
+class Crowd {
+ public:
+  explicit Crowd(AttackRig& rig) : rig_(rig) {}
+  TestClient& Add(u32 address, const std::string& name) {
+    clients_.push_back(std::make_unique<TestClient>(rig_.address(), 0, address));
+    clients_.back()->Login(name);
+    return *clients_.back();
+  }
+  void ReadAll() {
+    for (auto& c : clients_) {
+      c->Poll();
+      c->Clear();
+    }
+  }
+  std::size_t Open() const {
+    std::size_t n = 0;
+    for (const auto& c : clients_) n += c->closed() ? 0 : 1;
+    return n;
+  }
+  std::vector<std::unique_ptr<TestClient>>& clients() { return clients_; }
+
+ private:
+  AttackRig& rig_;
+  std::vector<std::unique_ptr<TestClient>> clients_;
+};
+
+// Attacker n on a /24 of its own: 127.10.0.x and up, 256 to a /16.
+constexpr u32 AttackerAt(u32 n, u32 host = 1) {
+  return Loopback(10 + n / 256, n % 256, host);
+}
+
+bool Welcomed(AttackRig& rig, TestClient& c) {
+  for (int i = 0; i < 1000; ++i) {
+    rig.Pump(1);
+    c.Poll();
+    if (c.Take(MSG_LOBBY_WELCOME)) return true;
+    if (c.closed()) return false;
+  }
+  return false;
+}
+
+// A thousand /24s on four /16s, each a user that hosts a game and opens a
+// channel; then newcomers, each from a network of its own, and the second
+// player of a household (one address, one NAT) log in and create both.
+TEST(LobbyAttack, AThousandNetworksFillTheListsAndNewcomersAndAHouseholdStillGetIn) {
+  AttackRig rig("1000 /24s fill the lists");
+  Crowd crowd(rig);
+  for (u32 n = 0; n < 1000; ++n) {
+    TestClient& c = crowd.Add(AttackerAt(n), "Crowd " + std::to_string(n));
+    c.Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+    c.Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, "Room " + std::to_string(n)));
+    if (n % 25 == 24) {
+      for (int i = 0; i < 10; ++i) rig.Pump(1);
+      crowd.ReadAll();
+    }
+  }
+  for (int i = 0; i < 50; ++i) {
+    rig.Pump(1);
+    crowd.ReadAll();
+  }
+  const std::size_t usersFull = rig.server().UserCount();
+  const long residentFull = ResidentKb();
+  auto createBoth = [&](TestClient& c, const std::string& room) {
+    c.Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+    c.Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, room));
+    bool game = false, channel = false;
+    for (int i = 0; i < 400 && !(game && channel); ++i) {
+      rig.Pump(1);
+      c.Poll();
+      game = game || c.Take(MSG_LOBBY_GAME_ADDED) != nullptr;
+      channel = channel || c.Take(MSG_LOBBY_CHANNEL_ADDED) != nullptr;
+      crowd.ReadAll();
+    }
+    return game && channel;
+  };
+  int welcomed = 0, created = 0;
+  constexpr int kNewcomers = 10;
+  std::vector<std::unique_ptr<TestClient>> newcomers;
+  for (int n = 0; n < kNewcomers; ++n) {
+    newcomers.push_back(std::make_unique<TestClient>(rig.address(), 0, Loopback(20 + n, 0, 1)));
+    newcomers.back()->Login("Newcomer " + std::to_string(n));
+    if (Welcomed(rig, *newcomers.back())) ++welcomed;
+    if (createBoth(*newcomers.back(), "New " + std::to_string(n))) ++created;
+  }
+  TestClient first(rig.address(), 0, Loopback(0, 0, 1));
+  first.Login("Haushalt Eins");
+  const bool firstIn = Welcomed(rig, first);
+  TestClient second(rig.address(), 0, Loopback(0, 0, 1));
+  second.Login("Haushalt Zwei");
+  const bool secondIn = Welcomed(rig, second) && createBoth(second, "Familie");
+  for (int i = 0; i < 50; ++i) {
+    rig.Pump(1);
+    crowd.ReadAll();
+  }
+  EXPECT_EQ(welcomed, kNewcomers);
+  EXPECT_EQ(created, kNewcomers);
+  EXPECT_TRUE(firstIn);
+  EXPECT_TRUE(secondIn);
+  rig.ExpectHonestStayed();
+  char extra[200];
+  std::snprintf(extra, sizeof extra,
+                "%zu users at the full lists (resident %ld kB); %d of %d newcomers in, %d with a "
+                "game and a channel; household's second %s",
+                usersFull, residentFull, welcomed, kNewcomers, created,
+                secondIn ? "in" : "refused");
+  rig.Report(extra);
+}
+
+// 250 users on 250 /24s say a line a second each in "Lobby", beside the
+// honest players (300 lines a second where 200 are carried); one who logs
+// in after them says a line a second too.
+TEST(LobbyAttack, ABusyChannelHearsASpeakerWhoCameAfterItsCrowd) {
+  AttackRig rig("250 speakers + late one");
+  Crowd crowd(rig);
+  constexpr u32 kSpeakers = 250;
+  for (u32 n = 0; n < kSpeakers; ++n) {
+    crowd.Add(AttackerAt(n), "Talk " + std::to_string(n));
+    if (n % 25 == 24) {
+      for (int i = 0; i < 10; ++i) rig.Pump(1);
+      crowd.ReadAll();
+    }
+  }
+  for (int i = 0; i < 50; ++i) {
+    rig.Pump(1);
+    crowd.ReadAll();
+  }
+  TestClient late(rig.address(), 0, Loopback(2, 0, 1));
+  late.Login("Late Speaker");
+  EXPECT_TRUE(Welcomed(rig, late));
+  TestClient listener(rig.address(), 0, Loopback(2, 1, 1));
+  listener.Login("Listener");
+  EXPECT_TRUE(Welcomed(rig, listener));
+  std::size_t lateSaid = 0, lateHeard = 0, crowdSaid = 0, crowdHeard = 0;
+  const u32 began = rig.Now();
+  u32 lastSecond = 0;
+  while (rig.Now() - began < 20000) {
+    const u32 second = (rig.Now() - began) / 1000 + 1;
+    if (second != lastSecond) {
+      lastSecond = second;
+      for (u32 n = 0; n < kSpeakers; ++n)
+        crowd.clients()[n]->Chat("Talk " + std::to_string(n) + ": line " + std::to_string(second));
+      crowdSaid += crowd.Open();
+      late.Chat("Late Speaker: line " + std::to_string(second));
+      ++lateSaid;
+      rig.HonestRound();
+    }
+    rig.Pump(1);
+    crowd.ReadAll();
+    late.Poll();
+    late.Clear();
+    listener.Poll();
+    for (const std::string& line : listener.ChatLines()) {
+      if (line.starts_with("Late Speaker: line ")) ++lateHeard;
+      if (line.starts_with("Talk ")) ++crowdHeard;
+    }
+    listener.Clear();
+  }
+  for (int i = 0; i < 50; ++i) rig.Pump(1);
+  EXPECT_GE(lateHeard * 100, lateSaid * 25) << lateHeard << " of " << lateSaid;
+  rig.ExpectHonestStayed();
+  char extra[160];
+  std::snprintf(extra, sizeof extra,
+                "late speaker heard %zu of %zu lines; the crowd %zu of %zu; %zu of %u speakers "
+                "still in",
+                lateHeard, lateSaid, crowdHeard, crowdSaid, crowd.Open(), kSpeakers);
+  rig.Report(extra);
+}
+
+// 300 users on 50 /24s whisper to one honest player once a second each.
+TEST(LobbyAttack, AWhisperCrowdIsHeldToItsReadersBudget) {
+  AttackRig rig("300 whisperers, 50 /24s");
+  Crowd crowd(rig);
+  TestClient target(rig.address(), 0, Loopback(2, 0, 1));
+  target.Login("Ziel AG");
+  EXPECT_TRUE(Welcomed(rig, target));
+  for (u32 n = 0; n < 300; ++n) {
+    crowd.Add(AttackerAt(n / 6, 1 + n % 6), "Psst " + std::to_string(n));
+    if (n % 25 == 24) {
+      for (int i = 0; i < 10; ++i) rig.Pump(1);
+      crowd.ReadAll();
+    }
+  }
+  for (int i = 0; i < 50; ++i) {
+    rig.Pump(1);
+    crowd.ReadAll();
+  }
+  target.Poll();
+  target.Clear();
+  std::size_t whispers = 0, bytes = 0;
+  const u32 began = rig.Now();
+  u32 lastSecond = 0;
+  while (rig.Now() - began < 10000) {
+    const u32 second = (rig.Now() - began) / 1000 + 1;
+    if (second != lastSecond) {
+      lastSecond = second;
+      for (auto& c : crowd.clients()) c->Command("/msg Ziel AG psst " + std::to_string(second));
+      rig.HonestRound();
+    }
+    rig.Pump(1);
+    crowd.ReadAll();
+    target.Poll();
+    for (const std::string& line : target.ChatLines()) {
+      if (line.find(" whispers: ") == std::string::npos) continue;
+      ++whispers;
+      bytes += line.size() + 5;
+    }
+    target.Clear();
+  }
+  const double seconds = (rig.Now() - began) / 1000.0;
+  for (int i = 0; i < 50; ++i) rig.Pump(1);
+  EXPECT_LE(whispers, static_cast<std::size_t>(20 + 2 * seconds));
+  rig.ExpectHonestStayed();
+  char extra[128];
+  std::snprintf(extra, sizeof extra, "%.1f whispers a second (%.0f bytes/s) reach the one player",
+                whispers / seconds, bytes / seconds);
+  rig.Report(extra);
+}
+
+// Two colluding logins on two /24s: one hosts, the other joins, the game
+// starts, the host posts both companies at 4,000,000,000 in year 0 and at a
+// score just below what year 0 allows, and closes; a game each 3 s (the
+// pace their request limits keep up) for 15 s.
+TEST(LobbyAttack, ForgedScoresOfOnePairReachTheTableAtABoundedRate) {
+  AttackRig rig("forged scores, 2 /24s");
+  TestClient host(rig.address(), 0, AttackerAt(0));
+  host.Login("Schmied AG");
+  TestClient partner(rig.address(), 0, AttackerAt(1));
+  partner.Login("Helfer AG");
+  EXPECT_TRUE(Welcomed(rig, host));
+  EXPECT_TRUE(Welcomed(rig, partner));
+  auto settle = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      rig.Pump(1);
+      host.Poll();
+      host.Clear();
+      partner.Poll();
+      partner.Clear();
+    }
+  };
+  int games = 0;
+  const u32 began = rig.Now();
+  while (rig.Now() - began < 15000) {
+    Clock::time_point gameBegan = Clock::now();
+    host.Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+    settle(3);
+    partner.Send(EncodeEmpty(MSG_LOBBY_JOIN_GAME));
+    settle(3);
+    host.Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
+    settle(3);
+    for (u32 score : {4000000000u, 300000000u}) {
+      host.Send(EncodeSubmitHighScore(HighScoreEntry::Make("Helfer AG", score, 4, 0)));
+      host.Send(EncodeSubmitHighScore(HighScoreEntry::Make("Schmied AG", score, 4, 0)));
+    }
+    host.Send(EncodeEmpty(MSG_LOBBY_GAME_CLOSED));
+    settle(3);
+    ++games;
+    while (Clock::now() - gameBegan < std::chrono::milliseconds(3000)) settle(1);
+  }
+  const double seconds = (rig.Now() - began) / 1000.0;
+  std::size_t entries = 0, forged = 0;
+  for (const HighScoreEntry& e : rig.server().HighScores()) {
+    entries += e.score > 0;
+    forged += e.score == 4000000000u;
+  }
+  EXPECT_EQ(forged, 0u);
+  EXPECT_LE(entries, 8u);
+  EXPECT_FALSE(host.closed());
+  rig.ExpectHonestStayed();
+  char extra[128];
+  std::snprintf(extra, sizeof extra,
+                "%d games in %.1f s: %zu entries (%zu at 4,000,000,000, year 0) in the table",
+                games, seconds, entries, forged);
+  rig.Report(extra);
+}
+
 }  // namespace
 }  // namespace lobby

@@ -25,39 +25,6 @@ std::size_t Count(const std::deque<ServerMessage>& messages, u16 id) {
                        [&](const ServerMessage& m) { return m.id == id; });
 }
 
-// A user on a connection without a socket.
-class Unconnected {
- public:
-  Unconnected(LobbyServer& server, u32 address, u32 now) : server_(server) {
-    handle_ = server.AttachUnconnected(address, now);
-  }
-  u32 handle() const { return handle_; }
-  bool Send(const Block& b) { return server_.Deliver(handle_, b); }
-  // The chat texts and message ids sent to it since the last call.
-  std::vector<ServerMessage> Take() {
-    std::vector<u8> bytes = server_.TakeSent(handle_);
-    std::vector<ServerMessage> out;
-    for (std::size_t at = 0; at + 2 <= bytes.size();) {
-      std::size_t length = bytes[at] | bytes[at + 1] << 8;
-      ServerMessage m;
-      EXPECT_EQ(DecodeServerMessage({bytes.data() + at, length}, &m), DecodeResult::kOk);
-      out.push_back(std::move(m));
-      at += length;
-    }
-    return out;
-  }
-  std::vector<std::string> Chat() {
-    std::vector<std::string> lines;
-    for (const ServerMessage& m : Take())
-      if (m.id == MSG_LOBBY_CHAT) lines.push_back(m.text);
-    return lines;
-  }
-
- private:
-  LobbyServer& server_;
-  u32 handle_ = 0;
-};
-
 TEST_F(LobbyServerTest, APartialFrameNeverSpinsTheServerAndMustArriveWholeInTime) {
   ServerSettings s = Logged();
   s.frameMs = 3000;
@@ -127,34 +94,6 @@ TEST_F(LobbyServerTest, AFullWaitingQueueGivesTheCrowdsOldestPlaceToANewcomer) {
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].id, MSG_LOBBY_WELCOME);
   EXPECT_TRUE(Logs("dropped 10.0.1.1: its place went to a newcomer while the lobby was busy"));
-}
-
-TEST_F(LobbyServerTest, AChannelCarriesItsShareOfLinesAndTellsTheRestsSenders) {
-  ServerSettings s = Logged();
-  s.channelChat = {8, 1000};
-  Restart(s);
-  auto a = LoggedIn("Ann");
-  auto b = LoggedIn("Ben");
-  auto reader = LoggedIn("Reader");
-  Quiet({a.get(), b.get(), reader.get()});
-  for (int i = 0; i < 5; ++i) {
-    a->Chat("Ann: a" + std::to_string(i));
-    b->Chat("Ben: b" + std::to_string(i));
-  }
-  Settle(*server_, {a.get(), b.get(), reader.get()}, now_);
-  EXPECT_EQ(reader->ChatLines().size(), 8u);
-  std::size_t told = 0;
-  for (TestClient* c : {a.get(), b.get()}) {
-    for (const std::string& line : c->ChatLines())
-      told += line == "This channel is busy; say it again in a moment." ? 1 : 0;
-  }
-  EXPECT_EQ(told, 2u);
-  // The share comes back with time.
-  Quiet({a.get(), b.get(), reader.get()});
-  now_ += 1000;
-  a->Chat("Ann: again");
-  Settle(*server_, {a.get(), reader.get()}, now_);
-  EXPECT_EQ(reader->ChatLines(), (std::vector<std::string>{"Ann: again"}));
 }
 
 TEST_F(LobbyServerTest, ChannelMovesAndNewListEntriesOfAllUsersHaveOneShare) {
@@ -286,6 +225,8 @@ TEST_F(LobbyServerTest, FreshAddressesByTheHundredThousandPushOutOldRecordsAndTh
 TEST_F(LobbyServerTest, SixteenAddressesLeaveTheNewcomersShareOfTheGameAndChannelLists) {
   ServerSettings s = Logged();
   s.connects = {1000, 0};
+  s.gameCapacity = 64;
+  s.channelCapacity = 64;
   Restart(s);
   std::vector<std::unique_ptr<Unconnected>> crowd;
   std::vector<std::string> refusals;  // of the crowd's last user
@@ -302,7 +243,8 @@ TEST_F(LobbyServerTest, SixteenAddressesLeaveTheNewcomersShareOfTheGameAndChanne
       crowd.push_back(std::move(u));
     }
   }
-  Unconnected newcomer(*server_, Net(99), now_);
+  // A newcomer from another wide network: Net(99) would be of the crowd's.
+  Unconnected newcomer(*server_, 0x0A630001, now_);
   newcomer.Send(EncodeLogin("Newcomer"));
   server_->Step(now_, 0);
   newcomer.Take();

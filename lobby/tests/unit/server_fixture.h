@@ -86,6 +86,45 @@ class LobbyServerTest : public ::testing::Test {
   u32 now_ = 1000;
 };
 
+// A user on a connection without a socket.
+class Unconnected {
+ public:
+  Unconnected(LobbyServer& server, u32 address, u32 now) : server_(server) {
+    handle_ = server.AttachUnconnected(address, now);
+  }
+  u32 handle() const { return handle_; }
+  bool Send(const Block& b) { return server_.Deliver(handle_, b); }
+  // The chat texts and message ids sent to it since the last call.
+  std::vector<ServerMessage> Take() {
+    std::vector<u8> bytes = server_.TakeSent(handle_);
+    std::vector<ServerMessage> out;
+    for (std::size_t at = 0; at + 2 <= bytes.size();) {
+      std::size_t length = bytes[at] | bytes[at + 1] << 8;
+      ServerMessage m;
+      EXPECT_EQ(DecodeServerMessage({bytes.data() + at, length}, &m), DecodeResult::kOk);
+      out.push_back(std::move(m));
+      at += length;
+    }
+    return out;
+  }
+  std::vector<std::string> Chat() {
+    std::vector<std::string> lines;
+    for (const ServerMessage& m : Take())
+      if (m.id == MSG_LOBBY_CHAT) lines.push_back(m.text);
+    return lines;
+  }
+
+ private:
+  LobbyServer& server_;
+  u32 handle_ = 0;
+};
+
+// The address of attacker n, each on a /24 of its own (127.10.0.1 and up,
+// 256 to a /16).
+constexpr u32 Attacker(u32 n) {
+  return 0x7F000000u | (10 + n / 256) << 16 | (n % 256) << 8 | 1;
+}
+
 inline std::vector<u16> Ids(const std::deque<ServerMessage>& messages) {
   std::vector<u16> ids;
   for (const ServerMessage& m : messages) ids.push_back(m.id);

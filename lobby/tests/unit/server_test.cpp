@@ -18,7 +18,7 @@ TEST_F(LobbyServerTest, LoginSendsTheCapacitiesThenTheListsAndAnnouncesTheUser) 
             (std::vector<u16>{MSG_LOBBY_WELCOME, MSG_LOBBY_CHANNEL_LIST, MSG_LOBBY_CHANNEL_ENTERED,
                               MSG_LOBBY_GAME_LIST}));
   ServerMessage welcome = a->received()[0];
-  EXPECT_EQ(welcome.capacities, (std::array<u16, 3>{400, 64, 64}));
+  EXPECT_EQ(welcome.capacities, (std::array<u16, 3>{400, 400, 390}));
   ServerMessage channels = a->received()[1];
   ASSERT_EQ(channels.channels.size(), 1u);
   EXPECT_EQ(channels.channels[0].name, "Lobby");

@@ -117,7 +117,8 @@ void PersonPlayer::StaffOrders(const ScreenView& v, Orders& out) const {
 // The low-stock line with full factories asks for a higher price, the
 // overproduction line for a lower one; an analysis that names a cheaper
 // rival to price-conscious buyers, halfway to its price. Never under 1.3 x
-// unit cost, nor over a quarter above the dearest rival where it sells.
+// unit cost, nor over a quarter above the dearest rival the production
+// panel shows.
 void PersonPlayer::PriceOrder(const ScreenView& v, Orders& out) const {
   double price = v.price;
   if (v.warning[kLowStock] && TickerSays(v, kFactoryFull)) {
@@ -134,9 +135,7 @@ void PersonPlayer::PriceOrder(const ScreenView& v, Orders& out) const {
     }
     if (cheaper) price = (v.price + cheaper) / 2.0;
   }
-  uint32_t dearest = 0;
-  for (uint32_t p : v.rivalPrices) dearest = std::max(dearest, p);
-  if (dearest) price = std::min(price, dearest * 1.25);
+  if (v.rivalPriceHighest) price = std::min(price, v.rivalPriceHighest * 1.25);
   price = std::max(price, 1.3 * v.unitCost);
   const uint32_t next = static_cast<uint32_t>(std::min(price, 4e9));
   if (next != v.price) out.price = next;

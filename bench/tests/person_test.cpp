@@ -105,6 +105,31 @@ TEST(PersonPlayer, ExploresOnlyWhatTheTickerNamesOrThePageOffers) {
   }
 }
 
+TEST(PersonPlayer, PricesByTheLinesUnderThePrice) {
+  struct Case {
+    const char* what;
+    uint32_t highest;  // "Rivalen, wo Sie verkaufen: ... bis $highest", 0 no rival there
+    bool lost;         // "Zu teuer, Rivalen verkaufen mehr: Nine"
+    uint32_t price;    // 0 leaves it
+  } cases[] = {
+      {"nothing said, the price stays", 3000, false, 0},
+      {"a region lost on price: 5% less", 3000, true, 1900},
+      {"no more than a quarter above the dearest rival", 1200, false, 1500},
+      {"never under 1.3 x the unit cost", 1000, true, 1300},
+      {"no rival where it sells, nothing to cap", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    ScreenView v = TwoOffices();  // price $2,000, unit cost $1,000
+    v.exploreOffers.clear();
+    v.rivalPriceLowest = c.highest / 2;
+    v.rivalPriceHighest = c.highest;
+    if (c.lost) v.lostOnPrice.push_back({9, "Nine"});
+    PersonPlayer player;
+    (void)player.RegionsToOpen(v);
+    EXPECT_EQ(player.Decide(v).price, c.price) << c.what;
+  }
+}
+
 TEST(PersonPlayer, OpensAtMostThreeRegionsItCanFind) {
   ScreenView v = TwoOffices();
   for (uint32_t r : {3u, 4u}) {

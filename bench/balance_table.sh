@@ -6,7 +6,9 @@
 #   bench/balance_table.sh BUILD [OUT]
 # VENDARIA_GAME_DATA names a data folder other than the build's;
 # VENDARIA_BALANCE_MARKET (Computers or Bicycles) and VENDARIA_BALANCE_RIVALS
-# reach every run.
+# reach every run. A part of the table: VENDARIA_BALANCE_PLAYERS ("0 1 2 3":
+# weekly, monthly, person, passive), VENDARIA_BALANCE_DIFFICULTIES
+# ("0 1 2 3 4") and VENDARIA_BALANCE_FIRST_SEEDS ("1 101", 20 seeds each).
 set -euo pipefail
 build=$(cd "${1:?usage: balance_table.sh BUILD [OUT]}" && pwd)
 out=${2:-}
@@ -23,9 +25,9 @@ export BUILD=$build WORK=$work
 
 # The runs in table order, one "player difficulty first-seed" a line.
 runs() {
-  for player in 0 1 2 3; do
-    for difficulty in 0 1 2 3 4; do
-      for first in 1 101; do
+  for player in ${VENDARIA_BALANCE_PLAYERS:-0 1 2 3}; do
+    for difficulty in ${VENDARIA_BALANCE_DIFFICULTIES:-0 1 2 3 4}; do
+      for first in ${VENDARIA_BALANCE_FIRST_SEEDS:-1 101}; do
         echo "$player $difficulty $first"
       done
     done

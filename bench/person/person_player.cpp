@@ -116,8 +116,9 @@ void PersonPlayer::StaffOrders(const ScreenView& v, Orders& out) const {
 
 // The low-stock line with full factories asks for a higher price, the
 // overproduction line for a lower one; an analysis that names a cheaper
-// rival to price-conscious buyers, halfway to its price. Never under 1.3 x
-// unit cost, nor over a quarter above the dearest rival where it sells.
+// rival to price-conscious buyers, halfway to its price; the production
+// panel's line of regions lost on price, 5% less. Never under 1.3 x unit
+// cost, nor over a quarter above the dearest rival the panel shows.
 void PersonPlayer::PriceOrder(const ScreenView& v, Orders& out) const {
   double price = v.price;
   if (v.warning[kLowStock] && TickerSays(v, kFactoryFull)) {
@@ -132,11 +133,12 @@ void PersonPlayer::PriceOrder(const ScreenView& v, Orders& out) const {
       cheaper = LastDollars(*line);
       population = r.population;
     }
-    if (cheaper) price = (v.price + cheaper) / 2.0;
+    if (cheaper)
+      price = (v.price + cheaper) / 2.0;
+    else if (!v.lostOnPrice.empty())
+      price = v.price * 0.95;
   }
-  uint32_t dearest = 0;
-  for (uint32_t p : v.rivalPrices) dearest = std::max(dearest, p);
-  if (dearest) price = std::min(price, dearest * 1.25);
+  if (v.rivalPriceHighest) price = std::min(price, v.rivalPriceHighest * 1.25);
   price = std::max(price, 1.3 * v.unitCost);
   const uint32_t next = static_cast<uint32_t>(std::min(price, 4e9));
   if (next != v.price) out.price = next;

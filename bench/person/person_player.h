@@ -11,8 +11,10 @@
 //   no "Kein Geld" line stands, else none;
 // - price: 5% up on "Lager knapp ... Fabrik ausbauen", 5% down on the
 //   overproduction line, else halfway to the rival an opened analysis names
-//   to price-conscious buyers; at most a quarter above the dearest rival the
-//   price window shows, never under 1.3 x unit cost;
+//   to price-conscious buyers, else 5% down while the production panel
+//   names regions lost on price ("Zu teuer, Rivalen verkaufen mehr"); at
+//   most a quarter above the dearest rival that panel shows ("Rivalen, wo
+//   Sie verkaufen"), never under 1.3 x unit cost;
 // - one building: the smallest works on "Fabrik ausbauen", else marketing to
 //   level 3 and the laboratory to 6 at home; then, without a low-money line,
 //   a sales office in the most populous explored region it has seen;

@@ -106,8 +106,15 @@ struct ScreenView {
   int64_t cash = 0;              // dollars, the cash line
   // The production panel.
   uint32_t price = 0, unitCost = 0, stock = 0, weeklyProduction = 0, demand = 0;
-  // The price window: what the rivals charge where the product sells.
-  std::vector<uint32_t> rivalPrices;
+  // The production panel's lines under the price: the lowest and the
+  // highest price of the rivals that sell where the product sells (0 when
+  // none does), and the regions it names as lost on price.
+  uint32_t rivalPriceLowest = 0, rivalPriceHighest = 0;
+  struct Named {
+    uint32_t region = 0;
+    std::string name;
+  };
+  std::vector<Named> lostOnPrice;
   // The ticker: the rows a screen draws, the standing warnings first.
   std::vector<TickerRow> ticker;
   bool warning[kWarningKinds] = {};
@@ -115,17 +122,19 @@ struct ScreenView {
   std::vector<OfficePanel> offices;
   uint32_t homeRegion = 0;
   uint32_t nextOfficePrice = 0;  // dollars
-  // The executives' screen: how many, the next revenue target (dollars,
-  // 0 at the most there can be), where each stands.
+  // The executives' screen: how many (the side panel's hint and the unit
+  // page), the next revenue target (dollars, 0 at the most there can be),
+  // where each stands.
   uint32_t executiveCount = 0;
   uint64_t nextExecutiveTarget = 0;
   std::vector<Executive> executives;
   // The marketing panel: campaign costs by medium (print, radio, TV).
   uint32_t campaignCost[3] = {};
+  // The line under the mini map.
+  uint32_t regionsLeftToExplore = 0;
   // The research page.
   bool exploring = false;
   std::vector<ExploreOffer> exploreOffers;
-  uint32_t regionsLeftToExplore = 0;
   bool techRunning = false;
   std::vector<TechOffer> techOffers;
   // The hand.

@@ -1,7 +1,6 @@
 #include "screens.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -14,16 +13,20 @@
 #include "map/region_manager.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
+#include "panels/production/production_panel.h"
 #include "player/player.h"
 #include "queries.h"
 #include "requests/client_msg_ids.h"
+#include "screens/main_screen.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
 #include "sim/units.h"
 #include "tables/news_ticker.h"
+#include "tables/offices_units.h"
 #include "tables/region_table.h"
+#include "tables/world_tables.h"
 #include "windows/report_screens.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -36,56 +39,12 @@ namespace {
 constexpr u8 kGameBuilding[kBuildingKinds] = {BuildingKind::kProduction, BuildingKind::kLab,
                                               BuildingKind::kMarketing, BuildingKind::kSalesOffice};
 
-// The rows of the ticker the main screen draws.
-constexpr u32 kMainScreenTickerRows = 3;
-
 // The words by which each warning's line is known, by cause.
 constexpr const char* kWarningWords[kWarningKinds] = {
     "berproduktion: ",        "Lager knapp: ",    "Kein Geld mehr: ",
     "Die Kasse wird knapp: ", "Forschung ruht: ", "ohne Arbeiter",
     "Reichweite in ",         "Erkunden Sie ",    "dort ruht die Arbeit"};
 static_assert(kWarningKinds == static_cast<u32>(WarningCause::kCount));
-
-// The ticker's lines cut a name to 18 or 24 characters.
-constexpr std::size_t kShortestCut = 18;
-
-bool Letter(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// The region a click on the row takes the map to: the first region name in
-// it (a name the line cut counts), the longest where several begin there.
-u32 NamedRegion(const std::string& text) {
-  u32 best = 0;
-  std::size_t bestAt = std::string::npos, bestLength = 0;
-  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r) {
-    const std::string name = ClientRegionName(r);
-    if (name.empty()) continue;
-    for (std::size_t at = text.find(name.substr(0, kShortestCut)); at != std::string::npos;
-         at = text.find(name.substr(0, kShortestCut), at + 1)) {
-      if (at > 0 && Letter(text[at - 1])) continue;
-      // The whole name, or its cut with no letter of the name left out after it.
-      const bool whole = text.compare(at, name.size(), name) == 0;
-      std::size_t length = whole ? name.size() : 0;
-      if (!whole) {
-        length = kShortestCut;
-        while (at + length < text.size() && length < name.size() &&
-               text[at + length] == name[length])
-          ++length;
-        if (at + length < text.size() && Letter(text[at + length])) continue;
-      } else if (at + length < text.size() && Letter(text[at + length])) {
-        continue;
-      }
-      if (at < bestAt || (at == bestAt && length > bestLength)) {
-        best = r;
-        bestAt = at;
-        bestLength = length;
-      }
-      break;
-    }
-  }
-  return best;
-}
 
 u32 Capacity(const OfficeRecord& o, u32 staffKind) {
   const u8 level = std::min<u8>(o.level[kStaffBuilding[staffKind]], 7);
@@ -143,6 +102,10 @@ void ClientTablesHear(const uint8_t* message, uint32_t size) {
     case CoreMsgId::kDate:
       OnDate(ByteReader(fields, length));
       break;
+    case CoreMsgId::kNewUnit:
+      // The count of executives granted, which the next target follows.
+      WorldTablesOnCoreMessage(id, fields, length);
+      break;
     default:
       break;
   }
@@ -161,23 +124,21 @@ ScreenView Screens::Glance() {
   v.stock = d.stock;
   v.weeklyProduction = d.weeklyProduction;
   v.demand = d.demand;
-  // The price window: each rival's price where it sells beside the product
-  // (a region it has explored).
-  for (u32 c = 0; c < kCompanySlots; ++c) {
-    if (c == own || !(ClientPlayerSlots[c].flags & PlayerSlotFlag::kActive)) continue;
-    bool sells = false;
-    for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots && !sells; ++r)
-      sells = RegionRevealedTo(r, own) && RegionUnitsSold[r][c] > 0;
-    if (sells && p.rivalDesigns[c].price) v.rivalPrices.push_back(p.rivalDesigns[c].price);
-  }
+  // The production panel's lines under the price: what the rivals charge
+  // where the product sells, and the regions lost on price.
+  const RivalPrices rivals = RivalPricesWhereSold();
+  v.rivalPriceLowest = rivals.lowest;
+  v.rivalPriceHighest = rivals.highest;
+  for (const u32 r : rivals.lostOnPrice) v.lostOnPrice.push_back({r, ClientRegionName(r)});
   // The ticker as the main screen draws it: the standing warnings first.
-  ShownNewsRow rows[kMainScreenTickerRows];
-  const u32 n = ShownNewsRows(kMainScreenTickerRows, rows);
+  ShownNewsRow rows[TickerControl::kMainScreenRows];
+  const u32 n = ShownNewsRows(TickerControl::kMainScreenRows, rows);
   for (u32 i = 0; i < n; ++i) {
     TickerRow row;
     row.text = rows[i].text;
     row.warning = rows[i].colour == kWarningColour;
-    row.region = NamedRegion(row.text);
+    // Where the main screen's click on that row takes the map.
+    row.region = RegionOfShownRow(TickerControl::kMainScreenRows, i);
     if (row.region && std::find(found_.begin(), found_.end(), row.region) == found_.end())
       found_.push_back(row.region);
     v.ticker.push_back(row);
@@ -218,16 +179,16 @@ ScreenView Screens::Glance() {
     if (!(u->flags & UnitFlag::kTravelling))
       for (OfficePanel& o : v.offices) o.executives += o.region == u->region;
   }
-  v.executiveCount = HeldSalesExecutives();
-  v.nextExecutiveTarget = v.executiveCount >= 1 && v.executiveCount <= kSalesExecThresholds
-                              ? u64{kSalesExecThreshold[v.executiveCount - 1]} * 1000
-                              : 0;
+  // The count and the next target of the side panel's hint and the unit
+  // page.
+  v.executiveCount = OwnSalesExecutives();
+  v.nextExecutiveTarget = u64{NextSalesExecTarget()} * 1000;
   for (u32 m = 0; m < 3; ++m) v.campaignCost[m] = CampaignCost[m];
-  // The research page: the running exploration, the regions beside its
-  // offices with their price, and how many regions are left.
+  // The line under the mini map.
+  v.regionsLeftToExplore = UnexploredRegionCount(own);
+  // The research page: the running exploration and the regions beside its
+  // offices with their price.
   v.exploring = p.researchRegion != kNoneRegion;
-  for (u32 r = 1; r <= ClientRegionCount && r < kClientRegionSlots; ++r)
-    v.regionsLeftToExplore += RegionPopulation(r) > 0 && !RegionRevealedTo(r, own);
   if (RegionMap)
     for (const OfficePanel& o : v.offices)
       for (const u8 nb : RegionMap->Neighbours(static_cast<u8>(o.region))) {

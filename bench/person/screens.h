@@ -1,12 +1,10 @@
 // What the screens show: the one place where the `person` player's view is
-// read from the game, each figure from the client's own tables and
-// functions as the screen that draws it reads them (the ticker's rows, the
-// production and office panels, the region panel and its sales analysis,
-// the research page, the hand). Where a screen is still to come (a ticker
-// click that moves the map, the rivals' prices by the price, the
-// executives' count and next target, the count of regions left to explore)
-// the figure is read here as that screen will read it, so that this layer
-// can later point at the screen itself.
+// read from the game, each figure by the client's own function that the
+// screen drawing it calls (the ticker's rows and where a click on one takes
+// the map, the line under the mini map, the production panel with its
+// rivals' prices, the office panels, the side panel's count and target of
+// the executives, the region panel and its sales analysis, the research
+// page, the hand), so that no figure is worked out here a second time.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +16,8 @@ namespace person {
 
 // What the screens read from a Core message the local player's link hears
 // (the id, then its fields): the client's tables of regions, sales and
-// slots, the date's warnings and the ticker's lines, each from the client's
-// own handler.
+// slots, the date's warnings, the ticker's lines and the count of granted
+// executives, each from the client's own handler.
 void ClientTablesHear(const uint8_t* message, uint32_t size);
 
 class Screens {

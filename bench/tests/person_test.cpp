@@ -14,9 +14,14 @@
 #include "link/date_scores.h"
 #include "link/game_start.h"
 #include "link/player_client.h"
+#include "messages/core_msg_ids.h"
+#include "panels/production/production_panel.h"
+#include "panels/side_panel.h"
+#include "screens/main_screen.h"
 #include "seams/front_end.h"
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
+#include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "testing/screen_stand_ins.h"
 #include "windows/report_screens.h"
@@ -100,6 +105,31 @@ TEST(PersonPlayer, ExploresOnlyWhatTheTickerNamesOrThePageOffers) {
   }
 }
 
+TEST(PersonPlayer, PricesByTheLinesUnderThePrice) {
+  struct Case {
+    const char* what;
+    uint32_t highest;  // "Rivalen, wo Sie verkaufen: ... bis $highest", 0 no rival there
+    bool lost;         // "Zu teuer, Rivalen verkaufen mehr: Nine"
+    uint32_t price;    // 0 leaves it
+  } cases[] = {
+      {"nothing said, the price stays", 3000, false, 0},
+      {"a region lost on price: 5% less", 3000, true, 1900},
+      {"no more than a quarter above the dearest rival", 1200, false, 1500},
+      {"never under 1.3 x the unit cost", 1000, true, 1300},
+      {"no rival where it sells, nothing to cap", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    ScreenView v = TwoOffices();  // price $2,000, unit cost $1,000
+    v.exploreOffers.clear();
+    v.rivalPriceLowest = c.highest / 2;
+    v.rivalPriceHighest = c.highest;
+    if (c.lost) v.lostOnPrice.push_back({9, "Nine"});
+    PersonPlayer player;
+    (void)player.RegionsToOpen(v);
+    EXPECT_EQ(player.Decide(v).price, c.price) << c.what;
+  }
+}
+
 TEST(PersonPlayer, OpensAtMostThreeRegionsItCanFind) {
   ScreenView v = TwoOffices();
   for (uint32_t r : {3u, 4u}) {
@@ -158,6 +188,25 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   const u32 home = v.homeRegion;
   ASSERT_NE(home, 0u);
   EXPECT_TRUE(v.regions.empty()) << "a glance opens no region";
+  // Each figure is the one its screen draws: the rows' clicks, the line
+  // under the mini map, the production panel's rival prices, the side
+  // panel's executives.
+  const u32 own = plrPlayer.index & 7;
+  for (u32 i = 0; i < v.ticker.size(); ++i)
+    EXPECT_EQ(v.ticker[i].region, RegionOfShownRow(TickerControl::kMainScreenRows, i)) << i;
+  EXPECT_EQ(v.regionsLeftToExplore, UnexploredRegionCount(own));
+  EXPECT_GT(v.regionsLeftToExplore, 0u);
+  const RivalPrices rivals = RivalPricesWhereSold();
+  EXPECT_EQ(v.rivalPriceLowest, rivals.lowest);
+  EXPECT_EQ(v.rivalPriceHighest, rivals.highest);
+  ASSERT_EQ(v.lostOnPrice.size(), rivals.lostOnPrice.size());
+  for (std::size_t i = 0; i < v.lostOnPrice.size(); ++i)
+    EXPECT_EQ(v.lostOnPrice[i].region, rivals.lostOnPrice[i]);
+  EXPECT_EQ(v.executiveCount, OwnSalesExecutives());
+  EXPECT_NE(SalesExecHint().find("Vertreter: " + std::to_string(v.executiveCount) + "."),
+            std::string::npos);
+  EXPECT_EQ(v.nextExecutiveTarget, u64{NextSalesExecTarget()} * 1000);
+  EXPECT_GT(v.nextExecutiveTarget, 0u);
   // Its office's region opens, with the analysis' lines.
   ASSERT_TRUE(screens.OpenRegion(v, home));
   ASSERT_EQ(v.regions.size(), 1u);
@@ -226,6 +275,14 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   ASSERT_FALSE(v.ticker.empty());
   EXPECT_TRUE(v.ticker[0].warning);
   EXPECT_LE(v.regions.size(), person::kRegionsAVisit);
+  // The Core's notice of a new executive reaches the client's count, so the
+  // target the view shows moves on as the side panel's does.
+  const u64 target = v.nextExecutiveTarget;
+  const u8 newUnit[2] = {static_cast<u8>(CoreMsgId::kNewUnit), 0};
+  person::ClientTablesHear(newUnit, sizeof newUnit);
+  v = screens.Glance();
+  EXPECT_EQ(v.nextExecutiveTarget, u64{NextSalesExecTarget()} * 1000);
+  EXPECT_GT(v.nextExecutiveTarget, target);
 }
 
 }  // namespace

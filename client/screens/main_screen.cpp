@@ -191,8 +191,8 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   messageLogButton = corner[1];
   for (Button* b : corner)
     if (b) b->flags |= kWinAlwaysPaint;
-  // Three rows, as the paint draws them.
-  MakeTickerRows(this, 3, 532);
+  // The rows the paint draws.
+  MakeTickerRows(this, TickerControl::kMainScreenRows, 532);
   TheMainScreen = this;
   UpdatePanelButtonsHook = &UpdateMainPanelButtons;
   UpdatePanelButtons();
@@ -274,9 +274,9 @@ void MainScreen::Paint(MWin* window) {
   } else {
     s->DrawPictureFor(s);
   }
-  // Three ticker rows, raised so the third stays inside the box.
-  ShownNewsRow rows[3];
-  const u32 n = ShownNewsRows(3, rows);
+  // The ticker rows, raised so the third stays inside the box.
+  ShownNewsRow rows[TickerControl::kMainScreenRows];
+  const u32 n = ShownNewsRows(TickerControl::kMainScreenRows, rows);
   for (u32 row = 0; row < n; ++row)
     DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row), rows[row].text,
                    rows[row].colour, palette::kInk);

@@ -61,6 +61,7 @@ class MainScreen : public MWin {
 namespace TickerControl {
 constexpr u16 kRow0 = 610;  // rows kRow0, kRow0 + 1, ...
 constexpr i16 kLeft = 113, kWidth = 432, kRowHeight = 12;
+constexpr u32 kMainScreenRows = 3;  // the rows the main screen draws
 }  // namespace TickerControl
 
 class TickerRow : public MWin {

@@ -137,9 +137,13 @@ const char* SoftwareGlReason(const char* videoDriver) {
 // The renderer, decided before one is made, so that a GL stack that would
 // only be thrown away is never loaded; *why says how it was chosen.
 SDL_Renderer* CreateRenderer(SDL_Window* window, const char* videoDriver, std::string* why) {
-  // A renderer the player chose stays.
+  // A renderer the player chose stays. SDL's software renderer draws into the
+  // window's surface, which SDL would otherwise back with a GL texture: the
+  // surface is shown by the X server's shared memory instead, at normal
+  // priority, so the player's own SDL_FRAMEBUFFER_ACCELERATION still wins.
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     *why = "chosen by SDL_RENDER_DRIVER";
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
     return SDL_CreateRenderer(window, -1, 0);
   }
   bool accelerated = false;
@@ -161,7 +165,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, const char* videoDriver, std::s
   *why = std::string(soft) + "; SDL_RENDER_DRIVER chooses another";
   // The window surface shown by the X server's shared memory, not by a GL
   // texture again (unless the player's SDL_FRAMEBUFFER_ACCELERATION says so).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
 }

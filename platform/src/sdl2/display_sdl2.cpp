@@ -327,7 +327,9 @@ class Sdl2Display final : public Display {
       return false;
     }
     const bool reshow = g_reshow.exchange(false);
-    if (!reshow && shown_.size() == back_.size() && PresentChangedRows()) return true;
+    const bool hinted = hinted_;
+    hinted_ = false;
+    if (!reshow && shown_.size() == back_.size() && PresentChangedRows(hinted)) return true;
     if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -341,10 +343,13 @@ class Sdl2Display final : public Display {
   // what it shows from one present to the next: when the window shows the
   // frame unscaled, only the bands of rows that changed are converted and
   // copied. True when that was done (also when nothing changed); false when
-  // the whole frame must be drawn.
-  bool PresentChangedRows() {
+  // the whole frame must be drawn. With the frame's hints, only the rows
+  // that may have changed are compared, and those that did are not.
+  bool PresentChangedRows(bool hinted) {
     const std::size_t row = static_cast<std::size_t>(width_);
     auto changed = [&](int y) {
+      if (hinted && hints_[static_cast<std::size_t>(y)] != kRowMaybe)
+        return hints_[static_cast<std::size_t>(y)] == kRowChanged;
       return std::memcmp(&back_[y * row], &shown_[y * row], row * 2) != 0;
     };
     int y = 0;

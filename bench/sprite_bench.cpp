@@ -196,9 +196,27 @@ double ProbeAdds() {
   return ns > 0 ? 8.0 * kRounds / ns : 0;
 }
 
+// The probes of this process: a few thousand at start, then every pair's,
+// so that all pairs of one run tell the states by the same figure. Its
+// "best" is the 95th percentile, which a lucky probe or two does not move.
+std::vector<float>& AllProbes() {
+  static std::vector<float> probes = [] {
+    std::vector<float> p;
+    for (int i = 0; i < 4000; ++i) p.push_back(static_cast<float>(ProbeAdds()));
+    return p;
+  }();
+  return probes;
+}
+float BestProbe() {
+  std::vector<float> p = AllProbes();
+  auto at = p.begin() + static_cast<std::ptrdiff_t>(p.size() * 95 / 100);
+  std::nth_element(p.begin(), at, p.end());
+  return *at;
+}
+
 // The machine states a pair ran in: each iteration is counted with the
-// probe run just before it, as quiet (at least 3/4 of the best probe of the
-// run) or busy; each state's figures are reported apart.
+// probe run just before it, as quiet (at least 85% of the best probe of the
+// process) or busy; each state's figures are reported apart.
 struct StateTimes {
   double ours = 0, peer = 0, probe = 0;
   u64 iterations = 0;
@@ -241,11 +259,11 @@ void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer pee
     oursFirst = !oursFirst;
     step();
   }
-  float best = 0;
-  for (const Sample& s : samples) best = std::max(best, s.probe);
+  for (const Sample& s : samples) AllProbes().push_back(s.probe);
+  const float best = BestProbe();
   StateTimes all, quiet, busy;
   for (const Sample& s : samples) {
-    StateTimes& st = s.probe >= 0.75f * best ? quiet : busy;
+    StateTimes& st = s.probe >= 0.85f * best ? quiet : busy;
     for (StateTimes* t : {&all, &st}) {
       t->ours += s.ours, t->peer += s.peer, t->probe += s.probe;
       ++t->iterations;
@@ -263,6 +281,7 @@ void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer pee
           static_cast<double>(t.iterations) / static_cast<double>(all.iterations);
     return n / t.ours * 1e-6;
   };
+  state.counters["probe_best_adds_ns"] = best;
   const double rAll = report(all, ""), rQuiet = report(quiet, "_quiet"),
                rBusy = report(busy, "_busy");
   if (!rates) return;

@@ -40,10 +40,11 @@ class Display {
   const std::string& error() const { return error_; }
 
   // What the frame being drawn changes, told by whoever draws it (the
-  // window tree): a frame whose hints were begun after its lock shows the
-  // rows hinted kRowChanged without comparing them, compares the kRowMaybe
-  // rows with what is shown and takes the others as shown. A frame without
-  // hints compares every row. The next present ends the hints.
+  // window tree): a frame whose hints were begun after its lock takes the
+  // rows hinted kRowKept as shown without looking at them; the rows drawn
+  // (kRowChanged for a change, kRowMaybe by windows that paint every pass)
+  // are the only ones a backend compares or shows. A frame without hints
+  // compares every row. The next present ends the hints.
   enum RowHint : std::uint8_t { kRowKept = 0, kRowMaybe = 1, kRowChanged = 2 };
   void BeginRowHints() {
     hints_.assign(static_cast<std::size_t>(height_ > 0 ? height_ : 0), kRowKept);

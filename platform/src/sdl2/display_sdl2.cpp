@@ -344,12 +344,13 @@ class Sdl2Display final : public Display {
   // frame unscaled, only the bands of rows that changed are converted and
   // copied. True when that was done (also when nothing changed); false when
   // the whole frame must be drawn. With the frame's hints, only the rows
-  // that may have changed are compared, and those that did are not.
+  // something drew are compared: the rest are as shown. Rows a window drew
+  // for a change are compared too, since many repaint the same pixels and
+  // converting and copying a row costs far more than comparing it.
   bool PresentChangedRows(bool hinted) {
     const std::size_t row = static_cast<std::size_t>(width_);
     auto changed = [&](int y) {
-      if (hinted && hints_[static_cast<std::size_t>(y)] != kRowMaybe)
-        return hints_[static_cast<std::size_t>(y)] == kRowChanged;
+      if (hinted && hints_[static_cast<std::size_t>(y)] == kRowKept) return false;
       return std::memcmp(&back_[y * row], &shown_[y * row], row * 2) != 0;
     };
     int y = 0;

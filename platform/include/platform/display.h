@@ -47,15 +47,15 @@ class Display {
   // compares every row. The next present ends the hints.
   enum RowHint : std::uint8_t { kRowKept = 0, kRowMaybe = 1, kRowChanged = 2 };
   void BeginRowHints() {
-    hints_.assign(static_cast<std::size_t>(height_ > 0 ? height_ : 0), kRowKept);
+    spans_.clear();
     hinted_ = true;
   }
+  // Cheap while drawing: the rows are laid out only when a present reads them.
   void HintRows(int top, int bottom, RowHint hint) {
     if (!hinted_) return;
     if (top < 0) top = 0;
     if (bottom > height_) bottom = height_;
-    for (int y = top; y < bottom; ++y)
-      if (hints_[static_cast<std::size_t>(y)] < hint) hints_[static_cast<std::size_t>(y)] = hint;
+    if (top < bottom) spans_.push_back({top, bottom, hint});
   }
   // Rows that hinted frames changed without hinting them, as far as the
   // backend can tell (the headless one does while its front is read).
@@ -71,7 +71,20 @@ class Display {
   int width_ = 0;
   int height_ = 0;
   std::string error_;
-  std::vector<std::uint8_t> hints_;  // a RowHint a row
+  // The hints of the frame a row each (a RowHint), laid out from the spans.
+  void LayOutRowHints() {
+    hints_.assign(static_cast<std::size_t>(height_ > 0 ? height_ : 0), kRowKept);
+    for (const HintSpan& s : spans_)
+      for (int y = s.top; y < s.bottom; ++y)
+        if (hints_[static_cast<std::size_t>(y)] < s.hint)
+          hints_[static_cast<std::size_t>(y)] = s.hint;
+  }
+  struct HintSpan {
+    int top, bottom;
+    RowHint hint;
+  };
+  std::vector<HintSpan> spans_;
+  std::vector<std::uint8_t> hints_;
   bool hinted_ = false;
   std::uint64_t hintMisses_ = 0;
 };

@@ -49,6 +49,7 @@ class HeadlessDisplay final : public Display {
     // While the front is kept, the rows a hinted frame left as shown are
     // checked: one that changed is a miss the real window would not show.
     if (hinted && read_ && !shownInBack_ && front_.size() == back_.size()) {
+      LayOutRowHints();
       const std::size_t row = static_cast<std::size_t>(width_);
       for (int y = 0; y < height_; ++y)
         if (hints_[static_cast<std::size_t>(y)] == kRowKept &&

@@ -329,6 +329,7 @@ class Sdl2Display final : public Display {
     const bool reshow = g_reshow.exchange(false);
     const bool hinted = hinted_;
     hinted_ = false;
+    if (hinted) LayOutRowHints();
     if (!reshow && shown_.size() == back_.size() && PresentChangedRows(hinted)) return true;
     if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -2,7 +2,12 @@
 // per second, for every kind, clipped and unclipped; memcpy of the same bytes.
 // The Pair benchmarks time ours and a peer in turn on the same pixels within
 // one run and report both rates and "speedup" (the peer's time over ours, so
-// above 1 means ours is faster): kind 8 and kind 6 each beside SDL2's RLE
+// above 1 means ours is faster), overall and for each machine state a short
+// probe of independent adds before each iteration tells (a quiet core, or
+// one shared with a busy neighbour: "_quiet" and "_busy"), so that figures of
+// the two states are never mixed; a clipped pair with SDL also gives its
+// rate per pixel over the unclipped pair's of the same run
+// ("per_pixel_vs_unclipped"): kind 8 and kind 6 each beside SDL2's RLE
 // colour-key blit of the same sprite as a 16-bit surface (the same pixels
 // written, the peer on its run-length path), and the full 800 x 600 redraw
 // beside one whole-frame memcpy. Each side of a pair draws into its own canvas of the
@@ -11,6 +16,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -171,15 +177,75 @@ std::vector<std::pair<int, int>> Positions(bool clipped) {
   return at;
 }
 
+// Independent adds per nanosecond on this core just now: eight chains the
+// processor runs side by side, which a neighbour busy on the same core (the
+// host's other thread of it) slows at once. About a microsecond a call.
+double ProbeAdds() {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRounds = 256;
+  u64 a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    a += i, b += i, c += i, d += i, e += i, f += i, g += i, h += i;
+    // Kept in registers and done each round, not folded or vectorised.
+    asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h));
+  }
+  const auto t1 = Clock::now();
+  benchmark::DoNotOptimize(a + b + c + d + e + f + g + h);
+  const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+  return ns > 0 ? 8.0 * kRounds / ns : 0;
+}
+
+// The probes of this process: a few thousand at start, then every pair's,
+// so that all pairs of one run tell the states by the same figure. Its
+// "best" is the 95th percentile, which a lucky probe or two does not move.
+std::vector<float>& AllProbes() {
+  static std::vector<float> probes = [] {
+    std::vector<float> p;
+    for (int i = 0; i < 4000; ++i) p.push_back(static_cast<float>(ProbeAdds()));
+    return p;
+  }();
+  return probes;
+}
+float BestProbe() {
+  std::vector<float> p = AllProbes();
+  auto at = p.begin() + static_cast<std::ptrdiff_t>(p.size() * 95 / 100);
+  std::nth_element(p.begin(), at, p.end());
+  return *at;
+}
+
+// The machine states a pair ran in: each iteration is counted with the
+// probe run just before it, as quiet (at least 85% of the best probe of the
+// process) or busy; each state's figures are reported apart.
+struct StateTimes {
+  double ours = 0, peer = 0, probe = 0;
+  u64 iterations = 0;
+};
+
+// Per book, the rate of our unclipped draw in the last run of it, overall
+// and by state, so that the clipped run can report its rate per pixel
+// against it (both run in one process: their states are comparable).
+struct UnclippedRate {
+  double all = 0, quiet = 0, busy = 0;
+};
+UnclippedRate unclippedRates[5];
+
 // Times ours() and peer() in turn, each once an iteration (the first of the
 // two alternating), then calls step(); reports both rates in million pixels
-// per second and the peer's time over ours.
+// per second and the peer's time over ours, overall and by machine state
+// (suffixes _quiet and _busy), with the probe's figure of each state.
 template <class Ours, class Peer, class Step>
-void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer peer, Step step) {
+void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer peer, Step step,
+              UnclippedRate* rates = nullptr) {
   using Clock = std::chrono::steady_clock;
-  Clock::duration tOurs{}, tPeer{};
+  struct Sample {
+    float probe, ours, peer;
+  };
+  std::vector<Sample> samples;
+  samples.reserve(1 << 16);
   bool oursFirst = true;
   for (auto _ : state) {
+    const float probe = static_cast<float>(ProbeAdds());
     const auto t0 = Clock::now();
     oursFirst ? ours() : peer();
     benchmark::ClobberMemory();
@@ -187,17 +253,45 @@ void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer pee
     oursFirst ? peer() : ours();
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
-    tOurs += oursFirst ? t1 - t0 : t2 - t1;
-    tPeer += oursFirst ? t2 - t1 : t1 - t0;
+    const float a = std::chrono::duration<float>(t1 - t0).count(),
+                b = std::chrono::duration<float>(t2 - t1).count();
+    samples.push_back({probe, oursFirst ? a : b, oursFirst ? b : a});
     oursFirst = !oursFirst;
     step();
   }
-  const double n = static_cast<double>(state.iterations()) * pixelsPerCall;
-  const double so = std::chrono::duration<double>(tOurs).count();
-  const double sp = std::chrono::duration<double>(tPeer).count();
-  state.counters["ours_Mpix_s"] = n / so * 1e-6;
-  state.counters["peer_Mpix_s"] = n / sp * 1e-6;
-  state.counters["speedup"] = sp / so;
+  for (const Sample& s : samples) AllProbes().push_back(s.probe);
+  const float best = BestProbe();
+  StateTimes all, quiet, busy;
+  for (const Sample& s : samples) {
+    StateTimes& st = s.probe >= 0.85f * best ? quiet : busy;
+    for (StateTimes* t : {&all, &st}) {
+      t->ours += s.ours, t->peer += s.peer, t->probe += s.probe;
+      ++t->iterations;
+    }
+  }
+  auto report = [&](const StateTimes& t, const std::string& suffix) -> double {
+    if (t.iterations == 0 || t.ours <= 0 || t.peer <= 0) return 0;
+    const double n = static_cast<double>(t.iterations) * pixelsPerCall;
+    state.counters["ours_Mpix_s" + suffix] = n / t.ours * 1e-6;
+    state.counters["peer_Mpix_s" + suffix] = n / t.peer * 1e-6;
+    state.counters["speedup" + suffix] = t.peer / t.ours;
+    state.counters["probe_adds_ns" + suffix] = t.probe / static_cast<double>(t.iterations);
+    if (!suffix.empty())
+      state.counters["share" + suffix] =
+          static_cast<double>(t.iterations) / static_cast<double>(all.iterations);
+    return n / t.ours * 1e-6;
+  };
+  state.counters["probe_best_adds_ns"] = best;
+  const double rAll = report(all, ""), rQuiet = report(quiet, "_quiet"),
+               rBusy = report(busy, "_busy");
+  if (!rates) return;
+  // A clipped run: its rate over the unclipped run's, where both have one.
+  auto ratio = [&](double r, double unclipped, const char* name) {
+    if (r > 0 && unclipped > 0) state.counters[name] = r / unclipped;
+  };
+  ratio(rAll, rates->all, "per_pixel_vs_unclipped");
+  ratio(rQuiet, rates->quiet, "per_pixel_vs_unclipped_quiet");
+  ratio(rBusy, rates->busy, "per_pixel_vs_unclipped_busy");
 }
 
 // The two canvases of a pair: the halves of one canvas, so that both have
@@ -278,7 +372,15 @@ void PairWithSdl(benchmark::State& state, int book, const char* label) {
           SDL_BlitSurface(peer.sprites[(next + k) % kSprites], nullptr, peer.dst, &r);
         }
       },
-      [&] { next += kBatch; });
+      [&] { next += kBatch; }, clipped ? &unclippedRates[book] : nullptr);
+  if (!clipped) {
+    // The figures the clipped run of this book compares with.
+    auto get = [&](const char* name) {
+      auto it = state.counters.find(name);
+      return it == state.counters.end() ? 0.0 : static_cast<double>(it->second);
+    };
+    unclippedRates[book] = {get("ours_Mpix_s"), get("ours_Mpix_s_quiet"), get("ours_Mpix_s_busy")};
+  }
   // Both sides drew the same sprites at the same places: their halves agree.
   std::size_t differ = 0;
   for (int r = 0; r < kH; ++r)

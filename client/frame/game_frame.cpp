@@ -5,6 +5,7 @@
 
 #include "base/bytes.h"
 #include "canvas/canvas.h"
+#include "display/video.h"
 #include "frame/client_state.h"
 #include "frame/frame_windows.h"
 #include "frame/game_init.h"
@@ -176,6 +177,8 @@ void Redraw() {
   if (display->Lock(&lost) != kOk) return;
   shown = seen;
   const int force = 0x40 | (lost ? 1 : 0);
+  // Only the tree and the cursor draw this frame: they tell its rows.
+  BeginDisplayRowHints();
   RestoreCursorBackground();
   if (GameSprites) {
     GameSprites->SetCanvas(display);

@@ -57,6 +57,8 @@ void MapLibrary(const Files& files, std::span<const u8> bytes) {
       (void)CoreWorldMap->IsReachable(region, 1);
     }
   ReleaseRegionMap();
+  // Nothing of this input's map is left for the next one.
+  ReleaseKeptMapBooks();
 }
 
 // The four companies' home offices: each in a land region it has revealed,

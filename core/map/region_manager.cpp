@@ -68,7 +68,43 @@ void Log(const char* text) {
   DebugMessage(text);
 }
 
+// The sprite books of the last map made from a world's file, held on past
+// that map's end by the factory, so that the next map of the same file (a
+// game loaded over or after one of the same world) takes them as they are
+// instead of decoding, checking and indexing them again. The data folder is
+// the game's and read only; a file that changed is told by its stamp.
+struct KeptMapBooks {
+  SpriteManager* sprites = nullptr;
+  platform::FileStampValue file;
+  bool held[kMapDatasetCount] = {};
+};
+KeptMapBooks kept;
+
 }  // namespace
+
+void ReleaseKeptMapBooks() {
+  for (u32 d = 0; d < kMapDatasetCount; ++d)
+    // Held by us: releasing our own reference cannot fail.
+    if (kept.held[d] && kept.sprites) (void)kept.sprites->ReleaseBook(kMapDatasetNames[d]);
+  kept = {};
+}
+
+void ForgetKeptMapBooks() {
+  kept = {};
+}
+
+void RegionManager::KeepBooks() const {
+  if (!Loaded() || !sprites || !fileKnown) return;
+  ReleaseKeptMapBooks();
+  kept.sprites = sprites;
+  kept.file = file;
+  for (u32 d = 0; d < kMapDatasetCount; ++d) {
+    if (datasetBook[d] == kUnsetBook) continue;
+    u16 index = 0;
+    // One more reference on a book this map holds: found loaded, not read.
+    kept.held[d] = sprites->RequestBook(kMapDatasetNames[d], &index) == kOk;
+  }
+}
 
 RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySystem,
                              DiskData* /*disk*/, Library* lib, const char* worldName)
@@ -143,12 +179,17 @@ bool RegionManager::LoadMapLib(const char* fileName) {
     return false;
   }
   if (!sprites || !library || !memory) return false;
-  for (u32 d = 0; d < kMapDatasetCount; ++d) {
-    // A book that was never taken has nothing to release.
-    (void)sprites->ReleaseBook(kMapDatasetNames[d]);
-    datasetBook[d] = kUnsetBook;
+  fileKnown = platform::FileStamp(fileName, &file);
+  const bool same = fileKnown && kept.sprites == sprites && kept.file == file;
+  if (!same) {
+    if (kept.sprites == sprites) ReleaseKeptMapBooks();
+    for (u32 d = 0; d < kMapDatasetCount; ++d) {
+      // A book that was never taken has nothing to release.
+      (void)sprites->ReleaseBook(kMapDatasetNames[d]);
+      datasetBook[d] = kUnsetBook;
+    }
+    sprites->UnloadReleased();
   }
-  sprites->UnloadReleased();
   if (library->RegisterBlocks(fileName, LibraryBlockTypeAll) != kOk) {
     Log(FormatDebugText("Error with trying to register library %s", fileName));
     // A scan that failed part-way may have registered some blocks.
@@ -157,6 +198,8 @@ bool RegionManager::LoadMapLib(const char* fileName) {
     return false;
   }
   bool ok = LoadBooks();
+  // The books kept from the last map of this file are this map's now.
+  if (same) ReleaseKeptMapBooks();
   if (ok) {
     ok = ReadDataBlocks([this](const char* name, std::vector<u8>* out) {
       u8* data = nullptr;
@@ -176,6 +219,7 @@ bool RegionManager::LoadMapLib(const char* fileName) {
     ok = false;
   }
   if (!ok) ReleaseBooks();
+  fileKnown = fileKnown && ok;
   return ok;
 }
 
@@ -473,7 +517,9 @@ struct Resources {
 } resources;
 
 CoreMap* MakeRegionManager(const char* worldName) {
-  // The old map goes first: its books are released before the new load.
+  // The old map goes first: its books are released before the new load,
+  // but for those the new map of the same file takes over.
+  if (RegionMap) RegionMap->KeepBooks();
   delete RegionMap;
   RegionMap = new (std::nothrow) RegionManager(resources.sprites, resources.memory, resources.disk,
                                                resources.library, worldName);
@@ -481,6 +527,8 @@ CoreMap* MakeRegionManager(const char* worldName) {
 }
 
 void ReleaseMadeMap() {
+  // The next game, loaded or new, is most often of the same world.
+  if (RegionMap) RegionMap->KeepBooks();
   delete RegionMap;
   RegionMap = nullptr;
 }
@@ -489,6 +537,8 @@ void ReleaseMadeMap() {
 
 void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk,
                       Library* library) {
+  // Books kept for another manager are that manager's to free.
+  ForgetKeptMapBooks();
   resources = {sprites, memory, disk, library};
   SetRegionMapFactory(MakeRegionManager);
   SetRegionMapRelease(ReleaseMadeMap);
@@ -498,6 +548,7 @@ void StopRegionManager() {
   SetRegionMapFactory(nullptr);
   SetRegionMapRelease(nullptr);
   DeleteRegionMap();
+  ReleaseKeptMapBooks();
   resources = {};
 }
 

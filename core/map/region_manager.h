@@ -26,6 +26,7 @@
 #include "content/sprite_names.h"
 #include "font/font.h"
 #include "map/map_layer.h"
+#include "platform/file.h"
 #include "sim/core_map.h"
 
 class Canvas;
@@ -160,6 +161,9 @@ class RegionManager : public CoreMap {
   }
 
   u8 DatasetBook(MapDataset d) const { return datasetBook[d]; }
+  // Holds this map's books past its end for the next map of the same file
+  // (ReleaseKeptMapBooks lets them go); nothing for a map not made from one.
+  void KeepBooks() const;
   i16 WaterFrame() const { return waterFrame; }
 
   // Public like the record it stands for: the overlays write regionColour.
@@ -211,6 +215,9 @@ class RegionManager : public CoreMap {
   Canvas* waterTile = nullptr;  // a 64 x 64 view of the strip
   u16 iconBook = 0xFFFF;
   u16 icons20Book = 0xFFFF;
+  // The file the map was made from, when it loaded from one.
+  platform::FileStampValue file;
+  bool fileKnown = false;
   MapLayer groundLayer;
   MapLayer miniLayer;
 };
@@ -229,4 +236,10 @@ extern u32 ColourShadeIndex[256];
 void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library);
 // Undoes UseRegionManager and deletes RegionMap (program end).
 void StopRegionManager();
+// Lets the books kept for the next map of the same file go (UseRegionManager
+// forgets them, StopRegionManager releases them).
+void ReleaseKeptMapBooks();
+// Drops the record of kept books without touching their sprite manager (for
+// tests whose manager may be gone).
+void ForgetKeptMapBooks();
 void DeleteRegionMap();

@@ -14,6 +14,8 @@
 #include "font/font.h"
 #include "map_fixture.h"
 #include "memory/debug_log.h"
+#include "newworld/new_world.h"
+#include "server/core_links.h"
 #include "sim/core_map.h"
 #include "world/unit.h"
 
@@ -70,6 +72,58 @@ TEST_F(MapTest, ManyLoadsLeaveNothingTracked) {
   }
   EXPECT_EQ(tracked(LibraryMemory()), library);
   EXPECT_EQ(tracked(scratch.memory), memory);
+}
+
+// The next map of the same file (a game loaded over or after one of the
+// same world) takes the books the last one had as they are, made once; a
+// file that changed since, or another one, is read again; the end of the
+// factory gives every book back.
+TEST_F(MapTest, TheNextMapOfTheSameFileTakesTheBooksAsTheyAre) {
+  MapFixture f;
+  f.WriteTo(scratch.dir / "Tiny.qmp");
+  UseRegionManager(&scratch.sprites, &scratch.memory, nullptr, &scratch.library);
+  CopyName(ChosenWorldName, sizeof ChosenWorldName, "Tiny");
+  CreateRegionMap();
+  ASSERT_TRUE(RegionMap && RegionMap->Loaded());
+  const u16 book = RegionMap->DatasetBook(kMapRegions);
+  const u8* record = scratch.sprites.SpriteRecord(book, 1);
+  ASSERT_NE(record, nullptr);
+  ReleaseRegionMap();  // the game ends at the title
+  EXPECT_EQ(scratch.sprites.book_state(book), kBookLoaded);
+  CreateRegionMap();  // a saved game of the same world loads
+  ASSERT_TRUE(RegionMap && RegionMap->Loaded());
+  EXPECT_EQ(RegionMap->DatasetBook(kMapRegions), book);
+  EXPECT_EQ(scratch.sprites.SpriteRecord(book, 1), record);
+  CreateRegionMap();  // and another over it
+  EXPECT_EQ(scratch.sprites.SpriteRecord(RegionMap->DatasetBook(kMapRegions), 1), record);
+
+  // The file changed: the region fill of region 1 is wider.
+  f.Book("MapRegions", 6,
+         {{0, 0, 0, 0, 0, 0},
+          {0, 0, 30, 20, 30, 239},
+          {20, 0, 20, 20, 20, 239},
+          {60, 0, 10, 10, 10, 239}});
+  f.WriteTo(scratch.dir / "Tiny.qmp");
+  CreateRegionMap();
+  ASSERT_TRUE(RegionMap && RegionMap->Loaded());
+  u16 width = 0;
+  scratch.sprites.QuerySpriteInfo(RegionMap->DatasetBook(kMapRegions), 1, &width, nullptr, nullptr,
+                                  nullptr);
+  EXPECT_EQ(width, 30);
+
+  // Another world's file of the same book names.
+  f.WriteTo(scratch.dir / "Other.qmp");
+  ReleaseRegionMap();
+  CopyName(ChosenWorldName, sizeof ChosenWorldName, "Other");
+  CreateRegionMap();
+  ASSERT_TRUE(RegionMap && RegionMap->Loaded());
+  ReleaseRegionMap();
+  StopRegionManager();
+  for (u32 d = 0; d < kMapDatasetCount; ++d) {
+    u16 index = 0;
+    // Gone, so a request reads the library, whose blocks were withdrawn.
+    EXPECT_NE(scratch.sprites.RequestBook(kMapDatasetNames[d], &index), kOk) << kMapDatasetNames[d];
+  }
 }
 
 TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {

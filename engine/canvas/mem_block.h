@@ -34,13 +34,17 @@ class MemBlock {
   }
   // A new block of count zeroed entries; false (and no block) when the
   // system has no memory.
-  [[nodiscard]] bool Allocate(std::size_t count) {
+  [[nodiscard]] bool Allocate(std::size_t count) { return Allocate(count, nullptr); }
+  // The same with the entries copied from data (count of them) when not null.
+  [[nodiscard]] bool Allocate(std::size_t count, const T* data) {
     Reset();
     const std::size_t bytes = count * sizeof(T);
     if (!system_ || bytes > 0xFFFFFFF0u) return false;
     void* p = nullptr;
-    if (system_->Allocate(&p, static_cast<u32>(bytes ? bytes : 1)) != kOk) return false;
-    std::memset(p, 0, bytes ? bytes : 1);
+    const u32 size = static_cast<u32>(bytes ? bytes : 1);
+    if ((data && bytes ? system_->AllocateCopy(&p, data, size)
+                       : system_->AllocateZeroed(&p, size)) != kOk)
+      return false;
     data_ = static_cast<T*>(p);
     return true;
   }
@@ -69,8 +73,7 @@ class MemTable {
       block_.Reset();
       return true;
     }
-    if (!block_.Allocate(count)) return false;
-    if (data) std::memcpy(block_.get(), data, count * sizeof(T));
+    if (!block_.Allocate(count, data)) return false;
     size_ = count;
     return true;
   }

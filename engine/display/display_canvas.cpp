@@ -92,6 +92,16 @@ void Canvas::CreateSurface() {
   }
 }
 
+void BeginDisplayRowHints() {
+  if (g_display) g_display->BeginRowHints();
+}
+
+void HintDisplayRows(int top, int bottom, bool certain) {
+  if (g_display)
+    g_display->HintRows(top, bottom,
+                        certain ? platform::Display::kRowChanged : platform::Display::kRowMaybe);
+}
+
 ERRORSTATUS Canvas::LockSurface(u32* surfaceLost) {
   if (status_ || !rows_) return kFailed;
   if (flags_ & kCanvasDisplay) {

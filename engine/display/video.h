@@ -16,3 +16,11 @@ const char* VideoFailureReason();
 // Chooses the display backend by name ("headless", "sdl2") for the next
 // InitVideo (a name that stays valid); null goes back to the setting.
 void SetDisplayBackend(const char* name);
+
+// The rows the frame being drawn on the display canvas changes, for its
+// present (platform::Display's row hints): begun after the lock by the
+// frame that draws only through the window tree and the cursor, which then
+// hint what they draw; certain for rows drawn for a change, else to be
+// compared. No-ops without a display.
+void BeginDisplayRowHints();
+void HintDisplayRows(int top, int bottom, bool certain);

@@ -110,8 +110,55 @@ void Font::PutClippedString(i16 x, i16 y, i16 maxWidth, const char* text) {
   }
 }
 
+// Each glyph's shadow and face in one pass draw what all the shadows and
+// then all the faces draw when the glyphs are coloured shapes on the
+// sprites' canvas and no glyph's shadow reaches back over the glyph before
+// it: a glyph is at most one pixel wider than the pen moves on from it.
+// count glyphs of text (all with -1); false when that does not hold.
+bool Font::ShadowInOnePass(const char* text, int count, Canvas* canvas) const {
+  if (!canvas || !sprites_ || sprites_->QueryCanvas() != canvas) return false;
+  if (!(def_.style & kFontColored) || (def_.style & kFontTwoLayers)) return false;
+  for (const u8* p = reinterpret_cast<const u8*>(text); *p && count != 0; ++p, --count) {
+    if (*p == 0x01 || *p == 0x20) continue;
+    u16 w = 0;
+    sprites_->QuerySpriteInfo(def_.book, *p, &w, nullptr, nullptr, nullptr);
+    if (QueryCharWidth(*p) + static_cast<int>(def_.spacing) + 1 < static_cast<int>(w)) return false;
+  }
+  return true;
+}
+
+void Font::PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 facePixel,
+                                u16 shadowPixel, Canvas* canvas) {
+  if (c == 0x20) return;
+  const i16 gy = static_cast<i16>(y + def_.yOffset);
+  if (sprites_->PutShapeWithShadow(x, gy, def_.book, c, facePixel, shadowPixel)) return;
+  canvas->SetColor(shadow);
+  sprites_->PutSpriteColored(static_cast<i16>(x + 1), static_cast<i16>(gy + 1), def_.book, c, 0, 0,
+                             nullptr);
+  canvas->SetColor(colour);
+  sprites_->PutSpriteColored(x, gy, def_.book, c, 0, 0, nullptr);
+}
+
 void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow, Canvas* canvas,
                            u32 tab) {
+  if (active() && text && ShadowInOnePass(text, -1, canvas)) {
+    canvas->SetColor(shadow);
+    const u16 shadowPixel = canvas->QueryPackedColor();
+    canvas->SetColor(colour);
+    const u16 facePixel = canvas->QueryPackedColor();
+    if (tab == 0) tab = 1;
+    i32 pen = x;
+    for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p) {
+      if (*p == 0x01) {
+        pen = x + ((pen - x) / static_cast<i32>(tab) + 1) * static_cast<i32>(tab);
+        continue;
+      }
+      PutShadowedCharacter(static_cast<i16>(pen), y, *p, colour, shadow, facePixel, shadowPixel,
+                           canvas);
+      pen += QueryCharWidth(*p) + def_.spacing;
+    }
+    return;
+  }
   if (canvas) canvas->SetColor(shadow);
   PutString(static_cast<i16>(x + 1), static_cast<i16>(y + 1), text, tab);
   if (canvas) canvas->SetColor(colour);
@@ -120,6 +167,30 @@ void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow,
 
 void Font::PutClippedShadowString(i16 x, i16 y, i16 maxWidth, const char* text, u8 colour,
                                   u8 shadow, Canvas* canvas) {
+  if (active() && text) {
+    // The glyphs that fit, as PutClippedString counts them.
+    int count = 0;
+    i32 offset = 0;
+    for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p, ++count) {
+      const i16 w = QueryCharWidth(*p);
+      if (offset + w >= maxWidth) break;
+      offset += w + def_.spacing;
+    }
+    if (ShadowInOnePass(text, count, canvas)) {
+      canvas->SetColor(shadow);
+      const u16 shadowPixel = canvas->QueryPackedColor();
+      canvas->SetColor(colour);
+      const u16 facePixel = canvas->QueryPackedColor();
+      offset = 0;
+      for (int i = 0; i < count; ++i) {
+        const u8 c = static_cast<u8>(text[i]);
+        PutShadowedCharacter(static_cast<i16>(x + offset), y, c, colour, shadow, facePixel,
+                             shadowPixel, canvas);
+        offset += QueryCharWidth(c) + def_.spacing;
+      }
+      return;
+    }
+  }
   if (canvas) canvas->SetColor(shadow);
   PutClippedString(static_cast<i16>(x + 1), static_cast<i16>(y + 1), maxWidth, text);
   if (canvas) canvas->SetColor(colour);

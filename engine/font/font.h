@@ -63,6 +63,10 @@ class Font {
   SpriteManager* sprites() const { return sprites_; }
 
  private:
+  [[nodiscard]] bool ShadowInOnePass(const char* text, int count, Canvas* canvas) const;
+  // One glyph's shadow and face, the canvas's colour left at colour.
+  void PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 facePixel,
+                            u16 shadowPixel, Canvas* canvas);
   Canvas* canvas_ = nullptr;
   SpriteManager* sprites_ = nullptr;
   _FontDef def_{0, 0, 0, 0, 0, 0};

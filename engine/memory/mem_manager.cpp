@@ -71,6 +71,20 @@ MemManager::~MemManager() {
 }
 
 ERRORSTATUS MemManager::Allocate(void** out, u32 size) {
+  return AllocateFilled(out, size, nullptr, kFill);
+}
+
+ERRORSTATUS MemManager::AllocateZeroed(void** out, u32 size) {
+  return AllocateFilled(out, size, nullptr, 0);
+}
+
+ERRORSTATUS MemManager::AllocateCopy(void** out, const void* data, u32 size) {
+  if (!data && size) return kFailed;
+  return AllocateFilled(out, size, data, kFill);
+}
+
+// The user bytes are written once: with the copy, else with the fill.
+ERRORSTATUS MemManager::AllocateFilled(void** out, u32 size, const void* data, u8 fill) {
   if (!out) return kFailed;
   const std::size_t total = std::size_t{size} + 2 * kGuardBytes;
   u8* block = HeapAllocate(total);
@@ -84,7 +98,12 @@ ERRORSTATUS MemManager::Allocate(void** out, u32 size) {
     last_error_ = kOutOfMemory;
     return kFailed;
   }
-  std::memset(block, kFill, total);
+  std::memset(block, kFill, kGuardBytes);
+  if (data)
+    std::memcpy(block + kGuardBytes, data, size);
+  else
+    std::memset(block + kGuardBytes, fill, size);
+  std::memset(block + kGuardBytes + size, kFill, kGuardBytes);
   record->user = block + kGuardBytes;
   record->size = size;
   record->next = list_;
@@ -127,8 +146,7 @@ ERRORSTATUS MemManager::Resize(void** p, u32 size) {
   if (!p) return kFailed;
   if (!*p) {
     void* fresh = nullptr;
-    if (Allocate(&fresh, size) != kOk) return kFailed;
-    std::memset(fresh, 0, size);
+    if (AllocateZeroed(&fresh, size) != kOk) return kFailed;
     *p = fresh;
     return kOk;
   }

@@ -51,6 +51,12 @@ class MemManager {
     return r;
   }
 
+  // Allocate, with the user bytes zero, or a copy of the size bytes at data
+  // (not null unless size is 0): for blocks written whole at once, which
+  // would only be filled to be overwritten. The guards are as Allocate's.
+  [[nodiscard]] ERRORSTATUS AllocateZeroed(void** out, u32 size);
+  [[nodiscard]] ERRORSTATUS AllocateCopy(void** out, const void* data, u32 size);
+
   // Frees the block whose user pointer *p is and sets *p to null. A null *p,
   // an address of no block of this system, or one inside a block that is not
   // its start is ignored. When a guard is damaged the block stays allocated
@@ -98,6 +104,7 @@ class MemManager {
   const AllocRecord* first_record() const { return list_; }
 
  private:
+  [[nodiscard]] ERRORSTATUS AllocateFilled(void** out, u32 size, const void* data, u8 fill);
   char name_[kNameSize];
   StatusCode last_error_ = 0;
   AllocRecord* list_ = nullptr;

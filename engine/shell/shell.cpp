@@ -461,6 +461,8 @@ void ShellDefaultFrame() {
   u32 lost = 0;
   if (g_primary->Lock(&lost) != kOk) return;
   if (lost) RootWindow.InvalidateTree(0);
+  // Only the tree and the cursor draw this frame: they tell its rows.
+  BeginDisplayRowHints();
   RestoreCursorBackground();
   RootWindow.RedrawTree(lost ? 0x41 : 0x40);
   DrawSoftwareCursor();

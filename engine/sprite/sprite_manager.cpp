@@ -573,6 +573,20 @@ void SpriteManager::PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 fla
   FillSprite(t, s, px, py, flags, !inside, clip);
 }
 
+bool SpriteManager::PutShapeWithShadow(i16 x, i16 y, u16 book, u16 sprite, u16 face, u16 shadow) {
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec || !canvas_ || canvas_->QueryBits() != 16) return false;
+  const SpriteView s = View(book, sprite, rec);
+  // Both wholly inside, as the two draws would find them.
+  if (x < 0 || y < 0 || x + 1 >= canvasWidth_ - s.width || y + 1 >= canvasHeight_ - s.height)
+    return false;
+  if (s.kind != kSpriteIndexed && s.kind != kSpriteDirect && s.kind != kSpriteRows) return false;
+  const u8* shape = Shape(book, sprite);
+  if (!shape) return false;
+  (void)Target(book);  // converts the default palette, as every draw does
+  return FillShapeWithShadow(*canvas_, shape, s.width, s.height, x, y, face, shadow);
+}
+
 int SpriteManager::HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags) {
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec) return 0;

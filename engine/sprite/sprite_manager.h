@@ -59,7 +59,14 @@ class SpriteManager : public DataMan {
   int PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset, const i32* clip);
   void PutSpriteColored(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset,
                         const i32* clip);
+  // What PutSpriteColored (flags 0, no clip) draws with the canvas's colour
+  // at the packed shadow at (x + 1, y + 1) and then at face at (x, y), in one
+  // pass (text's shadow and face); false, drawing nothing, when the sprite
+  // is no shape of at most 16 pixels a row lying wholly inside a 16-bit canvas
+  // both times.
+  [[nodiscard]] bool PutShapeWithShadow(i16 x, i16 y, u16 book, u16 sprite, u16 face, u16 shadow);
   int HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags);
+  Canvas* QueryCanvas() const { return canvas_; }
   void TileSprite(i16 x, i16 y, i16 width, i16 height, u16 book, u16 sprite, u32 flags);
   void PutSpriteTextured(i16 x, i16 y, u16 book, u16 sprite, i16 originX, i16 originY, u16 textureX,
                          u16 textureY, u16 periodX, u16 periodY, Canvas* texture, u32 flags);

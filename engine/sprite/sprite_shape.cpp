@@ -134,3 +134,38 @@ void FillShape(Canvas& canvas, const u8* shape, int width, int height, int x, in
     }
   }
 }
+
+bool FillShapeWithShadow(Canvas& canvas, const u8* shape, int width, int height, int x, int y,
+                         u16 face, u16 shadow) {
+  if (!canvas.QueryRowTable() || !canvas.QueryPixelBase() || width > kShapeMaskWidth) return false;
+  if (x < 0 || y < 0 || x + kShapeMaskWidth > canvas.QueryWidth() ||
+      x + 1 + width > canvas.QueryWidth() || y + 1 + height > canvas.QueryHeight())
+    return false;
+  u8* const base = canvas.QueryPixelBase();
+  const u32* const table = canvas.QueryRowTable();
+  const U16x8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
+  const U16x8 faces = U16x8{} + face, shadows = U16x8{} + shadow;
+  // Row r holds the face of the shape's row r and the shadow of its row
+  // r - 1, one pixel to the right (up to pixel 16, beyond the 16 lanes).
+  u32 above = 0;
+  for (int r = 0; r <= height; ++r) {
+    const u32 m = r < height ? LoadU16(shape + 2 * r) : 0;
+    const u32 sh = (above << 1) & ~m;
+    above = m;
+    if (!(m | sh)) continue;
+    u8* d = base + table[y + r] + 2 * x;
+    for (int half = 0; half < 2; ++half, d += 16) {
+      const u16 f8 = static_cast<u16>((m >> (8 * half)) & 0xFF),
+                s8 = static_cast<u16>((sh >> (8 * half)) & 0xFF);
+      if (!(f8 | s8)) continue;
+      const U16x8 fl = reinterpret_cast<U16x8>(((U16x8{} + f8) & bits) != 0),
+                  sl = reinterpret_cast<U16x8>(((U16x8{} + s8) & bits) != 0);
+      U16x8 below;
+      __builtin_memcpy(&below, d, 16);
+      below = (below & ~(fl | sl)) | (faces & fl) | (shadows & sl);
+      __builtin_memcpy(d, &below, 16);
+    }
+    if (sh & 0x10000) __builtin_memcpy(d, &shadow, 2);  // pixel 16
+  }
+  return true;
+}

@@ -24,3 +24,10 @@ std::size_t WriteShapeRecord(const SpriteView& s, BookFlags bookFlags, u8* out);
 // 16-bit canvas; clipped as FillSprite is.
 void FillShape(Canvas& canvas, const u8* shape, int width, int height, int x, int y, u16 value,
                bool clipped, const i32* clip);
+// The shape filled in shadow at (x + 1, y + 1) and then in face at (x, y),
+// both wholly inside the canvas, in one pass over its rows: exactly the
+// pixels of the two fills one after the other. False (nothing written) when
+// the shape is not held as row masks (wider than 16 pixels) or the 16-pixel
+// rows reaching right from x leave the canvas.
+bool FillShapeWithShadow(Canvas& canvas, const u8* shape, int width, int height, int x, int y,
+                         u16 face, u16 shadow);

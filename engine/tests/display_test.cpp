@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,32 @@ TEST_F(DisplayTest, Sdl2FrameMatchesHeadlessFrame) {
     for (int ch = 0; ch < 3; ++ch)
       if (std::abs(int{rgba[i + ch]} - int{want[i + ch]}) > 8) ++off;
   EXPECT_EQ(off, 0);
+}
+
+// A player's own SDL_RENDER_DRIVER=software draws through the window's
+// surface without a GL stack behind it: no GL library is mapped after a
+// frame was shown. Only meaningful in a process that loaded none before.
+TEST_F(DisplayTest, Sdl2SoftwareRendererOfThePlayerLoadsNoGl) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  SetDisplayBackend("sdl2");
+  u16 status = 0;
+  ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk) << status;
+  Canvas screen(800, 600, 1, kCanvasDisplay);
+  ASSERT_EQ(screen.Lock(nullptr), kOk);
+  DrawFrame(screen);
+  screen.Unlock();
+  u32 lost = 0;
+  EXPECT_EQ(screen.Flip(&lost), kOk);
+  std::ifstream maps("/proc/self/maps");
+  ASSERT_TRUE(maps) << "/proc/self/maps cannot be read";
+  std::string line;
+  while (std::getline(maps, line))
+    for (const char* gl : {"libGL", "libEGL", "swrast", "libLLVM", "libgallium"})
+      EXPECT_EQ(line.find(gl), std::string::npos) << line;
+  screen.Destroy();
+  unsetenv("SDL_RENDER_DRIVER");
+  SetDisplayBackend(nullptr);
 }
 
 }  // namespace

@@ -86,6 +86,87 @@ TEST_F(FontTest, StringsTabsClippingAndShadows) {
   EXPECT_NE(canvas.GetPixel(0, 22), canvas.GetPixel(1, 23));
 }
 
+// Glyphs of w x h pixels in a pattern of their own, so that a glyph's shadow
+// and face cross each other and the glyphs beside them.
+std::vector<u8> PatternFontBook(u16 w, u16 h) {
+  std::vector<std::vector<u8>> records(256);
+  for (int c = 32; c < 256; ++c) {
+    SpriteSource s;
+    s.width = w;
+    s.height = h;
+    s.indexes.assign(static_cast<std::size_t>(w) * h, 255);
+    s.alpha.assign(static_cast<std::size_t>(w) * h, 0);
+    if (c != 32)
+      for (u16 y = 0; y < h; ++y)
+        for (u16 x = 0; x < w; ++x)
+          if (((x * 13u + y * 7u + c * 3u) * 2654435761u >> 16) % 3 == 0 || x == w - 1 ||
+              y == h - 1)
+            s.alpha[static_cast<std::size_t>(y) * w + x] = 255;
+    records[c] = EncodeSprite(kSpriteIndexed, s);
+  }
+  return BuildSpriteBook(kSpriteIndexed, kBookIndexed, records, nullptr);
+}
+
+// A shadowed string draws exactly what its shadow string and then its face
+// string draw, whatever the glyphs' widths, the pen's advance and the place
+// (inside the canvas, at its edges, partly outside), clipped or not.
+TEST_F(FontTest, ShadowedStringsDrawTheShadowsAndThenTheFaces) {
+  const struct {
+    u16 w, h, spacing;
+    u32 style;
+    u16 spaceWidth;
+  } fonts[] = {
+      {8, 10, 1, kFontProportional | kFontColored, 5},  // glyphs apart
+      {16, 9, 0, kFontProportional | kFontColored, 4},  // touching, at the mask's width
+      {17, 6, 0, kFontProportional | kFontColored, 4},  // wider than a mask
+      {9, 8, 0, kFontFixed | kFontColored, 6},          // a shadow over the glyph before
+      {7, 7, 0, kFontFixed | kFontColored, 6},          // a glyph one wider than its step
+  };
+  const struct { i16 x, y; } places[] = {{3, 4}, {0, 0}, {150, 48}, {190, 20}, {-5, -3}, {120, 55}};
+  const char* text =
+      "Wq A\x01"
+      "gZ%";
+  Canvas want{200, 60, 1, kCanvasMemory | kCanvasDepth16};
+  want.AssociatePalette(&palette);
+  for (const auto& f : fonts) {
+    const u16 b = wintest::LoadBook(sprites, PatternFontBook(f.w, f.h), "pattern");
+    ASSERT_NE(b, 0xFFFF);
+    const _FontDef d{b, f.spaceWidth, 0, f.spacing, 1, f.style};
+    Font ours(&sprites), two(&sprites);
+    ours.ActivateFont(&d, 1);
+    two.ActivateFont(&d, 1);
+    for (const auto& at : places)
+      for (int clipped = 0; clipped < 2; ++clipped) {
+        SCOPED_TRACE(testing::Message() << f.w << "x" << f.h << " style " << f.style << " at "
+                                        << at.x << "," << at.y << (clipped ? " clipped" : ""));
+        for (Canvas* c : {&canvas, &want}) {
+          c->SetColor(0);
+          c->Fill(0x30303000);
+        }
+        sprites.SetCanvas(&canvas);
+        if (clipped)
+          ours.PutClippedShadowString(at.x, at.y, 40, text, 200, 90, &canvas);
+        else
+          ours.PutShadowString(at.x, at.y, text, 200, 90, &canvas, 12);
+        sprites.SetCanvas(&want);
+        want.SetColor(90);
+        if (clipped)
+          two.PutClippedString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), 40, text);
+        else
+          two.PutString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), text, 12);
+        want.SetColor(200);
+        if (clipped)
+          two.PutClippedString(at.x, at.y, 40, text);
+        else
+          two.PutString(at.x, at.y, text, 12);
+        int differ = 0;
+        for (int y = 0; y < 60; ++y) differ += std::memcmp(canvas.Row(y), want.Row(y), 400) != 0;
+        EXPECT_EQ(differ, 0);
+      }
+    sprites.UnloadBook(b);
+  }
+}
+
 TEST_F(FontTest, WrapBreaksAtBlanksAndLineFeeds) {
   MemManager mem("FontTest");
   struct Case {

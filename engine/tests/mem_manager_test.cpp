@@ -52,6 +52,38 @@ TEST_F(MemManagerTest, FreshBlocksAreFilledAndTracked) {
   EXPECT_TRUE(g_debug.empty());
 }
 
+// Blocks written whole at once: zero or a copy, with guards and tracking
+// as any block's, so damage beside them is still caught.
+TEST_F(MemManagerTest, ZeroedAndCopiedBlocksKeepTheirGuards) {
+  MemManager mem("Test");
+  const u8 bytes[5] = {1, 2, 3, 4, 5};
+  u8* zero = nullptr;
+  u8* copy = nullptr;
+  u8* none = nullptr;
+  ASSERT_EQ(mem.AllocateZeroed(reinterpret_cast<void**>(&zero), 7), kOk);
+  ASSERT_EQ(mem.AllocateCopy(reinterpret_cast<void**>(&copy), bytes, 5), kOk);
+  ASSERT_EQ(mem.AllocateCopy(reinterpret_cast<void**>(&none), nullptr, 0), kOk);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(zero[i], 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(copy[i], bytes[i]);
+  for (const u8* p : {zero, copy})
+    for (u32 g = 1; g <= MemManager::kGuardBytes; ++g) EXPECT_EQ(p[-static_cast<int>(g)], 0xCC);
+  EXPECT_EQ(zero[7], 0xCC);
+  EXPECT_EQ(copy[5], 0xCC);
+  EXPECT_EQ(mem.QuerySize(copy + 4), 5u);
+  EXPECT_EQ(mem.CheckMemoryIntegrity(), 1);
+  copy[5] = 0;  // one byte past the copy
+  EXPECT_EQ(mem.CheckMemoryIntegrity(), 0);
+  copy[5] = 0xCC;
+  u8* refused = nullptr;
+  EXPECT_EQ(mem.AllocateCopy(reinterpret_cast<void**>(&refused), nullptr, 3), kFailed);
+  EXPECT_EQ(refused, nullptr);
+  for (u8* p : {zero, copy}) mem.Free(&p);
+  // Only the empty block is left: one of size 0 cannot be freed.
+  ASSERT_NE(mem.first_record(), nullptr);
+  EXPECT_EQ(mem.first_record()->user, none);
+  EXPECT_EQ(mem.first_record()->next, nullptr);
+}
+
 TEST_F(MemManagerTest, NamesAreCutAndDefaulted) {
   EXPECT_STREQ(MemManager().name(), "Unknown");
   MemManager longer("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");

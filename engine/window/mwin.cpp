@@ -6,6 +6,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/rgb_format.h"
+#include "display/video.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "sprite/sprite_manager.h"
@@ -294,6 +295,10 @@ void MWin::RedrawTree(int force) {
   if (flags & kWinRepaintChildren) childForce |= 1;
   const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
   if (painted) {
+    // The rows it paints, for the present: certain when painted for a change.
+    int top = y;
+    for (const MWin* p = parent; p; p = p->parent) top += p->y;
+    HintDisplayRows(top, top + height, (force & 1) || (flags & kWinRepaint));
     if (flags & kWinAlwaysPaint) g_repaintWanted = 1;
     if (force & 0x40)
       flags |= kWinForcedPass;

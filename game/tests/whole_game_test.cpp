@@ -14,6 +14,7 @@
 #include "controls/scroll_bar.h"
 #include "deck/card.h"
 #include "deck/services.h"
+#include "display/video.h"
 #include "frame/screen_seams.h"
 #include "front_end_fixture.h"
 #include "hand/card_hand.h"
@@ -33,6 +34,7 @@
 #include "panels/side_panel.h"
 #include "panels/site_pages.h"
 #include "pick/pick_window.h"
+#include "platform/display.h"
 #include "save/saved_game.h"
 #include "screens/main_screen.h"
 #include "screens/map_view.h"
@@ -97,6 +99,10 @@ class WholeGameTest : public FrontEndTest {
     char name[64];
     std::snprintf(name, sizeof name, "whole_game_%02d_", ++shot_);
     Save(name + what);
+    // Every row a frame changed was one the window tree or the cursor told
+    // the present of, so the real window shows it too.
+    ASSERT_NE(ActiveDisplay(), nullptr);
+    EXPECT_EQ(ActiveDisplay()->RowHintMisses(), 0u) << "by " << what;
   }
   void ClickLine(ListBox* list, u32 line) {
     ASSERT_NE(list, nullptr);

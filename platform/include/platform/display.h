@@ -39,6 +39,28 @@ class Display {
   int Height() const { return height_; }
   const std::string& error() const { return error_; }
 
+  // What the frame being drawn changes, told by whoever draws it (the
+  // window tree): a frame whose hints were begun after its lock takes the
+  // rows hinted kRowKept as shown without looking at them; the rows drawn
+  // (kRowChanged for a change, kRowMaybe by windows that paint every pass)
+  // are the only ones a backend compares or shows. A frame without hints
+  // compares every row. The next present ends the hints.
+  enum RowHint : std::uint8_t { kRowKept = 0, kRowMaybe = 1, kRowChanged = 2 };
+  void BeginRowHints() {
+    spans_.clear();
+    hinted_ = true;
+  }
+  // Cheap while drawing: the rows are laid out only when a present reads them.
+  void HintRows(int top, int bottom, RowHint hint) {
+    if (!hinted_) return;
+    if (top < 0) top = 0;
+    if (bottom > height_) bottom = height_;
+    if (top < bottom) spans_.push_back({top, bottom, hint});
+  }
+  // Rows that hinted frames changed without hinting them, as far as the
+  // backend can tell (the headless one does while its front is read).
+  std::uint64_t RowHintMisses() const { return hintMisses_; }
+
   // Test hooks. The front buffer (what the last present showed), width x
   // height pixels; false when the backend cannot read it back.
   virtual bool ReadFront(std::vector<std::uint16_t>* pixels) const = 0;
@@ -49,6 +71,22 @@ class Display {
   int width_ = 0;
   int height_ = 0;
   std::string error_;
+  // The hints of the frame a row each (a RowHint), laid out from the spans.
+  void LayOutRowHints() {
+    hints_.assign(static_cast<std::size_t>(height_ > 0 ? height_ : 0), kRowKept);
+    for (const HintSpan& s : spans_)
+      for (int y = s.top; y < s.bottom; ++y)
+        if (hints_[static_cast<std::size_t>(y)] < s.hint)
+          hints_[static_cast<std::size_t>(y)] = s.hint;
+  }
+  struct HintSpan {
+    int top, bottom;
+    RowHint hint;
+  };
+  std::vector<HintSpan> spans_;
+  std::vector<std::uint8_t> hints_;
+  bool hinted_ = false;
+  std::uint64_t hintMisses_ = 0;
 };
 
 // Called when the display goes away under the running program (the X

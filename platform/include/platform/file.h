@@ -84,6 +84,17 @@ bool CreateTempFile(std::string_view folder, File* file, std::string* name);
 // Whether a game name is an existing file that can be opened for reading.
 bool FileExists(std::string_view name);
 
+// What tells one version of a file from another: its host path, size and
+// time of last change. False (stamp unchanged) when the name is refused or
+// the file does not exist.
+struct FileStampValue {
+  std::string path;
+  std::uint64_t size = 0;
+  std::int64_t changed = 0;  // nanoseconds of the file clock
+  bool operator==(const FileStampValue&) const = default;
+};
+bool FileStamp(std::string_view name, FileStampValue* stamp);
+
 // Creates a folder (and the folders above it). Returns false when the name is
 // refused or the folder does not exist afterwards.
 bool MakeFolder(std::string_view name);

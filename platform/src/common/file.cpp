@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +218,22 @@ bool CreateTempFile(std::string_view folder, File* file, std::string* name) {
 bool FileExists(std::string_view name) {
   File f;
   return f.Open(name, FileMode::kRead);
+}
+
+bool FileStamp(std::string_view name, FileStampValue* stamp) {
+  std::string path;
+  if (!ResolvePath(name, &path)) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  const auto changed = std::filesystem::last_write_time(path, ec);
+  if (ec) return false;
+  stamp->path = std::filesystem::absolute(path, ec).string();
+  if (ec) stamp->path = path;
+  stamp->size = size;
+  stamp->changed =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(changed.time_since_epoch()).count();
+  return true;
 }
 
 bool MakeFolder(std::string_view name) {

@@ -43,7 +43,19 @@ class HeadlessDisplay final : public Display {
   void Unlock() override {}
   bool Present(bool* lost) override {
     if (lost) *lost = false;
+    const bool hinted = hinted_;
+    hinted_ = false;
     if (back_.empty()) return false;
+    // While the front is kept, the rows a hinted frame left as shown are
+    // checked: one that changed is a miss the real window would not show.
+    if (hinted && read_ && !shownInBack_ && front_.size() == back_.size()) {
+      LayOutRowHints();
+      const std::size_t row = static_cast<std::size_t>(width_);
+      for (int y = 0; y < height_; ++y)
+        if (hints_[static_cast<std::size_t>(y)] == kRowKept &&
+            std::memcmp(&back_[y * row], &front_[y * row], row * 2) != 0)
+          ++hintMisses_;
+    }
     shownInBack_ = true;
     return true;
   }

@@ -137,9 +137,13 @@ const char* SoftwareGlReason(const char* videoDriver) {
 // The renderer, decided before one is made, so that a GL stack that would
 // only be thrown away is never loaded; *why says how it was chosen.
 SDL_Renderer* CreateRenderer(SDL_Window* window, const char* videoDriver, std::string* why) {
-  // A renderer the player chose stays.
+  // A renderer the player chose stays. SDL's software renderer draws into the
+  // window's surface, which SDL would otherwise back with a GL texture: the
+  // surface is shown by the X server's shared memory instead, at normal
+  // priority, so the player's own SDL_FRAMEBUFFER_ACCELERATION still wins.
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     *why = "chosen by SDL_RENDER_DRIVER";
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
     return SDL_CreateRenderer(window, -1, 0);
   }
   bool accelerated = false;
@@ -161,7 +165,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, const char* videoDriver, std::s
   *why = std::string(soft) + "; SDL_RENDER_DRIVER chooses another";
   // The window surface shown by the X server's shared memory, not by a GL
   // texture again (unless the player's SDL_FRAMEBUFFER_ACCELERATION says so).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
@@ -323,7 +327,10 @@ class Sdl2Display final : public Display {
       return false;
     }
     const bool reshow = g_reshow.exchange(false);
-    if (!reshow && shown_.size() == back_.size() && PresentChangedRows()) return true;
+    const bool hinted = hinted_;
+    hinted_ = false;
+    if (hinted) LayOutRowHints();
+    if (!reshow && shown_.size() == back_.size() && PresentChangedRows(hinted)) return true;
     if (SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 2) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -337,10 +344,14 @@ class Sdl2Display final : public Display {
   // what it shows from one present to the next: when the window shows the
   // frame unscaled, only the bands of rows that changed are converted and
   // copied. True when that was done (also when nothing changed); false when
-  // the whole frame must be drawn.
-  bool PresentChangedRows() {
+  // the whole frame must be drawn. With the frame's hints, only the rows
+  // something drew are compared: the rest are as shown. Rows a window drew
+  // for a change are compared too, since many repaint the same pixels and
+  // converting and copying a row costs far more than comparing it.
+  bool PresentChangedRows(bool hinted) {
     const std::size_t row = static_cast<std::size_t>(width_);
     auto changed = [&](int y) {
+      if (hinted && hints_[static_cast<std::size_t>(y)] == kRowKept) return false;
       return std::memcmp(&back_[y * row], &shown_[y * row], row * 2) != 0;
     };
     int y = 0;

@@ -256,10 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerSlots[2].flags = 0;
     connecting = peer;
   }
-  // Three cards in every company's hand.
+  // Three cards in every company's hand: two it can pay for (their cost is
+  // the resource it holds), one it cannot.
   for (Company* c : Companies)
     if (c)
-      for (u32 h = 0; h < 3; ++h) c->hand[h] = hand.GetCard(5 + 30 * h + c->slot);
+      for (u32 h = 0; h < 3; ++h) c->hand[h] = hand.GetCard(h < 2 ? 8 + 5 * h : 24);
   if (data[0] & 32)
     for (u32 s : {0u, 3u}) PlayerSlots[s].flags |= PlayerSlotFlag::kComputer;
   CoreState = running ? kCoreStateRunning : kCoreStateSetup;

@@ -8,9 +8,9 @@
 // Inputs are changed field by field (testing/field_mutator.h) in the
 // sections of the file: the header, the Core's slots, world name, mirrors,
 // calendar, region count, each region, the scores, the companies up to the
-// technology table, each technology, and the client's and the computer
-// players' parts. Every input starts from the same generator and a fresh
-// computer players' memory.
+// technology table, each technology, the client's part (its head, its
+// tables and the settings that end them) and the computer players' part. Every input starts from
+// the same generator and a fresh computer players' memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +68,9 @@ enum SectionKind : std::uint32_t {
   kScores,
   kCompanies,
   kTechnologies,
-  kClientPart,
+  kClientHead,
+  kClientTables,
+  kClientSettings,
   kComputerPart,
 };
 
@@ -135,8 +137,16 @@ std::vector<FieldSection> Sections(const std::uint8_t* data, std::size_t size) {
   // The client's part, then the computer players' (when the file has it).
   ByteWriter fresh;
   WriteAIContext(fresh, AIContext{});
-  const std::size_t client = 7 + 1 + kUiTablesSize;
-  if (size >= end + client) out.push_back({end, client, kClientPart});
+  // Its day, screen, map mode and markers; its tables; and the fields that
+  // end them (the selected region, the map position, the side panel's page,
+  // the options and the speed).
+  constexpr std::size_t kHead = 7 + 1, kSettings = 64;
+  const std::size_t client = kHead + kUiTablesSize;
+  if (size >= end + client) {
+    out.push_back({end, kHead, kClientHead});
+    out.push_back({end + kHead, kUiTablesSize, kClientTables});
+    out.push_back({end + client - kSettings, kSettings, kClientSettings});
+  }
   if (size >= end + client + fresh.size())
     out.push_back({end + client, size - end - client, kComputerPart});
   return out;

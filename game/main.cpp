@@ -9,6 +9,7 @@
 #include "front_end.h"
 #include "memory/systems.h"
 #include "net/transport_modules.h"
+#include "platform/player_folder.h"
 #include "platform/process.h"
 #include "program_options.h"
 #include "server/server.h"
@@ -27,6 +28,8 @@ void Frame() {
 
 int main(int argc, char** argv) {
   if (const int code = CheckProgramCommandLine(argc, argv); code >= 0) return code;
+  if (const std::string note = platform::AnchorPlayerFolderSetting(); !note.empty())
+    std::fprintf(stderr, "vendaria: %s\n", note.c_str());
   std::string error;
   if (!FindProgramFolders(&error)) {
     std::fprintf(stderr, "vendaria: %s\n", error.c_str());

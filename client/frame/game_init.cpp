@@ -148,6 +148,17 @@ const char* WaveProblem(StatusCode status) {
   }
 }
 
+// A wave file of a format the mixer does not play: what it is.
+std::string WrongFormat(const _SOUNDHDR& h) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "is a wave file of %u Hz, %u channel(s), %u bits%s, not the game's 22050 Hz, "
+                "1 channel, 16 bits PCM",
+                h.samples_per_second, h.channels, h.bits_per_sample,
+                h.format_tag == 1 ? "" : ", not PCM");
+  return text;
+}
+
 // False when the program must end (startFailure says why).
 bool LoadSounds() {
   DebugMessage("Initializing sound card.");
@@ -185,6 +196,11 @@ bool LoadSounds() {
       ReportDataFileFailure(shown, WaveProblem(GameMixer->status()));
       continue;
     }
+    if (!GameMixer->PlaysAsItIs(header)) {
+      ReportDataFileFailure(shown, WrongFormat(header).c_str());
+      GameMixer->FreeSound(&header);
+      continue;
+    }
     if (header.samples) {
       const u32 id = GameMixer->CreateSound(header.samples, header.data_bytes, 0, nullptr, nullptr);
       SoundIds[i] = id == Zivozuv::kNoSound ? kNoSoundId : id;
@@ -206,6 +222,12 @@ bool LoadSounds() {
       char shown[kMusicPathSize];
       std::snprintf(shown, sizeof shown, "music/%s", kTrackNames[t]);
       ReportDataFileFailure(shown, WaveProblem(GameMixer->status()));
+      continue;
+    }
+    if (!GameMixer->PlaysAsItIs(header)) {
+      char shown[kMusicPathSize];
+      std::snprintf(shown, sizeof shown, "music/%s", kTrackNames[t]);
+      ReportDataFileFailure(shown, WrongFormat(header).c_str());
       continue;
     }
     MusicStreams[t] = {MusicPaths[t], header.file_offset, 0, header.data_bytes, kStreamFile};

@@ -20,6 +20,7 @@
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell_driver.h"
+#include "tables/world_tables.h"
 #include "testing/screen_stand_ins.h"
 
 // The player folder, made on the first call.
@@ -61,7 +62,8 @@ inline void StartFuzzShell(const char* program) {
 }
 
 // Ends whatever game runs: the Core, the client's link, the windows and the
-// client's tables, back to the front end's state.
+// client's tables, back to the front end's state, so that nothing of one
+// input's game reaches the next.
 inline void EndFuzzGame() {
   if (ServerActive) {
     ShutdownServer(0);
@@ -72,4 +74,24 @@ inline void EndFuzzGame() {
   ShutdownKind = 0;
   ShutdownRequest = 0;
   CurrentScreen = Screen::kFrontEnd;
+  // What a game leaves in the client's own state, as a fresh process has it.
+  UiPaused = 0;
+  ClientGameSpeed = 3;
+  ClientStartCash = 0;
+  DayCounter = 0;
+  RegionResearchDaysDone = 0;
+  TicksSinceDate = 0;
+  LowMoneyCountdown = 2;
+  NoMoneyCountdown = 2;
+  NewSalesExecYear = 0;
+  SelectedRegion = kNoneRegion;
+  MapMode = 1;
+  LastOfficeRegion = kNoneRegion;
+  for (u32 s = 0; s < kCompanySlots; ++s) {
+    ClientYearlyScores[s] = 0;
+    ResultsBlock[s] = PlayerResults{};
+    ClientPlayerSlots[s] = PlayerSlot{};
+    RivalColours[s] = 0;
+  }
+  ResetWorldTables();
 }

@@ -1,7 +1,8 @@
 // Writes the seed corpus of fuzz_dispatch: a setup phase, a game's start and
-// its end, as the Core frames them, a running game whose link fails, and the
-// tables of a running game as the Core's own senders write them for slot 0
-// of a small world.
+// its end, as the Core frames them, a running game whose link fails, and a
+// game's start in the Core's order (the offices before the running state)
+// and then the tables of a running game, as the Core's own senders write
+// them for slot 0 of a small world.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,17 +64,25 @@ std::vector<u8> RunningTables() {
   });
   ServerActive = 1;
   CoreState = kCoreStateRunning;
+  // The start sequence in the Core's order: the game begins, the market,
+  // the new game's cash, research and regions, the offices, and only then
+  // the running state, on which the client builds its windows and goes to
+  // the player's office.
   SendPlayerIndex(0);
   SendSlots();
   SendWorldName();
   SendMarketName();
   SendGameBegins();
-  SendCoreState(1);
+  SendLibraryName("qor2.kvl");
   SendMarketData();
-  SendRegions(0);
-  SendOfficeInfo(0);
-  SendDate(0);
   SendCash(0, 750000);
+  SendResearchList(0);
+  SendResearchProgress(0);
+  SendRegions(0);
+  SendProduct(0);
+  SendOfficeInfo(0);
+  SendCoreState(1);
+  SendDate(0);
   SendScores();
   for (u32 r = 1; r <= RegionCount; ++r) Regions[r].flags |= 0xFF1u;
   SendRegionChanges();
@@ -92,7 +101,6 @@ std::vector<u8> RunningTables() {
   }
   SendStartCash(0);
   SendSlot(1);
-  SendLibraryName("qor2.kvl");
   Unit unit;
   unit.id = 40;
   unit.owner = 0;

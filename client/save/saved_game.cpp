@@ -76,6 +76,18 @@ void ReadSaveSlots() {
 }
 
 u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
+  // A save the player made read only is kept; the rename would not ask.
+  if (platform::PlayerFileReadOnly(fileName)) {
+    if (error)
+      *error = "Nicht gespeichert: " + InFolder(fileName) +
+               " ist schreibgesch\xfctzt; Schreibschutz aufheben oder einen anderen Platz "
+               "w\xe4hlen.";
+    const std::string line = "The game was not saved as " + std::string(fileName) + ": " +
+                             InFolder(fileName) + " is read only (make it writable to replace it).";
+    DebugMessage(line.c_str());
+    AppendDebugLog(line.c_str());
+    return 1;
+  }
   ByteWriter w;
   char head[kSaveHeaderNameSize] = {};
   std::strncpy(head, name, kSaveNameLength);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
 #include "frame/game_frame.h"
@@ -853,6 +854,27 @@ TEST(GameStartTest, ADamagedLibraryOrSoundIsNamedAloneOnce) {
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
   };
+  // A second of silence as a PCM wave file.
+  auto wave = [](const fs::path& to, u32 rate, u16 channels, u16 bits) {
+    const u16 block = static_cast<u16>(channels * bits / 8);
+    ByteWriter w;
+    w.Bytes("RIFF", 4);
+    w.U32(36 + rate * block);
+    w.Bytes("WAVEfmt ", 8);
+    w.U32(16);
+    w.U16(1);
+    w.U16(channels);
+    w.U32(rate);
+    w.U32(rate * block);
+    w.U16(block);
+    w.U16(bits);
+    w.Bytes("data", 4);
+    w.U32(rate * block);
+    const std::vector<u8> silence(rate * block);
+    w.Bytes(silence.data(), silence.size());
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
+  };
   struct Case {
     const char* file;  // in the data folder
     const char* reason;
@@ -881,6 +903,11 @@ TEST(GameStartTest, ADamagedLibraryOrSoundIsNamedAloneOnce) {
        }},
       {"music/mainmus.wav", "is cut short or damaged",
        [&](const fs::path& from, const fs::path& to) { cut(from, to, fs::file_size(from) / 2); }},
+      // Whole wave files of a format the mixer would play at the wrong speed.
+      {"music/mainmus.wav", "is a wave file of 44100 Hz, 2 channel(s), 16 bits, not the game's",
+       [&](const fs::path&, const fs::path& to) { wave(to, 44100, 2, 16); }},
+      {"sfx/click.sfx", "is a wave file of 22050 Hz, 1 channel(s), 8 bits, not the game's",
+       [&](const fs::path&, const fs::path& to) { wave(to, 22050, 1, 8); }},
   };
   const std::string savedFolder = platform::DataFolder();
   for (const Case& c : cases) {

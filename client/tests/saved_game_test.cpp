@@ -539,6 +539,14 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   std::filesystem::create_directory(playerDir_ / "sg5.sav.new");
   EXPECT_EQ(WriteSavedGame("sg5.sav", "Dritter", &error), 1u);
   EXPECT_EQ(error.find("alte Spielstand"), std::string::npos) << error;
+  // A save the player made read only is not replaced, and the player is told.
+  std::filesystem::permissions(playerDir_ / "sg1.sav", std::filesystem::perms::owner_read);
+  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  std::filesystem::permissions(playerDir_ / "sg1.sav", std::filesystem::perms::owner_all);
+  EXPECT_NE(error.find("sg1.sav in " + playerDir_.string() + " ist schreibgesch"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
   // A player folder that cannot be used says so, not that the folder is full.
   const std::filesystem::path plain = playerDir_ / "plain";
   std::ofstream(plain).put('x');

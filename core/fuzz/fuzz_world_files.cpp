@@ -5,13 +5,19 @@
 // region table on a map of the size the second byte gives, places the home
 // regions of four companies, spreads the resource centres and builds the
 // companies' home offices.
+// Inputs are changed field by field (testing/field_mutator.h): a map
+// library in its blocks' data (the region count, the adjacency pack, the
+// neighbour lists, the marker grid, the sprite books) and its headers, and
+// region names line by line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "field_mutator.h"
 #include "library/library.h"
+#include "library/library_format.h"
 #include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "newworld/new_world.h"
@@ -100,6 +106,49 @@ void RegionNames(const Files& files, u8 shape, std::span<const u8> bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+enum SectionKind : std::uint32_t { kLibraryHeader, kBlockHeader, kBlockData, kLine, kChoice };
+
+// A map library's blocks as they lie in its image, while its headers hold.
+void LibrarySections(const std::uint8_t* data, std::size_t size, std::size_t base,
+                     std::vector<FieldSection>* out) {
+  if (size < kLibraryFileHeaderSize) return;
+  out->push_back({base, kLibraryFileHeaderSize, kLibraryHeader});
+  std::size_t at = kLibraryFileHeaderSize;
+  while (at + kLibBlockHeaderSize <= size) {
+    ByteReader r(data + at + 6, 4);
+    const u32 length = r.U32();
+    out->push_back({base + at, kLibBlockHeaderSize, kBlockHeader});
+    at += kLibBlockHeaderSize;
+    if (length > size - at) return;
+    out->push_back({base + at, length, kBlockData});
+    at += length;
+  }
+}
+
+}  // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned seed) {
+  std::vector<FieldSection> sections;
+  if (size >= 2) {
+    sections.push_back({1, 1, kChoice});
+    if (data[0] % 2 == 0) {
+      LibrarySections(data + 1, size - 1, 1, &sections);
+    } else {
+      // The grid's shape, then each line.
+      std::size_t begin = 2;
+      for (std::size_t i = 2; i <= size; ++i)
+        if (i == size || data[i] == '\n') {
+          if (i > begin) sections.push_back({begin, i - begin, kLine});
+          begin = i + 1;
+        }
+    }
+  }
+  return MutateFields(data, size, maxSize, sections, seed);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool standIns = (InstallCoreStandIns(), true);

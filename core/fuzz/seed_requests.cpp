@@ -1,5 +1,8 @@
 // Writes the seed corpus of fuzz_requests: the requests a player's mirror
-// sends, captured from its link, in a running game and in the setup phase.
+// sends, captured from its link, in a running game and in the setup phase,
+// the host's own setup, card plays and discards of the dealt hand, a unit's
+// change, the last human leaving, and the same from a peer whose link the
+// Core polls: joining, falling silent, refused late, and failing.
 #include <vector>
 
 #include "base/bytes.h"
@@ -118,6 +121,104 @@ int main(int argc, char** argv) {
                              "cardplease", "dazzleyou", "openallmaps", "bozmu", "keincode"})
       p.SendChat(code, 255);
     ok = ok && SaveSeed(argv[1], "cheat_codes.bin", CapturedInput);
+  }
+  {
+    // The host sets up its own game: start cash, difficulty, slots.
+    Player p;
+    p.link = &link;
+    p.SetIndex(0);
+    CapturedInput = {8};
+    p.SendStartCash(4000000);
+    p.SendDifficulty(3);
+    p.SendSlotType(5, table);
+    p.SendSlot(table);
+    p.SendColour(4);
+    p.SendStartGameReady();
+    ok = ok && SaveSeed(argv[1], "setup_host.bin", CapturedInput);
+  }
+  // A request as the client writes it: the id, the sender, the fields.
+  auto request = [](u16 id, const ByteWriter& fields) {
+    ByteWriter w;
+    w.U16(static_cast<u16>(2 + 2 + fields.size()));
+    w.U16(id);
+    w.U16(2);
+    w.Bytes(fields.data(), fields.size());
+    return std::vector<u8>(w.data(), w.data() + w.size());
+  };
+  auto append = [](std::vector<u8>* to, const std::vector<u8>& more) {
+    to->insert(to->end(), more.begin(), more.end());
+  };
+  {
+    // The dealt hand played (one play allowed, one not) and discarded, and
+    // the own sales executive selected and changed.
+    Player p;
+    p.link = &link;
+    p.SetIndex(2);
+    CapturedInput = {1};
+    p.SendCardAction(kCardActionPlay, 1, 0, 1, 0);
+    p.SendCardAction(kCardActionPlay, 1, 2, 0, 0);
+    p.SendCardAction(kCardActionDiscard, 0, 0, 2, 0);
+    p.SendCardAction(kCardActionPlay, 1, 0, 2, 0);
+    Unit u;
+    u.id = 2;
+    u.owner = 2;
+    u.region = 3;
+    u.flags = UnitFlag::kSalesExec | UnitFlag::kSelected;
+    u.day = 9;
+    ByteWriter unit;
+    u.Write(unit);
+    append(&CapturedInput, request(ClientMsgId::kChangeUnit, unit));
+    ok = ok && SaveSeed(argv[1], "hand_and_unit.bin", CapturedInput);
+    // The last human quits: the game ends.
+    CapturedInput = {1 | 32};
+    append(&CapturedInput, request(ClientMsgId::kQuit, ByteWriter()));
+    ok = ok && SaveSeed(argv[1], "last_human_quits.bin", CapturedInput);
+  }
+  // Events of a polled peer's link.
+  auto event = [](std::vector<u8>* to, u16 e) {
+    to->push_back(static_cast<u8>(e));
+    to->push_back(static_cast<u8>(e >> 8));
+  };
+  {
+    // A peer connects in the setup phase, reports, sets up and gets ready;
+    // a second one connects; then the first falls silent past the timeout.
+    Player p;
+    p.link = &link;
+    p.SetIndex(2);
+    CapturedInput = {16};
+    event(&CapturedInput, 0xFFFF);
+    p.SendVersionReport();
+    p.SendSlot(table);
+    p.SendColour(3);
+    p.SendStartGameReady();
+    event(&CapturedInput, 0xFFFF);
+    event(&CapturedInput, 0xFFFC);
+    ok = ok && SaveSeed(argv[1], "polled_setup.bin", CapturedInput);
+    CapturedInput = {16};
+    event(&CapturedInput, 0xFFFF);
+    event(&CapturedInput, 0xFFFE);
+    ok = ok && SaveSeed(argv[1], "polled_silent.bin", CapturedInput);
+  }
+  {
+    // A running game: the peer's requests, a late joiner refused, and the
+    // peer's link failing; and the same peer as the last human.
+    Player p;
+    p.link = &link;
+    p.SetIndex(2);
+    p.money = 100000000;
+    CapturedInput = {1 | 16};
+    p.SendSetPrice(2600, 0);
+    p.SendBuild(3, 1);
+    p.SendCardAction(kCardActionPlay, 1, 0, 1, 0);
+    p.SendChat("hallo", 255);
+    event(&CapturedInput, 0xFFFF);
+    event(&CapturedInput, 0xFFFC);
+    event(&CapturedInput, 0xFFFD);
+    ok = ok && SaveSeed(argv[1], "polled_running.bin", CapturedInput);
+    CapturedInput = {1 | 16 | 32};
+    event(&CapturedInput, 0xFFFF);
+    event(&CapturedInput, 0xFFFD);
+    ok = ok && SaveSeed(argv[1], "polled_last_human.bin", CapturedInput);
   }
   return ok ? 0 : 1;
 }

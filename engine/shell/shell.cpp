@@ -16,6 +16,7 @@
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
 #include "palette/palette.h"
+#include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/path.h"
 #include "platform/png.h"
@@ -472,12 +473,26 @@ void ShellDefaultFrame() {
   if (lost) SetScreenDirty(1);
 }
 
+// A sound capture that stopped taking the output ends the run as a failed
+// one; the first check that sees it reports it.
+bool g_captureReported = false;
+void CheckAudioCapture() {
+  if (g_captureReported) return;
+  const std::string problem = platform::AudioCaptureProblem();
+  if (problem.empty()) return;
+  g_captureReported = true;
+  Fail("Audio capture failed",
+       problem + ": the run's sound is incomplete; name a file on a disk with room, or unset it");
+  if (g_open) g_closeRequested = true;
+}
+
 void ShellRunFrame() {
   Ticks().Update();
   if (g_game.frame)
     g_game.frame();
   else
     ShellDefaultFrame();
+  CheckAudioCapture();
 }
 
 bool ShellPumpEvents() {
@@ -497,6 +512,7 @@ u32 ShellIdleWaitMs() {
 int ShellMain(const char* commandLine) {
   g_failureMessage.clear();
   g_exitCode = 0;
+  g_captureReported = false;
   SetCommandLineBuffer(commandLine);
   DeleteDebugLog();
   if (g_game.parseCommandLine) g_game.parseCommandLine();
@@ -531,5 +547,7 @@ int ShellMain(const char* commandLine) {
       g_window->Wait(100);
     }
   }
+  // Closing the sound writes the capture file's end.
+  CheckAudioCapture();
   return g_exitCode;
 }

@@ -283,7 +283,15 @@ ERRORSTATUS Zivozuv::LoadWAVE(DiskData* disk, const char* path, _SOUNDHDR* out, 
   out->reserved4 = 64;
   out->samples = samples;
   out->file_offset = info.data_offset;
+  out->format_tag = info.format_tag;
+  out->bits_per_sample = info.bits_per_sample;
   return kOk;
+}
+
+bool Zivozuv::PlaysAsItIs(const _SOUNDHDR& header) const {
+  if (!HasCard()) return true;
+  return header.format_tag == 1 && header.channels == channels_ &&
+         header.samples_per_second == rate_ && header.bits_per_sample == bits_;
 }
 
 void Zivozuv::FreeSound(_SOUNDHDR* header) {

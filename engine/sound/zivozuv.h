@@ -94,6 +94,8 @@ struct _SOUNDHDR {
   u16 reserved4;  // 64
   u8* samples;    // null when only the header was read
   u32 file_offset;
+  u16 format_tag;  // 1 for PCM
+  u16 bits_per_sample;
 };
 
 class Zivozuv {
@@ -134,6 +136,10 @@ class Zivozuv {
   [[nodiscard]] ERRORSTATUS LoadWAVE(DiskData* disk, const char* path, _SOUNDHDR* out,
                                      int headerOnly);
   void FreeSound(_SOUNDHDR* header);
+  // Whether a file LoadWAVE read is PCM in the mixer's own rate, channels and
+  // bits: the mixer plays every sound in its format, so another one would
+  // play at the wrong speed and pitch. True without a card.
+  bool PlaysAsItIs(const _SOUNDHDR& header) const;
 
   // A sound of `size` bytes in the mixer's format, its samples copied from
   // `data` (may be null). A streaming sound (flags 0x400) starts looping at

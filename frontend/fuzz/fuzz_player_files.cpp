@@ -61,9 +61,10 @@ void Prefs() {
 void HighScores(std::span<const u8> content) {
   HighScoreList list;
   // What start-up does: a table that is taken is in range; one that is
-  // refused is never written over, whatever the session does.
+  // refused (an empty file too) is never written over, whatever the
+  // session does.
   list.Open(Folder().string());
-  const bool refused = !content.empty() && list.Save() != 0;
+  const bool refused = list.Save() != 0;
   for (std::size_t i = 0; i < lobby::kHighScoreCount; ++i) {
     const lobby::HighScoreEntry& e = list.entry(i);
     if (!Ended(e.name, sizeof e.name)) std::abort();

@@ -60,31 +60,38 @@ void HighScoreList::Open(const std::string& folder) {
 i32 HighScoreList::Load(const std::string& folder) {
   folder_ = folder;
   kept_ = false;
+  writeReported_ = false;
   errno = 0;
   std::FILE* f = std::fopen(path().c_str(), "rb");
   if (!f && errno == ENOENT) return -1;
-  std::vector<u8> bytes(kHighScoreFileSize);
+  // One byte more than a table, so a longer file shows.
+  std::vector<u8> bytes(kHighScoreFileSize + 1);
   std::size_t got = 0;
   bool read = false;
   std::string cause;
+  long length = 0;
   if (f) {
     got = std::fread(bytes.data(), 1, bytes.size(), f);
     read = !std::ferror(f);
     if (!read) cause = std::strerror(errno);
+    if (read && got != kHighScoreFileSize && std::fseek(f, 0, SEEK_END) == 0)
+      length = std::ftell(f);
     std::fclose(f);
   } else {
     cause = std::strerror(errno);
   }
-  const char* problem = nullptr;
+  std::string problem;
   lobby::HighScoreTable table = table_;
-  std::size_t count = 0;
-  if (read) {
+  if (read && got != kHighScoreFileSize) {
+    // Every table this game writes is whole: a file of another size is not one.
+    problem = "it holds " + std::to_string(length > 0 ? length : static_cast<long>(got)) +
+              " bytes, a table " + std::to_string(kHighScoreFileSize);
+  } else if (read) {
     ByteReader r(bytes.data(), got);
-    while (count < lobby::kHighScoreCount && r.remaining() >= lobby::kHighScoreEntrySize)
-      lobby::ReadHighScoreEntry(r, &table[count++]);
-    problem = TableProblem(bytes, count, table);
+    for (lobby::HighScoreEntry& e : table) lobby::ReadHighScoreEntry(r, &e);
+    if (const char* bad = TableProblem(bytes, lobby::kHighScoreCount, table)) problem = bad;
   }
-  if (read && !problem) {
+  if (read && problem.empty()) {
     table_ = table;
     return 0;
   }
@@ -115,11 +122,16 @@ i32 HighScoreList::Save() {
   if (!ok) {
     const std::string cause = std::strerror(errno);
     std::remove(temp.c_str());
-    ReportPlayerFileProblem(("The high scores cannot be written to " + target + " (" + cause +
-                             "): check the folder's space and rights.")
-                                .c_str());
+    // Every later save (a result, the one at exit) fails the same way: the
+    // player hears of it once, until a write works again.
+    if (!writeReported_)
+      ReportPlayerFileProblem(("The high scores cannot be written to " + target + " (" + cause +
+                               "): check the folder's space and rights.")
+                                  .c_str());
+    writeReported_ = true;
     return -1;
   }
+  writeReported_ = false;
   return 0;
 }
 

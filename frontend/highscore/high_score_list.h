@@ -3,8 +3,7 @@
 // in "high.lst" in the player's folder.
 //
 // "high.lst": the 100 entries of 40 bytes (layout in protocol/high_scores.h)
-// in table order, 4000 bytes, no header. A short file leaves the entries
-// it does not reach as they were.
+// in table order, 4000 bytes, no header. A file of another size is damaged.
 #pragma once
 
 #include <string>
@@ -27,14 +26,16 @@ class HighScoreList {
   void Open(const std::string& folder);
   // Reads "high.lst" of the folder (a host path) and keeps the folder for
   // every later Save. 0; -1 when there is no file; -2 when it cannot be
-  // read or fails the ranges (a name with control characters or without
-  // its end, a difficulty above 4, a year above 1000, scores out of order):
+  // read or is damaged (not 4000 bytes long, a name with control characters
+  // or without its end, a difficulty above 4, a year above 1000, scores out
+  // of order):
   // that is reported, the table stays as it was and the file is never
   // written over until the next Load.
   [[nodiscard]] i32 Load(const std::string& folder);
   // Writes the table to "high.lst" of the folder (a new file renamed over
   // the old one). 0, or -1 without a folder, after a refused file, or when
-  // it cannot be written (reported in "debug.err" and on standard error).
+  // it cannot be written (reported in "debug.err" and on standard error,
+  // once until a write works again).
   [[nodiscard]] i32 Save();
   // Saves and forgets the folder.
   void Close();
@@ -55,7 +56,8 @@ class HighScoreList {
  private:
   lobby::HighScoreTable table_;
   std::string folder_;
-  bool kept_ = false;  // the file could not be read: never write over it
+  bool kept_ = false;           // the file could not be read: never write over it
+  bool writeReported_ = false;  // the player has heard that writing fails
 };
 
 // The one local table; the game's start-up opens it in the player's folder.

@@ -2,6 +2,7 @@
 // high-score window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -142,30 +143,59 @@ void Collect(const char* text) {
   reports.emplace_back(text);
 }
 
-TEST_F(HighScoreListTest, AShortFileKeepsTheEntriesItDoesNotReach) {
+// Every table the game writes is 4000 bytes: a file of another size is
+// damaged, named with its size and kept as it is.
+TEST_F(HighScoreListTest, AFileOfAnotherSizeIsDamagedAndKept) {
   ByteWriter w;
   lobby::WriteHighScoreEntry(w, HighScoreEntry::Make("Kurz AG", 77, 1, 3));
-  u8 half[10] = {'H', 'a', 'l', 'b'};
-  w.Bytes(half, sizeof half);
-  WriteBytes(file(), w.Take());
-  ASSERT_EQ(list_.Load(dir_.string()), 0);
-  EXPECT_EQ(list_.entry(0).Name(), "Kurz AG");
-  EXPECT_EQ(list_.entry(0).score, 77u);
-  EXPECT_EQ(list_.entry(1).Name(), "- Unused -");
-  EXPECT_EQ(list_.entry(99).Name(), "- Unused -");
+  const std::vector<u8> entry = w.Take();
+  const struct {
+    std::size_t size;
+    const char* report;
+  } cases[] = {{0, "holds 0 bytes"},
+               {3999, "holds 3999 bytes"},
+               {4001, "holds 4001 bytes"},
+               {10u << 20, "holds 10485760 bytes"}};
+  SetDebugObserver(&Collect);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::vector<u8> bytes(c.size);
+    std::copy_n(entry.begin(), std::min(entry.size(), c.size), bytes.begin());
+    WriteBytes(file(), bytes);
+    reports.clear();
+    {
+      HighScoreList list;
+      EXPECT_EQ(list.Load(dir_.string()), -2);
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_NE(reports[0].find(file().string() + " is damaged"), std::string::npos) << reports[0];
+      EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
+      EXPECT_NE(reports[0].find("move it away"), std::string::npos) << reports[0];
+      EXPECT_EQ(list.entry(0).Name(), "- Unused -");
+      EXPECT_EQ(list.Insert(HighScoreEntry::Make("Neu", 50, 0, 2)), 1);
+    }  // its destructor's save at exit
+    EXPECT_EQ(std::filesystem::file_size(file()), c.size);
+    EXPECT_TRUE(ReadFile(file()) == bytes);
+  }
+  SetDebugObserver(nullptr);
 }
 
 // A file that cannot be read or fails the ranges is named, its table is not
 // taken, and nothing the session does writes over it.
 TEST_F(HighScoreListTest, ADamagedOrUnreadableFileIsReportedAndSurvivesByteForByte) {
-  auto entry = [](const char* name, u32 score, u16 difficulty, u16 year) {
+  // A whole table whose first entries are these, the rest zeros.
+  auto table = [](std::vector<u8> bytes) {
+    bytes.resize(kHighScoreFileSize);
+    return bytes;
+  };
+  auto entry = [&](const char* name, u32 score, u16 difficulty, u16 year) {
     ByteWriter w;
     lobby::WriteHighScoreEntry(w, HighScoreEntry::Make(name, score, difficulty, year));
-    return w.Take();
+    return table(w.Take());
   };
-  auto join = [](std::vector<u8> a, const std::vector<u8>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+  auto join = [&](std::vector<u8> a, const std::vector<u8>& b) {
+    a.resize(lobby::kHighScoreEntrySize);
+    a.insert(a.end(), b.begin(), b.begin() + lobby::kHighScoreEntrySize);
+    return table(a);
   };
   std::vector<u8> random(kHighScoreFileSize);
   u32 x = 12345;
@@ -242,13 +272,17 @@ TEST_F(HighScoreListTest, AFolderThatCannotBeWrittenReportsAndKeepsTheTableInMem
     SetDebugObserver(&Collect);
     reports.clear();
     list_.Open(dir_.string());
-    SetDebugObserver(nullptr);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("cannot be written to " + file().string()), std::string::npos)
         << reports[0];
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "high.lst.new"));
+    // The same failure again, at a result and at exit, is not told again.
+    std::filesystem::create_symlink("/dev/full", dir_ / "high.lst.new", ec);
+    EXPECT_EQ(list_.Insert(HighScoreEntry::Make("Ann", 10, 0, 1)), 1);
     list_.Close();
+    SetDebugObserver(nullptr);
+    EXPECT_EQ(reports.size(), 1u);
   }
   const std::string missing = (dir_ / "gone" / "deeper").string();
   list_.Open(missing);

@@ -69,14 +69,47 @@ start_game(headless "wait 2\nsave missing/frame.png\nwait 2\nquit\n" 1
   "^vendaria: the input script's frame could not be saved as missing/frame\\.png: [^\n]*\n$")
 # A bad transport setting ends the program at start, named, as the lobby
 # server refuses its own.
+# The resolver's numeric shorthands are no dotted address.
 foreach(setting "VENDARIA_TCP_PORT=abc" "VENDARIA_TCP_PORT=99999" "VENDARIA_TCP_PORT=0"
         "VENDARIA_TCP_LISTEN=999.1.1.1" "VENDARIA_LAN_PORT=-1"
-        "VENDARIA_LAN_LISTEN=1.2.3.4.5" "VENDARIA_LAN_WAIT_MS=10001")
+        "VENDARIA_LAN_LISTEN=1.2.3.4.5" "VENDARIA_LAN_WAIT_MS=10001"
+        "VENDARIA_TCP_LISTEN=0" "VENDARIA_TCP_LISTEN=1.2.3" "VENDARIA_TCP_LISTEN=2130706433"
+        "VENDARIA_LAN_BROADCAST=127.1")
   string(REPLACE "." "\\." pattern "${setting}")
   start_game(headless "wait 2\nquit\n" 1 "^vendaria: ${pattern} is not [^\n]*: correct or unset it\\.\n$"
     ${setting})
 endforeach()
 start_game(headless "wait 2\nquit\n" 0 "^$" VENDARIA_TCP_PORT=5099 VENDARIA_TCP_LISTEN=127.0.0.1)
+
+# A capture file that stops taking the output after it opened (here: past
+# the process's file size limit) ends the run, named.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/script.txt" "wait 100\nquit\n")
+link_data()
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env VENDARIA_BACKEND=headless VENDARIA_INPUT_SCRIPT=script.txt
+          VENDARIA_PLAYER_DIR=${WORK}/player VENDARIA_AUDIO_CAPTURE=${WORK}/out.wav
+          sh -c "ulimit -f 40; trap '' XFSZ; exec \"$0\"" "${BINARY}"
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 60)
+if(NOT rc EQUAL 1 OR NOT err MATCHES
+   "^vendaria: the sound capture file [^\n]*/out\\.wav \\(VENDARIA_AUDIO_CAPTURE\\) failed while writing the output \\([^\n]*\\): the run's sound is incomplete[^\n]*\n$")
+  message(FATAL_ERROR "capture past the file size limit: exit code ${rc}, [${err}]")
+endif()
+
+# A relative player folder is taken from the working folder at start, and said.
+file(REMOVE_RECURSE "${WORK}/player")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env VENDARIA_BACKEND=headless VENDARIA_INPUT_SCRIPT=script.txt
+          VENDARIA_PLAYER_DIR=mine/player "${BINARY}"
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 60)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL
+   "vendaria: VENDARIA_PLAYER_DIR=mine/player is relative; the player's folder is ${WORK}/mine/player (from the working folder at start)\n"
+   OR NOT IS_DIRECTORY "${WORK}/mine/player")
+  message(FATAL_ERROR "a relative player folder: exit code ${rc}, [${err}]")
+endif()
 
 # A player folder that cannot be used is named at start; the game still runs.
 file(REMOVE_RECURSE "${WORK}")

@@ -31,6 +31,15 @@ TEST(NetSettingsTest, EachSettingOutsideItsRangeIsNamedWithItsValue) {
       {"VENDARIA_TCP_LISTEN", "127.0.0.1", true},
       {"VENDARIA_TCP_LISTEN", "999.1.1.1", false},
       {"VENDARIA_LAN_LISTEN", "1.2.3.4.5", false},
+      // The resolver's numeric shorthands are no dotted address.
+      {"VENDARIA_TCP_LISTEN", "0", false},
+      {"VENDARIA_TCP_LISTEN", "1.2.3", false},
+      {"VENDARIA_TCP_LISTEN", "2130706433", false},
+      {"VENDARIA_TCP_LISTEN", "0x7f.1", false},
+      {"VENDARIA_TCP_LISTEN", "010.0.0.1", false},
+      {"VENDARIA_LAN_LISTEN", "0", false},
+      {"VENDARIA_LAN_BROADCAST", "127.1", false},
+      {"VENDARIA_TCP_LISTEN", "localhost", true},
       {"VENDARIA_LAN_BROADCAST", "127.255.255.255", true},
   };
   ASSERT_EQ(platform::NetSettingsProblem(), "");

@@ -79,6 +79,29 @@ TEST_F(PlayerFolderTest, ARelativeXdgIsIgnoredAndAFolderThatCannotBeUsedSaysWhy)
   EXPECT_TRUE(fs::is_regular_file(file));
 }
 
+// A relative setting is taken from the working folder at start, said so,
+// and stays there when the working folder changes later.
+TEST_F(PlayerFolderTest, ARelativeSettingIsAnchoredAtStartAndSaidSo) {
+  fs::create_directories(root_);
+  const fs::path before = fs::current_path();
+  fs::current_path(root_);
+  setenv("VENDARIA_PLAYER_DIR", "keep/own", 1);
+  const std::string note = platform::AnchorPlayerFolderSetting();
+  fs::current_path(before);
+  const std::string anchored = (root_ / "keep" / "own").string();
+  EXPECT_EQ(std::string(std::getenv("VENDARIA_PLAYER_DIR")), anchored);
+  EXPECT_NE(note.find("VENDARIA_PLAYER_DIR=keep/own is relative"), std::string::npos) << note;
+  EXPECT_NE(note.find(anchored), std::string::npos) << note;
+  EXPECT_EQ(platform::PlayerFolder(), anchored);
+  EXPECT_TRUE(fs::is_directory(anchored));
+  // An absolute one, and none, stay as they are without a word.
+  EXPECT_EQ(platform::AnchorPlayerFolderSetting(), "");
+  EXPECT_EQ(std::string(std::getenv("VENDARIA_PLAYER_DIR")), anchored);
+  unsetenv("VENDARIA_PLAYER_DIR");
+  EXPECT_EQ(platform::AnchorPlayerFolderSetting(), "");
+  EXPECT_EQ(std::getenv("VENDARIA_PLAYER_DIR"), nullptr);
+}
+
 TEST_F(PlayerFolderTest, OnlyPlainFileNamesOpenAndTheyStayInTheFolder) {
   setenv("VENDARIA_PLAYER_DIR", root_.c_str(), 1);
   platform::File f;

@@ -133,7 +133,13 @@ class AudioDevice {
 
 // The WAV file the headless backend writes its output to; empty for none.
 // Read when a device opens. Defaults to VENDARIA_AUDIO_CAPTURE.
+// Setting one forgets an earlier AudioCaptureProblem.
 void SetAudioCaptureFile(const std::string& path);
 std::string AudioCaptureFile();
+// Why the capture file stopped receiving the output after it opened (a
+// write, the header or its closing failed), naming the file; empty while
+// it is whole. The first failure is kept: the file is then closed and the
+// run's output is incomplete.
+std::string AudioCaptureProblem();
 
 }  // namespace platform

@@ -11,6 +11,11 @@
 
 namespace platform {
 
+// A relative VENDARIA_PLAYER_DIR, made absolute against the working folder
+// once at start, so that the folder stays where the player meant it; the
+// line that says so (for standard error), or empty when nothing changed.
+std::string AnchorPlayerFolderSetting();
+
 // The folder's host path, made (with the folders above it) when missing;
 // empty when no home is known or the folder cannot be made.
 std::string PlayerFolder();
@@ -25,6 +30,10 @@ bool IsPlayerFileName(std::string_view name);
 
 // Whether that file of the player's folder exists (false for a refused name).
 bool PlayerFileExists(std::string_view name);
+
+// Whether that file exists and its owner may not write it (the player made
+// it read only): a rename would still replace it, so a writer asks first.
+bool PlayerFileReadOnly(std::string_view name);
 
 // Renames a file of the player's folder over another (replacing it at once,
 // so a reader sees the old file or the new, never half of one), or deletes

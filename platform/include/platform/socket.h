@@ -28,8 +28,10 @@ enum class IoResult {
   kFailed,      // the socket has failed
 };
 
-// A dotted address or a host name (IPv4 only). False when it does not
-// resolve. A name lookup may wait on the system's resolver.
+// A dotted address (four numbers 0 to 255) or a host name (IPv4 only).
+// False when it does not resolve, and for the resolver's numeric shorthands
+// ("0", "1.2.3", "2130706433", octal or hex parts). A name lookup may wait
+// on the system's resolver.
 bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out);
 
 // A listening TCP socket bound to the address, or kNoSocket; *inUse tells

@@ -25,6 +25,11 @@ std::string& CapturePathStorage() {
   return path;
 }
 
+std::string& CaptureProblemStorage() {
+  static std::string problem;
+  return problem;
+}
+
 bool ValidFormat(const AudioFormat& f) {
   return f.rate > 0 && (f.channels == 1 || f.channels == 2) && (f.bits == 8 || f.bits == 16);
 }
@@ -50,6 +55,15 @@ std::string AudioCaptureFile() {
 
 void SetAudioCaptureFile(const std::string& path) {
   CapturePathStorage() = path;
+  CaptureProblemStorage().clear();
+}
+
+std::string AudioCaptureProblem() {
+  return CaptureProblemStorage();
+}
+
+void NoteAudioCaptureProblem(const std::string& problem) {
+  if (CaptureProblemStorage().empty()) CaptureProblemStorage() = problem;
 }
 
 void AudioCore::MixLocked(std::uint8_t* out, std::uint32_t frames) {

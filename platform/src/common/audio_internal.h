@@ -60,6 +60,8 @@ struct AudioCore {
 
 // The capture file named by SetAudioCaptureFile (empty for none).
 std::string AudioCaptureFile();
+// Keeps the first reason the capture file failed (AudioCaptureProblem).
+void NoteAudioCaptureProblem(const std::string& problem);
 
 std::unique_ptr<AudioOutput> MakeHeadlessAudioOutput();
 #ifdef VENDARIA_HAVE_SDL2

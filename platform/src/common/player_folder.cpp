@@ -44,6 +44,18 @@ bool UsableFolder(std::string* folder, std::string* why) {
 
 }  // namespace
 
+std::string AnchorPlayerFolderSetting() {
+  const char* own = std::getenv("VENDARIA_PLAYER_DIR");
+  if (!own || !*own || *own == '/') return {};
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(own, ec).lexically_normal();
+  if (ec) return {};
+  const std::string relative = own;
+  setenv("VENDARIA_PLAYER_DIR", absolute.c_str(), 1);
+  return "VENDARIA_PLAYER_DIR=" + relative + " is relative; the player's folder is " +
+         absolute.string() + " (from the working folder at start)";
+}
+
 std::string PlayerFolder() {
   std::string folder, why;
   return UsableFolder(&folder, &why) ? folder : std::string();
@@ -70,6 +82,18 @@ bool PlayerFileExists(std::string_view name) {
   if (folder.empty()) return false;
   std::error_code ec;
   return std::filesystem::is_regular_file(folder + "/" + std::string(name), ec);
+}
+
+bool PlayerFileReadOnly(std::string_view name) {
+  if (!IsPlayerFileName(name)) return false;
+  const std::string folder = PlayerFolder();
+  if (folder.empty()) return false;
+  // The mode bits, not access(): the owner's own rights decide, also for root.
+  std::error_code ec;
+  const std::filesystem::file_status st =
+      std::filesystem::status(folder + "/" + std::string(name), ec);
+  return !ec && std::filesystem::is_regular_file(st) &&
+         (st.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
 }
 
 bool RenamePlayerFile(std::string_view from, std::string_view to) {

@@ -64,6 +64,9 @@ bool ResolveAddress(const char* host, std::uint16_t port, SocketAddress* out) {
     out->port = port;
     return true;
   }
+  // The resolver would read "0", "1.2.3" or "2130706433" (and octal or hex
+  // parts) as addresses: a number that is no dotted address is no name either.
+  if (inet_aton(host, &dotted) != 0) return false;
   addrinfo hints;
   std::memset(&hints, 0, sizeof hints);
   hints.ai_family = AF_INET;

@@ -1,8 +1,10 @@
 // Headless audio: the output runs on the platform clock (the driven clock in
 // tests), mixing on demand whenever the buffers are looked at, and writes what
 // it mixed to the capture file when one is set.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../common/audio_internal.h"
@@ -33,11 +35,17 @@ class HeadlessOutput : public AudioOutput {
     origin_ = PerformanceCounter();
     mixed_ = 0;
     data_bytes_ = 0;
-    const std::string path = AudioCaptureFile();
-    if (!path.empty()) {
-      capture_ = std::fopen(path.c_str(), "wb");
+    path_ = AudioCaptureFile();
+    if (!path_.empty()) {
+      capture_ = std::fopen(path_.c_str(), "wb");
       if (!capture_) return kAudioFailed;
-      WriteHeader();  // sizes patched at Stop
+      // Sizes patched at Stop; a file that takes not even its header fails
+      // the start, as one that does not open.
+      if (!WriteHeader()) {
+        std::fclose(capture_);
+        capture_ = nullptr;
+        return kAudioFailed;
+      }
     }
     return kAudioOk;
   }
@@ -46,9 +54,13 @@ class HeadlessOutput : public AudioOutput {
     if (!core_) return;
     CatchUp();
     if (capture_) {
-      WriteHeader();
-      std::fclose(capture_);
-      capture_ = nullptr;
+      if (!WriteHeader()) {
+        CaptureFailed("its header");
+      } else {
+        const bool closed = std::fclose(capture_) == 0;
+        capture_ = nullptr;
+        if (!closed) CaptureFailed("its end");
+      }
     }
     core_ = nullptr;
   }
@@ -77,7 +89,8 @@ class HeadlessOutput : public AudioOutput {
       // A WAV file ends at 4 GiB; later output is mixed but not written.
       if (capture_ && chunk.size() <= kMaxDataBytes - data_bytes_) {
         data_bytes_ += static_cast<std::uint32_t>(chunk.size());
-        std::fwrite(chunk.data(), 1, chunk.size(), capture_);
+        if (std::fwrite(chunk.data(), 1, chunk.size(), capture_) != chunk.size())
+          CaptureFailed("the output");
       }
     }
   }
@@ -86,8 +99,20 @@ class HeadlessOutput : public AudioOutput {
   std::uint32_t OutputBytes() const override { return kOutputFrames * format_.BlockAlign(); }
 
  private:
-  // RIFF/WAVE with a 16-byte "fmt " chunk (PCM) and one "data" chunk.
-  void WriteHeader() {
+  // The file stops receiving anything; the reason stays for the program,
+  // which ends the run with it.
+  void CaptureFailed(const char* what) {
+    const std::string cause = std::strerror(errno);
+    if (capture_) std::fclose(capture_);
+    capture_ = nullptr;
+    NoteAudioCaptureProblem("the sound capture file " + path_ +
+                            " (VENDARIA_AUDIO_CAPTURE) failed while writing " + what + " (" +
+                            cause + ")");
+  }
+
+  // RIFF/WAVE with a 16-byte "fmt " chunk (PCM) and one "data" chunk. False
+  // when the file does not take it.
+  bool WriteHeader() {
     std::uint8_t h[44];
     const std::uint32_t block = format_.BlockAlign();
     std::memcpy(h, "RIFF", 4);
@@ -102,9 +127,9 @@ class HeadlessOutput : public AudioOutput {
     PutU16(h + 34, format_.bits);
     std::memcpy(h + 36, "data", 4);
     PutU32(h + 40, data_bytes_);
-    std::fseek(capture_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, capture_);
-    std::fseek(capture_, 0, SEEK_END);
+    return std::fseek(capture_, 0, SEEK_SET) == 0 &&
+           std::fwrite(h, 1, sizeof h, capture_) == sizeof h && std::fflush(capture_) == 0 &&
+           std::fseek(capture_, 0, SEEK_END) == 0;
   }
 
   AudioCore* core_ = nullptr;
@@ -112,6 +137,7 @@ class HeadlessOutput : public AudioOutput {
   std::uint64_t origin_ = 0;
   std::uint64_t mixed_ = 0;  // frames mixed since origin_
   std::FILE* capture_ = nullptr;
+  std::string path_;
   std::uint32_t data_bytes_ = 0;
 };
 

@@ -687,13 +687,7 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
-  GameMode = GameModeKind::kSinglePlayer;
-  ResetWarningCauses();
-  ResetNewsTicker();
-  // The client's tables were sent before the link was watched: once more.
-  ResetRegionTables();
-  SendRegions(0);
-  SendSlots();
+  person::ResendStartTables();
   PlayerKind player;
   u32 scores[kCompanySlots] = {};
   u16 year = GameCalendar.year;

@@ -18,6 +18,7 @@
 #include "queries.h"
 #include "requests/client_msg_ids.h"
 #include "screens/main_screen.h"
+#include "seams/front_end.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
@@ -280,6 +281,15 @@ bool Screens::OpenRegion(ScreenView& v, uint32_t r) const {
   }
   v.regions.push_back(panel);
   return true;
+}
+
+void ResendStartTables() {
+  GameMode = GameModeKind::kSinglePlayer;
+  ResetWarningCauses();
+  ResetNewsTicker();
+  ResetRegionTables();
+  SendRegions(0);
+  SendSlots();
 }
 
 void Screens::CarryOut(const Orders& o) {

@@ -20,6 +20,11 @@ namespace person {
 // executives, each from the client's own handler.
 void ClientTablesHear(const uint8_t* message, uint32_t size);
 
+// For a game whose local link is watched only once it has begun: a
+// single-player game with no warnings and an empty ticker, and the
+// client's tables of regions and slots sent once more.
+void ResendStartTables();
+
 class Screens {
  public:
   // The ticker, its own panels, the executives' screen, the research page

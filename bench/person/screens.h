@@ -12,6 +12,8 @@
 
 #include "screen_view.h"
 
+class Player;
+
 namespace person {
 
 // What the screens read from a Core message the local player's link hears
@@ -24,6 +26,12 @@ void ClientTablesHear(const uint8_t* message, uint32_t size);
 // single-player game with no warnings and an empty ticker, and the
 // client's tables of regions and slots sent once more.
 void ResendStartTables();
+
+// Queues the research of technology `tech` (a valid id) for p as the
+// research page prepares it: the installed design's values moved by the
+// technology's changes (each kept from 1 up), its name, cost and id. The
+// balance table's own players order research through it too.
+void QueueTechResearch(Player& p, uint32_t tech);
 
 class Screens {
  public:

@@ -68,14 +68,8 @@ class PeerLink : public NetLink {
 };
 
 // A joined peer whose frames wait until the Core polls its link.
-class PolledPeer : public NetLink {
+class PolledPeer : public PeerLink {
  public:
-  PolledPeer() : NetLink(NetLinkFlag::kHost | NetLinkFlag::kTcp | NetLinkFlag::kConnected) {}
-  u32 Send(u8*, u32 length, u32* sent) override {
-    if (sent) *sent = length;
-    return 0;
-  }
-  u32 SendBuffer(u32) override { return 0; }
   u32 QueryConnected() override { return failed ? 0 : 1; }
   u32 Receive(u8* buffer, u32 capacity, u32* received) override {
     *received = 0;

@@ -16,11 +16,6 @@ constexpr u16 kUnusedCampaignMonth = 99;
 constexpr u16 kUnusedSubsidyYear = 666;
 constexpr u16 kUnusedPotentialYear = 99;
 
-bool Fail(const char** why, const char* text) {
-  if (why) *why = text;
-  return false;
-}
-
 bool Month(u32 stamp) {
   return stamp < 12;
 }
@@ -57,13 +52,13 @@ void WriteAIContext(ByteWriter& w, const AIContext& context) {
   w.U16(shared.regionPotentialYear);
 }
 
-bool ReadAIContext(ByteReader& r, AIContext* out, const char** why) {
+Outcome ReadAIContext(ByteReader& r, AIContext* out) {
   const u32 tag = r.U32();
   const u32 size = r.U32();
-  if (!r.ok()) return Fail(why, "the computer players' part is cut short");
-  if (tag != kSectionTag) return Fail(why, "the computer players' part has an unknown mark");
+  if (!r.ok()) return Outcome::Failed("the computer players' part is cut short");
+  if (tag != kSectionTag) return Outcome::Failed("the computer players' part has an unknown mark");
   if (size != kBodyBytes || r.remaining() != size)
-    return Fail(why, "the computer players' part has the wrong size");
+    return Outcome::Failed("the computer players' part has the wrong size");
   auto loaded = std::make_unique<AIContext>();
   AIContext& c = *loaded;
   for (u32 copy = 1; copy <= kAICopies; ++copy) {
@@ -80,18 +75,19 @@ bool ReadAIContext(ByteReader& r, AIContext* out, const char** why) {
     for (u32& v : s.traitOdds) v = r.U32();
     for (u32& v : s.regionLottery) v = r.U32();
     if (!Month(s.createCampaignMonth) && s.createCampaignMonth != kUnusedCampaignMonth)
-      return Fail(why, "a computer player's campaign month is out of range");
+      return Outcome::Failed("a computer player's campaign month is out of range");
     for (u32 m : {u32{s.dispatchMonth}, u32{s.moveCampaignsMonth}, u32{s.cardMonth},
                   s.researchMonth, u32{s.localResearchMonth}, u32{s.hireMonth}, u32{s.priceMonth},
                   s.upgradeMonth, u32{s.facilitiesMonth}, u32{s.gateMonth}})
-      if (!Month(m)) return Fail(why, "a computer player's month stamp is out of range");
+      if (!Month(m)) return Outcome::Failed("a computer player's month stamp is out of range");
     if (s.lotteryYear > kLastYear)
-      return Fail(why, "a computer player's lottery year is out of range");
+      return Outcome::Failed("a computer player's lottery year is out of range");
     if (s.firstHireDone > 1)
-      return Fail(why, "a computer player's first-hire flag is neither 0 nor 1");
+      return Outcome::Failed("a computer player's first-hire flag is neither 0 nor 1");
     // The lottery's entries name regions.
     for (u32 v : s.regionLottery)
-      if (v >= kPotentialEntries) return Fail(why, "a computer player's lottery names no region");
+      if (v >= kPotentialEntries)
+        return Outcome::Failed("a computer player's lottery names no region");
   }
   AIShared& shared = c.shared;
   for (u32 slot = 1; slot < kCompanySlots; ++slot)
@@ -100,15 +96,15 @@ bool ReadAIContext(ByteReader& r, AIContext* out, const char** why) {
   shared.subsidyYear = r.U16();
   for (u32& v : shared.regionPotential) v = r.U32();
   shared.regionPotentialYear = r.U16();
-  if (!r.ok()) return Fail(why, "the computer players' part is cut short");
+  if (!r.ok()) return Outcome::Failed("the computer players' part is cut short");
   if (shared.cashHistoryIndex >= kCashHistoryEntries)
-    return Fail(why, "the computer players' cash history index is out of range");
+    return Outcome::Failed("the computer players' cash history index is out of range");
   if (!Year(shared.subsidyYear, kUnusedSubsidyYear))
-    return Fail(why, "the computer players' subsidy year is out of range");
+    return Outcome::Failed("the computer players' subsidy year is out of range");
   if (!Year(shared.regionPotentialYear, kUnusedPotentialYear))
-    return Fail(why, "the computer players' region potential year is out of range");
+    return Outcome::Failed("the computer players' region potential year is out of range");
   if (shared.regionPotential[0] != 0)
-    return Fail(why, "the computer players' region potential of the water is not 0");
+    return Outcome::Failed("the computer players' region potential of the water is not 0");
   if (out) *out = c;
-  return true;
+  return Outcome::Ok();
 }

@@ -6,6 +6,7 @@
 
 #include "ai_config.h"
 #include "base/bytes.h"
+#include "base/outcome.h"
 #include "base/types.h"
 #include "world/world.h"
 
@@ -61,7 +62,7 @@ struct AIContext {
 // history rows 1..7 (u32[200] each), u32 history index, u16 subsidy year,
 // u32[100] region potential, u16 its year.
 void WriteAIContext(ByteWriter& w, const AIContext& context);
-// Reads a whole section, which must end with the bytes; false with `why`
-// naming the field for one cut short, of another size or with a field out of
-// range, and `out` is then left as it was.
-bool ReadAIContext(ByteReader& r, AIContext* out, const char** why);
+// Reads a whole section, which must end with the bytes; fails naming the
+// field for one cut short, of another size or with a field out of range, and
+// `out` is then left as it was.
+Outcome ReadAIContext(ByteReader& r, AIContext* out);

@@ -74,14 +74,15 @@ void ComputerPlayerDriver::SaveState(ByteWriter& w) {
   WriteAIContext(w, context_);
 }
 
-bool ComputerPlayerDriver::CheckState(std::span<const u8> section, const char** why) {
+Outcome ComputerPlayerDriver::CheckState(std::span<const u8> section) {
   ByteReader r(section);
-  return ReadAIContext(r, nullptr, why);
+  return ReadAIContext(r, nullptr);
 }
 
 void ComputerPlayerDriver::LoadState(std::span<const u8> section) {
   ByteReader r(section);
-  ReadAIContext(r, &context_, nullptr);
+  // The loader checked the section with CheckState before it took the game.
+  (void)ReadAIContext(r, &context_);
 }
 
 void InstallComputerPlayers() {

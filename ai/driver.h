@@ -16,7 +16,7 @@ class ComputerPlayerDriver : public ComputerPlayerServices {
   void RunAIPlayers() override;
   void AIInitialize() override;
   void SaveState(ByteWriter& w) override;
-  bool CheckState(std::span<const u8> section, const char** why) override;
+  Outcome CheckState(std::span<const u8> section) override;
   void LoadState(std::span<const u8> section) override;
 
   AIContext& context() { return context_; }

@@ -17,7 +17,7 @@ namespace {
 
 std::unique_ptr<CoreGame> StartGame() {
   auto game = std::make_unique<CoreGame>(GraphMap::Grid(11, 9), 1);
-  CoreLinks[0]->callback = [](u32, u8*, u32, u32) -> u32 { return 0; };
+  CoreLinks[0]->callback = [](u32, u8*, u32, u32) { return LinkAnswer::kTaken; };
   plrPlayer.Clear();
   plrPlayer.SetIndex(0);
   plrPlayer.link = game->clientLink();

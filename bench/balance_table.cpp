@@ -651,13 +651,13 @@ class WatchedEvents : public headless::CountingCards {
 // records are gone once the game ends).
 bool Removed[kCompanySlots];
 
-u32 HearRemovals(u32 link, u8* message, u32 status, u32 size) {
+LinkAnswer HearRemovals(u32 link, u8* message, u32 status, u32 size) {
   if (!status && message && size >= 4 &&
       static_cast<u16>(message[0] | message[1] << 8) == CoreMsgId::kPlayerRemoved) {
     const u16 slot = static_cast<u16>(message[2] | message[3] << 8);
     if (slot < kCompanySlots) Removed[slot] = true;
   }
-  const u32 result = headless::WatchHuman(link, message, status, size);
+  const LinkAnswer result = headless::WatchHuman(link, message, status, size);
   if (!status && message && size >= 2) person::ClientTablesHear(message, size);
   return result;
 }

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "base/types.h"
+#include "net/net_link.h"
 
 inline std::vector<u8> CapturedInput;
 
-inline u32 CaptureMessage(u32, u8* message, u32 status, u32 size) {
-  if (status || !message) return 1;
+inline LinkAnswer CaptureMessage(u32, u8* message, u32 status, u32 size) {
+  if (status || !message) return LinkAnswer::kNothing;
   CapturedInput.push_back(static_cast<u8>(size));
   CapturedInput.push_back(static_cast<u8>(size >> 8));
   CapturedInput.insert(CapturedInput.end(), message, message + size);
-  return 0;
+  return LinkAnswer::kTaken;
 }

@@ -161,8 +161,8 @@ TEST(PersonPlayer, OpensAtMostThreeRegionsItCanFind) {
 
 // A headless game at "Anfänger" whose local link feeds the client's tables
 // as the bench's does.
-u32 Hear(u32 link, u8* message, u32 status, u32 size) {
-  const u32 result = headless::WatchHuman(link, message, status, size);
+LinkAnswer Hear(u32 link, u8* message, u32 status, u32 size) {
+  const LinkAnswer result = headless::WatchHuman(link, message, status, size);
   if (!status && message) person::ClientTablesHear(message, size);
   return result;
 }

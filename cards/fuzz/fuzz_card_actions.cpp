@@ -28,8 +28,8 @@
 
 namespace {
 
-u32 Swallow(u32, u8*, u32, u32) {
-  return 0;
+LinkAnswer Swallow(u32, u8*, u32, u32) {
+  return LinkAnswer::kTaken;
 }
 
 void BuildWorld() {

@@ -24,11 +24,11 @@ class CardPlayers : public StandInComputerPlayers {
   }
 };
 
-u32 HumanSide(u32, u8* message, u32 status, u32 size) {
-  if (status || !message || size < 2) return 1;
+LinkAnswer HumanSide(u32, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return LinkAnswer::kNothing;
   u16 id = static_cast<u16>(message[0] | message[1] << 8);
   plrPlayer.HandleCoreMessage(id, message + 2, size - 2, CoreWorldMap);
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 void ExpectHandsAgree(const Player& p, u32 slot) {

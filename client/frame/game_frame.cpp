@@ -217,9 +217,9 @@ void TickWork() {
 }  // namespace
 
 u32 WriteAutoSave() {
-  std::string error;
-  if (WriteSavedGame("temp.sav", "AutoSave", &error) == 0) return 0;
-  Screens().AddNoticeLine(error.c_str());
+  const Outcome saved = WriteSavedGame("temp.sav", "AutoSave");
+  if (saved.ok()) return 0;
+  Screens().AddNoticeLine(saved.why().c_str());
   return 1;
 }
 

@@ -87,7 +87,7 @@ std::vector<FieldSection> Sections(const std::uint8_t* data, std::size_t size) {
   out.push_back({0, kSaveHeaderSize, kHeader});
   const std::span<const u8> core(data + kSaveHeaderSize, size - kSaveHeaderSize);
   std::size_t coreSize = 0;
-  const bool whole = CoreCheckSaveGame(core, &coreSize) == 0;
+  const bool whole = CoreCheckSaveGame(core, &coreSize).ok();
   if (!whole) coreSize = core.size();
   ByteReader r(core.data(), coreSize);
   auto here = [&] { return kSaveHeaderSize + r.position(); };
@@ -212,12 +212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::memchr(slot.name, 0, sizeof slot.name) == nullptr) std::abort();
 
   std::unique_ptr<UiState> ui;
-  std::string why;
-  const bool sound = CheckSavedGame(file, &ui, &why);
-  std::string error;
-  const bool loaded = LoadSavedGame("sg1.sav", &error) == 0;
-  if (loaded && !sound) std::abort();          // the load takes only what the check takes
-  if (!loaded && error.empty()) std::abort();  // a refusal says why
+  const bool sound = CheckSavedGame(file, &ui).ok();
+  const Outcome load = LoadSavedGame("sg1.sav");
+  const bool loaded = load.ok();
+  if (loaded && !sound) std::abort();               // the load takes only what the check takes
+  if (!loaded && load.why().empty()) std::abort();  // a refusal says why
   // The loaded tables hold only values the loader's ranges take.
   if (loaded && RunningGameFault()) std::abort();
   if (loaded) {

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<u8> file = Prefix();
   file.insert(file.end(), data, data + size);
   std::unique_ptr<UiState> ui;
-  std::string error;
-  if (!CheckSavedGame(file, &ui, &error)) return 0;
+  if (CheckSavedGame(file, &ui).failed()) return 0;
   // Into the client's live tables and out again, as a load and a save at
   // once would (no windows here, so the map position and page stay).
   UiState back = *ui;

@@ -58,7 +58,8 @@ std::vector<u8> RunningTables() {
   BuildSmallCoreWorld(market, map, [](u32 slot) {
     NetLink* link = new NetLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
     link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
-    link->callback = slot == 0 ? CaptureMessage : [](u32, u8*, u32, u32) -> u32 { return 0; };
+    link->callback =
+        slot == 0 ? CaptureMessage : [](u32, u8*, u32, u32) { return LinkAnswer::kTaken; };
     link->context = slot;
     return link;
   });

@@ -40,7 +40,7 @@ void RunWeeks(u32 weeks) {
 }
 
 bool SaveAs(const char* corpus, const char* name) {
-  if (WriteSavedGame("sg1.sav", name, nullptr) != 0) return false;
+  if (WriteSavedGame("sg1.sav", name).failed()) return false;
   std::ifstream in(FuzzPlayerFolder() / "sg1.sav", std::ios::binary);
   const std::vector<u8> bytes{std::istreambuf_iterator<char>(in), {}};
   return !bytes.empty() && SaveSeed(corpus, std::string(name) + ".sav", bytes);
@@ -71,7 +71,7 @@ bool UiRefusals(const char* corpus) {
   const std::vector<u8> good{std::istreambuf_iterator<char>(in), {}};
   std::size_t core = 0;
   if (good.size() < kSaveHeaderSize ||
-      CoreCheckSaveGame(std::span<const u8>(good).subspan(kSaveHeaderSize), &core) != 0)
+      CoreCheckSaveGame(std::span<const u8>(good).subspan(kSaveHeaderSize), &core).failed())
     return false;
   const std::size_t ui = kSaveHeaderSize + core;  // u16 day, u32 screen, u8 map mode, markers
   if (good.size() < ui + 8) return false;

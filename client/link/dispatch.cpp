@@ -356,18 +356,18 @@ u32 UICoreMessageHandler(void*, u32 message, WinParam p1, WinParam p2) {
   return DispatchCoreMessage(type, fields, size, message);
 }
 
-u32 UIMessageCallback(u32, u8* message, u32 status, u32 size) {
+LinkAnswer UIMessageCallback(u32, u8* message, u32 status, u32 size) {
   if (status == 0) {
-    if (size == 0 || !message) return 1;
-    if (size < 2) return 0;
+    if (size == 0 || !message) return LinkAnswer::kNothing;
+    if (size < 2) return LinkAnswer::kTaken;
     const u16 id = static_cast<u16>(message[0] | message[1] << 8);
     if (id == CoreMsgId::kExit) {
       DebugMessage("UI Exit Message Received.");
-      return 2;
+      return LinkAnswer::kEnded;
     }
     UICoreMessageHandler(&RootWindow, static_cast<u32>(id) << 16,
                          reinterpret_cast<WinParam>(message + 2), size - 2);
-    return 0;
+    return LinkAnswer::kTaken;
   }
   // The link failed or the other end closed it.
   if (ShutdownKind == 0) {
@@ -379,7 +379,7 @@ u32 UIMessageCallback(u32, u8* message, u32 status, u32 size) {
   } else if (ShutdownKind == ShutdownKindValue::kToMenu) {
     ShutdownRequest = 1;
   }
-  return ShutdownRequest == 1 ? 2 : 1;
+  return ShutdownRequest == 1 ? LinkAnswer::kEnded : LinkAnswer::kNothing;
 }
 
 void PumpUIMessages(u8* scratch) {
@@ -388,10 +388,10 @@ void PumpUIMessages(u8* scratch) {
     const u32 status = UiLink->ReceiveBuffer(scratch, &index, &size);
     const bool claimed = status == 0 && size != 0;
     u8* message = claimed ? UiReceiveBuffers.QueryPointer(index) : nullptr;
-    const u32 result = UIMessageCallback(0, message, status, claimed ? size : 0);
+    const LinkAnswer result = UIMessageCallback(0, message, status, claimed ? size : 0);
     // A claimed buffer always goes back, also when the pump stops on it:
     // the pool has only three.
     if (claimed) UiReceiveBuffers.ReleaseIndex(index);
-    if (result == 1 || result == 2) break;
+    if (result != LinkAnswer::kTaken) break;
   }
 }

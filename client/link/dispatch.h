@@ -10,11 +10,13 @@
 #pragma once
 
 #include "base/types.h"
+#include "net/net_link.h"
 #include "window/hotspot.h"
 
-// The link's receiving function: 0 handled (its buffer may go), 1 stop
-// pumping, 2 stop pumping, a shutdown is under way.
-u32 UIMessageCallback(u32 context, u8* message, u32 status, u32 size);
+// The link's receiving function: kTaken when a message was taken (its
+// buffer may go), kNothing to stop pumping, kEnded to stop pumping because
+// a shutdown is under way.
+LinkAnswer UIMessageCallback(u32 context, u8* message, u32 status, u32 size);
 // Polls UiLink (a transport link) until nothing waits.
 void PumpUIMessages(u8* scratch);
 // The RootWindow's callback: 1 when it handled the message, else 0.

@@ -75,18 +75,16 @@ void ReadSaveSlots() {
   }
 }
 
-u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
+Outcome WriteSavedGame(const char* fileName, const char* name) {
   // A save the player made read only is kept; the rename would not ask.
   if (platform::PlayerFileReadOnly(fileName)) {
-    if (error)
-      *error = "Nicht gespeichert: " + InFolder(fileName) +
-               " ist schreibgesch\xfctzt; Schreibschutz aufheben oder einen anderen Platz "
-               "w\xe4hlen.";
     const std::string line = "The game was not saved as " + std::string(fileName) + ": " +
                              InFolder(fileName) + " is read only (make it writable to replace it).";
     DebugMessage(line.c_str());
     AppendDebugLog(line.c_str());
-    return 1;
+    return Outcome::Failed("Nicht gespeichert: " + InFolder(fileName) +
+                           " ist schreibgesch\xfctzt; Schreibschutz aufheben oder einen anderen "
+                           "Platz w\xe4hlen.");
   }
   ByteWriter w;
   char head[kSaveHeaderNameSize] = {};
@@ -101,21 +99,21 @@ u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
   platform::File file;
   const bool written = w.ok() && file.OpenPlayerFile(fresh, platform::FileMode::kWrite) &&
                        file.Write(w.data(), w.size()) == w.size() && file.Close();
-  if (written && platform::RenamePlayerFile(fresh, fileName)) return 0;
-  file.Close();
-  platform::RemovePlayerFile(fresh);
+  if (written && platform::RenamePlayerFile(fresh, fileName)) return Outcome::Ok();
+  // The save has failed and says so below; what is left of the new file only
+  // goes (a stray ".new" file is written over by the next save).
+  (void)file.Close();
+  (void)platform::RemovePlayerFile(fresh);
   const std::string problem = platform::PlayerFolderProblem();
-  if (error) {
-    // The ticker's line, so in the screens' language.
-    if (!problem.empty())
-      *error = std::string("Nicht gespeichert: ") + fileName +
-               " - kein nutzbarer Spielerordner (VENDARIA_PLAYER_DIR auf einen beschreibbaren "
-               "Ordner setzen).";
-    else
-      *error = "Nicht gespeichert: " + InFolder(fileName) +
-               " konnte nicht geschrieben werden; ist der Ordner beschreibbar und nicht voll?" +
-               (platform::PlayerFileExists(fileName) ? " Der alte Spielstand bleibt." : "");
-  }
+  // The ticker's line, so in the screens' language.
+  const std::string tickerLine =
+      !problem.empty()
+          ? std::string("Nicht gespeichert: ") + fileName +
+                " - kein nutzbarer Spielerordner (VENDARIA_PLAYER_DIR auf einen beschreibbaren "
+                "Ordner setzen)."
+          : "Nicht gespeichert: " + InFolder(fileName) +
+                " konnte nicht geschrieben werden; ist der Ordner beschreibbar und nicht voll?" +
+                (platform::PlayerFileExists(fileName) ? " Der alte Spielstand bleibt." : "");
   const std::string line = "The game could not be saved as " + std::string(fileName) + ": " +
                            (problem.empty() ? "the file in " + platform::PlayerFolder() +
                                                   " cannot be written (check its rights and room)"
@@ -123,7 +121,7 @@ u32 WriteSavedGame(const char* fileName, const char* name, std::string* error) {
                            ".";
   DebugMessage(line.c_str());
   AppendDebugLog(line.c_str());
-  return 1;
+  return Outcome::Failed(tickerLine);
 }
 
 std::string MissingWorldFile(const char* fileName) {
@@ -141,59 +139,52 @@ std::string MissingWorldFile(const char* fileName) {
   return platform::FileExists(file) ? std::string() : file;
 }
 
-bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error) {
+Outcome CheckClientPart(std::span<const u8> part, UiState* ui) {
   ByteReader r(part);
-  const char* why = "the client's part is damaged";
-  if (!ParseUiState(r, ui, &why)) {
-    if (error) *error = why;
-    return false;
-  }
-  return true;
+  return ParseUiState(r, ui);
 }
 
 namespace {
 
 // The whole file; `section` is the computer players' part, empty in a file
 // written before they kept one.
-bool CheckFile(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::span<const u8>* section,
-               std::string* error) {
-  if (file.size() < kSaveHeaderSize) {
-    if (error) *error = "the file is shorter than its header";
-    return false;
-  }
+Outcome CheckFile(std::span<const u8> file, std::unique_ptr<UiState>* ui,
+                  std::span<const u8>* section) {
+  if (file.size() < kSaveHeaderSize) return Outcome::Failed("the file is shorter than its header");
   const std::span<const u8> core = file.subspan(kSaveHeaderSize);
   std::size_t used = 0;
-  std::string reason;
   u32 regions = 0;
-  if (CoreCheckSaveGame(core, &used, &reason, &regions) != 0) {
-    if (error) *error = reason.empty() ? "the game's part is damaged" : reason;
-    return false;
-  }
+  const Outcome coreCheck = CoreCheckSaveGame(core, &used, &regions);
+  if (coreCheck.failed())
+    return Outcome::Failed(coreCheck.why().empty() ? "the game's part is damaged"
+                                                   : coreCheck.why());
   auto state = std::make_unique<UiState>();
   ByteReader r(core.subspan(used));
-  const char* why = "the client's part is damaged";
-  if (!ParseUiState(r, state.get(), &why, regions)) {
-    if (error) *error = why;
-    return false;
-  }
+  const Outcome clientCheck = ParseUiState(r, state.get(), regions);
+  if (clientCheck.failed()) return clientCheck;
   const std::span<const u8> rest = r.rest();
-  if (!rest.empty() && !ComputerPlayersSeam().CheckState(rest, &why)) {
-    if (error) *error = why;
-    return false;
+  if (!rest.empty()) {
+    const Outcome playersCheck = ComputerPlayersSeam().CheckState(rest);
+    if (playersCheck.failed()) return playersCheck;
   }
   *section = rest;
   *ui = std::move(state);
-  return true;
+  return Outcome::Ok();
 }
 
 }  // namespace
 
-bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui, std::string* error) {
+Outcome CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui) {
   std::span<const u8> section;
-  return CheckFile(file, ui, &section, error);
+  return CheckFile(file, ui, &section);
 }
 
-u32 LoadSavedGame(const char* fileName, std::string* error, std::string* reason) {
+std::string RefusedLoadSentence(const char* fileName, const std::string& reason) {
+  return "The saved game " + InFolder(fileName) + " was not loaded: " + reason +
+         ". Choose another slot.";
+}
+
+Outcome LoadSavedGame(const char* fileName) {
   std::vector<u8> bytes;
   std::string why;
   std::unique_ptr<UiState> ui;
@@ -207,7 +198,9 @@ u32 LoadSavedGame(const char* fileName, std::string* error, std::string* reason)
           (data.empty() ? platform::CurrentFolder() : data);
   } else if (!ReadWhole(fileName, &bytes)) {
     why = "it cannot be read";
-  } else if (CheckFile(bytes, &ui, &section, &why)) {
+  } else if (const Outcome check = CheckFile(bytes, &ui, &section); check.failed()) {
+    why = check.why();
+  } else {
     // The player's pause holds on.
     const bool paused = (ui->reserved & kUiPausedBit) != 0;
     if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused) == 0) {
@@ -219,17 +212,13 @@ u32 LoadSavedGame(const char* fileName, std::string* error, std::string* reason)
       SavedUi().RewriteClientRegions();
       pending = std::move(ui);
       if (GameUiActive) ApplyPendingUiState();
-      return 0;
+      return Outcome::Ok();
     }
     why = LastSaveRefusal().empty() ? "the game's part does not load" : LastSaveRefusal();
   }
 
-  if (error)
-    *error = "The saved game " + InFolder(fileName) + " was not loaded: " + why +
-             ". Choose another slot.";
-  if (reason) *reason = why;
   DebugMessage(FormatDebugText("Savegame %s refused: %s", fileName, why.c_str()));
-  return 1;
+  return Outcome::Failed(why);
 }
 
 void ReportRefusedSavedGame(const std::string& error) {

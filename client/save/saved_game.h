@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "base/outcome.h"
 #include "base/types.h"
 
 struct UiState;
@@ -35,17 +36,16 @@ void ReadSaveSlots();
 
 // Writes a saved game of the running game under `fileName`: to a new file,
 // then renamed over the old one, so a failed save leaves the earlier one
-// whole. The header's name is cut to 31 characters. 0, or 1 with `error`
-// saying what failed.
-[[nodiscard]] u32 WriteSavedGame(const char* fileName, const char* name, std::string* error);
+// whole. The header's name is cut to 31 characters. A failure's text is the
+// ticker's line saying what failed.
+Outcome WriteSavedGame(const char* fileName, const char* name);
 
 // Checks a whole file (header, Core's part, client's part, the computer
 // players' part when there is one) without changing
 // anything; the client's part is returned for ApplyLoadedUiState.
-[[nodiscard]] bool CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui,
-                                  std::string* error);
+Outcome CheckSavedGame(std::span<const u8> file, std::unique_ptr<UiState>* ui);
 // The client's part alone, as the loader reads it after the Core's part.
-[[nodiscard]] bool CheckClientPart(std::span<const u8> part, UiState* ui, std::string* error);
+Outcome CheckClientPart(std::span<const u8> part, UiState* ui);
 
 // The world file ("NAME.QMP") a saved game of the player's folder names
 // when the data folder does not hold it; empty otherwise.
@@ -54,10 +54,10 @@ std::string MissingWorldFile(const char* fileName);
 // Loads a saved game of the player's folder: refused whole, with the running
 // game left as it was, when any part is damaged; otherwise the Core takes
 // the game and the client's part waits for the loaded game's windows. A
-// refusal gives the whole sentence in `error` and the loader's reason alone
-// (what is damaged or missing) in `reason`.
-[[nodiscard]] u32 LoadSavedGame(const char* fileName, std::string* error,
-                                std::string* reason = nullptr);
+// refusal's text is the loader's reason alone (what is damaged or missing).
+Outcome LoadSavedGame(const char* fileName);
+// The whole sentence of a refused load, for the player and the log.
+std::string RefusedLoadSentence(const char* fileName, const std::string& reason);
 // A refused load's sentence, once, to standard error and "debug.err".
 void ReportRefusedSavedGame(const std::string& error);
 

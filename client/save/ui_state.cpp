@@ -68,11 +68,6 @@ TravelIconRecord GetIcon(ByteReader& r) {
   return i;
 }
 
-bool Fail(const char** why, const char* text) {
-  if (why) *why = text;
-  return false;
-}
-
 }  // namespace
 
 void WriteUiState(ByteWriter& w, const UiState& s) {
@@ -118,26 +113,26 @@ void WriteUiState(ByteWriter& w, const UiState& s) {
     w.U32(v);
 }
 
-bool ParseUiState(ByteReader& r, UiState* s, const char** why, u32 regionCount) {
+Outcome ParseUiState(ByteReader& r, UiState* s, u32 regionCount) {
   s->dayCounter = r.U16();
   s->screen = r.U32();
   s->mapMode = r.U8();
   if (s->screen != Screen::kMain && s->screen != Screen::kOffice)
-    return Fail(why, "the screen is neither the main screen nor the office window");
-  if (s->mapMode < 1 || s->mapMode > 7) return Fail(why, "the map mode is outside 1..7");
+    return Outcome::Failed("the screen is neither the main screen nor the office window");
+  if (s->mapMode < 1 || s->mapMode > 7) return Outcome::Failed("the map mode is outside 1..7");
   s->icons.clear();
   for (;;) {
     const u8 marker = r.U8();
-    if (!r.ok()) return Fail(why, "the travel icons are cut short");
+    if (!r.ok()) return Outcome::Failed("the travel icons are cut short");
     if (marker == 0) break;
-    if (marker != 1) return Fail(why, "a travel icon's marker is neither 0 nor 1");
-    if (s->icons.size() >= kMaxSavedTravelIcons) return Fail(why, "too many travel icons");
+    if (marker != 1) return Outcome::Failed("a travel icon's marker is neither 0 nor 1");
+    if (s->icons.size() >= kMaxSavedTravelIcons) return Outcome::Failed("too many travel icons");
     const TravelIconRecord icon = GetIcon(r);
     if (icon.region > regionCount || icon.region >= kUiRegions)
-      return Fail(why, "a travel icon's region is not a region of the world");
+      return Outcome::Failed("a travel icon's region is not a region of the world");
     s->icons.push_back(icon);
   }
-  if (r.remaining() < kUiTablesSize) return Fail(why, "the tables are cut short");
+  if (r.remaining() < kUiTablesSize) return Outcome::Failed("the tables are cut short");
   Get(r, s->yearlyScores);
   s->reserved = r.U32();
   Get(r, s->regionUnitsSold);
@@ -170,31 +165,33 @@ bool ParseUiState(ByteReader& r, UiState* s, const char** why, u32 regionCount) 
   for (u32* v : {&s->autoSaveEnabled, &s->eventPopupsEnabled, &s->yearlyReportEnabled,
                  &s->messageSpeed, &s->scrollKeyStep, &s->edgeScrollStep, &s->gameSpeed})
     *v = r.U32();
-  if (!r.ok()) return Fail(why, "the tables are cut short");
+  if (!r.ok()) return Outcome::Failed("the tables are cut short");
   // The slots index their tables; a line must end inside its field.
-  if (s->revenueHistoryWeek >= kUiHistoryWeeks) return Fail(why, "the history week is outside");
+  if (s->revenueHistoryWeek >= kUiHistoryWeeks)
+    return Outcome::Failed("the history week is outside");
   if (s->yearSlot >= kUiStatSlots || s->monthSlot >= kUiStatSlots || s->weekSlot >= kUiStatSlots)
-    return Fail(why, "a statistics slot is outside its table");
-  if (s->tickerCount > kTickerLines) return Fail(why, "the ticker holds more than 10 lines");
+    return Outcome::Failed("a statistics slot is outside its table");
+  if (s->tickerCount > kTickerLines) return Outcome::Failed("the ticker holds more than 10 lines");
   for (const char* line : s->tickerLines)
-    if (!std::memchr(line, 0, kTickerLineSize)) return Fail(why, "a ticker line does not end");
+    if (!std::memchr(line, 0, kTickerLineSize))
+      return Outcome::Failed("a ticker line does not end");
   if ((s->selectedRegion > regionCount || s->selectedRegion >= kUiRegions) &&
       s->selectedRegion != kNoneRegion)
-    return Fail(why, "the selected region is not a region of the world");
+    return Outcome::Failed("the selected region is not a region of the world");
   if (s->scrollX >= kMapWidth || s->scrollY >= kMapHeight)
-    return Fail(why, "the map position is outside the map");
+    return Outcome::Failed("the map position is outside the map");
   if (s->sidePanelPage < 1 || s->sidePanelPage > kSidePanelPages)
-    return Fail(why, "the side panel page is outside 1..9");
+    return Outcome::Failed("the side panel page is outside 1..9");
   // The speed names a table entry of the speed notice.
-  if (s->gameSpeed > 6) return Fail(why, "the game speed is outside 0..6");
+  if (s->gameSpeed > 6) return Outcome::Failed("the game speed is outside 0..6");
   // The options window's ranges; a step taken as 16 bits must stay positive.
   if (s->messageSpeed < 10 || s->messageSpeed > 400)
-    return Fail(why, "the message speed is outside 10..400");
+    return Outcome::Failed("the message speed is outside 10..400");
   if (s->scrollKeyStep < 2 || s->scrollKeyStep > 80)
-    return Fail(why, "the arrow keys' scroll step is outside 2..80");
+    return Outcome::Failed("the arrow keys' scroll step is outside 2..80");
   if (s->edgeScrollStep < 2 || s->edgeScrollStep > 80)
-    return Fail(why, "the edge scroll step is outside 2..80");
-  return true;
+    return Outcome::Failed("the edge scroll step is outside 2..80");
+  return Outcome::Ok();
 }
 
 std::unique_ptr<UiState> CollectUiState() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/outcome.h"
 #include "base/types.h"
 #include "content/sprite_names.h"
 
@@ -102,11 +103,10 @@ struct UiState {
 };
 
 void WriteUiState(ByteWriter& w, const UiState& state);
-// False, with `why` naming the field, for a short part or a field out of
-// range; `out` is then partly filled and must not be applied. Regions are
-// those of the saved game's world, 0..regionCount (its water and land).
-[[nodiscard]] bool ParseUiState(ByteReader& r, UiState* out, const char** why,
-                                u32 regionCount = kUiRegions - 1);
+// Fails, naming the field, for a short part or a field out of range; `out`
+// is then partly filled and must not be applied. Regions are those of the
+// saved game's world, 0..regionCount (its water and land).
+Outcome ParseUiState(ByteReader& r, UiState* out, u32 regionCount = kUiRegions - 1);
 
 // The state of the running game: the client's own globals, the tables that
 // the screens own (through SavedUiServices::CollectUiState), and for what no

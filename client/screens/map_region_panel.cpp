@@ -147,12 +147,14 @@ RegionView::RegionView(MWin* parentWindow, Canvas* target, SpriteManager* sprite
     graph->SetPosition(8, 32);
     // Short enough to leave the map's legend a place below it.
     graph->SetSize(176, 70);
-    graph->SetLineCount(kGraphLines);
-    graph->SetPointCount(kRevenueWeeks);
+    // Every count and index here is within the graph's lines and points.
+    static_assert(kRevenueWeeks <= kGraphPoints);
+    (void)graph->SetLineCount(kGraphLines);
+    (void)graph->SetPointCount(kRevenueWeeks);
     for (u32 p = 0; p < kGraphLines; ++p) {
       const u8 colour = CompanyColourOf(p);
-      graph->SetLineColor(p, colour);
-      graph->SetMarkerColor(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+      (void)graph->SetLineColor(p, colour);
+      (void)graph->SetMarkerColor(p, RegionMap ? RegionMap->darkColourOf[colour] : colour);
     }
   }
   Hide(0);
@@ -171,7 +173,8 @@ void RegionView::Refresh() {
   const bool shown = RegionShown();
   if (graph) {
     graph->Reset();
-    graph->SetPointCount(kRevenueWeeks);
+    // Within the graph's lines and points (see the constructor).
+    (void)graph->SetPointCount(kRevenueWeeks);
     for (u32 p = 0; p < kGraphLines; ++p)
       for (u32 w = 0; w < kRevenueWeeks; ++w) {
         // Oldest first: the slot written next is the oldest.
@@ -179,7 +182,7 @@ void RegionView::Refresh() {
             shown && Active(p)
                 ? RegionRevenueHistory[SelectedRegion][(RevenueHistoryWeek + w) % kRevenueWeeks][p]
                 : 0;
-        graph->SetValue(p, w, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
+        (void)graph->SetValue(p, w, v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v));
       }
     InvalidateTree(0);
   }

@@ -174,20 +174,20 @@ TEST_F(DispatchTest, WellFormedMessagesReachTheirHandlers) {
 TEST_F(DispatchTest, TheCoresExitStopsThePumpWithoutReachingTheDispatcher) {
   u8 exit[2] = {CoreMsgId::kExit, 0};
   const std::vector<u8> before = ClientSnapshot();
-  EXPECT_EQ(UIMessageCallback(0, exit, 0, 2), 2u);
-  EXPECT_EQ(UIMessageCallback(0, nullptr, 0, 0), 1u);
+  EXPECT_EQ(UIMessageCallback(0, exit, 0, 2), LinkAnswer::kEnded);
+  EXPECT_EQ(UIMessageCallback(0, nullptr, 0, 0), LinkAnswer::kNothing);
   EXPECT_EQ(ClientSnapshot(), before);
 }
 
 TEST_F(DispatchTest, AClosedLinkCompletesAPlannedReturnToTheMenu) {
   ShutdownKind = 1;
   ShutdownRequest = 0;
-  EXPECT_EQ(UIMessageCallback(0, nullptr, 1, 0), 2u);
+  EXPECT_EQ(UIMessageCallback(0, nullptr, 1, 0), LinkAnswer::kEnded);
   EXPECT_EQ(ShutdownRequest, 1u);
   // Outside a game a failed link closes quietly.
   ShutdownKind = 0;
   ShutdownRequest = 0;
-  EXPECT_EQ(UIMessageCallback(0, nullptr, 1, 0), 1u);
+  EXPECT_EQ(UIMessageCallback(0, nullptr, 1, 0), LinkAnswer::kNothing);
   EXPECT_EQ(ShutdownRequest, 0u);
 }
 

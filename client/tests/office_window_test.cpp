@@ -235,7 +235,7 @@ TEST_F(OfficeWindowTest, TheStaffThumbStandsAtTheCount) {
   Save("office_window_staff_full");
 
   // A loaded game: the thumb at the saved count, not at the one before.
-  ASSERT_EQ(WriteSavedGame("sg1.sav", "Voll", nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("sg1.sav", "Voll").ok());
   Click(w->staff->slider->arrow0);
   Frames(2);
   ASSERT_EQ(track->position(), cap - 1);
@@ -244,8 +244,8 @@ TEST_F(OfficeWindowTest, TheStaffThumbStandsAtTheCount) {
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
   Frames(2);
   ClickButton(FrameWindows().results, 1);
-  std::string error;
-  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  const Outcome loaded = LoadSavedGame("sg1.sav");
+  ASSERT_TRUE(loaded.ok()) << loaded.why();
   for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
   ASSERT_EQ(GameUiActive, 1u);
   Frames(2);

@@ -315,7 +315,7 @@ TEST_F(PanelsTest, AGameLoadedInANewProcessKeepsItsResearch) {
   Frames(1);
   const std::string live = ResearchReport();
   ASSERT_GT(TechLevelOf(plrPlayer), 0) << live;
-  ASSERT_EQ(WriteSavedGame("sg1.sav", "Forschung", nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("sg1.sav", "Forschung").ok());
 
   const std::filesystem::path log = playerDir_ / "child.log";
   const bool passed =
@@ -334,8 +334,8 @@ TEST_F(PanelsTest, DISABLED_LoadsTheResearchGameOfAnotherProcess) {
   const std::string file = fresh_process::Setting("VENDARIA_TEST_SAVED_GAME");
   if (file.empty()) GTEST_SKIP() << "run by AGameLoadedInANewProcessKeepsItsResearch";
   std::filesystem::copy_file(file, playerDir_ / "sg1.sav");
-  std::string error;
-  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  const Outcome loaded = LoadSavedGame("sg1.sav");
+  ASSERT_TRUE(loaded.ok()) << loaded.why();
   for (int i = 0; i < 20 && !GameUiActive; ++i) Frames(1);
   ASSERT_EQ(GameUiActive, 1u);
   ASSERT_EQ(CorePaused, 1u) << "the weeks would move the progress";

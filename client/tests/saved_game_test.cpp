@@ -88,8 +88,8 @@ TEST(UiStateTest, WritesTheLayoutAndReadsItBackUnchanged) {
   ASSERT_EQ(bytes.size(), 7u + 2 * 39 + 1 + kUiTablesSize);
   UiState back;
   ByteReader r(bytes);
-  const char* why = nullptr;
-  ASSERT_TRUE(ParseUiState(r, &back, &why)) << why;
+  const Outcome parsed = ParseUiState(r, &back);
+  ASSERT_TRUE(parsed.ok()) << parsed.why();
   EXPECT_EQ(r.remaining(), 0u);
   EXPECT_EQ(Bytes(back), bytes);
   ASSERT_EQ(back.icons.size(), 2u);
@@ -169,9 +169,9 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
     bytes[c.offset] = c.value;
     UiState s;
     ByteReader r(bytes);
-    const char* why = nullptr;
-    EXPECT_FALSE(ParseUiState(r, &s, &why)) << c.what;
-    EXPECT_NE(why, nullptr) << c.what;
+    const Outcome parsed = ParseUiState(r, &s);
+    EXPECT_TRUE(parsed.failed()) << c.what;
+    EXPECT_FALSE(parsed.why().empty()) << c.what;
   }
   std::vector<u8> unended = good;
   std::memset(unended.data() + kTables + 184110, 'x', kTickerLineSize);
@@ -179,13 +179,13 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
   for (const std::vector<u8>* bad : {&unended, &shortPart}) {
     UiState s;
     ByteReader r(*bad);
-    EXPECT_FALSE(ParseUiState(r, &s, nullptr));
+    EXPECT_TRUE(ParseUiState(r, &s).failed());
   }
   std::vector<u8> noRegion = good;
   noRegion[kTables + 185080] = 255;
   UiState s;
   ByteReader r(noRegion);
-  EXPECT_TRUE(ParseUiState(r, &s, nullptr)) << "255 is no selection";
+  EXPECT_TRUE(ParseUiState(r, &s).ok()) << "255 is no selection";
 
   // Regions are the saved world's: in one of 55, region 55 and no further.
   UiState icon;
@@ -197,8 +197,8 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
     icon.icons[0].region = region;
     for (const std::vector<u8>& bytes : {selected, Bytes(icon)}) {
       ByteReader part(bytes);
-      const char* why = nullptr;
-      EXPECT_EQ(ParseUiState(part, &s, &why, 55), region == 55) << (why ? why : "");
+      const Outcome parsed = ParseUiState(part, &s, 55);
+      EXPECT_EQ(parsed.ok(), region == 55) << parsed.why();
     }
   }
 }
@@ -311,8 +311,8 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
 
   // The client's part as written: the live tables at the moment of saving.
   std::unique_ptr<UiState> saved;
-  std::string why;
-  ASSERT_TRUE(CheckSavedGame(first, &saved, &why)) << why;
+  const Outcome check = CheckSavedGame(first, &saved);
+  ASSERT_TRUE(check.ok()) << check.why();
   EXPECT_EQ(saved->mapMode, 6);
   EXPECT_EQ(saved->selectedRegion, home);
   EXPECT_EQ(saved->sidePanelPage, SidePage::kSalesData);
@@ -388,7 +388,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_STREQ(ClientRegionName(home), Regions[home].name);
 
   // Saved again at once: the same file.
-  ASSERT_EQ(WriteSavedGame("sg4.sav", proposal.c_str(), nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("sg4.sav", proposal.c_str()).ok());
   const std::vector<u8> again = ReadFile(playerDir_ / "sg4.sav");
   ASSERT_EQ(again.size(), first.size());
   std::size_t firstDiff = 0;
@@ -453,7 +453,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   ASSERT_EQ(SelectedRegion, second);
   ASSERT_STREQ(w->title->text(), "B\xFCro 2 von 2");
   ASSERT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
-  ASSERT_EQ(WriteSavedGame("sg1.sav", "Zweitsitz", nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("sg1.sav", "Zweitsitz").ok());
 
   FrameWindows().gameMenu->Open();
   ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
@@ -461,8 +461,8 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);
-  std::string error;
-  ASSERT_EQ(LoadSavedGame("sg1.sav", &error), 0u) << error;
+  const Outcome loaded = LoadSavedGame("sg1.sav");
+  ASSERT_TRUE(loaded.ok()) << loaded.why();
   for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);
   ASSERT_EQ(GameUiActive, 1u);
   ASSERT_EQ(CurrentScreen, Screen::kOffice);
@@ -523,7 +523,7 @@ TEST_F(SavedGameTest, TheLoadWindowShowsTheGamesNameWholeWhereItFits) {
 TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame) {
   StartSinglePlayer(1);
   RunWeeks(2);
-  ASSERT_EQ(WriteSavedGame("sg1.sav", std::string(40, 'N').c_str(), nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("sg1.sav", std::string(40, 'N').c_str()).ok());
   const std::vector<u8> earlier = ReadFile(playerDir_ / "sg1.sav");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(earlier.data())), std::string(31, 'N'));
 
@@ -531,17 +531,20 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   std::filesystem::create_directory(playerDir_ / "sg1.sav.new");
   std::string error;
   RunWeeks(1);
-  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  error = WriteSavedGame("sg1.sav", "Zweiter").why();
+  EXPECT_FALSE(error.empty());
   EXPECT_NE(error.find("sg1.sav in " + playerDir_.string()), std::string::npos) << error;
   EXPECT_NE(error.find("Der alte Spielstand bleibt"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
   // No earlier save to keep: none is promised.
   std::filesystem::create_directory(playerDir_ / "sg5.sav.new");
-  EXPECT_EQ(WriteSavedGame("sg5.sav", "Dritter", &error), 1u);
+  error = WriteSavedGame("sg5.sav", "Dritter").why();
+  EXPECT_FALSE(error.empty());
   EXPECT_EQ(error.find("alte Spielstand"), std::string::npos) << error;
   // A save the player made read only is not replaced, and the player is told.
   std::filesystem::permissions(playerDir_ / "sg1.sav", std::filesystem::perms::owner_read);
-  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  error = WriteSavedGame("sg1.sav", "Zweiter").why();
+  EXPECT_FALSE(error.empty());
   std::filesystem::permissions(playerDir_ / "sg1.sav", std::filesystem::perms::owner_all);
   EXPECT_NE(error.find("sg1.sav in " + playerDir_.string() + " ist schreibgesch"),
             std::string::npos)
@@ -551,7 +554,8 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   const std::filesystem::path plain = playerDir_ / "plain";
   std::ofstream(plain).put('x');
   setenv("VENDARIA_PLAYER_DIR", plain.c_str(), 1);
-  EXPECT_EQ(WriteSavedGame("sg1.sav", "Zweiter", &error), 1u);
+  error = WriteSavedGame("sg1.sav", "Zweiter").why();
+  EXPECT_FALSE(error.empty());
   setenv("VENDARIA_PLAYER_DIR", playerDir_.c_str(), 1);
   EXPECT_NE(error.find("kein nutzbarer Spielerordner"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(playerDir_ / "sg1.sav"), earlier);
@@ -566,7 +570,9 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
   const u16 day = GameCalendar.dayCounter;
   const u32 money = plrPlayer.money;
   MapMode = 2;
-  EXPECT_EQ(LoadSavedGame("sg2.sav", &error), 1u);
+  const Outcome mapModeLoad = LoadSavedGame("sg2.sav");
+  EXPECT_TRUE(mapModeLoad.failed());
+  error = RefusedLoadSentence("sg2.sav", mapModeLoad.why());
   EXPECT_NE(error.find("sg2.sav"), std::string::npos) << error;
   EXPECT_NE(error.find("map mode"), std::string::npos) << error;
   EXPECT_TRUE(ServerActive);
@@ -585,7 +591,9 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
       .write(reinterpret_cast<const char*>(elsewhere.data()), static_cast<long>(elsewhere.size()));
   EXPECT_EQ(MissingWorldFile("sg6.sav"), "NOWORLD.QMP");
   EXPECT_EQ(MissingWorldFile("sg1.sav"), "");
-  EXPECT_EQ(LoadSavedGame("sg6.sav", &error), 1u);
+  const Outcome worldLoad = LoadSavedGame("sg6.sav");
+  EXPECT_TRUE(worldLoad.failed());
+  error = worldLoad.why();
   EXPECT_NE(error.find("world file NOWORLD.QMP is not in the data folder"), std::string::npos)
       << error;
   EXPECT_TRUE(ServerActive);
@@ -612,9 +620,8 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierFileAndADamagedLoadKeepsTheGame)
 // refuses a damaged one.
 class RefusingComputers : public StandInComputerPlayers {
  public:
-  bool CheckState(std::span<const u8>, const char** why) override {
-    *why = "the computer players' part has an unknown mark";
-    return false;
+  Outcome CheckState(std::span<const u8>) override {
+    return Outcome::Failed("the computer players' part has an unknown mark");
   }
 };
 
@@ -625,12 +632,12 @@ TEST_F(SavedGameTest, EachRefusalIsNamedInTheLoadWindowAndOnStandardError) {
   RunWeeks(1);
   const u16 weekday = GameCalendar.weekday;
   const auto save = [&] {
-    EXPECT_EQ(WriteSavedGame("sg2.sav", "Kaputt", nullptr), 0u);
+    EXPECT_TRUE(WriteSavedGame("sg2.sav", "Kaputt").ok());
     return ReadFile(playerDir_ / "sg2.sav");
   };
   const std::vector<u8> good = save();
   std::size_t core = 0;
-  ASSERT_EQ(CoreCheckSaveGame(std::span<const u8>(good).subspan(kSaveHeaderSize), &core), 0u);
+  ASSERT_TRUE(CoreCheckSaveGame(std::span<const u8>(good).subspan(kSaveHeaderSize), &core).ok());
   const std::size_t table = kSaveHeaderSize + core - kSavedGeneratorSize - 100 * kTechRecordSize;
   RefusingComputers refusing;
   struct Case {
@@ -714,7 +721,7 @@ TEST_F(SavedGameTest, EachRefusalIsNamedInTheLoadWindowAndOnStandardError) {
 TEST_F(SavedGameTest, ASaveOfAnotherVersionOfTheWorldSaysSo) {
   StartSinglePlayer(1);
   RunWeeks(1);
-  ASSERT_EQ(WriteSavedGame("sg1.sav", "Alte Welt", nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("sg1.sav", "Alte Welt").ok());
   std::vector<u8> other = ReadFile(playerDir_ / "sg1.sav");
   const std::string first = Regions[1].name;
   ASSERT_FALSE(first.empty());
@@ -724,8 +731,9 @@ TEST_F(SavedGameTest, ASaveOfAnotherVersionOfTheWorldSaysSo) {
   std::ofstream(playerDir_ / "sg2.sav", std::ios::binary)
       .write(reinterpret_cast<const char*>(other.data()), static_cast<long>(other.size()));
   const u16 day = GameCalendar.dayCounter;
-  std::string error;
-  EXPECT_EQ(LoadSavedGame("sg2.sav", &error), 1u);
+  const Outcome load = LoadSavedGame("sg2.sav");
+  EXPECT_TRUE(load.failed());
+  const std::string error = RefusedLoadSentence("sg2.sav", load.why());
   EXPECT_NE(error.find("sg2.sav"), std::string::npos) << error;
   EXPECT_NE(error.find("another version of the world \"" + std::string(ChosenWorldName) +
                        "\", whose regions differ from this one's, and cannot continue on it. "
@@ -736,7 +744,8 @@ TEST_F(SavedGameTest, ASaveOfAnotherVersionOfTheWorldSaysSo) {
   EXPECT_EQ(GameCalendar.dayCounter, day);
   std::unique_ptr<UiState> ui;
   const std::vector<u8> good = ReadFile(playerDir_ / "sg1.sav");
-  EXPECT_TRUE(CheckSavedGame(good, &ui, &error)) << error;
+  const Outcome check = CheckSavedGame(good, &ui);
+  EXPECT_TRUE(check.ok()) << check.why();
 }
 
 }  // namespace

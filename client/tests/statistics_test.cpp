@@ -20,16 +20,16 @@ namespace {
 
 TEST(LineGraphTest, CountsAreBoundedAndValuesBeyondThemAreNotStored) {
   LineGraph g(nullptr, nullptr, nullptr);
-  EXPECT_EQ(g.SetPointCount(101), -1);
+  EXPECT_FALSE(g.SetPointCount(101));
   EXPECT_EQ(g.pointCount, 0u);
-  EXPECT_EQ(g.SetLineCount(9), -1);
+  EXPECT_FALSE(g.SetLineCount(9));
   EXPECT_EQ(g.lineCount, 0u);
-  ASSERT_EQ(g.SetLineCount(2), 0);
-  ASSERT_EQ(g.SetPointCount(50), 0);
-  EXPECT_EQ(g.SetValue(2, 0, 7), -1);
-  EXPECT_EQ(g.SetValue(0, 50, 7), -1);
+  ASSERT_TRUE(g.SetLineCount(2));
+  ASSERT_TRUE(g.SetPointCount(50));
+  EXPECT_FALSE(g.SetValue(2, 0, 7));
+  EXPECT_FALSE(g.SetValue(0, 50, 7));
   EXPECT_EQ(g.maximum, 1u) << "nothing stored, nothing raised";
-  EXPECT_EQ(g.SetValue(1, 49, 90), 0);
+  EXPECT_TRUE(g.SetValue(1, 49, 90));
   EXPECT_EQ(g.maximum, 90u);
   g.Reset();
   EXPECT_EQ(g.maximum, 1u);
@@ -44,9 +44,9 @@ TEST(LineGraphTest, ScalesLargeValuesWithoutOverflow) {
   EXPECT_EQ(LineGraph::Scale(0xFFFFFFFFu, 162, 0xFFFFFFFFu), 162);
   LineGraph g(nullptr, nullptr, nullptr);
   g.SetSize(289, 172);
-  g.SetLineCount(1);
-  g.SetPointCount(50);
-  for (u32 k = 0; k < 50; ++k) g.SetValue(0, k, 3000000000u);
+  ASSERT_TRUE(g.SetLineCount(1));
+  ASSERT_TRUE(g.SetPointCount(50));
+  for (u32 k = 0; k < 50; ++k) ASSERT_TRUE(g.SetValue(0, k, 3000000000u));
   for (i32 c : {0, 100, 278}) EXPECT_EQ(g.ColumnHeight(0, c, 279, 162), 162) << c;
 }
 

@@ -511,17 +511,17 @@ TEST_F(WorldTablesTest, RegionPanelBarsStayInsideTheirFrames) {
 
 TEST_F(WorldTablesTest, PieSlicesShareTheCircleIn64Bits) {
   PieChart chart(nullptr, nullptr, nullptr);
-  EXPECT_EQ(chart.SetCount(51), -1);
+  EXPECT_FALSE(chart.SetCount(51));
   EXPECT_EQ(chart.sliceCount, 0u);
-  EXPECT_EQ(chart.SetValue(0, 1), -1);
+  EXPECT_FALSE(chart.SetValue(0, 1));
   i32 a1 = 0, a2 = 0;
-  ASSERT_EQ(chart.SetCount(kPieSlices), 0);
+  ASSERT_TRUE(chart.SetCount(kPieSlices));
   EXPECT_FALSE(chart.SliceAngles(0, &a1, &a2));  // all zero: nothing, no division
-  EXPECT_EQ(chart.SetValue(3, 7), 0);
+  EXPECT_TRUE(chart.SetValue(3, 7));
   ASSERT_TRUE(chart.SliceAngles(3, &a1, &a2));
   EXPECT_EQ(a1, 0);
   EXPECT_EQ(a2, 360);
-  for (u32 i = 0; i < kPieSlices; ++i) EXPECT_EQ(chart.SetValue(i, 0xFFFFFFFFu), 0);
+  for (u32 i = 0; i < kPieSlices; ++i) EXPECT_TRUE(chart.SetValue(i, 0xFFFFFFFFu));
   ASSERT_TRUE(chart.SliceAngles(25, &a1, &a2));
   EXPECT_EQ(a1, 180);
   ASSERT_TRUE(chart.SliceAngles(49, &a1, &a2));

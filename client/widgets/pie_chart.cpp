@@ -43,34 +43,34 @@ PieChart::PieChart(MWin* parentWindow, Canvas* target, SpriteManager* sprites)
   Clear();
 }
 
-i32 PieChart::SetCount(u32 n) {
+bool PieChart::SetCount(u32 n) {
   if (n > kPieSlices) {
     sliceCount = 0;
-    return -1;
+    return false;
   }
   sliceCount = n;
-  return 0;
+  return true;
 }
 
-i32 PieChart::SetValue(u32 i, u32 value) {
-  if (i >= sliceCount) return -1;
+bool PieChart::SetValue(u32 i, u32 value) {
+  if (i >= sliceCount) return false;
   values[i] = value;
-  return 0;
+  return true;
 }
-i32 PieChart::SetSliceColor1(u32 i, u8 colour) {
-  if (i >= sliceCount) return -1;
+bool PieChart::SetSliceColor1(u32 i, u8 colour) {
+  if (i >= sliceCount) return false;
   fillColour[i] = colour;
-  return 0;
+  return true;
 }
-i32 PieChart::SetSliceColor2(u32 i, u8 colour) {
-  if (i >= sliceCount) return -1;
+bool PieChart::SetSliceColor2(u32 i, u8 colour) {
+  if (i >= sliceCount) return false;
   lightColour[i] = colour;
-  return 0;
+  return true;
 }
-i32 PieChart::SetSliceColor3(u32 i, u8 colour) {
-  if (i >= sliceCount) return -1;
+bool PieChart::SetSliceColor3(u32 i, u8 colour) {
+  if (i >= sliceCount) return false;
   shadeColour[i] = colour;
-  return 0;
+  return true;
 }
 
 void PieChart::Clear() {

@@ -12,12 +12,13 @@ class PieChart : public MWin {
  public:
   PieChart(MWin* parent, Canvas* canvas, SpriteManager* sprites);
 
-  // Each returns 0, or -1 for a refused argument.
-  [[nodiscard]] i32 SetCount(u32 n);
-  [[nodiscard]] i32 SetValue(u32 i, u32 value);
-  [[nodiscard]] i32 SetSliceColor1(u32 i, u8 colour);
-  [[nodiscard]] i32 SetSliceColor2(u32 i, u8 colour);
-  [[nodiscard]] i32 SetSliceColor3(u32 i, u8 colour);
+  // Each is false, storing nothing, for a slice past the count or a count
+  // past kPieSlices (which also leaves the count 0).
+  [[nodiscard]] bool SetCount(u32 n);
+  [[nodiscard]] bool SetValue(u32 i, u32 value);
+  [[nodiscard]] bool SetSliceColor1(u32 i, u8 colour);
+  [[nodiscard]] bool SetSliceColor2(u32 i, u8 colour);
+  [[nodiscard]] bool SetSliceColor3(u32 i, u8 colour);
   void Clear();
   void SetRadius(u32 r) { radius = r; }
   // The horizontal stretch from the two halves of a 64-bit float.

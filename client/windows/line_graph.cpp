@@ -25,33 +25,33 @@ LineGraph::LineGraph(MWin* parentWindow, Canvas* target, SpriteManager* sprites)
   Reset();
 }
 
-int LineGraph::SetLineCount(u32 n) {
+bool LineGraph::SetLineCount(u32 n) {
   lineCount = n <= kGraphLines ? n : 0;
-  return n <= kGraphLines ? 0 : -1;
+  return n <= kGraphLines;
 }
 
-int LineGraph::SetPointCount(u32 n) {
+bool LineGraph::SetPointCount(u32 n) {
   pointCount = n <= kGraphPoints ? n : 0;
-  return n <= kGraphPoints ? 0 : -1;
+  return n <= kGraphPoints;
 }
 
-int LineGraph::SetValue(u32 line, u32 point, u32 v) {
-  if (line >= lineCount || point >= pointCount) return -1;
+bool LineGraph::SetValue(u32 line, u32 point, u32 v) {
+  if (line >= lineCount || point >= pointCount) return false;
   if (v > maximum) maximum = v;
   value[line][point] = v;
-  return 0;
+  return true;
 }
 
-int LineGraph::SetLineColor(u32 line, u8 colour) {
-  if (line >= lineCount) return -1;
+bool LineGraph::SetLineColor(u32 line, u8 colour) {
+  if (line >= lineCount) return false;
   lineColour[line] = colour;
-  return 0;
+  return true;
 }
 
-int LineGraph::SetMarkerColor(u32 line, u8 colour) {
-  if (line >= lineCount) return -1;
+bool LineGraph::SetMarkerColor(u32 line, u8 colour) {
+  if (line >= lineCount) return false;
   markerColour[line] = colour;
-  return 0;
+  return true;
 }
 
 void LineGraph::Reset() {

@@ -13,13 +13,13 @@ class LineGraph : public MWin {
  public:
   LineGraph(MWin* parent, Canvas* canvas, SpriteManager* sprites);
 
-  // 0, or -1 (and the count 0) when n is too large.
-  int SetLineCount(u32 n);
-  int SetPointCount(u32 n);
-  // -1, storing nothing, beyond the counts.
-  int SetValue(u32 line, u32 point, u32 value);
-  int SetLineColor(u32 line, u8 colour);
-  int SetMarkerColor(u32 line, u8 colour);
+  // False (and the count 0) when n is too large.
+  [[nodiscard]] bool SetLineCount(u32 n);
+  [[nodiscard]] bool SetPointCount(u32 n);
+  // False, storing nothing, beyond the counts.
+  [[nodiscard]] bool SetValue(u32 line, u32 point, u32 value);
+  [[nodiscard]] bool SetLineColor(u32 line, u8 colour);
+  [[nodiscard]] bool SetMarkerColor(u32 line, u8 colour);
   // Maximum 1, no points, all values 0; the lines and colours stay.
   void Reset();
 

@@ -268,12 +268,13 @@ u32 LoadGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     if (!n || !SaveSlotTable[n - 1].used) return 1;
     // Checked whole before anything changes: a refused file leaves the
     // window open and the game as it was.
-    std::string error, reason;
-    if (LoadSavedGame(SaveSlotFileName(n).c_str(), &error, &reason) != 0) {
-      w->failure = error;
-      const std::string world = MissingWorldFile(SaveSlotFileName(n).c_str());
-      w->failureLine = world.empty() ? "Nicht ladbar: " + reason : "Fehlt: " + world;
-      ReportRefusedSavedGame(error);
+    const std::string fileName = SaveSlotFileName(n);
+    const Outcome loaded = LoadSavedGame(fileName.c_str());
+    if (loaded.failed()) {
+      w->failure = RefusedLoadSentence(fileName.c_str(), loaded.why());
+      const std::string world = MissingWorldFile(fileName.c_str());
+      w->failureLine = world.empty() ? "Nicht ladbar: " + loaded.why() : "Fehlt: " + world;
+      ReportRefusedSavedGame(w->failure);
       return 1;
     }
     w->Close();
@@ -341,10 +342,10 @@ u32 SaveGameWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) 
     if (!n) return 1;
     char saved[kSaveHeaderNameSize] = {};
     std::strncpy(saved, w->name->GetText(), kSaveNameLength);
-    std::string error;
-    if (WriteSavedGame(SaveSlotFileName(n).c_str(), saved, &error) != 0) {
-      w->failure = error;
-      Screens().AddNoticeLine(error.c_str());
+    const Outcome written = WriteSavedGame(SaveSlotFileName(n).c_str(), saved);
+    if (written.failed()) {
+      w->failure = written.why();
+      Screens().AddNoticeLine(written.why().c_str());
       return 1;
     }
     std::memcpy(SaveSlotTable[n - 1].name, saved, sizeof saved);

@@ -158,12 +158,14 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   graph = new LineGraph(this, target, sprites);
   graph->SetPosition(25, 40);
   graph->SetSize(289, 172);
-  graph->SetLineCount(kGraphLines);
-  graph->SetPointCount(kStatHistoryEntries);
+  // Every count and index here is within the graph's lines and points.
+  static_assert(kStatHistoryEntries <= kGraphPoints);
+  (void)graph->SetLineCount(kGraphLines);
+  (void)graph->SetPointCount(kStatHistoryEntries);
   for (u32 i = 0; i < kGraphLines; ++i) {
     const u8 colour = PlayerColour(i);
-    graph->SetLineColor(i, colour);
-    graph->SetMarkerColor(i, RegionMap ? RegionMap->darkColourOf[colour] : colour);
+    (void)graph->SetLineColor(i, colour);
+    (void)graph->SetMarkerColor(i, RegionMap ? RegionMap->darkColourOf[colour] : colour);
   }
   costs = new PieChart(this, target, sprites);
   costs->hotSpot.id = StatisticsControl::kCostPie;
@@ -176,7 +178,6 @@ StatisticsWindow::StatisticsWindow(MWin* parentWindow, Canvas* target, MemManage
   for (u32 i = 0; i < kCostSlices; ++i) {
     (void)costs->SetSliceColor1(i, kCostColours[0][i]);
     (void)costs->SetSliceColor2(i, kCostColours[1][i]);
-    // Every count and index here is within the chart's slices.
     (void)costs->SetSliceColor3(i, kCostColours[2][i]);
   }
   costs->Hide(0);
@@ -224,11 +225,12 @@ void StatisticsWindow::LoadHistory() {
   // spread over the axis instead of crowding its right end.
   const u32 shown = which == StatHistory::kYearlyRevenue ? YearsShown() : kStatHistoryEntries;
   const u32 skipped = kStatHistoryEntries - shown;
-  graph->SetPointCount(shown);
+  // At most the history's points, which the graph holds (see the constructor).
+  (void)graph->SetPointCount(shown);
   for (u32 slot = 0; slot < kGraphLines; ++slot)
     for (u32 k = 0; k < shown; ++k) {
       const u32 entry = (index + skipped + k) % kStatHistoryEntries;
-      graph->SetValue(slot, k, ring && IsActive(slot) ? ring[entry * kGraphLines + slot] : 0);
+      (void)graph->SetValue(slot, k, ring && IsActive(slot) ? ring[entry * kGraphLines + slot] : 0);
     }
 }
 

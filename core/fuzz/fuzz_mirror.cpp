@@ -11,8 +11,8 @@
 #include "testing/seam_stand_ins.h"
 
 namespace {
-u32 Swallow(u32, u8*, u32, u32) {
-  return 0;
+LinkAnswer Swallow(u32, u8*, u32, u32) {
+  return LinkAnswer::kTaken;
 }
 }  // namespace
 

@@ -51,8 +51,8 @@
 
 namespace {
 
-u32 Swallow(u32, u8*, u32, u32) {
-  return 0;
+LinkAnswer Swallow(u32, u8*, u32, u32) {
+  return LinkAnswer::kTaken;
 }
 
 // A joined peer's end at the host: frames sent to it go nowhere.

@@ -87,13 +87,13 @@ bool LoadWholeFile(const char* path, std::vector<u8>* out) {
   std::int64_t length = file->Length();
   if (file->Read(&first, 1) != 1 || length <= 0 || length > (std::int64_t{1} << 30)) {
     DebugMessage(FormatDebugText("File Access check: fread error %d", 0));
-    disk.CloseFile(&file);
+    (void)disk.CloseFile(&file);  // only read
     return false;
   }
   out->resize(static_cast<std::size_t>(length));
   (*out)[0] = first;
   bool whole = file->Read(out->data() + 1, out->size() - 1) == out->size() - 1;
-  disk.CloseFile(&file);
+  (void)disk.CloseFile(&file);  // only read
   if (!whole) DebugMessage("File read error in ReadMarket");
   return whole;
 }

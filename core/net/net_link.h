@@ -28,9 +28,17 @@ constexpr u32 kConnectLater = 0x2000;
 constexpr u16 kCorePort = 5011;
 constexpr u16 kLobbyPort = 5027;
 
+// What a receiving function did with a delivery, which tells the loop that
+// polls its link whether to go on.
+enum class LinkAnswer : u32 {
+  kTaken,    // a message was taken (handled or refused): poll the link again
+  kNothing,  // nothing to take (none waited, or the link failed or closed)
+  kEnded,    // the receiving side has ended: poll no link any more
+};
+
 // A link's receiving function: message points to the id, size counts the
 // bytes from the id on; status 1 with no message and size 0: link closed.
-using LinkCallback = u32 (*)(u32 context, u8* message, u32 status, u32 size);
+using LinkCallback = LinkAnswer (*)(u32 context, u8* message, u32 status, u32 size);
 
 class NetLink {
  public:

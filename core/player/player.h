@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "net/net_link.h"
 #include "player/office_record.h"
 #include "product/product_design.h"
 #include "product/research_project.h"
@@ -166,8 +167,8 @@ extern Player plrPlayer;
 
 // The receiving function of a computer player's link end as far as the
 // mirror goes: applies each message to ComputerPlayers[slot]. Status non-zero
-// or nothing: 1; the Core's exit: 2; else 0.
-u32 MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size);
+// or nothing: kNothing; the Core's exit: kEnded; else kTaken.
+LinkAnswer MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size);
 
 // The factory that makes and frees the computer players' mirrors: the one
 // the start sequence uses unless a test registers another.

@@ -22,16 +22,16 @@ class PlayerMirrorFactory : public MirrorFactory {
 
 }  // namespace
 
-u32 MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size) {
-  if (status != 0 || !message || size < 2) return 1;
+LinkAnswer MirrorMessageCallback(u32 slot, u8* message, u32 status, u32 size) {
+  if (status != 0 || !message || size < 2) return LinkAnswer::kNothing;
   u16 id = static_cast<u16>(message[0] | message[1] << 8);
   if (id == 1) {
     DebugMessage("AI Exit Message Received.");
-    return 2;
+    return LinkAnswer::kEnded;
   }
   Player* player = slot < kCompanySlots ? ComputerPlayers[slot] : nullptr;
   if (player) player->HandleCoreMessage(id, message + 2, size - 2, CoreWorldMap);
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 MirrorFactory& PlayerMirrors() {

@@ -110,7 +110,7 @@ const char* RequestName(u16 id) {
 
 // Every refusal of a request ends here. A refused request changes nothing
 // and gets no answer, so this line in the debug log is all that tells why.
-void Refuse(const char* reason) {
+void LogRequestRefusal(const char* reason) {
   char line[kDebugTextSize];
   std::snprintf(line, sizeof line, "%s%s (%u) from slot %u: %s", kRequestRefusalPrefix,
                 RequestName(inHand.id), inHand.id, inHand.sender, reason);
@@ -188,26 +188,27 @@ void LeaveGame(u32 sender, bool retire) {
 }
 
 void OnPlayerQuit(u32 sender, ByteReader& r, bool retire) {
-  if (r.size() != RequestSize::kPlayerOnly) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kPlayerOnly) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   if (!retire) CloseLink(static_cast<u16>(sender));
   LeaveGame(sender, retire);
 }
 
 void OnStaff(u32 sender, u16 id, ByteReader& r) {
-  if (r.size() != RequestSize::kStaff) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kStaff) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u8 regionIndex = r.U8();
   u16 kind = r.U16();
   u16 count = r.U16();
   Region* region = LandRegion(regionIndex);
-  if (!CompanyOf(sender)) return Refuse(kSenderHasNoCompany);
-  if (!region) return Refuse(kNoLandRegion);
-  if (kind >= kStaffKinds) return Refuse("no such staff kind");
+  if (!CompanyOf(sender)) return LogRequestRefusal(kSenderHasNoCompany);
+  if (!region) return LogRequestRefusal(kNoLandRegion);
+  if (kind >= kStaffKinds) return LogRequestRefusal("no such staff kind");
   Office* office = region->FindOffice(sender);
-  if (!office) return Refuse("the company has no office in the region");
+  if (!office) return LogRequestRefusal("the company has no office in the region");
   u8 level = office->level[kStaffBuilding[kind]];
-  if (level > kMaxBuildingLevel) return Refuse("the office's building level is past the table");
+  if (level > kMaxBuildingLevel)
+    return LogRequestRefusal("the office's building level is past the table");
   u32 cap = BuildingTable.staffCapacity[BuildingEntry(kStaffBuilding[kind], level)];
   StaffBlock& staff = office->staff;
   if (id == ClientMsgId::kSetStaff) {
@@ -352,16 +353,16 @@ ResearchProject* TakeAbandoned(Company& c, u32 id) {
 }
 
 void OnStartResearch(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kStartResearch) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kStartResearch) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   ResearchProject wanted;
-  if (!wanted.FromWire(r)) return Refuse(kBadRecord);
+  if (!wanted.FromWire(r)) return LogRequestRefusal(kBadRecord);
   Company* c = CompanyOf(sender);
   const TechRecord* technology = c && Market ? ResearchableTechnology(*c, wanted.id) : nullptr;
-  if (!technology) return Refuse("a technology the company cannot research");
+  if (!technology) return LogRequestRefusal("a technology the company cannot research");
   ResearchProject* p = TakeAbandoned(*c, wanted.id);
   if (!p) p = new (std::nothrow) ResearchProject;
-  if (!p) return Refuse("no memory for the project");
+  if (!p) return LogRequestRefusal("no memory for the project");
   // The local player and the computer players run in this process and
   // follow the game's own cost rules; a peer's record is rebuilt.
   if (InProcessSlot(sender)) {
@@ -381,22 +382,22 @@ void OnStartResearch(u32 sender, ByteReader& r) {
 }
 
 void OnSetStartCash(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetStartCash) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kSetStartCash) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u32 dollars = r.U32();
-  if (sender != 0) return Refuse(kNotHost);
-  if (!InSetup()) return Refuse(kPastSetup);
+  if (sender != 0) return LogRequestRefusal(kNotHost);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
   Funding = dollars < kMaxStartCash ? dollars : kMaxStartCash;
   SendToLinked(SendStartCash);
 }
 
 void OnSetDifficulty(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetDifficulty) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kSetDifficulty) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 value = r.U16();
-  if (sender != 0) return Refuse(kNotHost);
-  if (!InSetup()) return Refuse(kPastSetup);
-  if (value > kMaxDifficulty) return Refuse("the difficulty is past the hardest");
+  if (sender != 0) return LogRequestRefusal(kNotHost);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
+  if (value > kMaxDifficulty) return LogRequestRefusal("the difficulty is past the hardest");
   Difficulty = StartDifficulty = value;
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (CoreLinks[slot]) SendDifficulty(slot, value);
@@ -459,12 +460,12 @@ void GiveOwnName(u32 slot) {
 // Only the name and the specialisation are the player's to choose; the
 // colour has its own request and the flags are the Core's.
 void OnSetSlot(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSlot) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
-  if (!InSetup()) return Refuse(kPastSetup);
+  if (r.size() != RequestSize::kSetSlot) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
   PlayerSlot wanted;
-  if (!wanted.Read(r)) return Refuse(kBadRecord);
-  if (wanted.specialisation > 2) return Refuse("no such specialisation");
+  if (!wanted.Read(r)) return LogRequestRefusal(kBadRecord);
+  if (wanted.specialisation > 2) return LogRequestRefusal("no such specialisation");
   PlayerSlot& slot = PlayerSlots[sender];
   CleanName(slot.companyName, wanted.companyName);
   GiveOwnName(sender);
@@ -473,9 +474,9 @@ void OnSetSlot(u32 sender, ByteReader& r) {
 }
 
 void OnStartGameReady(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kPlayerOnly) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
-  if (!InSetup()) return Refuse(kPastSetup);
+  if (r.size() != RequestSize::kPlayerOnly) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
   DebugMessage("Core recieved start game request");
   PlayerSlot& slot = PlayerSlots[sender];
   GiveOwnName(sender);
@@ -510,34 +511,35 @@ void MarkAvailable(const char (*host)[HostField], std::span<const u8> names, u32
 }
 
 void OnAvailableFiles(u32 sender, ByteReader& r) {
-  if (r.size() < RequestSize::kAvailableFilesMinimum) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
-  if (!InSetup()) return Refuse(kPastSetup);
+  if (r.size() < RequestSize::kAvailableFilesMinimum) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
   u32 n = r.U32();
-  if (n > r.remaining() / kAvailableWorldNameSize) return Refuse("more world names than it holds");
+  if (n > r.remaining() / kAvailableWorldNameSize)
+    return LogRequestRefusal("more world names than it holds");
   std::span<const u8> worlds = r.View(std::size_t{n} * kAvailableWorldNameSize);
   u32 m = r.U32();
-  if (!r.ok()) return Refuse("no market count");
+  if (!r.ok()) return LogRequestRefusal("no market count");
   if (m > r.remaining() / kAvailableMarketNameSize)
-    return Refuse("more market names than it holds");
+    return LogRequestRefusal("more market names than it holds");
   std::span<const u8> markets = r.View(std::size_t{m} * kAvailableMarketNameSize);
-  if (!r.ok()) return Refuse("more market names than it holds");
-  if (m == 0) return Refuse("no market names");
-  if (!NoticeAllowed(sender, 2)) return Refuse(kOverBudget);
+  if (!r.ok()) return LogRequestRefusal("more market names than it holds");
+  if (m == 0) return LogRequestRefusal("no market names");
+  if (!NoticeAllowed(sender, 2)) return LogRequestRefusal(kOverBudget);
   MarkAvailable(HostWorldNames, worlds, kAvailableWorldNameSize, WorldAvailability, sender);
   MarkAvailable(HostMarketNames, markets, kAvailableMarketNameSize, MarketAvailability, sender);
   RefreshSetupLists();
 }
 
 void OnSetColour(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetColour) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
-  if (!InSetup()) return Refuse(kPastSetup);
+  if (r.size() != RequestSize::kSetColour) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
   u16 colour = r.U16();
-  if (colour > 7) return Refuse("no such colour");
+  if (colour > 7) return LogRequestRefusal("no such colour");
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (slot != sender && IsActive(slot) && PlayerSlots[slot].colour == colour)
-      return Refuse("another player has the colour");
+      return LogRequestRefusal("another player has the colour");
   PlayerSlots[sender].colour = static_cast<u8>(colour);
   ReplySlot(sender);
 }
@@ -554,15 +556,15 @@ bool CanPay(const Company* c, u32 dollars) {
 }
 
 void OnBuild(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kBuild) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kBuild) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 regionIndex = r.U16();
   u32 kind = r.U32();
   Company* c = CompanyOf(sender);
   Region* region = LandRegion(regionIndex);
-  if (!c) return Refuse(kSenderHasNoCompany);
-  if (!region) return Refuse(kNoLandRegion);
-  if (kind > BuildingKind::kEconomicCentre) return Refuse("no such building kind");
+  if (!c) return LogRequestRefusal(kSenderHasNoCompany);
+  if (!region) return LogRequestRefusal(kNoLandRegion);
+  if (kind > BuildingKind::kEconomicCentre) return LogRequestRefusal("no such building kind");
   if (kind == BuildingKind::kIntelligence && IntelligenceLevels(sender) > 5) {
     // Sent to everyone at once, so only when a region was not yet known: a
     // repeated request would otherwise send the table again each time.
@@ -578,9 +580,10 @@ void OnBuild(u32 sender, ByteReader& r) {
   if (kind == BuildingKind::kSalesCentre) {
     // A region has one sales centre: a second would charge again and move
     // the leader's shares once more.
-    if (region->flags & RegionFlag::kSalesCentre) return Refuse("the region has a sales centre");
+    if (region->flags & RegionFlag::kSalesCentre)
+      return LogRequestRefusal("the region has a sales centre");
     u32 price = c->SalesCentrePrice();
-    if (!CanPay(c, price)) return Refuse(kCannotPay);
+    if (!CanPay(c, price)) return LogRequestRefusal(kCannotPay);
     c->Pay(price);
     region->flags |= RegionFlag::kChanged | RegionFlag::kSalesCentre | RegionFlag::kLeaderChanged;
     ChangeRegionLeader(regionIndex, kNoCompany, region->leader);
@@ -589,9 +592,9 @@ void OnBuild(u32 sender, ByteReader& r) {
   if (kind == BuildingKind::kEconomicCentre) {
     // A second one would charge again and reset the region.
     if (region->flags & RegionFlag::kEconomicCentre)
-      return Refuse("the region has an economic centre");
+      return LogRequestRefusal("the region has an economic centre");
     u32 price = c->EconomicCentrePrice();
-    if (!CanPay(c, price)) return Refuse(kCannotPay);
+    if (!CanPay(c, price)) return LogRequestRefusal(kCannotPay);
     c->Pay(price);
     region->population = 250000;
     region->wealthClass = 9;
@@ -602,16 +605,16 @@ void OnBuild(u32 sender, ByteReader& r) {
   Office* office = region->FindOffice(sender);
   if (!office) {
     if (kind != BuildingKind::kSalesOffice)
-      return Refuse("the company has no office in the region");
+      return LogRequestRefusal("the company has no office in the region");
     u32 price = c->NewOfficePrice();
-    if (!CanPay(c, price)) return Refuse(kCannotPay);
+    if (!CanPay(c, price)) return LogRequestRefusal(kCannotPay);
     c->Pay(price);
     ++c->officesBuilt;
     // The office's name field cuts a long region name.
     char name[kNameSize + 8];
     std::snprintf(name, sizeof name, "%.*s Office", static_cast<int>(kNameSize - 1), region->name);
     office = c->AddOffice(name, region);
-    if (!office) return Refuse("no memory for the office");
+    if (!office) return LogRequestRefusal("no memory for the office");
     OfficeRemoveAwareness(office);
     OfficeAddAwareness(office);
     office->underConstruction = BuildingKind::kSalesOffice;
@@ -624,12 +627,12 @@ void OnBuild(u32 sender, ByteReader& r) {
     return;
   }
   if (office->underConstruction != BuildingKind::kNone)
-    return Refuse("the office is already building");
+    return LogRequestRefusal("the office is already building");
   u32 next = office->level[kind] + 1u;
-  if (next >= kBuildingLevels) return Refuse("the building is at its highest level");
+  if (next >= kBuildingLevels) return LogRequestRefusal("the building is at its highest level");
   u32 cost = BuildingTable.cost[BuildingEntry(kind, next)];
-  if (cost == 0) return Refuse("the building level has no price");
-  if (!CanPay(c, cost)) return Refuse(kCannotPay);
+  if (cost == 0) return LogRequestRefusal("the building level has no price");
+  if (!CanPay(c, cost)) return LogRequestRefusal(kCannotPay);
   c->Pay(cost);
   office->underConstruction = static_cast<u8>(kind);
   office->weeksBuilt = 0;
@@ -640,13 +643,14 @@ void OnBuild(u32 sender, ByteReader& r) {
 // a computer player would leave its link behind when the game starts. A
 // connection still joining is no player yet: the host may close it.
 void OnSetSlotType(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSlotType) return Refuse(kWrongLength);
+  if (r.size() != RequestSize::kSetSlotType) return LogRequestRefusal(kWrongLength);
   u8 slot = r.U8();
   u8 type = static_cast<u8>(r.U32());
-  if (sender != 0) return Refuse(kNotHost);
-  if (!InSetup()) return Refuse(kPastSetup);
-  if (slot >= kCompanySlots) return Refuse("no such slot");
-  if (CoreLinks[slot] && !SlotJoining(slot)) return Refuse("a player is linked to the slot");
+  if (sender != 0) return LogRequestRefusal(kNotHost);
+  if (!InSetup()) return LogRequestRefusal(kPastSetup);
+  if (slot >= kCompanySlots) return LogRequestRefusal("no such slot");
+  if (CoreLinks[slot] && !SlotJoining(slot))
+    return LogRequestRefusal("a player is linked to the slot");
   if (CoreLinks[slot]) {
     DebugMessage(FormatDebugText("The host closed the joining connection of slot %u", slot));
     RemovePlayer(slot);
@@ -668,28 +672,28 @@ void OnSetSlotType(u32 sender, ByteReader& r) {
 }
 
 void OnSetPrice(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetPrice) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kSetPrice) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 product = r.U16();
   u32 price = r.U32();
   Company* c = CompanyOf(sender);
-  if (!c) return Refuse(kSenderHasNoCompany);
-  if (product != 0) return Refuse("no such product");
+  if (!c) return LogRequestRefusal(kSenderHasNoCompany);
+  if (product != 0) return LogRequestRefusal("no such product");
   c->product.price = price;
   ReplyProduct(sender);
 }
 
 void OnResearchRegion(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kResearchRegion) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kResearchRegion) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u8 regionIndex = r.U8();
   u32 statedCost = r.U32();
   u32 statedWeeks = r.U32();
   Company* c = CompanyOf(sender);
   Region* region = LandRegion(regionIndex);
-  if (!c) return Refuse(kSenderHasNoCompany);
-  if (!region) return Refuse(kNoLandRegion);
-  if (region->researchedBy >> sender & 1) return Refuse("the company knows the region");
+  if (!c) return LogRequestRefusal(kSenderHasNoCompany);
+  if (!region) return LogRequestRefusal(kNoLandRegion);
+  if (region->researchedBy >> sender & 1) return LogRequestRefusal("the company knows the region");
   // The local player and the computer players run in this process and state
   // the game's own price and weeks; a peer's are worked out here.
   u32 weeks = 0;
@@ -700,9 +704,9 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
   } else {
     cost = RegionResearchCost(sender, regionIndex, &weeks);
   }
-  if (!r.ok()) return Refuse(kBadRecord);
-  if (weeks == 0) return Refuse("the research takes no weeks");
-  if (!CanPay(c, cost)) return Refuse(kCannotPay);
+  if (!r.ok()) return LogRequestRefusal(kBadRecord);
+  if (weeks == 0) return LogRequestRefusal("the research takes no weeks");
+  if (!CanPay(c, cost)) return LogRequestRefusal(kCannotPay);
   c->Pay(cost);
   c->regionUnderResearch = regionIndex;
   c->researchWeeks = static_cast<u8>(weeks);
@@ -711,18 +715,18 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
 }
 
 void OnMoveUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kMoveUnit) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kMoveUnit) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 from = r.U16();
   Unit wanted;
-  if (!wanted.Read(r)) return Refuse(kBadRecord);
+  if (!wanted.Read(r)) return LogRequestRefusal(kBadRecord);
   u16 to = wanted.region;
   Region* origin = LandRegion(from);
-  if (!CompanyOf(sender)) return Refuse(kSenderHasNoCompany);
-  if (!origin || !LandRegion(to)) return Refuse(kNoLandRegion);
-  if (to == from) return Refuse("the unit is already there");
+  if (!CompanyOf(sender)) return LogRequestRefusal(kSenderHasNoCompany);
+  if (!origin || !LandRegion(to)) return LogRequestRefusal(kNoLandRegion);
+  if (to == from) return LogRequestRefusal("the unit is already there");
   Unit* unit = FindUnit(origin->units, wanted.id);
-  if (!unit || unit->owner != sender) return Refuse(kNoOwnUnit);
+  if (!unit || unit->owner != sender) return LogRequestRefusal(kNoOwnUnit);
   u32 distance = CoreWorldMap ? CoreWorldMap->RegionDistance(from, to, 20) : 0;
   u32 arrival = u32{GameCalendar.dayCounter} + distance;
   u16 day = static_cast<u16>(arrival > 0xFFFF ? 0xFFFF : arrival);
@@ -731,28 +735,28 @@ void OnMoveUnit(u32 sender, ByteReader& r) {
 }
 
 void OnRemoveUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kRemoveUnit) return Refuse(kWrongLength);
+  if (r.size() != RequestSize::kRemoveUnit) return LogRequestRefusal(kWrongLength);
   u16 regionIndex = r.U16();
   u32 id = r.U32();
   Region* region = LandRegion(regionIndex);
-  if (!region) return Refuse(kNoLandRegion);
+  if (!region) return LogRequestRefusal(kNoLandRegion);
   Unit* unit = FindUnit(region->units, id);
-  if (!unit || unit->owner != sender) return Refuse(kNoOwnUnit);
+  if (!unit || unit->owner != sender) return LogRequestRefusal(kNoOwnUnit);
   RegionRemoveUnit(region, id);
 }
 
 // Only the selection bit and, for a standing unit, the day are taken: the
 // kind, the campaign's shape and the travel state are the Core's.
 void OnChangeUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kChangeUnit) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kChangeUnit) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   Unit wanted;
-  if (!wanted.Read(r)) return Refuse(kBadRecord);
-  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
+  if (!wanted.Read(r)) return LogRequestRefusal(kBadRecord);
+  if (!NoticeAllowed(sender, 1)) return LogRequestRefusal(kOverBudget);
   Region* region = RegionAt(wanted.region);
   Unit* unit = region ? FindUnit(region->units, wanted.id) : nullptr;
   if (!unit) unit = FindUnit(TravelList, wanted.id);
-  if (!unit || unit->owner != sender) return Refuse(kNoOwnUnit);
+  if (!unit || unit->owner != sender) return LogRequestRefusal(kNoOwnUnit);
   bool standing = !(unit->flags & UnitFlag::kTravelling);
   bool salesExec = (unit->flags & UnitFlag::kSalesExec) != 0;
   if (standing && salesExec) UnitRemoveAwareness(unit);
@@ -764,29 +768,30 @@ void OnChangeUnit(u32 sender, ByteReader& r) {
 }
 
 void OnStartCampaign(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kStartCampaign) return Refuse(kWrongLength);
+  if (r.size() != RequestSize::kStartCampaign) return LogRequestRefusal(kWrongLength);
   Unit wanted;
-  if (!wanted.Read(r)) return Refuse(kBadRecord);
-  if (wanted.owner != sender) return Refuse("its owner is not the sender's slot");
+  if (!wanted.Read(r)) return LogRequestRefusal(kBadRecord);
+  if (wanted.owner != sender) return LogRequestRefusal("its owner is not the sender's slot");
   Company* c = CompanyOf(sender);
-  if (!c) return Refuse(kSenderHasNoCompany);
-  if (c->campaignTarget != 0) return Refuse("a campaign is in preparation");
+  if (!c) return LogRequestRefusal(kSenderHasNoCompany);
+  if (c->campaignTarget != 0) return LogRequestRefusal("a campaign is in preparation");
   u32 sign = wanted.flags & UnitFlag::kSignMask;
   if (sign != UnitFlag::kPositive && sign != UnitFlag::kNegative)
-    return Refuse("the campaign is neither positive nor negative");
-  if (UnitMedium(&wanted) > 2) return Refuse("no such medium");
-  if (UnitFocus(&wanted) >= kDemandComponents) return Refuse("no such focus");
+    return LogRequestRefusal("the campaign is neither positive nor negative");
+  if (UnitMedium(&wanted) > 2) return LogRequestRefusal("no such medium");
+  if (UnitFocus(&wanted) >= kDemandComponents) return LogRequestRefusal("no such focus");
   if (sign == UnitFlag::kNegative) {
     u32 target = UnitTargetCompany(&wanted);
-    if (target == sender) return Refuse("a negative campaign on the sender itself");
-    if (!CompanyOf(target)) return Refuse("the target is no company");
+    if (target == sender) return LogRequestRefusal("a negative campaign on the sender itself");
+    if (!CompanyOf(target)) return LogRequestRefusal("the target is no company");
   }
   Region* region = LandRegion(wanted.region);
-  if (!region) return Refuse(kNoLandRegion);
-  if (!region->FindOffice(sender)) return Refuse("the company has no office in the region");
+  if (!region) return LogRequestRefusal(kNoLandRegion);
+  if (!region->FindOffice(sender))
+    return LogRequestRefusal("the company has no office in the region");
   u32 kind = CampaignKindOf(&wanted);
-  if (kind >= kCampaignKinds) return Refuse("no such campaign kind");
-  if (!CanPay(c, CampaignCost[kind])) return Refuse(kCannotPay);
+  if (kind >= kCampaignKinds) return LogRequestRefusal("no such campaign kind");
+  if (!CanPay(c, CampaignCost[kind])) return LogRequestRefusal(kCannotPay);
   c->Pay(CampaignCost[kind]);
   Unit& t = c->campaignTemplate;
   t = Unit{};
@@ -809,18 +814,18 @@ ResearchProject* FindFinished(u32 id, ResearchProject* list) {
 // A design gives its name, the technology (one the company has finished)
 // and a price above 0; stock, quality, figures and totals stay the Core's.
 void OnProductDesign(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kProductDesign) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kProductDesign) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 index = r.U16();
   Company* c = CompanyOf(sender);
-  if (!c) return Refuse(kSenderHasNoCompany);
-  if (index != 0) return Refuse("no such design");
+  if (!c) return LogRequestRefusal(kSenderHasNoCompany);
+  if (index != 0) return LogRequestRefusal("no such design");
   ProductDesign wanted;
-  if (!wanted.FromWire(r, nullptr)) return Refuse(kBadRecord);
+  if (!wanted.FromWire(r, nullptr)) return LogRequestRefusal(kBadRecord);
   ProductDesign& product = c->product;
   if (wanted.installedId != product.installedId) {
     ResearchProject* technology = FindFinished(wanted.installedId, c->research);
-    if (!technology) return Refuse("the company has not finished the technology");
+    if (!technology) return LogRequestRefusal("the company has not finished the technology");
     product.installed = technology;
     product.installedId = technology->id;
   }
@@ -841,15 +846,15 @@ void OnProductDesign(u32 sender, ByteReader& r) {
 // The line goes out under the sender's own name: a prefix naming the sender
 // is dropped, anything else is kept as part of the text.
 void OnUserMessage(u32 sender, ByteReader& r) {
-  if (r.size() < RequestSize::kUserMessageHead) return Refuse(kWrongLength);
+  if (r.size() < RequestSize::kUserMessageHead) return LogRequestRefusal(kWrongLength);
   u8 mask = r.U8();
   r.U8();  // the kind: a slot's line is always chat, never a notice
   u32 length = r.U32();
-  if (!r.ok() || length == 0) return Refuse("an empty text");
-  if (length > kMaxChatLength) return Refuse("a text over the longest line");
-  if (length > r.remaining()) return Refuse("a length past the text");
+  if (!r.ok() || length == 0) return LogRequestRefusal("an empty text");
+  if (length > kMaxChatLength) return LogRequestRefusal("a text over the longest line");
+  if (length > r.remaining()) return LogRequestRefusal("a length past the text");
   std::span<const u8> text = r.View(length);
-  if (text[length - 1] != 0) return Refuse("a text without its end byte");
+  if (text[length - 1] != 0) return LogRequestRefusal("a text without its end byte");
   DebugMessage("Core Received User Message");
   const char* body = reinterpret_cast<const char*>(text.data());
   const char* name = PlayerSlots[sender].companyName;
@@ -865,33 +870,33 @@ void OnUserMessage(u32 sender, ByteReader& r) {
     if (static_cast<unsigned char>(*in) >= 0x20 && *in != 0x7F) *out++ = *in;
   *out = 0;
   if (GameMode == GameModeKind::kSinglePlayer && sender == 0 && CheckCheatCode(line)) return;
-  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
+  if (!NoticeAllowed(sender, 1)) return LogRequestRefusal(kOverBudget);
   CoreUserMessage(line, mask, kChatKind, 0, 0, 0);
 }
 
 void OnCardAction(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kCardAction) return Refuse(kWrongLength);
+  if (r.size() != RequestSize::kCardAction) return LogRequestRefusal(kWrongLength);
   u32 action = r.U32();
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u32 a = r.U32();
   u32 b = r.U32();
   u32 handSlot = r.U32();
   Company* c = CompanyOf(sender);
-  if (!r.ok()) return Refuse(kBadRecord);
-  if (!c) return Refuse(kSenderHasNoCompany);
-  if (handSlot >= kHandSlots) return Refuse("no such hand slot");
-  if (!c->hand[handSlot]) return Refuse("the hand slot is empty");
+  if (!r.ok()) return LogRequestRefusal(kBadRecord);
+  if (!c) return LogRequestRefusal(kSenderHasNoCompany);
+  if (handSlot >= kHandSlots) return LogRequestRefusal("no such hand slot");
+  if (!c->hand[handSlot]) return LogRequestRefusal("the hand slot is empty");
   if (action == kCardActionDiscard) {
     c->hand[handSlot] = nullptr;
     return;
   }
-  if (action != kCardActionPlay) return Refuse("no such card action");
+  if (action != kCardActionPlay) return LogRequestRefusal("no such card action");
   Card* card = c->hand[handSlot];
   // The sender's mirror emptied the slot when it asked: a refused play puts
   // the card back there, so both keep the same hand.
   auto refusePlay = [&](const char* reason) {
     SendCardDealt(1, sender, handSlot, Cards().GetCardId(card));
-    Refuse(reason);
+    LogRequestRefusal(reason);
   };
   if (!Cards().CanPlay(card, sender, a, b)) return refusePlay("the card cannot be played so");
   // The card's cost is taken on trial: a resource that would go below 0
@@ -906,14 +911,14 @@ void OnCardAction(u32 sender, ByteReader& r) {
     }
   }
   SendResources(sender);
-  if (CompanyOf(sender) != c) return Refuse("the company left while paying");
+  if (CompanyOf(sender) != c) return LogRequestRefusal("the company left while paying");
   c->hand[handSlot] = nullptr;
   Cards().Play(card, sender, sender, a, b);
 }
 
 void OnSetSpeed(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSpeed) return Refuse(kWrongLength);
-  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
+  if (r.size() != RequestSize::kSetSpeed) return LogRequestRefusal(kWrongLength);
+  if (!NoticeAllowed(sender, 1)) return LogRequestRefusal(kOverBudget);
   u8 mode = r.U8();
   u8 value = r.U8();
   u32 speed = GameSpeed;
@@ -928,8 +933,8 @@ void OnSetSpeed(u32 sender, ByteReader& r) {
 }
 
 void OnPause(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kPause) return Refuse(kWrongLength);
-  if (!NoticeAllowed(sender, 1)) return Refuse(kOverBudget);
+  if (r.size() != RequestSize::kPause) return LogRequestRefusal(kWrongLength);
+  if (!NoticeAllowed(sender, 1)) return LogRequestRefusal(kOverBudget);
   CorePaused = CorePaused ? 0 : 1;
   SendPauseState();
 }
@@ -937,15 +942,16 @@ void OnPause(u32 sender, ByteReader& r) {
 // A slot reports its version once, when it joins: each later report would
 // send its warnings to everyone again.
 void OnVersionReport(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kVersionReport) return Refuse(kWrongLength);
-  if (!FromSender(r, sender)) return Refuse(kOtherPlayer);
+  if (r.size() != RequestSize::kVersionReport) return LogRequestRefusal(kWrongLength);
+  if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u8 version = r.U8();
-  if (ClientVersionReported[sender]) return Refuse("the slot has reported its version");
+  if (ClientVersionReported[sender]) return LogRequestRefusal("the slot has reported its version");
   ClientVersionReported[sender] = true;
   DebugMessage(FormatDebugText("Client %u - Version Report: %u", sender, version));
   ClientVersions[sender] = version;
   if (version == kClientVersion) return;
-  if (!NoticeAllowed(sender, 3)) return Refuse("its version warnings are over the notice budget");
+  if (!NoticeAllowed(sender, 3))
+    return LogRequestRefusal("its version warnings are over the notice budget");
   const char* name = PlayerSlots[sender].companyName;
   char text[120];
   std::snprintf(text, sizeof text, "%s is running a different version of Vendaria", name);
@@ -976,32 +982,32 @@ void SendHeldReplies() {
   }
 }
 
-u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
-  if (slot >= kCompanySlots) return 1;
+LinkAnswer CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
+  if (slot >= kCompanySlots) return LinkAnswer::kNothing;
   if (status != 0) {
     FailedLinks[slot] = 1;
-    return 1;
+    return LinkAnswer::kNothing;
   }
-  if (!message || size < 2) return 1;
+  if (!message || size < 2) return LinkAnswer::kNothing;
   CoreCallScope scope;
   u16 id = static_cast<u16>(message[0] | message[1] << 8);
   if (id == ClientMsgId::kExit) {
     inHand = {slot, id};
     if (!MayEndCore(slot)) {
-      Refuse("only the host's own end may end the Core");
-      return 0;
+      LogRequestRefusal("only the host's own end may end the Core");
+      return LinkAnswer::kTaken;
     }
     DebugMessage("Core Exit Message Received.");
     SendCoreExit();
     ShutdownServer(1);
     UninitializeCore();
-    return 2;
+    return LinkAnswer::kEnded;
   }
   if (requestHandler)
     requestHandler(slot, id, message + 2, size - 2);
   else
     CoreHandleMessage(slot, u32{id} << 16, message + 2, size - 2);
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 void SetCoreRequestHandler(CoreRequestHandler handler) {
@@ -1089,7 +1095,7 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
       OnVersionReport(sender, r);
       return 1;
     default:
-      Refuse("no such request");
+      LogRequestRefusal("no such request");
       return 0;
   }
 }

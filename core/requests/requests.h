@@ -12,14 +12,15 @@
 #pragma once
 
 #include "base/types.h"
+#include "net/net_link.h"
 
 inline constexpr const char* kRequestRefusalPrefix = "Core refused ";
 
 // The LinkCallback of every player-side link end. Status non-zero marks the
-// slot's link failed (1); an empty message is nothing (1); MSG_EXIT from
-// slot 0's in-process end ends the Core (2); every other message goes to
-// the request dispatcher (0).
-u32 CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
+// slot's link failed (kNothing); an empty message is nothing; MSG_EXIT from
+// slot 0's in-process end ends the Core (kEnded); every other message goes
+// to the request dispatcher (kTaken).
+LinkAnswer CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
 
 // Sends what the requests of this step left to send once: the slot and the
 // product of each peer that changed them (see ReplySlot in requests.cpp).

@@ -70,7 +70,7 @@ bool refusalNamed = false;
 // The reason of the last refusal, for the player and the log.
 std::string lastRefusal;
 
-void Refuse(const char* why) {
+void NoteSaveRefusal(const char* why) {
   refusalNamed = true;
   lastRefusal = why;
   // Not through the debug text buffer: a reason naming its world is longer.
@@ -107,7 +107,7 @@ void RefuseOtherWorld(const char* worldName) {
   const std::string why = "it was made with another version of the world \"" +
                           std::string(worldName) +
                           "\", whose regions differ from this one's, and cannot continue on it";
-  Refuse(why.c_str());
+  NoteSaveRefusal(why.c_str());
 }
 
 // A map library that cannot be read would not load after the running game
@@ -117,7 +117,7 @@ void RefuseUnreadableMap(const char* worldName) {
   const std::string why = "its world's map " + std::string(worldName) + ".QMP in the data folder " +
                           (folder.empty() ? platform::CurrentFolder() : folder) +
                           " cannot be read; install the game's data again";
-  Refuse(why.c_str());
+  NoteSaveRefusal(why.c_str());
 }
 
 // What the rules can produce; a saved field outside is no game of ours.
@@ -242,7 +242,7 @@ bool ReadMarketBlock(ByteReader& r, MarketBlock* b) {
   b->typeCount = r.U16();
   if (!r.ok()) return false;
   if (b->typeCount > kMaxProductTypes) {
-    Refuse("more than one product type");
+    NoteSaveRefusal("more than one product type");
     return r.Fail();
   }
   r.Bytes(b->typeName, kTypeNameSize);
@@ -251,7 +251,7 @@ bool ReadMarketBlock(ByteReader& r, MarketBlock* b) {
   b->attributeCount = r.U16();
   if (r.ok() && b->attributeCount > kAttributes) {
     // The market file's reader keeps at most the table's attributes.
-    Refuse("the market's attribute count is out of range");
+    NoteSaveRefusal("the market's attribute count is out of range");
     return false;
   }
   b->maximumQuality = r.U16();
@@ -384,13 +384,13 @@ bool ParseCompanies(ByteReader& r, LoadState* s) {
   }
   LinkLoadedUnits(placed, s->regions, &s->travelling);
   if (!ok) {
-    Refuse("a company record is damaged");
+    NoteSaveRefusal("a company record is damaged");
     return false;
   }
   for (const Company* c : s->companies) {
     if (!c) continue;
     if (const char* fault = CompanyFault(*c)) {
-      Refuse(fault);
+      NoteSaveRefusal(fault);
       return false;
     }
   }
@@ -403,14 +403,14 @@ bool Parse(ByteReader& r, LoadState* s) {
   s->worldName[kWorldNameSize - 1] = 0;
   if (!r.ok()) return false;
   if (!ParsePlayer(r, &s->local)) {
-    Refuse("the local player's record is damaged");
+    NoteSaveRefusal("the local player's record is damaged");
     return false;
   }
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (!IsComputer(s->slots[slot])) continue;
     s->computers[slot] = std::make_unique<SavedPlayer>();
     if (!ParsePlayer(r, s->computers[slot].get())) {
-      Refuse("a computer player's record is damaged");
+      NoteSaveRefusal("a computer player's record is damaged");
       return false;
     }
   }
@@ -435,7 +435,7 @@ bool Parse(ByteReader& r, LoadState* s) {
   // These index the Core's tables.
   if (c.month >= 12 || c.day < 1 || c.day > 31 || c.weekday >= 7 || c.year > kMaxYear ||
       s->historySlot >= kHistoryWeeks || s->gameSpeed > kMaxGameSpeed) {
-    Refuse("the calendar is out of range");
+    NoteSaveRefusal("the calendar is out of range");
     return false;
   }
 
@@ -458,23 +458,23 @@ bool Parse(ByteReader& r, LoadState* s) {
         (*steps)[a][b] = CoreWorldMap->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
   }
   if (count > kMaxRegions || static_cast<int>(count) != mapCount) {
-    Refuse("the region count does not match the world's map");
+    NoteSaveRefusal("the region count does not match the world's map");
     return false;
   }
   s->regions.resize(count + 1);
   for (Region& region : s->regions) {
     if (!region.Read(r)) {
       if (!r.ok()) return false;
-      Refuse("a region's leadership share or yearly revenue is out of range");
+      NoteSaveRefusal("a region's leadership share or yearly revenue is out of range");
       return false;
     }
     if (const char* fault = RegionFault(region, count)) {
-      Refuse(fault);
+      NoteSaveRefusal(fault);
       return false;
     }
   }
   if (const char* fault = RegionIndexFault(s->regions)) {
-    Refuse(fault);
+    NoteSaveRefusal(fault);
     return false;
   }
   if (!SameWorldShape(s->worldName, s->regions, *steps)) {
@@ -490,11 +490,11 @@ bool Parse(ByteReader& r, LoadState* s) {
   const u32 effects = r.U32();
   if (!r.ok()) return false;
   if (effects > kMaxSavedCardEffects) {
-    Refuse("too many card effects");
+    NoteSaveRefusal("too many card effects");
     return false;
   }
   if (s->weekOfYear >= kWeeksPerYear) {
-    Refuse("the week of the year is out of range");
+    NoteSaveRefusal("the week of the year is out of range");
     return false;
   }
   ByteWriter e;
@@ -511,17 +511,17 @@ bool Parse(ByteReader& r, LoadState* s) {
     e.weeks = values.U32();
     e.beneficiary = values.U32();
     if (e.card >= kCardKinds) {
-      Refuse("a card effect names an unknown card");
+      NoteSaveRefusal("a card effect names an unknown card");
       return false;
     }
     if (!Cards().EffectFits(e.card, e.a, e.b)) {
-      Refuse("a card effect holds a value its card never stores");
+      NoteSaveRefusal("a card effect holds a value its card never stores");
       return false;
     }
     saved.push_back(e);
   }
   if (const char* fault = DesireFault(s->regions, s->slots, saved)) {
-    Refuse(fault);
+    NoteSaveRefusal(fault);
     return false;
   }
   e.Bytes(records.data(), records.size());
@@ -531,7 +531,7 @@ bool Parse(ByteReader& r, LoadState* s) {
   if (!s->techs) return r.Fail();
   for (u32 t = 0; t < kTechRecords; ++t) {
     if (s->techs[t].Read(r)) continue;
-    if (r.ok()) Refuse("a technology's prerequisite is out of range");
+    if (r.ok()) NoteSaveRefusal("a technology's prerequisite is out of range");
     return false;
   }
   // The generator's field, when the part has one: what follows an older
@@ -604,7 +604,7 @@ bool Commit(LoadState* s, bool paused) {
     // The map was read for the check but does not load now: no game can run.
     const std::string why =
         "the world's map " + std::string(s->worldName) + ".QMP does not load; the game has ended";
-    Refuse(why.c_str());
+    NoteSaveRefusal(why.c_str());
     ShutdownServer(0);
     UninitializeCore();
     return false;
@@ -699,7 +699,7 @@ bool ParseWhole(ByteReader& r, LoadState* s) {
   refusalNamed = false;
   lastRefusal.clear();
   if (Parse(r, s)) return true;
-  if (!refusalNamed) Refuse(r.ok() ? "the file is damaged" : "the file is cut short");
+  if (!refusalNamed) NoteSaveRefusal(r.ok() ? "the file is damaged" : "the file is cut short");
   return false;
 }
 
@@ -823,36 +823,35 @@ u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   return 0;
 }
 
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason,
-                      u32* regionCount) {
+Outcome CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, u32* regionCount) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
-  const bool whole = ParseWhole(r, state.get());
-  if (reason) *reason = whole ? std::string() : lastRefusal;
-  if (!whole) return 1;
+  if (!ParseWhole(r, state.get())) return Outcome::Failed(lastRefusal);
   if (used) *used = r.position();
   if (regionCount) *regionCount = static_cast<u32>(state->regions.size() - 1);
-  return 0;
+  return Outcome::Ok();
 }
 
 u32 CoreLoadGame(platform::File& file) {
   const std::int64_t start = file.Tell();
   const std::int64_t length = file.Length();
   if (start < 0 || length < start || length - start > kMaxSaveBytes) {
-    Refuse("the file cannot be read");
+    NoteSaveRefusal("the file cannot be read");
     return 1;
   }
   std::vector<u8> bytes(static_cast<std::size_t>(length - start));
+  // Every seek below goes to a place inside the bytes just measured and read,
+  // which a seek refuses only for an offset before the start.
   if (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != bytes.size()) {
-    file.Seek(start);
-    Refuse("the file cannot be read");
+    (void)file.Seek(start);
+    NoteSaveRefusal("the file cannot be read");
     return 1;
   }
   std::size_t used = 0;
   if (CoreLoadGame(bytes, &used) != 0) {
-    file.Seek(start);
+    (void)file.Seek(start);
     return 1;
   }
-  file.Seek(start + static_cast<std::int64_t>(used));
+  (void)file.Seek(start + static_cast<std::int64_t>(used));
   return 0;
 }

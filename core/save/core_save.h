@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/outcome.h"
 #include "base/types.h"
 
 namespace platform {
@@ -56,14 +57,12 @@ u32 CoreSaveGame(platform::File& file);
 // `paused`: the game was saved while its player had paused it; it begins
 // paused, before any screen of the new game sees the flag.
 u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
-// Only the check of CoreLoadGame: 0 with the bytes the part uses, else 1.
-// Nothing changes either way, so a caller can check what follows the part
-// before it commits. `reason`, when given, receives the refusal's reason
-// (what is damaged, or a save of another version of its world), and is
-// emptied when the part passes; `regionCount` the saved world's count of
-// regions (what the client's part may name).
-u32 CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, std::string* reason = nullptr,
-                      u32* regionCount = nullptr);
+// Only the check of CoreLoadGame: the bytes the part uses, or a failure
+// naming the refusal's reason (what is damaged, or a save of another version
+// of its world). Nothing changes either way, so a caller can check what
+// follows the part before it commits. `regionCount` receives the saved
+// world's count of regions (what the client's part may name).
+Outcome CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, u32* regionCount = nullptr);
 // The reason of the last refusal of CoreLoadGame or CoreCheckSaveGame.
 const std::string& LastSaveRefusal();
 // The same at the file's position, which is left after the part (or where it

@@ -8,8 +8,8 @@ u16 FirstVisitHints = 0;
 
 namespace {
 
-u32 ConsumeMessage(u32, u8*, u32, u32) {
-  return 0;
+LinkAnswer ConsumeMessage(u32, u8*, u32, u32) {
+  return LinkAnswer::kTaken;
 }
 
 ClientServices defaultServices;

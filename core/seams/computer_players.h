@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/bytes.h"
+#include "base/outcome.h"
 #include "net/net_link.h"
 #include "world/world.h"
 
@@ -21,9 +22,8 @@ class ComputerPlayerServices {
   // What the players remember, as the saved game's last section, so a game
   // loaded in a fresh process plays on as the saved one.
   virtual void SaveState(ByteWriter& w) = 0;
-  // Checks a section without changing anything; false with `why` naming the
-  // field.
-  virtual bool CheckState(std::span<const u8> section, const char** why) = 0;
+  // Checks a section without changing anything; a failure names the field.
+  virtual Outcome CheckState(std::span<const u8> section) = 0;
   // Puts a checked section in place once its game has loaded, over what the
   // loader's AIInitialize seeded.
   virtual void LoadState(std::span<const u8> section) = 0;

@@ -229,7 +229,7 @@ void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
 
 // A peer that takes no slot hears why in the host's notice form, then its
 // link closes (the queued notice leaves first).
-void Refuse(NetLink* link, const char* why) {
+void TurnAwayJoiner(NetLink* link, const char* why) {
   DebugMessage(FormatDebugText("Refused a joiner: %s", why));
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
   const u32 length = static_cast<u32>(std::strlen(why)) + 1;
@@ -320,10 +320,10 @@ void AcceptNetworkPlayer() {
   (void)NetLinkListen(&link);
   if (!link) return;
   // The start is under way: a slot taken now would start without its player.
-  if (StartGameEventPosted()) return Refuse(link, kGameStartedText);
+  if (StartGameEventPosted()) return TurnAwayJoiner(link, kGameStartedText);
   const u32 ip = link->QueryPeerAddress();
-  if (ShutOut(ip)) return Refuse(link, kAddressShutOutText);
-  if (ip && JoiningFrom(ip) >= kJoiningPerAddress) return Refuse(link, kStillJoiningText);
+  if (ShutOut(ip)) return TurnAwayJoiner(link, kAddressShutOutText);
+  if (ip && JoiningFrom(ip) >= kJoiningPerAddress) return TurnAwayJoiner(link, kStillJoiningText);
   u32 slot = 1;
   for (; slot < kCompanySlots; ++slot) {
     const PlayerSlot& s = PlayerSlots[slot];
@@ -339,14 +339,14 @@ void AcceptNetworkPlayer() {
       if (Joining(s) && now - JoinedAtMs[s] >= grace &&
           (oldest == kCompanySlots || now - JoinedAtMs[s] > now - JoinedAtMs[oldest]))
         oldest = s;
-    if (oldest == kCompanySlots) return Refuse(link, kGameFullText);
+    if (oldest == kCompanySlots) return TurnAwayJoiner(link, kGameFullText);
     DebugMessage(FormatDebugText("Player %u gave its slot to a newcomer", oldest));
     AwaitingVersion[oldest] = false;
     Strike(PeerOf[oldest]);
     CoreUserMessage(kNeverJoinedText, 255, 40, 0, 0, 0);
     RemovePlayer(static_cast<u16>(oldest));
     if (!ServerActive || StartGameEventPosted() || CoreLinks[oldest])
-      return Refuse(link, kGameStartedText);
+      return TurnAwayJoiner(link, kGameStartedText);
     slot = oldest;
   }
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
@@ -376,7 +376,7 @@ void RefuseLateJoiners() {
     // Nobody waiting and a failed listen alike leave link null.
     (void)NetLinkListen(&link);
     if (!link) return;
-    Refuse(link, kGameStartedText);
+    TurnAwayJoiner(link, kGameStartedText);
   }
 }
 
@@ -455,10 +455,10 @@ void CorePollLinks(u8* scratch) {
       u32 size = 0;
       u32 result = link->ReceiveBuffer(scratch, &index, &size);
       u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
-      u32 answer = CoreLinkReceive(slot, message, result, message ? size : 0);
+      const LinkAnswer answer = CoreLinkReceive(slot, message, result, message ? size : 0);
       if (message) CoreReceiveBuffers.ReleaseIndex(index);
-      if (answer == 2) return;
-      if (answer == 0) received = true;
+      if (answer == LinkAnswer::kEnded) return;
+      if (answer == LinkAnswer::kTaken) received = true;
     }
   }
   if (ServerActive) SendHeldReplies();

@@ -38,7 +38,7 @@ class StandInComputerPlayers : public ComputerPlayerServices {
   void AIInitialize() override {}
   // No section written, any taken.
   void SaveState(ByteWriter&) override {}
-  bool CheckState(std::span<const u8>, const char**) override { return true; }
+  Outcome CheckState(std::span<const u8>) override { return Outcome::Ok(); }
   void LoadState(std::span<const u8>) override {}
 };
 

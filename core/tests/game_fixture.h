@@ -55,7 +55,7 @@ inline const char* kGameMarket =
     "# Erster Kessel\n"
     "3\n";
 
-inline u32 RecordClientMessage(u32 context, u8* message, u32 status, u32 size) {
+inline LinkAnswer RecordClientMessage(u32 context, u8* message, u32 status, u32 size) {
   return RecordMessage(context, message, status, size);
 }
 

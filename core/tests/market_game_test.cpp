@@ -68,8 +68,8 @@ struct HumanView {
   bool bankrupt = false;
 } seen;
 
-u32 HumanSide(u32, u8* message, u32 status, u32 size) {
-  if (status || !message || size < 2) return 1;
+LinkAnswer HumanSide(u32, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return LinkAnswer::kNothing;
   const u16 id = static_cast<u16>(message[0] | message[1] << 8);
   ByteReader r(message + 2, size - 2);
   if (id == CoreMsgId::kMarketData) {
@@ -95,7 +95,7 @@ u32 HumanSide(u32, u8* message, u32 status, u32 size) {
       u = next;
     }
   }
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 // The human's play: the home office's production and research staff up to

@@ -55,7 +55,10 @@ TEST(NetBuffers, AMessagePastTheBufferIsRefusedWhole) {
 
   NetLink link(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
   static u32 calls = 0;
-  link.callback = [](u32, u8*, u32, u32) -> u32 { return ++calls; };
+  link.callback = [](u32, u8*, u32, u32) {
+    ++calls;
+    return LinkAnswer::kTaken;
+  };
   link.AssociateMsgBuffers(&pool, &pool);
   EXPECT_EQ(link.SendBuffer(i), 1u);  // an overflowed message is not sent
   EXPECT_EQ(calls, 0u);
@@ -80,16 +83,16 @@ struct Receiver {
   NetLink* releaseFromInside = nullptr;
   NetLink* replyOn = nullptr;
 
-  static u32 Callback(u32 context, u8* message, u32 status, u32 size);
+  static LinkAnswer Callback(u32 context, u8* message, u32 status, u32 size);
 };
 
 Receiver* receivers[4];
 
-u32 Receiver::Callback(u32 context, u8* message, u32 status, u32 size) {
+LinkAnswer Receiver::Callback(u32 context, u8* message, u32 status, u32 size) {
   Receiver& r = *receivers[context];
   if (status == 1) {
     r.seen.push_back(message ? "closed with message" : "closed " + std::to_string(size));
-    return 1;
+    return LinkAnswer::kNothing;
   }
   u16 id = static_cast<u16>(message[0] | (message[1] << 8));
   r.seen.push_back("id " + std::to_string(id) + " size " + std::to_string(size));
@@ -107,7 +110,7 @@ u32 Receiver::Callback(u32 context, u8* message, u32 status, u32 size) {
     r.seen.push_back("after close");
   }
   if (r.releaseFromInside) NetLink::Release(r.releaseFromInside);
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 // An in-process pair as the Core makes one: the host end delivers to the

@@ -88,8 +88,8 @@ class ScriptedComputers : public StandInComputerPlayers {
 
 // The human's side: its mirror follows every message; its units arrive as
 // the travel icons would finish, by the date.
-u32 HumanSide(u32, u8* message, u32 status, u32 size) {
-  if (status || !message || size < 2) return 1;
+LinkAnswer HumanSide(u32, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return LinkAnswer::kNothing;
   u16 id = static_cast<u16>(message[0] | message[1] << 8);
   plrPlayer.HandleCoreMessage(id, message + 2, size - 2, CoreWorldMap);
   if (id == CoreMsgId::kDate && size >= 12) {
@@ -100,7 +100,7 @@ u32 HumanSide(u32, u8* message, u32 status, u32 size) {
       u = next;
     }
   }
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 using UnitKey = std::tuple<u32, u16, u16, bool>;  // id, owner, region, travelling
@@ -234,7 +234,7 @@ namespace {
 
 u32 closingNotices[kCompanySlots];
 
-u32 CountClosing(u32 slot, u8* message, u32 status, u32 size) {
+LinkAnswer CountClosing(u32 slot, u8* message, u32 status, u32 size) {
   if (status == 1 && slot < kCompanySlots) ++closingNotices[slot];
   return CoreLinkReceive(slot, message, status, size);
 }

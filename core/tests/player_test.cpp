@@ -26,11 +26,11 @@ std::vector<std::vector<u8>>& Frames() {
 const Player* watched = nullptr;
 std::vector<Card*> handSlot2AtSend;
 
-u32 RecordFrame(u32, u8* message, u32 status, u32 size) {
-  if (status || !message) return 1;
+LinkAnswer RecordFrame(u32, u8* message, u32 status, u32 size) {
+  if (status || !message) return LinkAnswer::kNothing;
   Frames().emplace_back(message, message + size);
   if (watched) handSlot2AtSend.push_back(watched->hand[2]);
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 // Sets the company names the mirror's chat reads.

@@ -128,7 +128,7 @@ class RequestWorld {
   }
 
   // Delivers a whole message (id and fields) from a slot's link.
-  static u32 Deliver(u32 slot, std::vector<u8> message) {
+  static LinkAnswer Deliver(u32 slot, std::vector<u8> message) {
     return CoreLinkReceive(slot, message.data(), 0, static_cast<u32>(message.size()));
   }
 

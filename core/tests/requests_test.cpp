@@ -97,11 +97,11 @@ TEST(RequestSenders, OnlyTheHostsOwnEndMayEndTheCore) {
   W world;
   std::vector<u8> exit = Msg(ClientMsgId::kExit).bytes();
   for (u32 peer : {1u, 2u, 3u}) {
-    EXPECT_EQ(W::Deliver(peer, exit), 0u);
+    EXPECT_EQ(W::Deliver(peer, exit), LinkAnswer::kTaken);
     EXPECT_EQ(ServerActive, 1u);
     EXPECT_TRUE(MessagesWithId(CoreMsgId::kExit).empty());
   }
-  EXPECT_EQ(W::Deliver(0, exit), 2u);
+  EXPECT_EQ(W::Deliver(0, exit), LinkAnswer::kEnded);
   EXPECT_EQ(ServerActive, 0u);
   EXPECT_EQ(MessagesWithId(CoreMsgId::kExit).size(), 4u);
 }

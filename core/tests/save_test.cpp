@@ -299,7 +299,7 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
   {
     platform::File in;
     ASSERT_TRUE(in.Open(name, platform::FileMode::kRead));
-    in.Seek(38);
+    ASSERT_TRUE(in.Seek(38));
     EXPECT_EQ(CoreLoadGame(in), 1u);
     EXPECT_EQ(in.Tell(), 38);
   }
@@ -314,11 +314,11 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
   }
   platform::File in;
   ASSERT_TRUE(in.Open(name, platform::FileMode::kRead));
-  in.Seek(38);
+  ASSERT_TRUE(in.Seek(38));
   EXPECT_EQ(CoreLoadGame(in), 0u);
   EXPECT_EQ(in.Tell(), static_cast<std::int64_t>(38 + good.size()));
-  in.Close();
-  platform::RemoveFile(name);
+  EXPECT_TRUE(in.Close());
+  EXPECT_TRUE(platform::RemoveFile(name));
 }
 
 // Fields no game reaches, each written by the game's own writer and refused
@@ -515,9 +515,9 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
       EXPECT_EQ(CoreLoadGame(good), 0u);
       EXPECT_TRUE(refusals.empty());
     } else {
-      std::string reason;
-      EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 1u);
-      EXPECT_EQ("Saved game refused: " + reason, OtherWorldRefusal("Testwelt"));
+      const Outcome check = CoreCheckSaveGame(good, nullptr);
+      EXPECT_TRUE(check.failed());
+      EXPECT_EQ("Saved game refused: " + check.why(), OtherWorldRefusal("Testwelt"));
       refusals.clear();
       EXPECT_EQ(CoreLoadGame(good), 1u);
       EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
@@ -546,9 +546,9 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     SCOPED_TRACE(damaged ? "a damaged library" : "no steps");
     if (damaged) WriteText(map, "KVLLIB");
     refusals.clear();
-    std::string reason;
-    EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 1u);
-    EXPECT_EQ(reason, unreadable);
+    const Outcome check = CoreCheckSaveGame(good, nullptr);
+    EXPECT_TRUE(check.failed());
+    EXPECT_EQ(check.why(), unreadable);
     EXPECT_EQ(CoreLoadGame(good), 1u);
     EXPECT_EQ(refusals.back(), "Saved game refused: " + unreadable);
     EXPECT_EQ(Save(), good);
@@ -572,19 +572,19 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     const std::vector<u8> crafted = Save();
     ASSERT_EQ(CoreLoadGame(good), 0u);
     refusals.clear();
-    std::string reason = "left over";
-    EXPECT_EQ(CoreCheckSaveGame(good, nullptr, &reason), 0u);
-    EXPECT_TRUE(reason.empty());
+    const Outcome check = CoreCheckSaveGame(good, nullptr);
+    EXPECT_TRUE(check.ok());
+    EXPECT_TRUE(check.why().empty());
     EXPECT_EQ(CoreLoadGame(crafted), 1u);
     EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
     EXPECT_EQ(Save(), good);
   }
   // A damaged file names what is damaged: here the local player's record,
   // which the first 1000 bytes end inside.
-  std::string reason = "left over";
-  EXPECT_EQ(CoreCheckSaveGame(std::span<const u8>(good).first(1000), nullptr, &reason), 1u);
-  EXPECT_EQ(reason, "the local player's record is damaged");
-  EXPECT_EQ(LastSaveRefusal(), reason);
+  const Outcome check = CoreCheckSaveGame(std::span<const u8>(good).first(1000), nullptr);
+  EXPECT_TRUE(check.failed());
+  EXPECT_EQ(check.why(), "the local player's record is damaged");
+  EXPECT_EQ(LastSaveRefusal(), check.why());
 }
 
 // A game of the world's earlier three islands of 24, 18 and 13 regions, with

@@ -33,11 +33,11 @@ inline std::vector<SentMessage>& SentMessages() {
   return log;
 }
 
-inline u32 RecordMessage(u32 context, u8* message, u32 status, u32 size) {
-  if (status || !message || size < 2) return 1;
+inline LinkAnswer RecordMessage(u32 context, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return LinkAnswer::kNothing;
   SentMessages().push_back({context, static_cast<u16>(message[0] | message[1] << 8),
                             std::vector<u8>(message + 2, message + size)});
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 // Messages of one id, optionally to one slot.

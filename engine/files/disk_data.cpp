@@ -111,8 +111,9 @@ ERRORSTATUS DiskData::OpenFileRW(const char* path, platform::File** file) {
   return Open(path, platform::FileMode::kReadWrite, file);
 }
 
-void DiskData::CloseFile(platform::File** file) {
-  if (!file || !*file) return;
+ERRORSTATUS DiskData::CloseFile(platform::File** file) {
+  if (!file || !*file) return kOk;
+  bool written = true;
   _OPENFILES* prev = nullptr;
   for (_OPENFILES* rec = open_files_; rec; prev = rec, rec = rec->next) {
     if (rec->file != *file) continue;
@@ -122,19 +123,20 @@ void DiskData::CloseFile(platform::File** file) {
       open_files_ = rec->next;
     }
     OpenFileBlock* block = reinterpret_cast<OpenFileBlock*>(rec);
-    block->file.Close();
+    written = block->file.Close();
     block->~OpenFileBlock();
     void* raw = block;
     memory_->Free(&raw);
     break;
   }
   *file = nullptr;
+  return written ? kOk : Fail(kShortWrite);
 }
 
 void DiskData::CloseAllFiles() {
   while (open_files_) {
     platform::File* f = open_files_->file;
-    CloseFile(&f);
+    (void)CloseFile(&f);
   }
 }
 
@@ -179,17 +181,19 @@ ERRORSTATUS DiskData::RemoveDataBlock(const char* path, u32 offset, u32 length) 
     if (!src.Seek(static_cast<std::int64_t>(offset) + length)) return fail(kSeekFailed);
     u32 rest = static_cast<u32>(static_cast<u64>(total) - offset - length);
     if (CopyFileBlocks(&src, &tmp, buffer, rest) != kOk) return fail(status_);
-    src.Close();
+    (void)src.Close();  // only read
     if (!tmp.Close()) return fail(kShortWrite);
     // The rename replaces the old file in one step.
     if (!platform::RenameFile(tmp_name, path)) return fail(kShortWrite);
     return true;
   };
   bool ok = cut();
-  src.Close();
+  (void)src.Close();  // only read
   if (!ok) {
-    tmp.Close();
-    if (!tmp_name.empty()) platform::RemoveFile(tmp_name);
+    // The cut has failed already and says so; the copy is thrown away, and a
+    // copy that cannot be removed only leaves a stray temporary file.
+    (void)tmp.Close();
+    if (!tmp_name.empty()) (void)platform::RemoveFile(tmp_name);
   }
   memory_->Free(reinterpret_cast<void**>(&buffer));
   return ok ? kOk : Fail(failure);

@@ -72,7 +72,11 @@ class DiskData {
   [[nodiscard]] ERRORSTATUS OpenFileR(const char* path, platform::File** file);
   [[nodiscard]] ERRORSTATUS CreateFileW(const char* path, platform::File** file);
   [[nodiscard]] ERRORSTATUS OpenFileRW(const char* path, platform::File** file);
-  void CloseFile(platform::File** file);
+  // 1208 when what was written could not all be put out (the file is closed
+  // and forgotten either way).
+  [[nodiscard]] ERRORSTATUS CloseFile(platform::File** file);
+  // Closes whatever is still open, as when giving up: nothing written is
+  // checked.
   void CloseAllFiles();
   _OPENFILES* QueryOpenFileFirst() const { return open_files_; }
 

@@ -28,8 +28,9 @@ void AppendLine(const char* text) {
   const bool written = log.Write(text, length) == length && log.Write("\n", 1) == 1;
   // Closing writes the buffer out, which is where a full disk shows.
   const bool closed = log.Close();
-  // A log the disk had no room for is not left behind empty.
-  if ((!written || !closed) && wasEmpty) platform::RemovePlayerFile(kDebugLog);
+  // A log the disk had no room for is not left behind empty. The log is
+  // where failures are told; its own have no place left to go.
+  if ((!written || !closed) && wasEmpty) (void)platform::RemovePlayerFile(kDebugLog);
 }
 
 }  // namespace
@@ -77,5 +78,6 @@ void AppendDebugLog(const char* line) {
 }
 
 void DeleteDebugLog() {
-  platform::RemovePlayerFile(kDebugLog);
+  // Nothing there yet is the usual case, and not a failure.
+  (void)platform::RemovePlayerFile(kDebugLog);
 }

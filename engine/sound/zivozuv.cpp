@@ -272,7 +272,7 @@ ERRORSTATUS Zivozuv::LoadWAVE(DiskData* disk, const char* path, _SOUNDHDR* out, 
       status = kReadFailed;
     }
   }
-  disk->CloseFile(&file);
+  (void)disk->CloseFile(&file);  // only read
   if (status != 0) return WaveFailed(status);
   out->channels = info.channels;
   out->samples_per_second = info.samples_per_second;

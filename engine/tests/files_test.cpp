@@ -105,7 +105,7 @@ TEST_F(DiskDataTest, OpenFilesAreTrackedUntilClosed) {
   ASSERT_EQ(disk_.CreateFileW("two.txt", &b), kOk);
   EXPECT_EQ(disk_.QueryOpenFileFirst()->file, b);
   EXPECT_EQ(b->Write("xy", 2), 2u);
-  disk_.CloseFile(&b);
+  EXPECT_EQ(disk_.CloseFile(&b), kOk);
   EXPECT_EQ(b, nullptr);
   EXPECT_EQ(disk_.QueryOpenFileFirst()->file, a);
   EXPECT_EQ(Read("two.txt"), "xy");

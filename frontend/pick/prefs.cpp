@@ -70,7 +70,7 @@ bool ReadPrefs() {
   }
   u8 bytes[kPrefsFileSize] = {};
   const std::size_t got = file.Read(bytes, sizeof bytes);
-  file.Close();
+  (void)file.Close();  // only read
   // Read into copies: a file that fails one field is refused whole.
   char company[kPrefsNameSize], ceo[kPrefsNameSize];
   std::memcpy(company, PrefsCompanyName, sizeof company);
@@ -115,7 +115,8 @@ bool SavePrefs() {
   if (open && !file.Close()) open = false;
   if (!written || !open) {
     // A full disk leaves no empty file behind.
-    if (fresh) platform::RemovePlayerFile(kPrefsFile);
+    // The line below tells of the failure either way.
+    if (fresh) (void)platform::RemovePlayerFile(kPrefsFile);
     const std::string problem = platform::PlayerFolderProblem();
     ReportPlayerFileProblem(
         (problem.empty() ? PrefsPath() + " cannot be written: check the folder's space and rights."

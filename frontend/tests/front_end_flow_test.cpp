@@ -227,7 +227,7 @@ TEST_F(FrontEndTest, TheMenuOpensTheLoadWindowAndLoadsTheLastGameWhole) {
   StartSinglePlayer(1);
   RunWeeks(3);
   Screens().SetMapMode(6);
-  ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("temp.sav", "AutoSave").ok());
   const u16 day = GameCalendar.dayCounter;
   ASSERT_NO_FATAL_FAILURE(QuitToTheMainMenu());
   EXPECT_NE(MapMode, 6);
@@ -252,7 +252,7 @@ TEST_F(FrontEndTest, AGameLoadedFirstKeepsItsDateAndPause) {
   SendPauseRequest();
   Frames(2);
   ASSERT_EQ(UiPaused, 1u);
-  ASSERT_EQ(WriteSavedGame("temp.sav", "AutoSave", nullptr), 0u);
+  ASSERT_TRUE(WriteSavedGame("temp.sav", "AutoSave").ok());
   const u16 day = GameCalendar.dayCounter;
   char saved[48];
   FrameWindows().date->Text(saved, sizeof saved);

@@ -160,10 +160,10 @@ bool LoadLastGame() {
   platform::File probe;
   // No autosave yet: the menu simply stays.
   if (!probe.OpenPlayerFile("temp.sav", platform::FileMode::kRead)) return false;
-  probe.Close();
-  std::string error;
-  if (LoadSavedGame("temp.sav", &error) != 0) {
-    ReportRefusedSavedGame(error);
+  (void)probe.Close();  // only read
+  const Outcome loaded = LoadSavedGame("temp.sav");
+  if (loaded.failed()) {
+    ReportRefusedSavedGame(RefusedLoadSentence("temp.sav", loaded.why()));
     return false;
   }
   return true;

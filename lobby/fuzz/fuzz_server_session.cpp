@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n > size - at) n = size - at;
     const std::string_view p(reinterpret_cast<const char*>(data + at), n);
     at += n;
-    auto deliver = [&](const Block& b) { server.Deliver(handles[k], b); };
+    // A connection the server dropped is seen at the next step's check.
+    auto deliver = [&](const Block& b) { (void)server.Deliver(handles[k], b); };
     auto byte = [&](std::size_t i) { return i < p.size() ? static_cast<u8>(p[i]) : u8{0}; };
     switch (kind) {
       case kConnect:
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         server.CloseUnconnected(handles[k]);
         break;
       case kRaw:
-        server.Deliver(handles[k], {reinterpret_cast<const u8*>(p.data()), p.size()});
+        (void)server.Deliver(handles[k], {reinterpret_cast<const u8*>(p.data()), p.size()});
         break;
       case kLogin:
         names[k] = std::string(p);

@@ -660,7 +660,9 @@ void LobbyServer::OnSubmitHighScore(Connection& c, const HighScoreEntry& entry) 
   }
   who->scored = true;
   HighScoreEntry kept = HighScoreEntry::Make(who->name, entry.score, entry.difficulty, entry.year);
-  if (InsertHighScore(&scores_, kept) >= 0) SaveScores();
+  // A table that cannot be written is logged by SaveScores; the table in
+  // memory is still served, and the next result tries the file again.
+  if (InsertHighScore(&scores_, kept) >= 0) (void)SaveScores();
 }
 
 void LobbyServer::Notice(Connection& c, std::string_view text) {

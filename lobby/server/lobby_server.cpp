@@ -288,8 +288,8 @@ void LobbyServer::Step(u32 nowMs, u32 waitMs) {
   if (buffered > peakBuffered_) peakBuffered_ = buffered;
 }
 
-void LobbyServer::Refuse(platform::SocketHandle s, u32 address, std::string_view notice,
-                         std::string_view reason) {
+void LobbyServer::TurnAwayConnection(platform::SocketHandle s, u32 address, std::string_view notice,
+                                     std::string_view reason) {
   Block line = EncodeChat(notice);
   std::size_t sent = 0;
   platform::SocketSend(s, line.data(), line.size(), &sent);
@@ -424,7 +424,7 @@ void LobbyServer::Accept() {
     if (s == platform::kNoSocket) return;
     std::string notice, reason;
     if (!Admit(peer.ip, &notice, &reason)) {
-      Refuse(s, peer.ip, notice, reason);
+      TurnAwayConnection(s, peer.ip, notice, reason);
       continue;
     }
     platform::SetSocketBuffers(s, kSocketBufferBytes, kSocketBufferBytes);
@@ -640,7 +640,9 @@ bool LobbyServer::SaveScores() {
     ok = f.Write(w.data(), w.size()) == w.size() && f.Flush();
     ok = f.Close() && ok;
     ok = ok && platform::RenameFile(temp, settings_.scoreFile);
-    if (!ok) platform::RemoveFile(temp);
+    // The line below tells of the failure; a copy that stays is only a
+    // stray file beside the table.
+    if (!ok) (void)platform::RemoveFile(temp);
   }
   if (!ok) {
     Log("cannot write the high-score file " + settings_.scoreFile +

@@ -63,7 +63,7 @@ struct Bucket {
     tokens = earned >= limit.burst - tokens ? limit.burst : tokens + earned;
     clockMs = tokens == limit.burst ? nowMs : clockMs + earned * limit.refillMs;
   }
-  bool Take(const RateLimit& limit, u32 nowMs) {
+  [[nodiscard]] bool Take(const RateLimit& limit, u32 nowMs) {
     Refill(limit, nowMs);
     if (tokens == 0) return false;
     --tokens;
@@ -162,7 +162,7 @@ struct ServerSettings {
 // VENDARIA_LOBBY_PORT (5027), VENDARIA_LOBBY_SCORES ("lobby.lst") and one
 // VENDARIA_LOBBY_* number for each limit (the list is in DEVELOPERS.md).
 // False with *error naming the setting when one cannot be used.
-bool SettingsFromEnvironment(ServerSettings* out, std::string* error);
+[[nodiscard]] bool SettingsFromEnvironment(ServerSettings* out, std::string* error);
 
 class LobbyServer {
  public:
@@ -174,7 +174,7 @@ class LobbyServer {
   // Loads the high scores (refusing entry by entry what a result could not
   // hold) and listens. False with *error saying what failed
   // (the address, the file) and what to do.
-  bool Start(std::string* error);
+  [[nodiscard]] bool Start(std::string* error);
   // Waits up to waitMs for traffic, then accepts, reads, handles, writes,
   // pings and drops. nowMs is a millisecond clock (wrapping).
   void Step(u32 nowMs, u32 waitMs);
@@ -194,8 +194,8 @@ class LobbyServer {
   // AttachUnconnected returns the connection's handle, 0 when the server
   // refused it (as it would refuse a peer); the others do nothing once the
   // connection is gone.
-  u32 AttachUnconnected(u32 address, u32 nowMs);
-  bool Deliver(u32 handle, std::span<const u8> bytes);
+  [[nodiscard]] u32 AttachUnconnected(u32 address, u32 nowMs);
+  [[nodiscard]] bool Deliver(u32 handle, std::span<const u8> bytes);
   void CloseUnconnected(u32 handle);
   std::vector<u8> TakeSent(u32 handle);
 
@@ -204,7 +204,7 @@ class LobbyServer {
   struct Game;
 
  private:
-  bool Admit(u32 address, std::string* notice, std::string* reason);
+  [[nodiscard]] bool Admit(u32 address, std::string* notice, std::string* reason);
   Connection& AddConnection(platform::SocketHandle s, u32 address);
   Connection* ByHandle(u32 handle);
   void Log(std::string_view text) const;
@@ -240,17 +240,18 @@ class LobbyServer {
   std::ptrdiff_t PlaceFor(u32 address, const std::vector<Holding>& list) const;
   // Makes a waiting place for a connection of the address when the queue is
   // full; false when its address holds as many places as any other.
-  bool MakeWaitingPlace(u32 address);
+  [[nodiscard]] bool MakeWaitingPlace(u32 address);
   void Accept();
-  void Refuse(platform::SocketHandle s, u32 address, std::string_view notice,
-              std::string_view reason);
+  void TurnAwayConnection(platform::SocketHandle s, u32 address, std::string_view notice,
+                          std::string_view reason);
   void Read(Connection& c);
   void Write(Connection& c);
   void Handle(Connection& c, std::span<const u8> block);
   void Drop(Connection& c, std::string_view reason);
   void Reap();
   // False (and the request ignored) when the user is over the limit.
-  bool Allow(Connection& c, Throttle& t, const RateLimit& limit, std::string_view warning);
+  [[nodiscard]] bool Allow(Connection& c, Throttle& t, const RateLimit& limit,
+                           std::string_view warning);
 
   // Messages of a logged-in user or a new connection.
   void OnLogin(Connection& c, const ClientMessage& m);
@@ -301,8 +302,8 @@ class LobbyServer {
   u16 NewGameId();
 
   // False with *error when the file is there but cannot be read.
-  bool LoadScores(std::string* error);
-  bool SaveScores();
+  [[nodiscard]] bool LoadScores(std::string* error);
+  [[nodiscard]] bool SaveScores();
 
   ServerSettings settings_;
   platform::SocketHandle listener_ = platform::kNoSocket;

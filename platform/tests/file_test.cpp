@@ -89,13 +89,13 @@ TEST_F(DataFolderTest, ReadWriteSeekTellLength) {
   EXPECT_EQ(f.Tell(), 6);
   EXPECT_FALSE(f.Seek(-1, platform::SeekFrom::kStart));
   EXPECT_EQ(f.Length(), 11);
-  f.Close();
+  EXPECT_TRUE(f.Close());
   EXPECT_EQ(Get("data.bin"), "hello_world");
 
   ASSERT_TRUE(f.Open("data.bin", platform::FileMode::kAppend));
-  f.Seek(0);
+  EXPECT_TRUE(f.Seek(0));
   f.Write("!", 1);
-  f.Close();
+  EXPECT_TRUE(f.Close());
   EXPECT_EQ(Get("data.bin"), "hello_world!");
 
   // Closed or missing files fail with the stated values.
@@ -126,7 +126,7 @@ TEST_F(DataFolderTest, RemoveRenameAndTempFiles) {
   ASSERT_TRUE(platform::CreateTempFile("SUB", &tmp, &name));
   EXPECT_EQ(platform::FolderPart(name), "SUB\\");
   EXPECT_EQ(tmp.Write("abc", 3), 3u);
-  tmp.Close();
+  EXPECT_TRUE(tmp.Close());
   platform::File again;
   std::string second;
   ASSERT_TRUE(platform::CreateTempFile("sub\\", &again, &second));

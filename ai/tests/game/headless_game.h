@@ -52,11 +52,11 @@ inline bool HasGameData() {
   return true;
 }
 
-inline u32 WatchHuman(u32, u8* message, u32 status, u32 size) {
-  if (status || !message || size < 2) return 1;
+inline LinkAnswer WatchHuman(u32, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return LinkAnswer::kNothing;
   const u16 id = static_cast<u16>(message[0] | message[1] << 8);
   plrPlayer.HandleCoreMessage(id, message + 2, size - 2, CoreWorldMap);
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 inline NetLink*& ClientLink() {
@@ -276,10 +276,12 @@ class Game {
   // the computer players' part when there is one.
   bool Load(std::span<const u8> bytes, std::size_t core) {
     const std::span<const u8> section = bytes.subspan(core);
-    const char* why = "";
-    if (!section.empty() && !driver_->CheckState(section, &why)) {
-      ADD_FAILURE() << why;
-      return false;
+    if (!section.empty()) {
+      const Outcome check = driver_->CheckState(section);
+      if (check.failed()) {
+        ADD_FAILURE() << check.why();
+        return false;
+      }
     }
     SetLoadLinkStartup(RestartWithClient);
     if (CoreLoadGame(bytes.first(core)) != 0) return false;

@@ -205,16 +205,17 @@ TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
       ByteWriter w;
       CoreSaveGame(w);
       ++saves;
-      if (CoreCheckSaveGame(w.bytes(), nullptr) != 0) {
+      if (CoreCheckSaveGame(w.bytes(), nullptr).failed()) {
         ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": "
                       << (refusals.empty() ? "refused" : refusals.back());
         break;
       }
       ByteWriter memory;
       ComputerPlayersSeam().SaveState(memory);
-      const char* why = "";
-      if (!ComputerPlayersSeam().CheckState(memory.bytes(), &why)) {
-        ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": " << why;
+      const Outcome memoryCheck = ComputerPlayersSeam().CheckState(memory.bytes());
+      if (memoryCheck.failed()) {
+        ADD_FAILURE() << "seed " << seed << " year " << GameCalendar.year << ": "
+                      << memoryCheck.why();
         break;
       }
     }

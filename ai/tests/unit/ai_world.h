@@ -29,11 +29,11 @@ inline std::vector<Request>& Requests() {
   return log;
 }
 
-inline u32 RecordRequest(u32, u8* message, u32 status, u32 size) {
-  if (status || !message || size < 2) return 1;
+inline LinkAnswer RecordRequest(u32, u8* message, u32 status, u32 size) {
+  if (status || !message || size < 2) return LinkAnswer::kNothing;
   Requests().push_back({static_cast<u16>(message[0] | message[1] << 8),
                         std::vector<u8>(message + 2, message + size)});
-  return 0;
+  return LinkAnswer::kTaken;
 }
 
 // A MSG_BUILD: region and kind.

@@ -52,8 +52,8 @@ TEST(SavedComputerMemory, ComesBackAsWrittenThroughTheSeam) {
 
   AIContext fresh;
   ComputerPlayerDriver driver(fresh);
-  const char* why = "";
-  ASSERT_TRUE(driver.CheckState(section, &why)) << why;
+  const Outcome check = driver.CheckState(section);
+  ASSERT_TRUE(check.ok()) << check.why();
   EXPECT_EQ(fresh.slots[1].lotteryYear, 0u) << "the check changed the memory";
   driver.LoadState(section);
   ByteWriter back;
@@ -64,7 +64,8 @@ TEST(SavedComputerMemory, ComesBackAsWrittenThroughTheSeam) {
 
   // A new process's memory, never run, is a memory the game can save.
   const AIContext unused;
-  EXPECT_TRUE(driver.CheckState(Section(unused), &why)) << why;
+  const Outcome unusedCheck = driver.CheckState(Section(unused));
+  EXPECT_TRUE(unusedCheck.ok()) << unusedCheck.why();
 }
 
 TEST(SavedComputerMemory, ADamagedPartIsRefusedByName) {
@@ -102,9 +103,9 @@ TEST(SavedComputerMemory, ADamagedPartIsRefusedByName) {
     AIContext kept;
     const std::vector<u8> before = Section(kept);
     ByteReader r(bad);
-    const char* why = "";
-    EXPECT_FALSE(ReadAIContext(r, &kept, &why));
-    EXPECT_STREQ(why, s.why);
+    const Outcome read = ReadAIContext(r, &kept);
+    EXPECT_TRUE(read.failed());
+    EXPECT_EQ(read.why(), s.why);
     EXPECT_EQ(Section(kept), before) << "a refused part changed the memory";
   }
 }

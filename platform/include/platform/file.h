@@ -36,15 +36,15 @@ class File {
 
   // Opens a game name; a File that is open is closed first.
   // Returns false when the name is refused or the file cannot be opened.
-  bool Open(std::string_view name, FileMode mode);
+  [[nodiscard]] bool Open(std::string_view name, FileMode mode);
   // Opens a file of the player's folder (player_folder.h): `name` is a plain
   // file name. False when the name is refused, the folder cannot be made or
   // the file cannot be opened.
-  bool OpenPlayerFile(std::string_view name, FileMode mode);
+  [[nodiscard]] bool OpenPlayerFile(std::string_view name, FileMode mode);
   bool is_open() const { return handle_ != nullptr; }
   // Returns false when buffered data could not be written (the file is
   // closed either way) or the File was not open.
-  bool Close();
+  [[nodiscard]] bool Close();
 
   // Return the number of bytes moved: fewer than asked at the end of the
   // file or on an error, 0 on a closed File.
@@ -52,13 +52,13 @@ class File {
   std::size_t Write(const void* data, std::size_t size);
   // Returns false on a closed File, an offset before the start, or an error.
   // Seeking past the end is allowed; a later write fills the gap with zeros.
-  bool Seek(std::int64_t offset, SeekFrom from = SeekFrom::kStart);
+  [[nodiscard]] bool Seek(std::int64_t offset, SeekFrom from = SeekFrom::kStart);
   // Position from the start; -1 on a closed File or an error.
   std::int64_t Tell();
   // Size in bytes, the position unchanged; -1 on a closed File or an error.
   std::int64_t Length();
   // Writes buffered data out; false on an error or a closed File.
-  bool Flush();
+  [[nodiscard]] bool Flush();
 
  private:
   bool OpenHostPath(const std::string& path, FileMode mode);
@@ -68,18 +68,18 @@ class File {
 
 // Deletes a file. Returns false when the name is refused or nothing was
 // deleted (also when it does not exist). Folders are not removed.
-bool RemoveFile(std::string_view name);
+[[nodiscard]] bool RemoveFile(std::string_view name);
 
 // Renames a file, replacing a file already called `to`. Returns false when a
 // name is refused or the rename fails (the source then stays as it was).
-bool RenameFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool RenameFile(std::string_view from, std::string_view to);
 
 // Creates a new, uniquely named, empty file in a folder of the data folder
 // ("" for the data folder itself) and opens it for writing. On success *name
 // receives its game name (folder part as given, then the new name) and *file
 // the open file. Returns false (both left unchanged) when the folder is
 // refused or the file cannot be created.
-bool CreateTempFile(std::string_view folder, File* file, std::string* name);
+[[nodiscard]] bool CreateTempFile(std::string_view folder, File* file, std::string* name);
 
 // Whether a game name is an existing file that can be opened for reading.
 bool FileExists(std::string_view name);
@@ -93,11 +93,11 @@ struct FileStampValue {
   std::int64_t changed = 0;  // nanoseconds of the file clock
   bool operator==(const FileStampValue&) const = default;
 };
-bool FileStamp(std::string_view name, FileStampValue* stamp);
+[[nodiscard]] bool FileStamp(std::string_view name, FileStampValue* stamp);
 
 // Creates a folder (and the folders above it). Returns false when the name is
 // refused or the folder does not exist afterwards.
-bool MakeFolder(std::string_view name);
+[[nodiscard]] bool MakeFolder(std::string_view name);
 
 // The absolute host path of the process's working folder; empty on failure.
 std::string CurrentFolder();

@@ -38,7 +38,7 @@ bool PlayerFileReadOnly(std::string_view name);
 // Renames a file of the player's folder over another (replacing it at once,
 // so a reader sees the old file or the new, never half of one), or deletes
 // one. False for a refused name or when the system refuses.
-bool RenamePlayerFile(std::string_view from, std::string_view to);
-bool RemovePlayerFile(std::string_view name);
+[[nodiscard]] bool RenamePlayerFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool RemovePlayerFile(std::string_view name);
 
 }  // namespace platform

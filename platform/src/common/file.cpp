@@ -70,7 +70,8 @@ bool Glob(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 File::~File() {
-  Close();
+  // Nobody is left to tell; a writer that needs to know closes first.
+  (void)Close();
 }
 
 File::File(File&& other) noexcept : handle_(other.handle_) {
@@ -79,7 +80,8 @@ File::File(File&& other) noexcept : handle_(other.handle_) {
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    Close();
+    // As in the destructor: the file given up is closed quietly.
+    (void)Close();
     handle_ = other.handle_;
     other.handle_ = nullptr;
   }
@@ -87,14 +89,16 @@ File& File::operator=(File&& other) noexcept {
 }
 
 bool File::Open(std::string_view name, FileMode mode) {
-  Close();
+  // As in the destructor: the file given up is closed quietly.
+  (void)Close();
   std::string path;
   if (!ResolvePath(name, &path)) return false;
   return OpenHostPath(path, mode);
 }
 
 bool File::OpenPlayerFile(std::string_view name, FileMode mode) {
-  Close();
+  // As in the destructor: the file given up is closed quietly.
+  (void)Close();
   if (!IsPlayerFileName(name)) return false;
   const std::string folder = PlayerFolder();
   if (folder.empty()) return false;

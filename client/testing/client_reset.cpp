@@ -36,6 +36,7 @@ void ResetClientForTests() {
   NewSalesExecYear = 0;
   SalesExecGrants = 0;
   SalesExecCameYear = 0;
+  SalesExecCameRegion = 0;
   SelectedRegion = kNoneRegion;
   MarkedRegion = kNoneRegion;
   MapMode = 1;

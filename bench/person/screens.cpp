@@ -41,9 +41,9 @@ constexpr u8 kGameBuilding[kBuildingKinds] = {BuildingKind::kProduction, Buildin
 
 // The words by which each warning's line is known, by cause.
 constexpr const char* kWarningWords[kWarningKinds] = {
-    "berproduktion: ",        "Lager knapp: ",    "Kein Geld mehr: ",
-    "Die Kasse wird knapp: ", "Forschung ruht: ", "ohne Arbeiter",
-    "Reichweite in ",         "Erkunden Sie ",    "dort ruht die Arbeit"};
+    "berproduktion: ",      "Lager knapp: ",  "Kein Geld mehr: ", "Die Kasse wird knapp: ",
+    "Forschung ruht: ",     "ohne Arbeiter",  "Reichweite in ",   "Erkunden Sie ",
+    "dort ruht die Arbeit", "ohne Ingenieure"};
 static_assert(kWarningKinds == static_cast<u32>(WarningCause::kCount));
 
 u32 Capacity(const OfficeRecord& o, u32 staffKind) {

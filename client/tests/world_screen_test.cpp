@@ -332,7 +332,7 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   for (u32 r = 2; r <= ClientRegionCount && r < kMirrorRegions; ++r)
     if (std::strlen(ClientRegionName(r)) > std::strlen(ClientRegionName(longest))) longest = r;
   OfficeRecord idle[2];
-  idle[0].level[BuildingKind::kProduction] = idle[1].level[BuildingKind::kProduction] = 1;
+  for (OfficeRecord& o : idle) o.level[BuildingKind::kProduction] = o.level[BuildingKind::kLab] = 1;
   OfficeRecord* savedOffices[kMirrorRegions];
   std::memcpy(savedOffices, plrPlayer.offices, sizeof savedOffices);
   std::fill(std::begin(plrPlayer.offices), std::end(plrPlayer.offices), nullptr);
@@ -492,6 +492,52 @@ TEST_F(WorldScreenTest, ATickerLineThatNamesARegionTakesTheMapThere) {
   EXPECT_EQ(CurrentScreen, Screen::kMain);
   EXPECT_EQ(SelectedRegion, offer.region);
   EXPECT_EQ(ShownMarkedRegion(), offer.region);
+}
+
+// The players' case: the ticker's rows changed after the picture was drawn
+// (a standing line whose cause ended though its line had left the ticker),
+// so a click meant for the exploration line hit the one below it.
+TEST_F(WorldScreenTest, AClickOnTheTickerActsOnTheLineDrawnUnderThePointer) {
+  StartSinglePlayer(1);
+  RunWeeks(1);
+  CorePaused = 1;
+  const OfferedResearch offer = CheapestResearch();
+  ASSERT_NE(offer.region, 0u);
+  ASSERT_TRUE(WarningShowing(WarningCause::kExploreIdle));
+  for (int i = 0; i < 10; ++i) AddNoticeLine(("Notiz " + std::to_string(i)).c_str());
+  Frames(1);
+  ShownNewsRow rows[3];
+  ASSERT_EQ(ShownNewsRows(3, rows), 3u);
+  u32 row = 2;  // the last row is the news'
+  for (u32 i = 0; i < 2; ++i)
+    if (std::strncmp(rows[i].text, "Erkunden Sie", 12) == 0) row = i;
+  ASSERT_LT(row, 2u) << "a standing row";
+  const u8 home = plrPlayer.HomeOfficeRegion();
+  SelectOffice(home);
+  // The exploration begins after the picture was drawn.
+  plrPlayer.researchRegion = static_cast<u8>(offer.region);
+  ReviewWarningCauses();
+  const u16 id = static_cast<u16>(TickerControl::kRow0 + row);
+  ClickButton(Main(), id);
+  EXPECT_EQ(SelectedRegion, offer.region) << "the line under the pointer";
+  // The next picture shows the rows as they stand, and the click follows.
+  SelectOffice(home);
+  ClickButton(Main(), id);
+  EXPECT_EQ(SelectedRegion, home) << "the line that took the row names none or the home";
+  // A laboratory without engineers has its row too.
+  OfficeRecord* office = plrPlayer.offices[home];
+  ASSERT_NE(office, nullptr);
+  const u8 lab = office->level[BuildingKind::kLab];
+  const u16 engineers = office->staff.count[StaffKind::kEngineers];
+  office->level[BuildingKind::kLab] = 1;
+  office->staff.count[StaffKind::kEngineers] = 0;
+  WarnOnce(WarningCause::kLabIdle);
+  Frames(1);
+  Save("ticker_lab_without_engineers");
+  office->level[BuildingKind::kLab] = lab;
+  office->staff.count[StaffKind::kEngineers] = engineers;
+  plrPlayer.researchRegion = kNoneRegion;
+  CorePaused = 0;
 }
 
 TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelectedUnits) {

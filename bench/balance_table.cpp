@@ -306,20 +306,7 @@ class SensiblePlayer {
         continue;
       if (!best || t.researchCost < TechnologyTable[best].researchCost) best = id;
     }
-    if (!best) return;
-    const TechRecord& t = TechnologyTable[best];
-    ResearchProject project;
-    if (p.design.installed) project.CopyFrom(p.design.installed);
-    const u32 attributes = std::min<u32>(Market->attributeCount, kAttributes);
-    for (u32 a = 1; a < attributes && a <= 6; ++a) {
-      const i64 v = i64{project.value[a]} + static_cast<i32>(t.ratingChange[a - 1]);
-      project.value[a] = static_cast<u32>(std::clamp<i64>(v, 1, UINT32_MAX));
-    }
-    CopyName(project.name, sizeof project.name, t.name);
-    project.cost = t.researchCost;
-    project.progress = 0;
-    project.id = best;
-    p.QueueResearch(&project);
+    if (best) person::QueueTechResearch(p, best);
   }
 
   // The sales analysis: where the product's reach is under 30 per cent,
@@ -687,13 +674,7 @@ GameResult PlayGame(u32 seed, u16 difficulty, u16 yearLimit) {
   RegisterCardServices(&events);
   std::fill(std::begin(Removed), std::end(Removed), false);
   CoreLinks[0]->callback = HearRemovals;
-  GameMode = GameModeKind::kSinglePlayer;
-  ResetWarningCauses();
-  ResetNewsTicker();
-  // The client's tables were sent before the link was watched: once more.
-  ResetRegionTables();
-  SendRegions(0);
-  SendSlots();
+  person::ResendStartTables();
   PlayerKind player;
   u32 scores[kCompanySlots] = {};
   u16 year = GameCalendar.year;

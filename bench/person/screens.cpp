@@ -18,6 +18,7 @@
 #include "queries.h"
 #include "requests/client_msg_ids.h"
 #include "screens/main_screen.h"
+#include "seams/front_end.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
@@ -282,6 +283,15 @@ bool Screens::OpenRegion(ScreenView& v, uint32_t r) const {
   return true;
 }
 
+void ResendStartTables() {
+  GameMode = GameModeKind::kSinglePlayer;
+  ResetWarningCauses();
+  ResetNewsTicker();
+  ResetRegionTables();
+  SendRegions(0);
+  SendSlots();
+}
+
 void Screens::CarryOut(const Orders& o) {
   Player& p = plrPlayer;
   for (const Orders::SetStaff& s : o.staff)
@@ -304,21 +314,23 @@ void Screens::CarryOut(const Orders& o) {
     (void)p.SendStartCampaign(static_cast<u16>(c.region), static_cast<u16>(c.medium),
                               UnitFlag::kPositive, c.focus, 0, GameCalendar.dayCounter, 0);
   for (const Orders::Card& c : o.cards) p.SendCardAction(kCardActionPlay, c.a, c.b, c.slot, c.id);
-  if (o.tech && o.tech < kTechRecords && !p.running && !p.queueCount) {
-    const TechRecord& t = TechnologyTable[o.tech];
-    ResearchProject project;
-    if (p.design.installed) project.CopyFrom(p.design.installed);
-    const u32 attributes = Market ? std::min<u32>(Market->attributeCount, kAttributes) : 0;
-    for (u32 a = 1; a < attributes && a <= 6; ++a) {
-      const i64 value = i64{project.value[a]} + static_cast<i32>(t.ratingChange[a - 1]);
-      project.value[a] = static_cast<u32>(std::clamp<i64>(value, 1, UINT32_MAX));
-    }
-    CopyName(project.name, sizeof project.name, t.name);
-    project.cost = t.researchCost;
-    project.progress = 0;
-    project.id = o.tech;
-    p.QueueResearch(&project);
+  if (o.tech && o.tech < kTechRecords && !p.running && !p.queueCount) QueueTechResearch(p, o.tech);
+}
+
+void QueueTechResearch(Player& p, u32 tech) {
+  const TechRecord& t = TechnologyTable[tech];
+  ResearchProject project;
+  if (p.design.installed) project.CopyFrom(p.design.installed);
+  const u32 attributes = Market ? std::min<u32>(Market->attributeCount, kAttributes) : 0;
+  for (u32 a = 1; a < attributes && a <= 6; ++a) {
+    const i64 value = i64{project.value[a]} + static_cast<i32>(t.ratingChange[a - 1]);
+    project.value[a] = static_cast<u32>(std::clamp<i64>(value, 1, UINT32_MAX));
   }
+  CopyName(project.name, sizeof project.name, t.name);
+  project.cost = t.researchCost;
+  project.progress = 0;
+  project.id = tech;
+  p.QueueResearch(&project);
 }
 
 }  // namespace person

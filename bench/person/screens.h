@@ -12,6 +12,8 @@
 
 #include "screen_view.h"
 
+class Player;
+
 namespace person {
 
 // What the screens read from a Core message the local player's link hears
@@ -19,6 +21,17 @@ namespace person {
 // slots, the date's warnings, the ticker's lines and the count of granted
 // executives, each from the client's own handler.
 void ClientTablesHear(const uint8_t* message, uint32_t size);
+
+// For a game whose local link is watched only once it has begun: a
+// single-player game with no warnings and an empty ticker, and the
+// client's tables of regions and slots sent once more.
+void ResendStartTables();
+
+// Queues the research of technology `tech` (a valid id) for p as the
+// research page prepares it: the installed design's values moved by the
+// technology's changes (each kept from 1 up), its name, cost and id. The
+// balance table's own players order research through it too.
+void QueueTechResearch(Player& p, uint32_t tech);
 
 class Screens {
  public:

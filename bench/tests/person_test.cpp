@@ -174,12 +174,7 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   ResetUiGameState();
   headless::Game game(7, 0, kDefaultFunding, 7);
   CoreLinks[0]->callback = Hear;
-  GameMode = GameModeKind::kSinglePlayer;
-  ResetWarningCauses();
-  ResetNewsTicker();
-  ResetRegionTables();
-  SendRegions(0);
-  SendSlots();
+  person::ResendStartTables();
   for (u32 week = 0; week < 20 && game.Week(); ++week) {
   }
   person::Screens screens;

@@ -21,6 +21,7 @@
 #include "shell/shell.h"
 #include "shell_driver.h"
 #include "tables/world_tables.h"
+#include "testing/client_reset.h"
 #include "testing/screen_stand_ins.h"
 
 // The player folder, made on the first call.
@@ -73,25 +74,7 @@ inline void EndFuzzGame() {
   GameShutdown();
   ShutdownKind = 0;
   ShutdownRequest = 0;
-  CurrentScreen = Screen::kFrontEnd;
-  // What a game leaves in the client's own state, as a fresh process has it.
-  UiPaused = 0;
-  ClientGameSpeed = 3;
-  ClientStartCash = 0;
-  DayCounter = 0;
-  RegionResearchDaysDone = 0;
-  TicksSinceDate = 0;
-  LowMoneyCountdown = 2;
-  NoMoneyCountdown = 2;
-  NewSalesExecYear = 0;
-  SelectedRegion = kNoneRegion;
-  MapMode = 1;
-  LastOfficeRegion = kNoneRegion;
-  for (u32 s = 0; s < kCompanySlots; ++s) {
-    ClientYearlyScores[s] = 0;
-    ResultsBlock[s] = PlayerResults{};
-    ClientPlayerSlots[s] = PlayerSlot{};
-    RivalColours[s] = 0;
-  }
-  ResetWorldTables();
+  // What a game leaves in the client's own state, as a fresh process has it;
+  // the screens and services installed at start stay.
+  ResetClientGameState();
 }

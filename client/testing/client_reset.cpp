@@ -9,24 +9,13 @@
 #include "tables/world_tables.h"
 #include "testing/core_reset.h"
 
-void ResetClientForTests() {
-  ResetCoreForTests();
-  // The values of client_state.cpp's definitions.
+void ResetClientGameState() {
   CurrentScreen = Screen::kFrontEnd;
   UiPaused = 0;
   ClientGameSpeed = 3;
   ClientStartCash = 0;
   GameUiActive = 0;
   PaletteResetPending = 0;
-  JoinTransport = 0x400;
-  EdgeScrollBits = 0;
-  EdgeScrollStep = 40;
-  ScrollKeyStep = 40;
-  EventPopupsEnabled = 1;
-  YearlyReportEnabled = 1;
-  MusicEnabled = 1;
-  MessageSpeed = 240;
-  MusicMood = 1;
   DayCounter = 0;
   RegionResearchDaysDone = 0;
   TicksPerGameDay = 1;
@@ -47,15 +36,29 @@ void ResetClientForTests() {
     ClientPlayerSlots[s] = PlayerSlot{};
     RivalColours[s] = 0;
   }
+  ResetWorldTables();
+  HoveredCardSlot = kNoHoveredCard;
+}
+
+void ResetClientForTests() {
+  ResetCoreForTests();
+  // The values of client_state.cpp's definitions.
+  ResetClientGameState();
+  JoinTransport = 0x400;
+  EdgeScrollBits = 0;
+  EdgeScrollStep = 40;
+  ScrollKeyStep = 40;
+  EventPopupsEnabled = 1;
+  YearlyReportEnabled = 1;
+  MusicEnabled = 1;
+  MessageSpeed = 240;
+  MusicMood = 1;
   std::memset(WorldName, 0, sizeof WorldName);
   std::memset(ClientMarketName, 0, sizeof ClientMarketName);
   std::memset(MapFileNames, 0, sizeof MapFileNames);
   MapFileCount = 0;
   std::memset(MarketFileNames, 0, sizeof MarketFileNames);
   MarketFileCount = 0;
-
-  ResetWorldTables();
-  HoveredCardSlot = kNoHoveredCard;
   SetWelcomeShown(false);
   // As in a fresh process no screens are installed: a fixture installs the
   // stand-ins or the real ones it tests.

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "accepting_transport.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
 #include "net/transport_modules.h"
@@ -67,14 +68,8 @@ class PeerLink : public NetLink {
 };
 
 // A joined peer whose frames wait until the Core polls its link.
-class PolledPeer : public NetLink {
+class PolledPeer : public PeerLink {
  public:
-  PolledPeer() : NetLink(NetLinkFlag::kHost | NetLinkFlag::kTcp | NetLinkFlag::kConnected) {}
-  u32 Send(u8*, u32 length, u32* sent) override {
-    if (sent) *sent = length;
-    return 0;
-  }
-  u32 SendBuffer(u32) override { return 0; }
   u32 QueryConnected() override { return failed ? 0 : 1; }
   u32 Receive(u8* buffer, u32 capacity, u32* received) override {
     *received = 0;
@@ -96,41 +91,6 @@ class PolledPeer : public NetLink {
   std::deque<std::vector<u8>> waiting;
   bool failed = false;
 };
-
-// The transport module of a hosted game: it hands over the peer that
-// connected last.
-NetLink* connecting = nullptr;
-u32 ModuleInit(u32* flags, char*, char*) {
-  *flags = NetLinkFlag::kHost;
-  return 0;
-}
-u32 ModuleUninit() {
-  return 0;
-}
-u32 ModuleInstance(NetLink** out, u32) {
-  *out = nullptr;
-  return 0;
-}
-u32 ModuleAccept(NetLink** out) {
-  *out = connecting;
-  connecting = nullptr;
-  return 0;
-}
-void UseFuzzTransport() {
-  TransportModuleLoader loader;
-  loader.load = [](const char* name) -> void* {
-    static int handle;
-    return std::strcmp(name, "NETTCPW") == 0 ? &handle : nullptr;
-  };
-  loader.symbol = [](void*, const char* entry) -> void* {
-    if (!std::strcmp(entry, "InitNetLinkDLL")) return reinterpret_cast<void*>(&ModuleInit);
-    if (!std::strcmp(entry, "UninitNetLinkDLL")) return reinterpret_cast<void*>(&ModuleUninit);
-    if (!std::strcmp(entry, "GetInstanceDLL")) return reinterpret_cast<void*>(&ModuleInstance);
-    if (!std::strcmp(entry, "AcceptConnections")) return reinterpret_cast<void*>(&ModuleAccept);
-    return nullptr;
-  };
-  SetTransportModuleLoader(loader);
-}
 
 // Cards as tokens the Core only holds and hands back: a hand can be dealt,
 // played and discarded without the card kinds (fuzz_card_actions plays
@@ -204,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InitCoreTables();
     InitCampaignDescriptions();
     RegisterCardServices(&hand);
-    UseFuzzTransport();
+    UseAcceptingTransport();
     return true;
   }();
   (void)tables;
@@ -254,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (polled && !running) {
     // Slot 2 is free until the peer is taken in.
     PlayerSlots[2].flags = 0;
-    connecting = peer;
+    AcceptingPeer = peer;
   }
   // Three cards in every company's hand: two it can pay for (their cost is
   // the resource it holds), one it cannot.
@@ -271,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const u32 sender = local ? 0 : 2;
 
   // The Core frees a peer it closes: slot 2's is used only while it holds it.
-  auto peerHeld = [&] { return peer && (connecting == peer || CoreLinks[2] == peer); };
+  auto peerHeld = [&] { return peer && (AcceptingPeer == peer || CoreLinks[2] == peer); };
   std::size_t at = 1;
   while (ServerActive && at + 2 <= size) {
     std::size_t n = data[at] | data[at + 1] << 8;
@@ -279,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (polled && n >= 0xFFFC) {
       if (n == 0xFFFE) platform::AdvanceClock(u64{SetupTimeoutMs() + 1} * 1000);
       if (n == 0xFFFD && peerHeld()) peer->failed = true;
-      if (n == 0xFFFC && !connecting) connecting = new PolledPeer;
+      if (n == 0xFFFC && !AcceptingPeer) AcceptingPeer = new PolledPeer;
       CoreStep();
       continue;
     }
@@ -298,10 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (polled && ServerActive) CoreStep();
 
   // A peer still waiting to connect was never the Core's.
-  if (connecting) {
-    if (connecting == peer) peer = nullptr;
-    delete connecting;
-    connecting = nullptr;
+  if (AcceptingPeer) {
+    if (AcceptingPeer == peer) peer = nullptr;
+    delete AcceptingPeer;
+    AcceptingPeer = nullptr;
   }
   if (ServerActive) {
     ShutdownServer(0);

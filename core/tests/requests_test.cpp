@@ -687,6 +687,23 @@ TEST(RequestHandlers, APeersNoticesToTheOthersAreBounded) {
 
 // A joined player's company name with control bytes would forge the host's
 // notices: "A\nThe server has retired.\n" read as a line of its own.
+// Slot slot's own request for the company name `name` (its bytes as sent,
+// up to the field's size), then the replies the Core's step sends after
+// polling.
+void RequestCompanyName(u32 slot, const std::string& name) {
+  char field[kNameSize] = {};
+  std::memcpy(field, name.data(), std::min(name.size(), std::size_t{kNameSize}));
+  W::Deliver(slot, Msg(ClientMsgId::kSetSlot)
+                       .U16(static_cast<u16>(slot))
+                       .U8(0)
+                       .Raw(field, kNameSize)
+                       .U8(0)
+                       .U8(0)
+                       .U8(0)
+                       .bytes());
+  SendHeldReplies();
+}
+
 TEST(RequestHandlers, APeersCompanyNameIsCleanInEveryNotice) {
   W world;
   W::MakePeer(2);
@@ -699,17 +716,7 @@ TEST(RequestHandlers, APeersCompanyNameIsCleanInEveryNotice) {
   } names[] = {{2, "A\nThe server has retired.\n", "AThe server has retired."},
                {3, "\x1B[2J  Nord \t  wind\x7F\r\x01", "[2J Nord wind"}};
   for (const auto& n : names) {
-    char field[kNameSize] = {};
-    std::memcpy(field, n.sent, std::strlen(n.sent));
-    W::Deliver(n.slot, Msg(ClientMsgId::kSetSlot)
-                           .U16(static_cast<u16>(n.slot))
-                           .U8(0)
-                           .Raw(field, kNameSize)
-                           .U8(0)
-                           .U8(0)
-                           .U8(0)
-                           .bytes());
-    SendHeldReplies();  // as the Core's step does after polling
+    RequestCompanyName(n.slot, n.sent);
     EXPECT_STREQ(PlayerSlots[n.slot].companyName, n.stored);
     // The slot table each player receives.
     auto slot = MessagesWithId(CoreMsgId::kSlot, 0);
@@ -741,17 +748,7 @@ TEST(RequestHandlers, ANamelessOrACopiedNameBecomesOneOfItsOwn) {
   CopyName(PlayerSlots[0].companyName, kNameSize, "A.C.M.E.Inc.");
   CopyName(PlayerSlots[1].companyName, kNameSize, "Pellarix");
   auto rename = [](u32 slot, const std::string& name) {
-    char field[kNameSize] = {};
-    std::memcpy(field, name.data(), std::min(name.size(), std::size_t{kNameSize}));
-    W::Deliver(slot, Msg(ClientMsgId::kSetSlot)
-                         .U16(static_cast<u16>(slot))
-                         .U8(0)
-                         .Raw(field, kNameSize)
-                         .U8(0)
-                         .U8(0)
-                         .U8(0)
-                         .bytes());
-    SendHeldReplies();
+    RequestCompanyName(slot, name);
     return std::string(PlayerSlots[slot].companyName);
   };
   const struct {

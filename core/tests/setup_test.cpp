@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "accepting_transport.h"
 #include "controls/list_box.h"
 #include "memory/mem_manager.h"
 #include "net/transport_modules.h"
@@ -67,25 +68,6 @@ class PeerLink : public NetLink {
   bool* deleted_;
 };
 
-PeerLink* pendingPeer = nullptr;
-
-u32 ModuleInit(u32* flags, char*, char*) {
-  *flags = 1;
-  return 0;
-}
-u32 ModuleUninit() {
-  return 0;
-}
-u32 ModuleInstance(NetLink** out, u32) {
-  *out = nullptr;
-  return 0;
-}
-u32 ModuleAccept(NetLink** out) {
-  *out = pendingPeer;
-  pendingPeer = nullptr;
-  return 0;
-}
-
 class RecordingClientSide : public ClientServices {
  public:
   LinkCallback MessageCallback() override { return RecordMessage; }
@@ -94,19 +76,7 @@ class RecordingClientSide : public ClientServices {
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TransportModuleLoader loader;
-    loader.load = [](const char* name) -> void* {
-      static int handle;
-      return std::strcmp(name, "NETTCPW") == 0 ? &handle : nullptr;
-    };
-    loader.symbol = [](void*, const char* entry) -> void* {
-      if (!std::strcmp(entry, "InitNetLinkDLL")) return reinterpret_cast<void*>(&ModuleInit);
-      if (!std::strcmp(entry, "UninitNetLinkDLL")) return reinterpret_cast<void*>(&ModuleUninit);
-      if (!std::strcmp(entry, "GetInstanceDLL")) return reinterpret_cast<void*>(&ModuleInstance);
-      if (!std::strcmp(entry, "AcceptConnections")) return reinterpret_cast<void*>(&ModuleAccept);
-      return nullptr;
-    };
-    SetTransportModuleLoader(loader);
+    UseAcceptingTransport();
     EXPECT_EQ(InitNetLink(0x411), kOk);
     SimWorld::ResetCoreGlobals();
     GameMode = GameModeKind::kHost;
@@ -140,7 +110,7 @@ class SetupTest : public ::testing::Test {
 
   PeerLink* Join(bool* deleted = nullptr) {
     PeerLink* peer = new PeerLink(deleted);
-    pendingPeer = peer;
+    AcceptingPeer = peer;
     AcceptNetworkPlayer();
     return peer;
   }

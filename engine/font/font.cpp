@@ -84,8 +84,8 @@ void Font::PutCharacter(i16 x, i16 y, u16 c, i16* width) {
     sprites_->PutSprite(x, gy, def_.book, static_cast<u16>(c + 256), 0, 0, nullptr);
 }
 
-void Font::PutString(i16 x, i16 y, const char* text, u32 tab) {
-  if (!active() || !text) return;
+template <typename Put>
+void Font::WalkPen(i16 x, const char* text, u32 tab, Put put) const {
   if (tab == 0) tab = 1;
   i32 pen = x;
   for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p) {
@@ -93,10 +93,17 @@ void Font::PutString(i16 x, i16 y, const char* text, u32 tab) {
       pen = x + ((pen - x) / static_cast<i32>(tab) + 1) * static_cast<i32>(tab);
       continue;
     }
-    i16 w = 0;
-    PutCharacter(static_cast<i16>(pen), y, *p, &w);
-    pen += w + def_.spacing;
+    pen += put(static_cast<i16>(pen), *p) + def_.spacing;
   }
+}
+
+void Font::PutString(i16 x, i16 y, const char* text, u32 tab) {
+  if (!active() || !text) return;
+  WalkPen(x, text, tab, [&](i16 pen, u8 c) {
+    i16 w = 0;
+    PutCharacter(pen, y, c, &w);
+    return w;
+  });
 }
 
 void Font::PutClippedString(i16 x, i16 y, i16 maxWidth, const char* text) {
@@ -146,17 +153,10 @@ void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow,
     const u16 shadowPixel = canvas->QueryPackedColor();
     canvas->SetColor(colour);
     const u16 facePixel = canvas->QueryPackedColor();
-    if (tab == 0) tab = 1;
-    i32 pen = x;
-    for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p) {
-      if (*p == 0x01) {
-        pen = x + ((pen - x) / static_cast<i32>(tab) + 1) * static_cast<i32>(tab);
-        continue;
-      }
-      PutShadowedCharacter(static_cast<i16>(pen), y, *p, colour, shadow, facePixel, shadowPixel,
-                           canvas);
-      pen += QueryCharWidth(*p) + def_.spacing;
-    }
+    WalkPen(x, text, tab, [&](i16 pen, u8 c) {
+      PutShadowedCharacter(pen, y, c, colour, shadow, facePixel, shadowPixel, canvas);
+      return QueryCharWidth(c);
+    });
     return;
   }
   if (canvas) canvas->SetColor(shadow);

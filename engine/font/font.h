@@ -63,6 +63,11 @@ class Font {
   SpriteManager* sprites() const { return sprites_; }
 
  private:
+  // Walks the pen along text from x: a 0x01 moves it to the next stop every
+  // tab pixels from x (0 taken as 1); every other glyph is put at the pen,
+  // which moves on by the width put returns and the spacing.
+  template <typename Put>
+  void WalkPen(i16 x, const char* text, u32 tab, Put put) const;
   [[nodiscard]] bool ShadowInOnePass(const char* text, int count, Canvas* canvas) const;
   // One glyph's shadow and face, the canvas's colour left at colour.
   void PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 facePixel,

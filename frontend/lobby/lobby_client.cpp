@@ -179,12 +179,15 @@ void LobbyClient::Poll(u8* scratch, std::size_t capacity) {
 bool LobbyClient::HandleBlock(std::span<const u8> block) {
   ServerMessage m;
   if (DecodeServerMessage(block, &m) != DecodeResult::kOk) return false;
+  const bool ownNameDue = ownNameNext_;
+  ownNameNext_ = false;
   switch (m.id) {
     case MSG_LOBBY_WELCOME:
       users_.assign(std::min(m.capacities[0], kMaxUsers), Free<LobbyUserRecord>());
       channels_.assign(std::min(m.capacities[1], kMaxChannels), Free<LobbyChannelRecord>());
       games_.assign(std::min(m.capacities[2], kMaxGames), Free<LobbyGameRecord>());
       ownId_ = kNoId;
+      ownNameNext_ = true;
       ClearLists();
       PrintLine(kChatNotice, "Welcome to Kestrane.Net");
       break;
@@ -220,20 +223,30 @@ bool LobbyClient::HandleBlock(std::span<const u8> block) {
     case MSG_LOBBY_USER_NAME_CHANGED: {
       LobbyUserRecord* u = m.number == kNoId ? nullptr : FindRecord(users_, m.number);
       std::string name = CutName(m.text);
+      // Our server names the own login right after its welcome, before any
+      // record: the id is ours and the name the one online play goes under
+      // (a taken name comes numbered). The player's own company name stays
+      // as chosen; the lobby's number is for the lobby alone.
+      if (ownNameDue && !u && m.number != kNoId && !name.empty()) {
+        ownId_ = m.number;
+        loginName_ = std::move(name);
+        break;
+      }
       if (!u || u->name == name) break;
       // Only the player's own login renames the player: the record of its
       // id, or before that is known, the rename its /nick asked for of the
       // record with its name. A stranger taking or leaving our name is
       // just another user.
-      const bool own = ownId_ != kNoId ? u->id == ownId_ && !nickWanted_.empty()
+      const bool own = ownId_ != kNoId ? u->id == ownId_
                                        : !loginName_.empty() && u->name == loginName_ &&
                                              !nickWanted_.empty() && SameText(name, nickWanted_);
       if (own) {
         ownId_ = u->id;
-        nickWanted_.clear();
         loginName_ = name;
-        if (companyName && companyNameSize > name.size())
+        // The company takes the name the player asked for with its /nick.
+        if (!nickWanted_.empty() && companyName && companyNameSize > name.size())
           std::memcpy(companyName, name.c_str(), name.size() + 1);
+        nickWanted_.clear();
       }
       u->name = std::move(name);
       ListsChanged();
@@ -286,6 +299,11 @@ bool LobbyClient::HandleBlock(std::span<const u8> block) {
       return false;
   }
   return true;
+}
+
+std::string LobbyClient::CompanyNameToPlay(std::string_view own) const {
+  if (LobbyLink && !loginName_.empty()) return loginName_;
+  return std::string(own);
 }
 
 void LobbyClient::ClearLists() {

@@ -120,9 +120,14 @@ class LobbyClient {
   std::string_view ChannelName() const { return channelName_; }
   u16 ChannelId() const { return channelId_; }
   const HighScoreTable& HighScores() const { return scores_; }
-  // The own name as the login carried it (31 characters, no outer blanks),
+  // The own name as the server named the login (a taken name numbered), or
+  // until it has, as the login carried it (31 characters, no outer blanks);
   // renamed with the server's rename: the name chat lines begin with.
   const std::string& LoginName() const { return loginName_; }
+  // The company name a game goes under: while the lobby link is open, the
+  // login's name, by which the lobby matches the host's results to the
+  // login that played; otherwise `own`.
+  std::string CompanyNameToPlay(std::string_view own) const;
   const std::array<ChatLine, kChatLineCount>& ChatLines() const { return chat_; }
   const std::string& LastError() const { return lastError_; }
   // "host:port" of the last Connect, for the player's dialog.
@@ -133,7 +138,8 @@ class LobbyClient {
   void (*onListsChanged)() = nullptr;
   void (*onChannelsChanged)() = nullptr;
   // The own company name: the login's name, renamed when the server renames
-  // the player's own login on its /nick.
+  // the player's own login on its /nick (not for the number a taken name
+  // gets).
   char* companyName = nullptr;
   std::size_t companyNameSize = 0;
   // The chat box's text width and how wide a text draws in its font; no
@@ -165,6 +171,8 @@ class LobbyClient {
   // rename showed it: only the own login's rename renames the player.
   std::string nickWanted_;
   u16 ownId_ = kNoId;
+  // The block after WELCOME, which may name the own login.
+  bool ownNameNext_ = false;
   bool lost_ = false;
 };
 

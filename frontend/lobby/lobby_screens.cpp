@@ -285,7 +285,7 @@ void LobbyScreen::CreateGame() {
   client.SendCreateGame();
   Hide(1);
   GameMode = GameModeKind::kHost;
-  NetSetGameName(PrefsCompanyName);
+  NetSetGameName(client.CompanyNameToPlay(PrefsCompanyName).c_str());
   DebugMessage("Calling LinkStartup (Starting the server)");
   if (LinkStartup() != 0) DebugError("The server cannot be started.");
   Moves().CommitPickSetup();

@@ -10,6 +10,7 @@
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "image/bitmap.h"
+#include "lobby/lobby_client.h"
 #include "memory/debug_log.h"
 #include "net/net_link.h"
 #include "pick/prefs.h"
@@ -204,7 +205,8 @@ void PickWindow::CommitSetup() {
   CopyNames();
   const u16 own = plrPlayer.index < kCompanySlots ? plrPlayer.index : 0;
   PlayerSlot& slot = ClientPlayerSlots[own];
-  CopyName(slot.companyName, kNameSize, PrefsCompanyName);
+  // Online, the lobby's name of the login, by which it takes the result.
+  CopyName(slot.companyName, kNameSize, lobby::Lobby.CompanyNameToPlay(PrefsCompanyName).c_str());
   slot.specialisation = static_cast<u8>(PrefsSpecialisation);
   plrPlayer.SendSlot(ClientPlayerSlots);
   plrPlayer.SendColour(static_cast<u16>(PrefsColour));

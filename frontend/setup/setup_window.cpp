@@ -16,6 +16,7 @@
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
+#include "lobby/lobby_client.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "pick/prefs.h"
@@ -429,7 +430,8 @@ void SetupWindow::Refresh() {
     return;
   firstRefreshPending = 0;
   PlayerSlot& mine = ClientPlayerSlots[plrPlayer.index];
-  CopyName(mine.companyName, kNameSize, PrefsCompanyName);
+  // Online, the lobby's name of the login, by which it takes the result.
+  CopyName(mine.companyName, kNameSize, lobby::Lobby.CompanyNameToPlay(PrefsCompanyName).c_str());
   names[plrPlayer.index]->SetText(mine.companyName);
   mine.specialisation = static_cast<u8>(PrefsSpecialisation & 0xFF);
   plrPlayer.SendSlot(ClientPlayerSlots);
@@ -482,7 +484,9 @@ void SetupWindow::ShowTakenFunding() {
 }
 
 void SetupWindow::SetOwnNameEditable(int on) {
-  names[OwnRow()]->SetReadOnly(on ? 0 : 1);
+  // An online game's company keeps the lobby's name of the login: the lobby
+  // matches the host's results to the login by it.
+  names[OwnRow()]->SetReadOnly(on && !LobbyLink ? 0 : 1);
   names[OwnRow()]->Invalidate();
 }
 

@@ -51,6 +51,7 @@ class SetupWindow : public MWin {
   // Opens the window for GameMode; nothing while it is shown.
   void Open();
   void Refresh();
+  // The own name entry editable (never in an online game) or read only.
   void SetOwnNameEditable(int on);
   // Changes allowed again, the own name editable, the window closed.
   void Reset();

@@ -13,6 +13,7 @@
 #include "controls/list_box.h"
 #include "controls/scroll_bar.h"
 #include "lobby_server.h"
+#include "lobby_test_client.h"
 #include "memory/mem_manager.h"
 #include "net/msg_buffers.h"
 #include "net/net_link.h"
@@ -98,10 +99,12 @@ TEST(LobbyClientLists, OnlyARenameOfTheOwnLoginRenamesTheCompany) {
   EXPECT_STREQ(own, "Ada2");
 }
 
-// The server named us "Südhandel GmbH (2)": the user it calls "Südhandel
-// GmbH" is a stranger, and its rename changes nothing of ours, whatever
-// name it takes, while no /nick of ours waits.
-TEST(LobbyClientLists, AStrangersRenameToOrFromOurNameChangesNothingOfOurs) {
+// The server named us "Südhandel GmbH (2)", right after its welcome: that
+// is the name we go by online, while the company keeps its own. The user
+// it calls "Südhandel GmbH" is a stranger, and its rename changes nothing
+// of ours, whatever name it takes, nor does a later word about an id
+// nobody holds.
+TEST(LobbyClientLists, TheServersNameOfOurLoginIsOursAndAStrangersRenameChangesNothing) {
   char own[100] =
       "S\xFC"
       "dhandel GmbH";
@@ -111,6 +114,9 @@ TEST(LobbyClientLists, AStrangersRenameToOrFromOurNameChangesNothingOfOurs) {
   c.companyNameSize = sizeof own;
   c.SendLogin();
   ASSERT_TRUE(c.HandleBlock(EncodeWelcome(4, 1, 1)));
+  ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(2, ours + " (2)")));
+  EXPECT_EQ(c.LoginName(), ours + " (2)");
+  EXPECT_EQ(c.UserCount(), 0);
   const LobbyUserRecord users[] = {User(1, ours), User(2, ours + " (2)")};
   ASSERT_TRUE(c.HandleBlock(EncodeChannelEntered("Lobby", 8, users)));
   for (const char* renamed : {"Gehackt AG", "Bo"}) {
@@ -119,7 +125,19 @@ TEST(LobbyClientLists, AStrangersRenameToOrFromOurNameChangesNothingOfOurs) {
   }
   ASSERT_TRUE(c.HandleBlock(EncodeUserNameChanged(3, "Gehackt AG")));
   EXPECT_EQ(std::string(own), ours);
-  EXPECT_EQ(c.LoginName(), ours);
+  EXPECT_EQ(c.LoginName(), ours + " (2)");
+  // No link: a game goes under the company's own name.
+  EXPECT_EQ(c.CompanyNameToPlay(own), ours);
+
+  // A server that does not name us leaves the name the login carried.
+  LobbyClient old;
+  old.companyName = own;
+  old.companyNameSize = sizeof own;
+  old.SendLogin();
+  ASSERT_TRUE(old.HandleBlock(EncodeWelcome(4, 1, 1)));
+  ASSERT_TRUE(old.HandleBlock(EncodeChannelEntered("Lobby", 8, users)));
+  ASSERT_TRUE(old.HandleBlock(EncodeUserNameChanged(3, "Gehackt AG")));
+  EXPECT_EQ(old.LoginName(), ours);
 }
 
 TEST(LobbyClientChat, LongLinesBreakBeforeTheLastBlankWithinReach) {
@@ -337,6 +355,60 @@ TEST_F(LobbyLoopback, ChatLinesCarryTheOwnNameOnce) {
   client.SendChat("Moin");
   ASSERT_TRUE(StepUntil([&] { return last().ends_with("Moin"); }));
   EXPECT_EQ(last(), "Nord AG: Moin");
+}
+
+// A squatter logged in first with our name: the server numbers us, and we
+// go by that name online, so the host's result for the company we play is
+// ours, and the squatter, who named the game at once, gets nothing. Each
+// party speaks from a network of its own.
+TEST_F(LobbyLoopback, ASquatterFirstWithOurNameGetsNothingOfOurResult) {
+  std::snprintf(own, sizeof own, "%s", "Nordwind AG");
+  testing::TestClient squatter(server->Address(), 0, 0x7F140001);  // 127.20.0.1
+  testing::TestClient host(server->Address(), 0, 0x7F1E0001);      // 127.30.0.1
+  auto step = [&](auto done) {
+    return StepUntil([&] {
+      squatter.Poll();
+      host.Poll();
+      return done();
+    });
+  };
+  squatter.Login("Nordwind AG");
+  ASSERT_TRUE(step([&] { return server->UserCount() == 1; }));
+  host.Login("Gastgeber AG");
+  ASSERT_TRUE(step([&] { return server->UserCount() == 2; }));
+  ASSERT_EQ(client.Connect(), 0) << client.LastError();
+  client.SendLogin();
+  ASSERT_TRUE(step([&] { return client.UserCount() == 3; }));
+  EXPECT_EQ(client.LoginName(), "Nordwind AG (2)");
+  EXPECT_EQ(client.CompanyNameToPlay(own), "Nordwind AG (2)");
+  EXPECT_STREQ(own, "Nordwind AG");
+  client.SendChat("Moin");
+  ASSERT_TRUE(step([&] { return std::string(client.ChatLines().back().text).ends_with("Moin"); }));
+  EXPECT_STREQ(client.ChatLines().back().text, "Nordwind AG (2): Moin");
+
+  host.Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+  ASSERT_TRUE(step([&] { return client.GameCount() == 1; }));
+  u16 game = kNoId;
+  for (const LobbyGameRecord& g : client.Games())
+    if (g.id != kNoId) game = g.id;
+  squatter.Send(EncodeJoinGame(game));
+  ASSERT_TRUE(step([&] { return squatter.Take(MSG_LOBBY_USER_FLAG_SET) != nullptr; }));
+  client.SendJoinGame(game);
+  auto inGame = [&](const std::string& name) {
+    for (const LobbyUserRecord& u : client.Users())
+      if (u.id != kNoId && u.name == name) return (u.flags & kUserInGame) != 0;
+    return false;
+  };
+  ASSERT_TRUE(step([&] { return inGame("Nordwind AG (2)"); }));
+  EXPECT_TRUE(inGame("Nordwind AG"));
+  host.Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
+  ASSERT_TRUE(step([&] { return client.FindGame(game)->flags & kGameInProgress; }));
+  host.Send(
+      EncodeSubmitHighScore(HighScoreEntry::Make(client.CompanyNameToPlay(own), 442752, 1, 0)));
+  ASSERT_TRUE(step([&] { return server->HighScores()[0].score != 0; }));
+  EXPECT_EQ(server->HighScores()[0].Name(), "Nordwind AG (2)");
+  EXPECT_EQ(server->HighScores()[0].score, 442752u);
+  EXPECT_EQ(server->HighScores()[1].score, 0u);
 }
 
 TEST_F(LobbyLoopback, AnnouncementOpensAndClosesItsOwnConnection) {

@@ -10,6 +10,7 @@
 // two. Disabled here, as each half needs the other and the server.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "intro/intro_window.h"
 #include "lobby/lobby_client.h"
 #include "lobby/lobby_screens.h"
+#include "lobby_test_client.h"
 #include "net/net_link.h"
 #include "net/transport_modules.h"
 #include "offices/welcome_window.h"
@@ -125,6 +127,7 @@ class OnlineGameTest : public FrontEndTest {
     while (!done()) {
       if (!open_ || std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (alongside_) alongside_();
       Frames(1);
       // Whole years would stop at the yearly report.
       YearlyReportEnabled = 0;
@@ -156,6 +159,8 @@ class OnlineGameTest : public FrontEndTest {
     ClickAt(window->channels, 20, 7 + 14 * line);
     EXPECT_TRUE(window->hidden());
   }
+  // What runs beside the frames (another party's link).
+  std::function<void()> alongside_;
   // Through the results screen (or the notice of the lost game) back to
   // the lobby.
   bool BackToLobby() {
@@ -321,6 +326,117 @@ TEST_F(OnlineGameTest, DISABLED_Join) {
   LobbyLink = nullptr;
   link->Disconnect();
   NetLink::Release(link);
+}
+
+// A squatter, on a network of its own, logs in with the joiner's name
+// before him and names the host's game at once. The joiner is numbered and
+// plays under the lobby's name of his login, so his result is his. Each half
+// runs beside the other as the pair above does.
+const std::string kNumberedJoiner = kJoiner + " (2)";
+
+TEST_F(OnlineGameTest, DISABLED_SquattedHost) {
+  const FrontEndWindowSet& w = TestFrontEndWindows();
+  u16 port = 0;
+  platform::SocketHandle reserved = ReservePort(&port);
+  UseGamePort(port);
+  GoOnline(kHost);
+  const u16 lobbyPort = static_cast<u16>(std::stoi(platform::NetSetting("VENDARIA_LOBBY_PORT")));
+  lobby::testing::TestClient squatter({kLoopback, lobbyPort}, 0, 0x7F140001);  // 127.20.0.1
+  ASSERT_TRUE(squatter.connected());
+  u16 squatted = lobby::kNoId;
+  alongside_ = [&] {
+    squatter.Poll();
+    for (const lobby::ServerMessage& m : squatter.received()) {
+      if (m.id == lobby::MSG_LOBBY_PING) squatter.Send(lobby::EncodeEmpty(lobby::MSG_LOBBY_PING));
+      // Every new game named at once.
+      if (m.id == lobby::MSG_LOBBY_GAME_ADDED && squatted == lobby::kNoId) {
+        squatted = m.games[0].id;
+        squatter.Send(lobby::EncodeJoinGame(squatted));
+      }
+    }
+    squatter.Clear();
+  };
+  squatter.Login(kJoiner);
+  ASSERT_TRUE(FramesUntil([] { return UserNames() == kHost + ";" + kJoiner + ";"; }))
+      << UserNames();
+  std::cout << "ONLINE" << std::endl;
+  ASSERT_TRUE(FramesUntil([] { return ListedUser(kNumberedJoiner) != nullptr; })) << UserNames();
+  SayAndSee(kHost, "PORT " + std::to_string(port));
+
+  platform::CloseSocket(reserved);
+  Press(w.lobby, LobbyScreenId::kCreate);
+  ASSERT_EQ(ModalWindow, w.setup);
+  Click(w.setup->slotButtons[1]);
+  Click(w.setup->slotButtons[1]);
+  for (u32 s = 2; s < kCompanySlots; ++s)
+    if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
+  // The joiner's company has the lobby's name of his login.
+  u16 joined = 0;
+  ASSERT_TRUE(FramesUntil([&] {
+    for (u16 s = 1; s < kCompanySlots; ++s)
+      if ((PlayerSlots[s].flags & PlayerSlotFlag::kActive) &&
+          std::string(PlayerSlots[s].companyName) == kNumberedJoiner)
+        joined = s;
+    return joined != 0;
+  })) << "nobody joined";
+  // The squatter is in the game too, as the lobby sees it, before the start.
+  ASSERT_TRUE(FramesUntil([&] {
+    const lobby::LobbyUserRecord* u = ListedUser(kJoiner);
+    return squatted != lobby::kNoId && u && (u->flags & lobby::kUserInGame);
+  })) << "the squatter never named the game";
+  Click(w.setup->ready);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
+  const u16 day = GameCalendar.dayCounter;
+  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 7; }));
+  ASSERT_NE(Companies[joined], nullptr);
+  ASSERT_NE(Companies[0], nullptr);
+  Companies[joined]->grossIncome = 2000000;
+  Companies[0]->grossIncome = 1000000;
+  SayAndSee(kHost, "AUFGEBEN");
+  ASSERT_TRUE(FramesUntil([&] { return ServerActive == 0; })) << "the game went on";
+  ASSERT_TRUE(BackToLobby()) << "not back in the lobby";
+  ASSERT_TRUE(FramesUntil([] { return InOnlineTable(kHost) && InOnlineTable(kNumberedJoiner); }))
+      << "the results are not in the online table";
+  // The squatter, who took part as the lobby saw it, has nothing.
+  EXPECT_FALSE(InOnlineTable(kJoiner));
+  alongside_ = nullptr;
+}
+
+TEST_F(OnlineGameTest, DISABLED_SquattedJoin) {
+  const FrontEndWindowSet& w = TestFrontEndWindows();
+  GoOnline(kJoiner);
+  // Numbered for the lobby, while the company keeps its own name.
+  ASSERT_TRUE(FramesUntil([] { return lobby::Lobby.LoginName() == kNumberedJoiner; }))
+      << lobby::Lobby.LoginName();
+  EXPECT_EQ(std::string(w.pick->CompanyName()), kJoiner);
+  ASSERT_TRUE(FramesUntil([] { return Said(kHost, "PORT "); })) << Chat();
+  const std::string chat = Chat();
+  const u16 port = static_cast<u16>(std::stoi(chat.substr(chat.find(kHost + ": PORT ") + 15)));
+  UseGamePort(port);
+  ASSERT_TRUE(FramesUntil([] { return ListedGame(kHost) != nullptr; }));
+  ASSERT_EQ(w.lobby->games->SelectItem(ListedGame(kHost)->id, 0), 1);
+  ASSERT_TRUE(FramesUntil([&] {
+    Press(w.lobby, LobbyScreenId::kJoin);
+    return ModalWindow == w.setup;
+  })) << Chat();
+  ASSERT_TRUE(FramesUntil([&] {
+    return plrPlayer.index != 0 && w.setup->firstRefreshPending == 0;
+  })) << "no slot from the host";
+  // The name stays the lobby's: typing another changes nothing.
+  TextEntry* name = w.setup->names[plrPlayer.index];
+  EXPECT_STREQ(name->GetText(), kNumberedJoiner.c_str());
+  Type(name, kJoiner.c_str());
+  EXPECT_STREQ(name->GetText(), kNumberedJoiner.c_str());
+  EXPECT_EQ(std::string(ClientPlayerSlots[plrPlayer.index].companyName), kNumberedJoiner);
+  Save("frontend_online_squatted_setup");
+  Click(w.setup->ready);
+  ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
+  ASSERT_TRUE(FramesUntil([] { return Said(kHost, "AUFGEBEN"); })) << Chat();
+  SendRetireRequest(plrPlayer.index);
+  ASSERT_TRUE(BackToLobby()) << "not back in the lobby";
+  ASSERT_TRUE(FramesUntil([] { return InOnlineTable(kNumberedJoiner); }))
+      << "the result is not in the online table";
+  EXPECT_FALSE(InOnlineTable(kJoiner));
 }
 
 }  // namespace

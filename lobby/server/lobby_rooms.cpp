@@ -185,6 +185,11 @@ void LobbyServer::OnLogin(Connection& c, const ClientMessage& m) {
   LogAbout(c.address, ForLog(c.name) + " logged in from " + FormatAddress(c.address));
   Queue(c,
         EncodeWelcome(settings_.userCapacity, settings_.channelCapacity, settings_.gameCapacity));
+  // Next, before any record reaches it, its own id and the name it has
+  // here: a client that plays online under that name has its results
+  // matched to this login, whoever logged in first with the name it sent.
+  // A client that keeps no record of the id yet changes nothing.
+  Queue(c, EncodeUserNameChanged(c.userId, c.name));
   SendLists(c);
   if (!refusal.empty()) {
     Notice(c, refusal + "you are " + c.name + ".");

@@ -340,6 +340,20 @@ class Crowd {
       c->Clear();
     }
   }
+  // Steps the server, reading everyone after each step.
+  void Settle(int steps) {
+    for (int i = 0; i < steps; ++i) {
+      rig_.Pump(1);
+      ReadAll();
+    }
+  }
+  // After every 25th login of a loop, ten steps for the server to take
+  // them in before more come.
+  void PaceLogins(u32 n) {
+    if (n % 25 != 24) return;
+    for (int i = 0; i < 10; ++i) rig_.Pump(1);
+    ReadAll();
+  }
   std::size_t Open() const {
     std::size_t n = 0;
     for (const auto& c : clients_) n += c->closed() ? 0 : 1;
@@ -377,15 +391,9 @@ TEST(LobbyAttack, AThousandNetworksFillTheListsAndNewcomersAndAHouseholdStillGet
     TestClient& c = crowd.Add(AttackerAt(n), "Crowd " + std::to_string(n));
     c.Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
     c.Send(EncodeClientText(MSG_LOBBY_ENTER_CHANNEL, "Room " + std::to_string(n)));
-    if (n % 25 == 24) {
-      for (int i = 0; i < 10; ++i) rig.Pump(1);
-      crowd.ReadAll();
-    }
+    crowd.PaceLogins(n);
   }
-  for (int i = 0; i < 50; ++i) {
-    rig.Pump(1);
-    crowd.ReadAll();
-  }
+  crowd.Settle(50);
   const std::size_t usersFull = rig.server().UserCount();
   const long residentFull = ResidentKb();
   auto createBoth = [&](TestClient& c, const std::string& room) {
@@ -416,10 +424,7 @@ TEST(LobbyAttack, AThousandNetworksFillTheListsAndNewcomersAndAHouseholdStillGet
   TestClient second(rig.address(), 0, Loopback(0, 0, 1));
   second.Login("Haushalt Zwei");
   const bool secondIn = Welcomed(rig, second) && createBoth(second, "Familie");
-  for (int i = 0; i < 50; ++i) {
-    rig.Pump(1);
-    crowd.ReadAll();
-  }
+  crowd.Settle(50);
   EXPECT_EQ(welcomed, kNewcomers);
   EXPECT_EQ(created, kNewcomers);
   EXPECT_TRUE(firstIn);
@@ -443,15 +448,9 @@ TEST(LobbyAttack, ABusyChannelHearsASpeakerWhoCameAfterItsCrowd) {
   constexpr u32 kSpeakers = 250;
   for (u32 n = 0; n < kSpeakers; ++n) {
     crowd.Add(AttackerAt(n), "Talk " + std::to_string(n));
-    if (n % 25 == 24) {
-      for (int i = 0; i < 10; ++i) rig.Pump(1);
-      crowd.ReadAll();
-    }
+    crowd.PaceLogins(n);
   }
-  for (int i = 0; i < 50; ++i) {
-    rig.Pump(1);
-    crowd.ReadAll();
-  }
+  crowd.Settle(50);
   TestClient late(rig.address(), 0, Loopback(2, 0, 1));
   late.Login("Late Speaker");
   EXPECT_TRUE(Welcomed(rig, late));
@@ -503,15 +502,9 @@ TEST(LobbyAttack, AWhisperCrowdIsHeldToItsReadersBudget) {
   EXPECT_TRUE(Welcomed(rig, target));
   for (u32 n = 0; n < 300; ++n) {
     crowd.Add(AttackerAt(n / 6, 1 + n % 6), "Psst " + std::to_string(n));
-    if (n % 25 == 24) {
-      for (int i = 0; i < 10; ++i) rig.Pump(1);
-      crowd.ReadAll();
-    }
+    crowd.PaceLogins(n);
   }
-  for (int i = 0; i < 50; ++i) {
-    rig.Pump(1);
-    crowd.ReadAll();
-  }
+  crowd.Settle(50);
   target.Poll();
   target.Clear();
   std::size_t whispers = 0, bytes = 0;

@@ -141,6 +141,41 @@ TEST_F(CrowdTest, ASquatterWithTheJoinersLoginNameGetsNothingOfTheJoinersResult)
       "result of the game already"));
 }
 
+// The squatter logged in first: the joiner is the one numbered, is told so
+// before any record, and plays under the name told, so the host's game
+// names its result by it.
+TEST_F(CrowdTest, ASquatterThatLoggedInFirstGetsNothingOfTheNumberedJoinersResult) {
+  ServerSettings s = Logged();
+  s.yearMs = 0;
+  Restart(s);
+  auto host = LogIn(kHousehold, "Gastgeber AG");
+  auto squatter = LogIn(Attacker(2), "Nordwind AG");
+  auto joiner = LogIn(Attacker(3), "Nordwind AG");
+  const std::vector<ServerMessage> told = joiner->Take();
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_EQ(told[0].id, MSG_LOBBY_WELCOME);
+  ASSERT_EQ(told[1].id, MSG_LOBBY_USER_NAME_CHANGED);
+  const std::string played = told[1].text;
+  EXPECT_EQ(played, "Nordwind AG (2)");
+  host->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+  server_->Step(now_, 0);
+  u16 game = kNoId;
+  for (const ServerMessage& m : squatter->Take())
+    if (m.id == MSG_LOBBY_GAME_ADDED) game = m.games[0].id;
+  ASSERT_NE(game, kNoId);
+  squatter->Send(EncodeJoinGame(game));
+  server_->Step(now_, 0);
+  joiner->Send(EncodeJoinGame(game));
+  server_->Step(now_, 0);
+  host->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
+  server_->Step(now_, 0);
+  host->Send(EncodeSubmitHighScore(HighScoreEntry::Make(played, 442752, 1, 3)));
+  server_->Step(now_, 0);
+  EXPECT_EQ(server_->HighScores()[0].Name(), "Nordwind AG (2)");
+  EXPECT_EQ(server_->HighScores()[0].score, 442752u);
+  EXPECT_EQ(server_->HighScores()[1].score, 0u);
+}
+
 TEST_F(CrowdTest, AForgedYearZeroScoreIsRefusedAndAPairOfNetworksPostsAtABoundedRate) {
   ServerSettings s = Logged();
   s.yearMs = 0;

@@ -13,13 +13,19 @@ namespace {
 TEST_F(LobbyServerTest, LoginSendsTheCapacitiesThenTheListsAndAnnouncesTheUser) {
   auto a = LoggedIn("Ace");
   std::vector<u16> ids = Ids(a->received());
-  ASSERT_GE(ids.size(), 4u);
-  EXPECT_EQ(std::vector<u16>(ids.begin(), ids.begin() + 4),
-            (std::vector<u16>{MSG_LOBBY_WELCOME, MSG_LOBBY_CHANNEL_LIST, MSG_LOBBY_CHANNEL_ENTERED,
-                              MSG_LOBBY_GAME_LIST}));
+  ASSERT_GE(ids.size(), 5u);
+  EXPECT_EQ(
+      std::vector<u16>(ids.begin(), ids.begin() + 5),
+      (std::vector<u16>{MSG_LOBBY_WELCOME, MSG_LOBBY_USER_NAME_CHANGED, MSG_LOBBY_CHANNEL_LIST,
+                        MSG_LOBBY_CHANNEL_ENTERED, MSG_LOBBY_GAME_LIST}));
   ServerMessage welcome = a->received()[0];
   EXPECT_EQ(welcome.capacities, (std::array<u16, 3>{400, 400, 390}));
-  ServerMessage channels = a->received()[1];
+  // Before any record, the login's own id and name.
+  ServerMessage self = a->received()[1];
+  EXPECT_EQ(self.text, "Ace");
+  ASSERT_EQ(a->received()[3].users.size(), 1u);
+  EXPECT_EQ(self.number, a->received()[3].users[0].id);
+  ServerMessage channels = a->received()[2];
   ASSERT_EQ(channels.channels.size(), 1u);
   EXPECT_EQ(channels.channels[0].name, "Lobby");
   EXPECT_TRUE(channels.channels[0].id & kChannelGamesAllowed);
@@ -27,6 +33,9 @@ TEST_F(LobbyServerTest, LoginSendsTheCapacitiesThenTheListsAndAnnouncesTheUser) 
 
   // A second user with the same name is told the name it got; both see both.
   auto b = LoggedIn("ace");
+  auto named = b->Take(MSG_LOBBY_USER_NAME_CHANGED);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->text, "ace (2)");
   auto entered = b->Take(MSG_LOBBY_CHANNEL_ENTERED);
   ASSERT_TRUE(entered);
   EXPECT_EQ(entered->text, "Lobby");
@@ -34,6 +43,7 @@ TEST_F(LobbyServerTest, LoginSendsTheCapacitiesThenTheListsAndAnnouncesTheUser) 
   EXPECT_EQ(entered->users[0].name, "Ace");
   EXPECT_EQ(entered->users[1].name, "ace (2)");
   EXPECT_NE(entered->users[0].id, entered->users[1].id);
+  EXPECT_EQ(named->number, entered->users[1].id);
   EXPECT_EQ(b->ChatLines().front(), "The name ace is taken here; you are ace (2).");
   ASSERT_TRUE(WaitFor({a.get()}, MSG_LOBBY_USER_JOINED));
   EXPECT_EQ(a->Take(MSG_LOBBY_USER_JOINED)->users.at(0), entered->users[1]);

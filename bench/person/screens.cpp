@@ -139,7 +139,7 @@ ScreenView Screens::Glance() {
     row.text = rows[i].text;
     row.warning = rows[i].colour == kWarningColour;
     // Where the main screen's click on that row takes the map.
-    row.region = RegionOfShownRow(TickerControl::kMainScreenRows, i);
+    row.region = RegionOfRows(rows, n, i);
     if (row.region && std::find(found_.begin(), found_.end(), row.region) == found_.end())
       found_.push_back(row.region);
     v.ticker.push_back(row);

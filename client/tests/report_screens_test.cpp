@@ -436,13 +436,20 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   Save("yearly_report");
   EXPECT_TITLE_CENTRED(DisplayCanvas(), report, 20, 200);
   Frames(1);
-  // The same year with a new executive, as the report shows it then.
+  // The same year with a new executive the Core grants, as the report shows
+  // it then: it stands at the company's office.
   const u16 cameYear = SalesExecCameYear;
   const u32 grants = SalesExecGrants;
-  ASSERT_TRUE(DisplayedYear(&SalesExecCameYear));
-  SalesExecGrants = 2;
-  SalesExecCameRegion = plrPlayer.HomeOfficeRegion();
-  Frames(1);
+  const u32 slot = plrPlayer.index & 7;
+  const u32 score = YearlyScores[slot];
+  YearlyScores[slot] = ~0u;  // past every target
+  GrantYearlyUnits();
+  YearlyScores[slot] = score;
+  Frames(2);
+  u16 year = 0;
+  ASSERT_TRUE(DisplayedYear(&year));
+  EXPECT_EQ(SalesExecCameYear, year);
+  EXPECT_EQ(SalesExecCameRegion, plrPlayer.HomeOfficeRegion());
   Save("yearly_report_new_executive");
   SalesExecCameRegion = 0;
   SalesExecCameYear = cameYear;

@@ -26,6 +26,7 @@ enum Warning : uint32_t {
   kReachFalling,
   kExploreIdle,
   kStrike,
+  kLabIdle,
   kWarningKinds
 };
 

@@ -42,9 +42,9 @@ constexpr u8 kGameBuilding[kBuildingKinds] = {BuildingKind::kProduction, Buildin
 
 // The words by which each warning's line is known, by cause.
 constexpr const char* kWarningWords[kWarningKinds] = {
-    "berproduktion: ",        "Lager knapp: ",    "Kein Geld mehr: ",
-    "Die Kasse wird knapp: ", "Forschung ruht: ", "ohne Arbeiter",
-    "Reichweite in ",         "Erkunden Sie ",    "dort ruht die Arbeit"};
+    "berproduktion: ",      "Lager knapp: ",  "Kein Geld mehr: ", "Die Kasse wird knapp: ",
+    "Forschung ruht: ",     "ohne Arbeiter",  "Reichweite in ",   "Erkunden Sie ",
+    "dort ruht die Arbeit", "ohne Ingenieure"};
 static_assert(kWarningKinds == static_cast<u32>(WarningCause::kCount));
 
 u32 Capacity(const OfficeRecord& o, u32 staffKind) {
@@ -139,7 +139,7 @@ ScreenView Screens::Glance() {
     row.text = rows[i].text;
     row.warning = rows[i].colour == kWarningColour;
     // Where the main screen's click on that row takes the map.
-    row.region = RegionOfShownRow(TickerControl::kMainScreenRows, i);
+    row.region = RegionOfRows(rows, n, i);
     if (row.region && std::find(found_.begin(), found_.end(), row.region) == found_.end())
       found_.push_back(row.region);
     v.ticker.push_back(row);

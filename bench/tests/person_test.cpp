@@ -19,12 +19,14 @@
 #include "panels/side_panel.h"
 #include "screens/main_screen.h"
 #include "seams/front_end.h"
+#include "sim/buildings.h"
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "testing/screen_stand_ins.h"
 #include "windows/report_screens.h"
+#include "world/office.h"
 
 namespace {
 
@@ -270,6 +272,23 @@ TEST(PersonScreens, ShowOnlyWhatAPlayerCanFind) {
   ASSERT_FALSE(v.ticker.empty());
   EXPECT_TRUE(v.ticker[0].warning);
   EXPECT_LE(v.regions.size(), person::kRegionsAVisit);
+  // Each cause's line is known by its own words alone; the laboratory's
+  // with an idle laboratory there.
+  OfficeRecord* office = plrPlayer.offices[home];
+  ASSERT_NE(office, nullptr);
+  const u8 lab = office->level[BuildingKind::kLab];
+  const u16 engineers = office->staff.count[StaffKind::kEngineers];
+  office->level[BuildingKind::kLab] = 1;
+  office->staff.count[StaffKind::kEngineers] = 0;
+  for (u32 c = 0; c < static_cast<u32>(WarningCause::kCount); ++c) {
+    ResetNewsTicker();
+    WarnOnce(static_cast<WarningCause>(c));
+    v = screens.Glance();
+    for (u32 k = 0; k < person::kWarningKinds; ++k)
+      EXPECT_EQ(v.warning[k], k == c) << "cause " << c << " seen as " << k;
+  }
+  office->level[BuildingKind::kLab] = lab;
+  office->staff.count[StaffKind::kEngineers] = engineers;
   // The Core's notice of a new executive reaches the client's count, so the
   // target the view shows moves on as the side panel's does.
   const u64 target = v.nextExecutiveTarget;

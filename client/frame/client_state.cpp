@@ -35,6 +35,7 @@ u16 NoMoneyCountdown = 2;
 u16 NewSalesExecYear = 0;
 u32 SalesExecGrants = 0;
 u16 SalesExecCameYear = 0;
+u16 SalesExecCameRegion = 0;
 
 u8 SelectedRegion = kNoneRegion;
 u8 MarkedRegion = kNoneRegion;

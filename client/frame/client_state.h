@@ -93,6 +93,8 @@ extern u32 SalesExecGrants;
 // The year shown when the last new executive came (0 none), which the
 // yearly report keeps after its icon's year is cleared.
 extern u16 SalesExecCameYear;
+// Where the last new sales executive came to stand (0 none).
+extern u16 SalesExecCameRegion;
 
 extern u8 SelectedRegion;
 // The region a ticker line named and the map went to: marked on the map

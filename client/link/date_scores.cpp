@@ -121,6 +121,7 @@ void OnDate(ByteReader r) {
     }
   }
   if (FindIdleFactories().count > 0) WarnOnce(WarningCause::kFactoryIdle);
+  if (FindIdleLabs().count > 0) WarnOnce(WarningCause::kLabIdle);
   NoteRegionReach();
   if (FindFallingReach(50).region) WarnOnce(WarningCause::kReachFalling);
   // The buyers of a company grow most with the regions it explores, one at

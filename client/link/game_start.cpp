@@ -82,6 +82,7 @@ void ResetUiGameState() {
   NewSalesExecYear = 0;
   SalesExecGrants = 0;
   SalesExecCameYear = 0;
+  SalesExecCameRegion = 0;
 }
 
 void UpdatePlayerColours() {

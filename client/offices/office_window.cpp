@@ -83,7 +83,7 @@ OfficeWindow::OfficeWindow(MWin* parentWindow, Canvas* target, MemManager* memor
   };
   MakeButtons(this, sprites, side, this->side);
   // Two rows, as the paint draws them.
-  MakeTickerRows(this, 2, 540);
+  MakeTickerRows(this, &ticker_, 2, 540);
   date = new DateDisplay(this, target, sprites);
   date->SetPosition(11, 19);
   // As wide as the main screen's, which is measured for the longest date.
@@ -209,8 +209,8 @@ void OfficeWindow::Paint(MWin* window) {
   MWin::DefaultPaint(w);
   if (w->mainScreen_) w->mainScreen_->DrawPictureFor(w);
   // Two ticker rows, as the main screen shows them.
-  ShownNewsRow rows[2];
-  const u32 n = ShownNewsRows(2, rows);
+  const ShownNewsRow* rows = w->ticker_.rows;
+  const u32 n = w->ticker_.Take(2);
   for (u32 row = 0; row < n; ++row)
     DrawShadowText(w, w->font, &Font2Def, 113, static_cast<i16>(540 + 12 * row), rows[row].text,
                    rows[row].colour, palette::kInk);

@@ -7,6 +7,7 @@
 #include "font/font.h"
 #include "frame/notices.h"
 #include "offices/office_controls.h"
+#include "tables/news_ticker.h"
 #include "window/mwin.h"
 
 class Button;
@@ -60,4 +61,5 @@ class OfficeWindow : public MWin {
   CashDisplay* mainCash_;
   // Its two ticker rows follow the news as the main screen's do.
   NoticeHandler<OfficeWindow> tickerChanged_;
+  DrawnTickerRows ticker_;
 };

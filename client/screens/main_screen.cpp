@@ -83,8 +83,8 @@ void OpenPanel(MainScreen* screen, u32 panel) {
 
 }  // namespace
 
-TickerRow::TickerRow(MWin* parentWindow, u32 rows, u32 row, i16 top)
-    : MWin(parentWindow), rows_(rows), row_(row) {
+TickerRow::TickerRow(MWin* parentWindow, const DrawnTickerRows* drawn, u32 row, i16 top)
+    : MWin(parentWindow), drawn_(drawn), row_(row) {
   canvas = parentWindow ? parentWindow->canvas : nullptr;
   hotSpot.id = static_cast<u16>(TickerControl::kRow0 + row);
   SetPosition(TickerControl::kLeft, static_cast<i16>(top + TickerControl::kRowHeight * row));
@@ -98,12 +98,12 @@ TickerRow::TickerRow(MWin* parentWindow, u32 rows, u32 row, i16 top)
 u32 TickerRow::OnMessage(void* window, u32 message, WinParam, WinParam) {
   auto* r = static_cast<TickerRow*>(window);
   if (MessageType(message) != MWM_LBUTTON_DOWN) return 0;
-  GoToNamedRegion(RegionOfShownRow(r->rows_, r->row_));
+  if (r->drawn_) GoToNamedRegion(RegionOfRows(r->drawn_->rows, r->drawn_->count, r->row_));
   return 1;
 }
 
-void MakeTickerRows(MWin* parent, u32 rows, i16 top) {
-  for (u32 i = 0; i < rows; ++i) new TickerRow(parent, rows, i, top);
+void MakeTickerRows(MWin* parent, const DrawnTickerRows* drawn, u32 rows, i16 top) {
+  for (u32 i = 0; i < rows; ++i) new TickerRow(parent, drawn, i, top);
 }
 
 void GoToNamedRegion(u32 region) {
@@ -192,7 +192,7 @@ MainScreen::MainScreen(MWin* parentWindow, Canvas* target, MemManager*, SpriteMa
   for (Button* b : corner)
     if (b) b->flags |= kWinAlwaysPaint;
   // The rows the paint draws.
-  MakeTickerRows(this, TickerControl::kMainScreenRows, 532);
+  MakeTickerRows(this, &ticker_, TickerControl::kMainScreenRows, 532);
   TheMainScreen = this;
   UpdatePanelButtonsHook = &UpdateMainPanelButtons;
   UpdatePanelButtons();
@@ -275,8 +275,8 @@ void MainScreen::Paint(MWin* window) {
     s->DrawPictureFor(s);
   }
   // The ticker rows, raised so the third stays inside the box.
-  ShownNewsRow rows[TickerControl::kMainScreenRows];
-  const u32 n = ShownNewsRows(TickerControl::kMainScreenRows, rows);
+  const ShownNewsRow* rows = s->ticker_.rows;
+  const u32 n = s->ticker_.Take(TickerControl::kMainScreenRows);
   for (u32 row = 0; row < n; ++row)
     DrawShadowText(s, s->font_, &Font2Def, 113, static_cast<i16>(532 + 12 * row), rows[row].text,
                    rows[row].colour, palette::kInk);

@@ -10,6 +10,7 @@
 #include "font/font.h"
 #include "frame/notices.h"
 #include "offices/office_controls.h"
+#include "tables/news_ticker.h"
 #include "window/mwin.h"
 
 class Button;
@@ -49,6 +50,7 @@ class MainScreen : public MWin {
  private:
   std::unique_ptr<Canvas> picture_;
   Font font_;
+  DrawnTickerRows ticker_;
   // The ticker's lines and the pace are drawn on the picture.
   NoticeHandler<MainScreen> tickerChanged_;
   NoticeHandler<MainScreen> paceChanged_;
@@ -66,14 +68,16 @@ constexpr u32 kMainScreenRows = 3;  // the rows the main screen draws
 
 class TickerRow : public MWin {
  public:
-  TickerRow(MWin* parent, u32 rows, u32 row, i16 top);
+  TickerRow(MWin* parent, const DrawnTickerRows* drawn, u32 row, i16 top);
   static u32 OnMessage(void* window, u32 message, WinParam p1, WinParam p2);
 
  private:
-  u32 rows_, row_;
+  const DrawnTickerRows* drawn_;
+  u32 row_;
 };
-// `rows` ticker rows on `parent`, the first at `top`.
-void MakeTickerRows(MWin* parent, u32 rows, i16 top);
+// `rows` ticker rows on `parent`, the first at `top`, over the rows its
+// paint keeps in `drawn`.
+void MakeTickerRows(MWin* parent, const DrawnTickerRows* drawn, u32 rows, i16 top);
 // The map shows the region, selected and marked, in place of a left-bar
 // panel; nothing for no region.
 void GoToNamedRegion(u32 region);

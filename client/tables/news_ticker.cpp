@@ -159,8 +159,11 @@ u32 RegionNamedIn(const char* text) {
 u32 RegionOfShownRow(u32 rows, u32 row) {
   if (rows == 0 || row >= rows || rows > kNewsLines) return 0;
   ShownNewsRow shown[kNewsLines];
-  const u32 n = ShownNewsRows(rows, shown);
-  if (row >= n) return 0;
+  return RegionOfRows(shown, ShownNewsRows(rows, shown), row);
+}
+
+u32 RegionOfRows(const ShownNewsRow* shown, u32 n, u32 row) {
+  if (!shown || row >= n) return 0;
   // The text's first row, then every row of it.
   u32 first = row;
   while (first > 0 && shown[first].text[0] == ' ') --first;
@@ -231,17 +234,24 @@ u32 struckRegion = 0;
 // In a company's first half year its buyers are still coming, in game days.
 constexpr u16 kBuyersComingDays = 26 * 7;
 
-// The lines of the text, first and count; count 0 when it is not shown.
-std::pair<u32, u32> FindNewsText(const std::string& text) {
+// Every place of the text in the ticker, first line and count, oldest first.
+std::vector<std::pair<u32, u32>> NewsTextPlaces(const std::string& text) {
+  std::vector<std::pair<u32, u32>> places;
   for (u32 i = 0; i < NewsTicker.count; ++i) {
     if (i > 0 && NewsTicker.lines[i][0] == ' ') continue;
     std::string joined = NewsTicker.lines[i];
     u32 n = 1;
     while (i + n < NewsTicker.count && NewsTicker.lines[i + n][0] == ' ')
       joined += NewsTicker.lines[i + n++];
-    if (joined == text) return {i, n};
+    if (joined == text) places.emplace_back(i, n);
   }
-  return {0, 0};
+  return places;
+}
+
+// The lines of the text, first and count; count 0 when it is not shown.
+std::pair<u32, u32> FindNewsText(const std::string& text) {
+  const auto places = NewsTextPlaces(text);
+  return places.empty() ? std::pair<u32, u32>{0, 0} : places.front();
 }
 
 void RemoveNewsLines(u32 first, u32 count) {
@@ -253,6 +263,14 @@ void RemoveNewsLines(u32 first, u32 count) {
   for (u32 i = NewsTicker.count - count; i < NewsTicker.count; ++i)
     std::memset(NewsTicker.lines[i], 0, kNewsLineSize);
   NewsTicker.count = static_cast<u8>(NewsTicker.count - count);
+}
+
+// Takes every copy of the text out of the ticker; whether there was one.
+bool RemoveNewsText(const std::string& text) {
+  const auto places = NewsTextPlaces(text);
+  // The newest first, so the places of the older ones stay.
+  for (auto p = places.rbegin(); p != places.rend(); ++p) RemoveNewsLines(p->first, p->second);
+  return !places.empty();
 }
 
 bool& Warned(WarningCause cause) {
@@ -292,9 +310,10 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
   // the older.
   const auto weight = [](u32 c) {
     constexpr WarningCause kByWeight[] = {
-        WarningCause::kNoMoney,     WarningCause::kLowMoney,     WarningCause::kOverproduction,
-        WarningCause::kLowStock,    WarningCause::kStrike,       WarningCause::kFactoryIdle,
-        WarningCause::kExploreIdle, WarningCause::kResearchIdle, WarningCause::kReachFalling};
+        WarningCause::kNoMoney,     WarningCause::kLowMoney, WarningCause::kOverproduction,
+        WarningCause::kLowStock,    WarningCause::kStrike,   WarningCause::kFactoryIdle,
+        WarningCause::kExploreIdle, WarningCause::kLabIdle,  WarningCause::kResearchIdle,
+        WarningCause::kReachFalling};
     static_assert(std::size(kByWeight) == static_cast<u32>(WarningCause::kCount));
     for (u32 k = 0; k < std::size(kByWeight); ++k)
       if (static_cast<u32>(kByWeight[k]) == c) return k;
@@ -303,12 +322,15 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
   std::sort(standing.begin(), standing.end(), [&weight](u32 a, u32 b) {
     return weight(a) != weight(b) ? weight(a) < weight(b) : warnedOrder[a] < warnedOrder[b];
   });
-  // Each standing warning's lines in the ticker (count 0 once pushed out).
-  std::pair<u32, u32> lines[static_cast<u32>(WarningCause::kCount)] = {};
+  // Each standing warning's lines in the ticker (none once pushed out).
+  // A copy of a standing line (one the ticker kept from before its cause
+  // came back) counts as that line, so it never shows twice.
+  std::vector<std::pair<u32, u32>> lines[static_cast<u32>(WarningCause::kCount)];
   bool ofWarning[kNewsLines] = {};
   for (u32 c : standing) {
-    lines[c] = FindNewsText(warnedText[c]);
-    for (u32 i = lines[c].first; i < lines[c].first + lines[c].second; ++i) ofWarning[i] = true;
+    lines[c] = NewsTextPlaces(warnedText[c]);
+    for (const auto& [first, count] : lines[c])
+      for (u32 i = first; i < first + count; ++i) ofWarning[i] = true;
   }
   bool anyNews = false;
   for (u32 i = 0; i < NewsTicker.count; ++i) anyNews = anyNews || !ofWarning[i];
@@ -328,9 +350,15 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
       out[used].colour = kWarningColour;
       ++used;
     });
-    for (u32 i = lines[c].first; i < lines[c].first + lines[c].second; ++i)
-      shownAsWarning[i] = true;
+    for (const auto& [first, count] : lines[c])
+      for (u32 i = first; i < first + count; ++i) shownAsWarning[i] = true;
   }
+  // Of a warning left without a row, its newest copy is the ordinary line.
+  for (u32 c : standing)
+    if (lines[c].size() > 1 && !shownAsWarning[lines[c].back().first])
+      for (std::size_t k = 0; k + 1 < lines[c].size(); ++k)
+        for (u32 i = lines[c][k].first; i < lines[c][k].first + lines[c][k].second; ++i)
+          shownAsWarning[i] = true;
   std::vector<u32> news;
   for (u32 i = 0; i < NewsTicker.count; ++i)
     if (!shownAsWarning[i]) news.push_back(i);
@@ -339,6 +367,11 @@ u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {
     out[used].colour = NewsTicker.colours[news[k]];
   }
   return used;
+}
+
+u32 DrawnTickerRows::Take(u32 room) {
+  count = ShownNewsRows(std::min(room, kNewsLines), rows);
+  return count;
 }
 
 void NoteRegionReach() {
@@ -364,16 +397,28 @@ OfferedResearch WaitingExploration(u32 cashTimes) {
   return offer;
 }
 
-IdleFactories FindIdleFactories() {
+namespace {
+
+IdleFactories FindUnstaffed(u8 kind, u32 staff) {
   IdleFactories idle;
-  // A factory still being built has no level yet; one being enlarged
+  // A building still being built has no level yet; one being enlarged
   // already works and can employ.
   for (u32 r = 1; r < kMirrorRegions; ++r)
     if (const OfficeRecord* o = plrPlayer.offices[r])
-      if (o->level[BuildingKind::kProduction] > 0 && o->staff.count[StaffKind::kWorkers] == 0) {
+      if (o->level[kind] > 0 && o->staff.count[staff] == 0) {
         if (idle.count++ == 0) idle.region = r;
       }
   return idle;
+}
+
+}  // namespace
+
+IdleFactories FindIdleFactories() {
+  return FindUnstaffed(BuildingKind::kProduction, StaffKind::kWorkers);
+}
+
+IdleFactories FindIdleLabs() {
+  return FindUnstaffed(BuildingKind::kLab, StaffKind::kEngineers);
 }
 
 namespace {
@@ -465,6 +510,17 @@ void WarningText(WarningCause cause, char* out, u32 size) {
                       region);
       return;
     }
+    case WarningCause::kLabIdle: {
+      const IdleFactories idle = FindIdleLabs();
+      const char* region = idle.region ? ClientRegionName(idle.region) : "";
+      if (idle.count > 1)
+        std::snprintf(out, size, "%u Labore ohne Ingenieure, u.a. in %.22s: Personal einstellen.",
+                      idle.count, region);
+      else
+        std::snprintf(out, size, "Labor in %.24s ohne Ingenieure: im B\xFCro Personal einstellen.",
+                      region);
+      return;
+    }
     case WarningCause::kReachFalling: {
       const FallingReach f = FindFallingReach(60);
       std::snprintf(out, size, "Reichweite in %.24s sinkt: %u%%. Vertreter hinschicken.",
@@ -534,6 +590,8 @@ void WarnOnce(WarningCause cause) {
   warnedOrder[static_cast<u32>(cause)] = ++lastWarnOrder;
   char text[160];
   WarningText(cause, text, sizeof text);
+  // The same line kept from before (a loaded game's ticker) gives way to it.
+  (void)RemoveNewsText(text);  // none is as good as removed
   AppendNewsText(text, kWarningColour);
   warnedText[static_cast<u32>(cause)] = text;
   RefreshTickerWindows();
@@ -543,9 +601,11 @@ void WarnLowMoney() {
   const i64 money = LocalMoney();
   // A company whose cash grew since the last check earns its way out: a line
   // asking to check the costs would mislead it.
-  if (lowMoneyCheckedCash >= 0 && money > lowMoneyCheckedCash)
+  if (lowMoneyCheckedCash >= 0 && money > lowMoneyCheckedCash) {
+    // Its line stays until the next review, no longer a standing one.
     Warned(WarningCause::kLowMoney) = false;
-  else
+    RefreshTickerWindows();
+  } else
     WarnOnce(WarningCause::kLowMoney);
   lowMoneyCheckedCash = money;
 }
@@ -578,6 +638,7 @@ void ReviewWarningCauses() {
   }
   if (plrPlayer.running || plrPlayer.queueCount > 0) Warned(WarningCause::kResearchIdle) = false;
   if (FindIdleFactories().count == 0) Warned(WarningCause::kFactoryIdle) = false;
+  if (FindIdleLabs().count == 0) Warned(WarningCause::kLabIdle) = false;
   if (FindFallingReach(60).region == 0) Warned(WarningCause::kReachFalling) = false;
   if (WaitingExploration(1).region == 0) Warned(WarningCause::kExploreIdle) = false;
   // A line whose cause has ended would tell the player to fix what is fixed;
@@ -588,9 +649,10 @@ void ReviewWarningCauses() {
     if (shown.empty()) continue;
     const auto [first, count] = FindNewsText(shown);
     if (!warned[c]) {
-      if (count > 0) RemoveNewsLines(first, count);
+      (void)RemoveNewsText(shown);  // none left is as good as removed
       shown.clear();
-      changed = changed || count > 0;
+      // A standing row goes even when its line had left the ticker.
+      changed = true;
       continue;
     }
     char text[160];
@@ -651,12 +713,12 @@ bool EmptyPlacesText(u32 region, u8 kind, char* out, u32 size) {
   const u16 places = BuildingTable.staffCapacity[BuildingEntry(kind, o->level[kind])];
   const u16 filled = o->staff.count[staff];
   if (filled >= places) return false;
-  // A factory without any workers has its standing warning; one whose stock
-  // already lasts four weeks needs no more workers.
+  // A factory or laboratory without any staff has its standing warning; a
+  // factory whose stock already lasts four weeks needs no more workers.
   const ProductDesign& d = plrPlayer.design;
-  if (kind == BuildingKind::kProduction &&
-      (filled == 0 || (d.stock > 0 && u64{d.stock} >= 4 * u64{d.demand})))
+  if (kind == BuildingKind::kProduction && d.stock > 0 && u64{d.stock} >= 4 * u64{d.demand})
     return false;
+  if (filled == 0 && kind != BuildingKind::kMarketing) return false;
   // The name is cut so that the line stays within the ticker's width.
   std::snprintf(out, size, "%s in %.24s fertig: erst %u von %u Pl\xE4tzen besetzt.", building,
                 ClientRegionName(region), filled, places);

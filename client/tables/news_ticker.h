@@ -40,12 +40,23 @@ struct ShownNewsRow {
 // them out of the ticker; the newest other lines fill the rows left, each
 // text from its start. While other lines are there, the last row is theirs.
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out);
+// The rows a screen's ticker drew last. Its row controls act on these, so a
+// click takes the line under the pointer even when the ticker has changed
+// since the picture was drawn.
+struct DrawnTickerRows {
+  ShownNewsRow rows[kNewsLines] = {};
+  u32 count = 0;
+  // The rows as the ticker stands now, for `room` rows, kept for the clicks.
+  u32 Take(u32 room);
+};
 // The region a ticker text names: the name that begins first in it (the
 // longest of those that begin at one place), also one the line cut to 18,
 // 22 or 24 characters; 0 when it names none.
 u32 RegionNamedIn(const char* text);
-// The region the shown ticker row `row` of `rows` names, the rows above it
-// of the same text included; 0 when none.
+// The region the row `row` of the `count` rows `shown` names, the rows above
+// it of the same text included; 0 when none.
+u32 RegionOfRows(const ShownNewsRow* shown, u32 count, u32 row);
+// The same for the ticker as it stands, drawn in `rows` rows.
 u32 RegionOfShownRow(u32 rows, u32 row);
 // The sound effect of a user message of that kind.
 u32 UserMessageSound(u8 kind);
@@ -69,6 +80,7 @@ enum class WarningCause : u8 {
   kReachFalling,  // a region's reach runs down since no executive stands there
   kExploreIdle,   // no region is being explored though the cash pays for one
   kStrike,        // an own office's workers are on strike
+  kLabIdle,       // a finished laboratory with no engineers
   kCount
 };
 // Shows the cause's line unless it is already showing for this cause.
@@ -99,6 +111,8 @@ struct IdleFactories {
   u32 count = 0;
 };
 IdleFactories FindIdleFactories();
+// The same for laboratories without engineers.
+IdleFactories FindIdleLabs();
 // The first explored region without an own office or sales executive whose
 // reach, once at least 70%, is now below `below`; region 0 when none. The
 // peaks are those seen by NoteRegionReach since the game (or its load).
@@ -121,8 +135,9 @@ void ShowRefusal(const char* text);
 // After a factory, laboratory or marketing building of the local player's
 // office in `region` is finished: the line that says how few of its places
 // are filled ("Labor in <Region> fertig: erst 10 von 30 Plätzen besetzt."),
-// or false when they all are. A factory without any workers says nothing
-// here (its standing warning does), nor one while the stock lasts four weeks.
+// or false when they all are. A factory or laboratory without any staff says
+// nothing here (its standing warning does), nor a factory while the stock
+// lasts four weeks.
 [[nodiscard]] bool EmptyPlacesText(u32 region, u8 kind, char* out, u32 size);
 // Puts that line in the ticker once, when there is one.
 void NoteEmptyPlaces(u32 region, u8 kind);

@@ -133,6 +133,14 @@ u32 SalesExecsGranted() {
   return std::max({SalesExecGrants, OwnSalesExecutives(), 1u});
 }
 
+u16 NewestSalesExecRegion() {
+  // Units are numbered as they are made.
+  const Unit* newest = nullptr;
+  for (const Unit* u = plrPlayer.ownUnits; u; u = u->nextInCompany)
+    if ((u->flags & UnitFlag::kSalesExec) && (!newest || u->id > newest->id)) newest = u;
+  return newest ? newest->region : 0;
+}
+
 void NoteSalesExecGranted() {
   // The new unit is already in the mirror when the notice comes.
   SalesExecGrants = std::max(std::max(SalesExecGrants, 1u) + 1u, OwnSalesExecutives());

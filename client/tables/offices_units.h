@@ -34,6 +34,9 @@ u32 OwnSalesExecutives();
 u32 SalesExecsGranted();
 // A new executive the Core announced (MSG_CORE_NEW_UNIT).
 void NoteSalesExecGranted();
+// Where the local company's newest executive stands (its destination while
+// it travels); 0 when it has none.
+u16 NewestSalesExecRegion();
 // The year's revenue in thousands of dollars that brings the next
 // executive, and its index among the targets; 0 when no target is left.
 u32 NextSalesExecTarget();

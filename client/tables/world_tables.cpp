@@ -63,6 +63,7 @@ void WorldTablesOnCoreMessage(u16 id, const u8* fields, u32 size) {
       break;
     case CoreMsgId::kNewUnit:
       if (u16 year = 0; DisplayedYear(&year)) NewSalesExecYear = SalesExecCameYear = year;
+      SalesExecCameRegion = NewestSalesExecRegion();
       NoteSalesExecGranted();
       break;
     case CoreMsgId::kUnitCreated:

@@ -25,6 +25,7 @@ void ResetClientGameState() {
   NewSalesExecYear = 0;
   SalesExecGrants = 0;
   SalesExecCameYear = 0;
+  SalesExecCameRegion = 0;
   SelectedRegion = kNoneRegion;
   MarkedRegion = kNoneRegion;
   MapMode = 1;

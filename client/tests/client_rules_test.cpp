@@ -576,6 +576,41 @@ TEST_F(DateTest, AFactoryWithoutWorkersShowsOneLineUntilWorkersAreHired) {
   ResetNewsTicker();
 }
 
+TEST_F(DateTest, ALaboratoryWithoutEngineersStandsBelowAnIdleFactoryUntilEngineersAreHired) {
+  ResetNewsTicker();
+  MessageSpeed = 255;
+  u8 regions[2 * kClientRegionSize] = {};
+  std::strcpy(reinterpret_cast<char*>(regions + kClientRegionSize), "Kaldmoor");
+  UseRegions(regions, 1);
+  const std::string lab = "Labor in Kaldmoor ohne Ingenieure: im B\xFCro Personal einstellen.",
+                    factory = "Fabrik in Kaldmoor ohne Arbeiter: im B\xFCro Personal einstellen.";
+  OfficeRecord home;
+  home.underConstruction = BuildingKind::kLab;
+  plrPlayer.offices[1] = &home;
+  Days(30);
+  EXPECT_FALSE(WarningShowing(WarningCause::kLabIdle)) << "still being built";
+  home.level[BuildingKind::kLab] = 1;
+  home.underConstruction = BuildingKind::kNone;
+  Days(60);
+  EXPECT_EQ(TickerLines(lab.c_str()), 1) << "once, not every week";
+  // An idle factory is the weightier of the two, though it came later.
+  home.level[BuildingKind::kProduction] = 1;
+  AppendNewsText("news", 1);
+  Days(1);
+  ShownNewsRow rows[3];
+  ASSERT_EQ(ShownNewsRows(3, rows), 3u);
+  EXPECT_EQ(rows[0].text, factory);
+  EXPECT_EQ(rows[1].text, lab);
+  home.staff.count[StaffKind::kEngineers] = 4;
+  home.staff.count[StaffKind::kWorkers] = 4;
+  Days(1);
+  EXPECT_EQ(TickerLines("Labor"), 0);
+  EXPECT_FALSE(WarningShowing(WarningCause::kLabIdle));
+  plrPlayer.offices[1] = nullptr;
+  plrPlayer.Clear();
+  ResetNewsTicker();
+}
+
 TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
   ResetNewsTicker();
   InitBuildingTable();
@@ -602,6 +637,7 @@ TEST_F(DateTest, AFinishedBuildingWithEmptyPlacesSaysHowFewAreFilled) {
        "Fabrik in Kaldmoor fertig: erst 5 von"},
       {BuildingKind::kLab, 2, StaffKind::kEngineers, -1, 1, nullptr},
       {BuildingKind::kProduction, 1, StaffKind::kWorkers, 0, 1, nullptr},  // its own warning
+      {BuildingKind::kLab, 1, StaffKind::kEngineers, 0, 1, nullptr},       // the same
       {BuildingKind::kCafe, 1, StaffKind::kWorkers, 0, 1, nullptr},        // no staff of its own
       // Stock enough for four weeks: more workers would only add to it.
       {BuildingKind::kProduction, 3, StaffKind::kWorkers, 5, 4, nullptr},

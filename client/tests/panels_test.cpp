@@ -35,11 +35,13 @@
 #include "screens/map_region_panel.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
+#include "sim/units.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
 #include "widgets/output_points.h"
 #include "widgets/window_text.h"
 #include "windows/modal.h"
+#include "windows/report_screens.h"
 #include "world/company.h"
 #include "world/office.h"
 #include "world/region.h"
@@ -502,7 +504,15 @@ TEST_F(PanelsTest, LabelsFitTheirControls) {
   // the frame's edge.
   for (const char* line : {"Ziel von $550 Mio. Umsatz verfehlt: kein neuer Vertreter.",
                            "Ziel von $550 Mio. Umsatz erreicht: ein neuer Vertreter."})
-    EXPECT_LE(55 + width(Font1Def, line), 445) << line;
+    EXPECT_LE(55 + width(Font1Def, line), kYearlyLineEnd) << line;
+  // The new executive's region, in the brief form where the line is too
+  // long for the report's inner box, at the largest target.
+  for (u32 r = 1; r <= ClientRegionCount && r < kMirrorRegions; ++r) {
+    char line[160];
+    ASSERT_TRUE(SalesExecYearText(true, kSalesExecThresholds, ClientRegionName(r), line,
+                                  sizeof line, true));
+    EXPECT_LE(55 + width(Font1Def, line), kYearlyBoxRight) << line;
+  }
   EXPECT_LE(30 + width(Font1Def,
                        "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr $700 Millionen "
                        "umsetzen."),

@@ -276,21 +276,26 @@ TEST(ReportWordsTest, TheExecutiveLinesNameTheClosedYearsTargetAndTheNext) {
   const struct {
     bool came;
     u32 granted;
+    const char* where;
     const char* year;  // null: no line
   } cases[] = {
-      {false, 1, "Ziel von $5 Mio. Umsatz verfehlt: kein neuer Vertreter."},
-      {true, 2, "Ziel von $5 Mio. Umsatz erreicht: ein neuer Vertreter."},
-      {true, 7, "Ziel von $100 Mio. Umsatz erreicht: ein neuer Vertreter."},
-      {true, 1, nullptr},
-      {false, kSalesExecThresholds, nullptr},
+      {false, 1, "Elmsreach", "Ziel von $5 Mio. Umsatz verfehlt: kein neuer Vertreter."},
+      {true, 2, "Elmsreach", "Ziel von $5 Mio. Umsatz erreicht: ein neuer Vertreter in Elmsreach."},
+      {true, 7, nullptr, "Ziel von $100 Mio. Umsatz erreicht: ein neuer Vertreter."},
+      {true, 7, "", "Ziel von $100 Mio. Umsatz erreicht: ein neuer Vertreter."},
+      {true, 1, "Elmsreach", nullptr},
+      {false, kSalesExecThresholds, nullptr, nullptr},
   };
   for (const auto& c : cases) {
-    const bool line = SalesExecYearText(c.came, c.granted, text, sizeof text);
+    const bool line = SalesExecYearText(c.came, c.granted, c.where, text, sizeof text);
     EXPECT_EQ(line, c.year != nullptr) << c.granted;
     if (line && c.year) {
       EXPECT_STREQ(text, c.year);
     }
   }
+  // The brief form, for a line too long with the name.
+  ASSERT_TRUE(SalesExecYearText(true, 7, "Quenmere Downs", text, sizeof text, true));
+  EXPECT_STREQ(text, "Ziel von $100 Mio. erreicht: ein neuer Vertreter in Quenmere Downs.");
   SalesExecTargetText(2, text, sizeof text);
   EXPECT_STREQ(text,
                "F\xFCr einen weiteren Vertreter m\xFCssen Sie dieses Jahr $15 Millionen umsetzen.");
@@ -431,13 +436,22 @@ TEST_F(ReportScreensTest, TheYearlyReportOpensEachYearUntilSwitchedOff) {
   Save("yearly_report");
   EXPECT_TITLE_CENTRED(DisplayCanvas(), report, 20, 200);
   Frames(1);
-  // The same year with a new executive, as the report shows it then.
+  // The same year with a new executive the Core grants, as the report shows
+  // it then: it stands at the company's office.
   const u16 cameYear = SalesExecCameYear;
   const u32 grants = SalesExecGrants;
-  ASSERT_TRUE(DisplayedYear(&SalesExecCameYear));
-  SalesExecGrants = 2;
-  Frames(1);
+  const u32 slot = plrPlayer.index & 7;
+  const u32 score = YearlyScores[slot];
+  YearlyScores[slot] = ~0u;  // past every target
+  GrantYearlyUnits();
+  YearlyScores[slot] = score;
+  Frames(2);
+  u16 year = 0;
+  ASSERT_TRUE(DisplayedYear(&year));
+  EXPECT_EQ(SalesExecCameYear, year);
+  EXPECT_EQ(SalesExecCameRegion, plrPlayer.HomeOfficeRegion());
   Save("yearly_report_new_executive");
+  SalesExecCameRegion = 0;
   SalesExecCameYear = cameYear;
   SalesExecGrants = grants;
   Frames(1);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -332,7 +333,7 @@ TEST_F(WorldScreenTest, TheMapShowsEveryModeAndFollowsScrollingWithinItsEdges) {
   for (u32 r = 2; r <= ClientRegionCount && r < kMirrorRegions; ++r)
     if (std::strlen(ClientRegionName(r)) > std::strlen(ClientRegionName(longest))) longest = r;
   OfficeRecord idle[2];
-  idle[0].level[BuildingKind::kProduction] = idle[1].level[BuildingKind::kProduction] = 1;
+  for (OfficeRecord& o : idle) o.level[BuildingKind::kProduction] = o.level[BuildingKind::kLab] = 1;
   OfficeRecord* savedOffices[kMirrorRegions];
   std::memcpy(savedOffices, plrPlayer.offices, sizeof savedOffices);
   std::fill(std::begin(plrPlayer.offices), std::end(plrPlayer.offices), nullptr);
@@ -492,6 +493,102 @@ TEST_F(WorldScreenTest, ATickerLineThatNamesARegionTakesTheMapThere) {
   EXPECT_EQ(CurrentScreen, Screen::kMain);
   EXPECT_EQ(SelectedRegion, offer.region);
   EXPECT_EQ(ShownMarkedRegion(), offer.region);
+}
+
+// The players' case: the ticker's rows change after the picture is drawn (a
+// standing line whose cause ended, a new line), so a click must act on the
+// row as drawn, not as the ticker stands at the click.
+TEST_F(WorldScreenTest, AClickOnEachTickerRowActsOnTheLineDrawnThere) {
+  StartSinglePlayer(1);
+  RunWeeks(1);
+  CorePaused = 1;
+  const u32 home = plrPlayer.HomeOfficeRegion();
+  const OfferedResearch offer = CheapestResearch();
+  ASSERT_NE(offer.region, 0u);
+  const u32 a = offer.region;
+  std::vector<u32> other;
+  for (u32 r = 1; r <= ClientRegionCount && other.size() < 3; ++r)
+    if (r != home && r != a && r != KnownNeighbour(a) && ClientRegionName(r)[0]) other.push_back(r);
+  ASSERT_EQ(other.size(), 3u);
+  const u32 b = other[0], d = other[1], g = other[2];
+  const auto news = [](u32 r) {
+    AppendNewsText(
+        (std::string("Ein Sturm zieht \xFC") + "ber " + ClientRegionName(r) + ".").c_str(),
+        kNoticeColour);
+  };
+  // Two rows, the second a continuation that names nothing by itself.
+  const auto longNews = [](u32 r) {
+    AppendNewsText((std::string(ClientRegionName(r)) + ": ein Sturm hat die Stra\xDF"
+                                                       "en gesperrt, die L\xE4"
+                                                       "den bleiben zu und "
+                                                       "die K\xE4ufer warten auf besseres Wetter.")
+                       .c_str(),
+                   kNoticeColour);
+  };
+  char explore[160];
+  const auto copyOfExplore = [&explore] { AppendNewsText(explore, kNoticeColour); };
+  struct Case {
+    const char* what;
+    std::vector<WarningCause> standing;
+    std::vector<std::function<void()>> then;
+    u32 expected[3];  // the region each row's click selects; 0 none
+  } cases[] = {
+      {"a standing line above a two-row text, its copy hidden",
+       {WarningCause::kExploreIdle},
+       {[&] { news(b); }, copyOfExplore, [&] { longNews(d); }},
+       {a, d, d}},
+      {"the copy newest; the last row left empty",
+       {WarningCause::kExploreIdle},
+       {[&] { longNews(d); }, [&] { news(b); }, copyOfExplore},
+       {a, b, 0}},
+      {"no room for the standing line: its newest copy is the ordinary line",
+       {WarningCause::kNoMoney, WarningCause::kLowMoney, WarningCause::kExploreIdle},
+       {[&] { news(b); }, copyOfExplore},
+       {0, 0, a}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (u32 row = 0; row < 3; ++row) {
+      ResetNewsTicker();
+      plrPlayer.researchRegion = kNoneRegion;
+      for (WarningCause w : c.standing) WarnOnce(w);
+      WarningText(WarningCause::kExploreIdle, explore, sizeof explore);
+      for (const auto& push : c.then) push();
+      Frames(1);
+      ShownNewsRow drawn[3];
+      const u32 n = ShownNewsRows(3, drawn);
+      u32 lines = 0;
+      for (u32 i = 0; i < n; ++i) lines += std::strncmp(drawn[i].text, "Erkunden Sie", 12) == 0;
+      EXPECT_EQ(lines, 1u) << "the exploration line once";
+      // After the picture: the exploration begins and a line comes.
+      plrPlayer.researchRegion = static_cast<u8>(a);
+      ReviewWarningCauses();
+      news(g);
+      bool moved = false;
+      for (u32 i = 0; i < 3; ++i) moved = moved || RegionOfShownRow(3, i) != c.expected[i];
+      EXPECT_TRUE(moved) << "the ticker as it stands maps its rows otherwise";
+      SelectOffice(static_cast<u8>(home));
+      ClickButton(Main(), static_cast<u16>(TickerControl::kRow0 + row));
+      EXPECT_EQ(SelectedRegion, c.expected[row] ? c.expected[row] : home) << "row " << row;
+    }
+  }
+  // A laboratory without engineers has its row too.
+  ResetNewsTicker();
+  plrPlayer.researchRegion = kNoneRegion;
+  OfficeRecord* office = plrPlayer.offices[home];
+  ASSERT_NE(office, nullptr);
+  const u8 lab = office->level[BuildingKind::kLab];
+  const u16 engineers = office->staff.count[StaffKind::kEngineers];
+  office->level[BuildingKind::kLab] = 1;
+  office->staff.count[StaffKind::kEngineers] = 0;
+  WarnOnce(WarningCause::kLabIdle);
+  WarnOnce(WarningCause::kExploreIdle);
+  news(b);
+  Frames(1);
+  Save("ticker_lab_without_engineers");
+  office->level[BuildingKind::kLab] = lab;
+  office->staff.count[StaffKind::kEngineers] = engineers;
+  CorePaused = 0;
 }
 
 TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelectedUnits) {

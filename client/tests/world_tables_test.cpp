@@ -12,6 +12,7 @@
 #include "base/bytes.h"
 #include "canvas/canvas.h"
 #include "frame/client_state.h"
+#include "frame/notices.h"
 #include "link/date_scores.h"
 #include "link/player_client.h"
 #include "messages/core_records.h"
@@ -329,6 +330,48 @@ std::vector<std::string> Shown(u32 rows) {
   std::vector<std::string> texts;
   for (u32 i = 0, n = ShownNewsRows(rows, out); i < n; ++i) texts.push_back(out[i].text);
   return texts;
+}
+
+// A standing line the ticker already holds as an ordinary one (a loaded
+// game's ticker keeps its lines, not its warnings) shows once.
+TEST_F(WorldTablesTest, AStandingWarningShowsOnceThoughTheTickerHoldsItsLineTwice) {
+  MessageSpeed = 240;
+  plrPlayer.money = static_cast<u32>(-1044);
+  const std::string idle =
+      "Forschung ruht: Ihre Ingenieure haben kein Projekt. W\xE4hlen Sie ein neues.";
+  AppendNewsText(idle.c_str(), 1);
+  AppendNewsText("news 0", 1);
+  WarnOnce(WarningCause::kResearchIdle);
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, "news 0"}));
+  u32 copies = 0;
+  for (u32 i = 0; i < NewsTicker.count; ++i) copies += NewsTicker.lines[i] == idle;
+  EXPECT_EQ(copies, 1u);
+  // A copy that comes after it is the same row; the cause's end takes both.
+  AppendNewsText(idle.c_str(), 1);
+  AppendNewsText("news 1", 1);
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{idle, "news 0", "news 1"}));
+  ResearchProject project;
+  project.cost = 1000;
+  ASSERT_TRUE(plrPlayer.QueueResearch(&project));
+  ReviewWarningCauses();
+  EXPECT_EQ(Shown(3), (std::vector<std::string>{"news 0", "news 1"}));
+  plrPlayer.Clear();
+  // A cause that ends after its line left the ticker takes its row as well:
+  // the screens are told, so what they show is what a click acts on.
+  WarnOnce(WarningCause::kResearchIdle);
+  for (int i = 0; i < 10; ++i) AppendNewsText("news", 1);
+  ASSERT_EQ(Shown(3).front(), idle);
+  struct Posts {
+    int n = 0;
+  } posts;
+  const NoticeHandler<Posts> counted(Notice::kNewsTicker, &posts, [](Posts& p) { ++p.n; });
+  GameUiActive = 1;
+  ASSERT_TRUE(plrPlayer.QueueResearch(&project));
+  ReviewWarningCauses();
+  GameUiActive = 0;
+  EXPECT_EQ(posts.n, 1);
+  EXPECT_EQ(Shown(3).front(), "news");
+  plrPlayer.Clear();
 }
 
 TEST_F(WorldTablesTest, AStandingWarningStaysShownAboveTheNewsUntilItsCauseEnds) {

@@ -63,6 +63,12 @@ void RightAligned(ReportScreen* w, i16 right, i16 y, const char* text, u8 colour
   Text(w, static_cast<i16>(right - TextWidth(w->font, text)), y, text, colour);
 }
 
+// Whether a line drawn from x ends inside the report's inner box.
+bool FitsYearlyLine(ReportScreen* w, i16 x, const char* text) {
+  if (!PrepareFont(w, w->font, &Font1Def)) return true;  // nothing is drawn then
+  return x + TextWidth(w->font, text) <= kYearlyBoxRight;
+}
+
 // The region records this process can read: the Core's own when it runs
 // here.
 const Region* CoreRegion(u32 r) {
@@ -130,14 +136,21 @@ u32 GrossIncome(u32 slot) {
 
 }  // namespace
 
-bool SalesExecYearText(bool came, u32 granted, char* out, std::size_t size) {
+bool SalesExecYearText(bool came, u32 granted, const char* where, char* out, std::size_t size,
+                       bool brief) {
   // The year's target was the one before the new executive's grant.
   const u32 index = came ? granted - 1 : granted;
   if (index == 0 || index >= kSalesExecThresholds) return false;
-  std::snprintf(out, size,
-                came ? "Ziel von $%u Mio. Umsatz erreicht: ein neuer Vertreter."
-                     : "Ziel von $%u Mio. Umsatz verfehlt: kein neuer Vertreter.",
-                kSalesExecThreshold[index] / 1000);
+  const u32 millions = kSalesExecThreshold[index] / 1000;
+  if (!came)
+    std::snprintf(out, size, "Ziel von $%u Mio. Umsatz verfehlt: kein neuer Vertreter.", millions);
+  else if (where && *where)
+    std::snprintf(out, size,
+                  brief ? "Ziel von $%u Mio. erreicht: ein neuer Vertreter in %s."
+                        : "Ziel von $%u Mio. Umsatz erreicht: ein neuer Vertreter in %s.",
+                  millions, where);
+  else
+    std::snprintf(out, size, "Ziel von $%u Mio. Umsatz erreicht: ein neuer Vertreter.", millions);
   return true;
 }
 
@@ -260,8 +273,17 @@ void YearlyReportWindow::Paint(MWin* window) {
                                 nullptr);
   }
   // Before a year has closed there is no year to measure.
-  if ((came || ClosedYear.known) && SalesExecYearText(came, granted, text, sizeof text))
+  // Where the new one stands, when the line has room for the name: it comes
+  // to the first office, and only the player moves it on.
+  const char* where = came && SalesExecCameRegion ? ClientRegionName(SalesExecCameRegion) : nullptr;
+  if ((came || ClosedYear.known) && SalesExecYearText(came, granted, where, text, sizeof text)) {
+    // Each form is as true as the first.
+    if (where && !FitsYearlyLine(w, 55, text))
+      (void)SalesExecYearText(came, granted, where, text, sizeof text, true);
+    if (where && !FitsYearlyLine(w, 55, text))
+      (void)SalesExecYearText(came, granted, nullptr, text, sizeof text);
     Text(w, 55, 95, text);
+  }
   SalesExecTargetText(granted, text, sizeof text);
   Text(w, 30, 110, text);
 

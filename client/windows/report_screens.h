@@ -102,7 +102,14 @@ const char* PriceAwarenessWord(u16 wealthClass);
 u32 HeldSalesExecutives();
 // The yearly report's line on the closed year's executive target, met with
 // a new executive (`came`) or missed; false before the first target (the
-// start's executive needs none) or after the last.
-[[nodiscard]] bool SalesExecYearText(bool came, u32 granted, char* out, std::size_t size);
+// start's executive needs none) or after the last. A new one is said to
+// stand `where` (a region's name; null or empty leaves it out), `brief`ly
+// where the line would be too long.
+[[nodiscard]] bool SalesExecYearText(bool came, u32 granted, const char* where, char* out,
+                                     std::size_t size, bool brief = false);
+// Where the yearly report's lines must end, short of its frame's edge; a
+// line that may be left shorter ends inside its inner box.
+constexpr i32 kYearlyLineEnd = 445;
+constexpr i32 kYearlyBoxRight = 428;
 // The target of the year that begins, or that there are no more.
 void SalesExecTargetText(u32 granted, char* out, std::size_t size);

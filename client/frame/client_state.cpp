@@ -5,54 +5,58 @@
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
 
-u32 CurrentScreen = Screen::kFrontEnd;
+ClientGameState ClientGame;
+ClientSessionState ClientSession;
+ClientRunState ClientRun;
+
+u32& CurrentScreen = ClientSession.CurrentScreen;
 NetLink* UiLink = nullptr;
 MsgBuffers& UiSendBuffers = ClientSendBuffers;
 MsgBuffers& UiReceiveBuffers = ClientReceiveBuffers;
-u32 UiPaused = 0;
-u32 ClientGameSpeed = 3;
-u32 ClientStartCash = 0;
-u32 GameUiActive = 0;
-u32 PaletteResetPending = 0;
-u32 JoinTransport = 0x400;
+u32& UiPaused = ClientGame.UiPaused;
+u32& ClientGameSpeed = ClientGame.ClientGameSpeed;
+u32& ClientStartCash = ClientSession.ClientStartCash;
+u32& GameUiActive = ClientSession.GameUiActive;
+u32& PaletteResetPending = ClientSession.PaletteResetPending;
+u32& JoinTransport = ClientRun.JoinTransport;
 
-u8 EdgeScrollBits = 0;
-u32 EdgeScrollStep = 40;
-u32 ScrollKeyStep = 40;
+u8& EdgeScrollBits = ClientRun.EdgeScrollBits;
+u32& EdgeScrollStep = ClientGame.EdgeScrollStep;
+u32& ScrollKeyStep = ClientGame.ScrollKeyStep;
 
-u32 EventPopupsEnabled = 1;
-u32 YearlyReportEnabled = 1;
-u32 MusicEnabled = 1;
-u32 MessageSpeed = 240;
-u8 MusicMood = 1;
+u32& EventPopupsEnabled = ClientGame.EventPopupsEnabled;
+u32& YearlyReportEnabled = ClientGame.YearlyReportEnabled;
+u32& MusicEnabled = ClientRun.MusicEnabled;
+u32& MessageSpeed = ClientGame.MessageSpeed;
+u8& MusicMood = ClientGame.MusicMood;
 
-u16 DayCounter = 0;
-u32 RegionResearchDaysDone = 0;
-u16 TicksPerGameDay = 1;
-u32 TicksSinceDate = 0;
-u16 LowMoneyCountdown = 2;
-u16 NoMoneyCountdown = 2;
-u16 NewSalesExecYear = 0;
-u32 SalesExecGrants = 0;
-u16 SalesExecCameYear = 0;
-u16 SalesExecCameRegion = 0;
+u16& DayCounter = ClientGame.DayCounter;
+u32& RegionResearchDaysDone = ClientGame.RegionResearchDaysDone;
+u16& TicksPerGameDay = ClientGame.TicksPerGameDay;
+u32& TicksSinceDate = ClientGame.TicksSinceDate;
+u16& LowMoneyCountdown = ClientGame.LowMoneyCountdown;
+u16& NoMoneyCountdown = ClientGame.NoMoneyCountdown;
+u16& NewSalesExecYear = ClientGame.NewSalesExecYear;
+u32& SalesExecGrants = ClientGame.SalesExecGrants;
+u16& SalesExecCameYear = ClientGame.SalesExecCameYear;
+u16& SalesExecCameRegion = ClientGame.SalesExecCameRegion;
 
-u8 SelectedRegion = kNoneRegion;
-u8 MarkedRegion = kNoneRegion;
-u8 MapMode = 1;
-u8 LastOfficeRegion = kNoneRegion;
+u8& SelectedRegion = ClientGame.SelectedRegion;
+u8& MarkedRegion = ClientGame.MarkedRegion;
+u8& MapMode = ClientGame.MapMode;
+u8& LastOfficeRegion = ClientGame.LastOfficeRegion;
 
-u32 ClientYearlyScores[kCompanySlots] = {};
-PlayerResults ResultsBlock[kCompanySlots];
-PlayerSlot ClientPlayerSlots[kCompanySlots];
-u8 RivalColours[kCompanySlots] = {};
-char WorldName[kClientNameSize] = {};
-char ClientMarketName[kClientMarketNameSize] = {};
+u32 (&ClientYearlyScores)[kCompanySlots] = ClientGame.ClientYearlyScores;
+PlayerResults (&ResultsBlock)[kCompanySlots] = ClientSession.ResultsBlock;
+PlayerSlot (&ClientPlayerSlots)[kCompanySlots] = ClientSession.ClientPlayerSlots;
+u8 (&RivalColours)[kCompanySlots] = ClientGame.RivalColours;
+char (&WorldName)[kClientNameSize] = ClientSession.WorldName;
+char (&ClientMarketName)[kClientMarketNameSize] = ClientSession.ClientMarketName;
 
-char MapFileNames[kFileNames][kMapNameSize] = {};
-u32 MapFileCount = 0;
-char MarketFileNames[kFileNames][kMarketFileNameSize] = {};
-u32 MarketFileCount = 0;
+char (&MapFileNames)[kFileNames][kMapNameSize] = ClientRun.MapFileNames;
+u32& MapFileCount = ClientRun.MapFileCount;
+char (&MarketFileNames)[kFileNames][kMarketFileNameSize] = ClientRun.MarketFileNames;
+u32& MarketFileCount = ClientRun.MarketFileCount;
 
 MemManager* GameMemory = nullptr;
 SpriteManager* GameSprites = nullptr;

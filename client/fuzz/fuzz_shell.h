@@ -76,5 +76,5 @@ inline void EndFuzzGame() {
   ShutdownRequest = 0;
   // What a game leaves in the client's own state, as a fresh process has it;
   // the screens and services installed at start stay.
-  ResetClientGameState();
+  ResetClientSessionForTests();
 }

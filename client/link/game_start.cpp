@@ -52,37 +52,20 @@ bool IsSafeDataName(const char* name, std::size_t field, std::size_t max) {
   return true;
 }
 
-void ResetUiGameState() {
+void ResetClientGameState() {
   plrPlayer.Clear();
-  Screens().ResetGameTables();
   ForgetPendingUiState();
   ServerAddress[0] = 0;
-  MapMode = 1;
-  for (u32& s : ClientYearlyScores) s = 0;
   ForgetClosedYear();
-  for (u8& c : RivalColours) c = 0;
-  TicksPerGameDay = 1;
-  TicksSinceDate = 0;
-  DayCounter = 0;
-  RegionResearchDaysDone = 0;
-  ScrollKeyStep = 40;
-  EdgeScrollStep = 40;
-  AutoSaveEnabled = 1;
-  EventPopupsEnabled = 1;
-  YearlyReportEnabled = 1;
-  MusicMood = 1;
-  MessageSpeed = 240;
-  ClientGameSpeed = 3;
-  UiPaused = 0;
   ForgetPauseHolds();
-  LowMoneyCountdown = 2;
-  NoMoneyCountdown = 2;
-  ResearchReminderCountdown = 0;
-  StockWarningCountdown = 10;
-  NewSalesExecYear = 0;
-  SalesExecGrants = 0;
-  SalesExecCameYear = 0;
-  SalesExecCameRegion = 0;
+  ClientGame = ClientGameState{};
+  ResetAutoSave();
+  ResetMirrorCountdowns();
+}
+
+void ResetUiGameState() {
+  Screens().ResetGameTables();
+  ResetClientGameState();
 }
 
 void UpdatePlayerColours() {

@@ -130,7 +130,6 @@ void Reset() {
   for (u32& f : FailedLinks) f = 0;
   ResetGameCalendar();
   CorePaused = 0;
-  GameSpeed = kDefaultGameSpeed;
   Difficulty = StartDifficulty = 0;
   Funding = kDefaultFunding;
   NextUnitId = 0;

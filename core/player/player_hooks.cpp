@@ -3,8 +3,13 @@
 #include "seams/missing.h"
 #include "world/region.h"
 
-u16 ResearchReminderCountdown = 0;
-u16 StockWarningCountdown = 0;
+MirrorCountdowns ClientCountdowns;
+u16& ResearchReminderCountdown = ClientCountdowns.ResearchReminderCountdown;
+u16& StockWarningCountdown = ClientCountdowns.StockWarningCountdown;
+
+void ResetMirrorCountdowns() {
+  ClientCountdowns = MirrorCountdowns{};
+}
 
 namespace {
 PlayerClientHooks* current = nullptr;

@@ -37,6 +37,18 @@ bool PlayerClientHooksInstalled();
 u32 CoreRegionsWithFlag(u32 flag);
 
 // The client's countdowns that the mirror sets: the research reminder and
-// the stock warning; the client's date handling counts them down.
-extern u16 ResearchReminderCountdown;
-extern u16 StockWarningCountdown;
+// the stock warning; the client's date handling counts them down. A new
+// game starts with these values (no reminder, the first stock warning held
+// for ten dates).
+struct MirrorCountdowns {
+  u16 ResearchReminderCountdown = 0;
+  u16 StockWarningCountdown = 10;
+
+  bool operator==(const MirrorCountdowns&) const = default;
+};
+extern MirrorCountdowns ClientCountdowns;
+// A new game's countdowns: the client's game reset and the tests'.
+void ResetMirrorCountdowns();
+
+extern u16& ResearchReminderCountdown;
+extern u16& StockWarningCountdown;

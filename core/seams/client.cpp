@@ -1,10 +1,17 @@
 #include "seams/client.h"
 
-u32 ShutdownKind = 0;
-u32 ShutdownRequest = 0;
-u32 AutoSaveRequest = 0;
-u32 AutoSaveEnabled = 0;
-u16 FirstVisitHints = 0;
+FrameWords CoreFrameWords;
+AutoSaveWords CoreAutoSave;
+
+u32& ShutdownKind = CoreFrameWords.ShutdownKind;
+u32& ShutdownRequest = CoreFrameWords.ShutdownRequest;
+u32& AutoSaveRequest = CoreAutoSave.AutoSaveRequest;
+u32& AutoSaveEnabled = CoreAutoSave.AutoSaveEnabled;
+u16& FirstVisitHints = CoreFrameWords.FirstVisitHints;
+
+void ResetAutoSave() {
+  CoreAutoSave = AutoSaveWords{};
+}
 
 namespace {
 

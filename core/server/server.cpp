@@ -273,13 +273,9 @@ u32 InitializeCore() {
   NextUnitId = 0;
   TravelList = nullptr;
   ResearchIdCounter = 1;
+  // With the week, the scores and the last-player mark: a second game in
+  // one process must not start with the first one's.
   ResetGameCalendar();
-  // Not named among the resets, but a second game in one process must not
-  // start with the first one's week or a stale last-player mark.
-  WeekOfYear = 0;
-  LastPlayerCheck = 0;
-  WinnerSlot = kNoCompany;
-  GameSpeed = kDefaultGameSpeed;
   if (LoadRegionFile() != kWorldBuilt) {
     DebugMessage("Error with loading regions.");
     return 1;
@@ -310,10 +306,6 @@ void InitializeNewGame() {
     ShutdownServer(0);
     UninitializeCore();
     return;
-  }
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    MonthlyRevenue[slot] = 0;
-    YearlyScores[slot] = 0;
   }
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (!(PlayerSlots[slot].flags & PlayerSlotFlag::kActive)) continue;

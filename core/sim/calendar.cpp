@@ -2,17 +2,19 @@
 
 #include "sim/core_clock.h"
 
-GameCalendarData GameCalendar;
-u32 WeekOfYear = 0;
-u32 HistorySlot = 0;
+CoreCalendarState CoreCalendar;
+GameCalendarData& GameCalendar = CoreCalendar.GameCalendar;
+u32& WeekOfYear = CoreCalendar.WeekOfYear;
+u32& HistorySlot = CoreCalendar.HistorySlot;
+u16& GameSpeed = CoreCalendar.GameSpeed;
+u32 (&YearlyScores)[kCompanySlots] = CoreCalendar.YearlyScores;
+u32 (&MonthlyRevenue)[kCompanySlots] = CoreCalendar.MonthlyRevenue;
+u8& WinnerSlot = CoreCalendar.WinnerSlot;
+u8& LastPlayerCheck = CoreCalendar.LastPlayerCheck;
+
 u32 CorePaused = 0;
-u16 GameSpeed = kDefaultGameSpeed;
 u16 Difficulty = 0;
 u16 StartDifficulty = 0;
-u32 YearlyScores[kCompanySlots] = {};
-u32 MonthlyRevenue[kCompanySlots] = {};
-u8 WinnerSlot = kNoCompany;
-u8 LastPlayerCheck = 0;
 u32 FailedLinks[kCompanySlots] = {};
 
 const u32 kWeekMilliseconds[8] = {14000, 10000, 6000, 4000, 2000, 1000, 500, 0};
@@ -21,8 +23,7 @@ const u16 kDaysPerMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const u32 kVictoryShare[9] = {0, 0, 70, 65, 60, 55, 55, 55, 55};
 
 void ResetGameCalendar() {
-  GameCalendar = GameCalendarData{};
-  HistorySlot = 0;
+  CoreCalendar = CoreCalendarState{};
 }
 
 void AdvanceDate() {

@@ -24,21 +24,36 @@ struct GameCalendarData {
   u32 nextStepTime = 0;  // shell ticks, ms
   u32 lastStepTime = 0;
 };
-extern GameCalendarData GameCalendar;
-
-extern u32 WeekOfYear;   // 0..51, this week's entry of the 52-week revenue
-extern u32 HistorySlot;  // 0..12, this week's entry of the 13-week histories
-extern u32 CorePaused;   // while set the calendar stands still
-extern u16 GameSpeed;    // 0..6
+extern u32 CorePaused;  // while set the calendar stands still
 extern u16 Difficulty;
 extern u16 StartDifficulty;
-extern u32 YearlyScores[kCompanySlots];    // 1 at each new year + revenue / 1000 a month
-extern u32 MonthlyRevenue[kCompanySlots];  // dollars since the month began
-extern u8 WinnerSlot;                      // kNoCompany until a company wins
-extern u8 LastPlayerCheck;                 // set by RemovePlayer
-extern u32 FailedLinks[kCompanySlots];     // set by the link layer
+extern u32 FailedLinks[kCompanySlots];  // set by the link layer
 
 constexpr u16 kDefaultGameSpeed = 3;
+
+// The clock and the year's standings as a new game starts them; one reset
+// (ResetGameCalendar) for InitializeCore and the tests.
+struct CoreCalendarState {
+  GameCalendarData GameCalendar;
+  u32 WeekOfYear = 0;                      // 0..51, this week's entry of the 52-week revenue
+  u32 HistorySlot = 0;                     // 0..12, this week's entry of the 13-week histories
+  u16 GameSpeed = kDefaultGameSpeed;       // 0..6
+  u32 YearlyScores[kCompanySlots] = {};    // 1 at each new year + revenue / 1000 a month
+  u32 MonthlyRevenue[kCompanySlots] = {};  // dollars since the month began
+  u8 WinnerSlot = kNoCompany;              // kNoCompany until a company wins
+  u8 LastPlayerCheck = 0;                  // set by RemovePlayer
+};
+extern CoreCalendarState CoreCalendar;
+
+extern GameCalendarData& GameCalendar;
+extern u32& WeekOfYear;
+extern u32& HistorySlot;
+extern u16& GameSpeed;
+extern u32 (&YearlyScores)[kCompanySlots];
+extern u32 (&MonthlyRevenue)[kCompanySlots];
+extern u8& WinnerSlot;
+extern u8& LastPlayerCheck;
+
 constexpr u16 kMaxGameSpeed = 6;
 // Milliseconds per week by speed, and the first wait after a speed change.
 extern const u32 kWeekMilliseconds[8];
@@ -47,8 +62,9 @@ extern const u16 kDaysPerMonth[12];
 // Share in per cent that wins, by the number of active slots 0..8.
 extern const u32 kVictoryShare[9];
 
-// The calendar as a new game has it: day 1 of January, year 0, no flags,
-// step times 0, history slots 0.
+// CoreCalendar as a new game has it: day 1 of January, year 0, no flags,
+// step times 0, week and history slots 0, the default speed, no scores and
+// no winner.
 void ResetGameCalendar();
 
 // One week forward when not paused and the week's time has come; a stalled

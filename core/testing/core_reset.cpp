@@ -1,6 +1,7 @@
 #include "testing/core_reset.h"
 
 #include "map/region_manager.h"
+#include "player/player_hooks.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "sim/calendar.h"
@@ -12,12 +13,11 @@ void ResetCoreForTests() {
   ForgetKeptMapBooks();
   ResetEngineForTests();
   GameMode = GameModeKind::kSinglePlayer;
-  ShutdownKind = 0;
-  ShutdownRequest = 0;
-  AutoSaveRequest = 0;
-  AutoSaveEnabled = 0;
-  FirstVisitHints = 0;
+  CoreFrameWords = FrameWords{};
+  ResetAutoSave();
+  ResetMirrorCountdowns();
   CorePaused = 0;
+  ResetGameCalendar();
   RegisterClientServices(nullptr);
   RegisterFrontEndServices(nullptr);
   InstallCoreStandIns();

@@ -81,16 +81,10 @@ class SimWorld {
   static void ResetCoreGlobals() {
     for (PlayerSlot& s : PlayerSlots) ClearPlayerSlot(&s);
     ResetGameCalendar();
-    WeekOfYear = 0;
     CorePaused = 0;
-    GameSpeed = kDefaultGameSpeed;
     Difficulty = StartDifficulty = 0;
-    for (u32& v : YearlyScores) v = 0;
-    for (u32& v : MonthlyRevenue) v = 0;
     for (u32& v : FailedLinks) v = 0;
     for (PlayerResults& r : Results) r = PlayerResults{};
-    WinnerSlot = kNoCompany;
-    LastPlayerCheck = 0;
     NextUnitId = 0;
     TravelList = nullptr;
     for (TechRecord& t : TechnologyTable) t = TechRecord{};

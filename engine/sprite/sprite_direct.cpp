@@ -93,10 +93,54 @@ template <bool kClip, int kWidth>
   const u32* const starts = s.rowStarts;
   u8* row = j.base + j.table[y + r];
   const std::ptrdiff_t pitch = j.Pitch(y + r, end - r);
+  // One clipped row's pairs from p on.
+  auto clippedPairs = [&](const u8* p, u8* row) {
+    int pairs = *p++;
+    // Past the right edge the row is left: the next starts at its own start.
+    for (int px = x; pairs > 0; --pairs) {
+      px += p[0];
+      const u8 code = p[1];
+      p += 2;
+      if (px >= right) break;
+      const int n = code & 0x3F;
+      const int a = std::max(px, left), b = std::min(px + n, right);
+      if (code < 0x40) {
+        if (b > a)
+          CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+        p += 2 * n;
+      } else if (code < 0x80) {
+        if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+        p += 2;
+      } else if (shadows && b > a) {
+        FillPixels<u16>(row + 2 * a, b - a, shadow);
+      }
+      px += n;
+    }
+  };
+  if constexpr (kClip) {
+    // Rows of one copy are cut by their spans alone, whose loads do not
+    // wait on the row's bytes; only the copy reads them.
+    if (const u16* const spans = s.rowSpans) {
+      for (; r < end; ++r, row += pitch) {
+        const u32 span = spans[r];
+        if (!span) {
+          clippedPairs(rows + starts[r], row);
+          continue;
+        }
+        const int px = x + static_cast<int>(span & 0xFF);
+        const int a = std::max(px, left),
+                  b = std::min(px + static_cast<int>((span >> 8) & 0x3F), right);
+        if (b > a)
+          CopyRun<kWidth>(row + 2 * a, rows + starts[r] + 3 + 2 * (a - px),
+                          2 * static_cast<std::size_t>(b - a));
+      }
+      return;
+    }
+  }
   for (; r < end; ++r, row += pitch) {
     const u8* p = rows + starts[r];
-    int pairs = *p++;
     if constexpr (!kClip) {
+      int pairs = *p++;
       u8* d = row + 2 * x;
       // Most rows of a display copy are one skip and one copy.
       if (pairs == 1 && p[1] < 0x40) {
@@ -121,33 +165,14 @@ template <bool kClip, int kWidth>
         d += bytes;
       }
     } else {
-      if (pairs == 1 && p[1] < 0x40) {
-        const int px = x + p[0];
-        const int a = std::max(px, left), b = std::min(px + p[1], right);
+      if (p[0] == 1 && p[2] < 0x40) {
+        const int px = x + p[1];
+        const int a = std::max(px, left), b = std::min(px + p[2], right);
         if (b > a)
-          CopyRun<kWidth>(row + 2 * a, p + 2 + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
+          CopyRun<kWidth>(row + 2 * a, p + 3 + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
         continue;
       }
-      // Past the right edge the row is left: the next starts at its own start.
-      for (int px = x; pairs > 0; --pairs) {
-        px += p[0];
-        const u8 code = p[1];
-        p += 2;
-        if (px >= right) break;
-        const int n = code & 0x3F;
-        const int a = std::max(px, left), b = std::min(px + n, right);
-        if (code < 0x40) {
-          if (b > a)
-            CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
-          p += 2 * n;
-        } else if (code < 0x80) {
-          if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
-          p += 2;
-        } else if (shadows && b > a) {
-          FillPixels<u16>(row + 2 * a, b - a, shadow);
-        }
-        px += n;
-      }
+      clippedPairs(p, row);
     }
   }
 }

@@ -92,6 +92,10 @@ std::size_t WriteDisplayRecord(const SpriteView& s, const u16* pal, u8* out, u32
   return w.bytes;
 }
 
+void FindPairSpans(const SpriteView& s, u16* spans) {
+  for (int r = 0; r < s.height; ++r) spans[r] = PairRowSpan(s.rows + s.rowStarts[r]);
+}
+
 std::size_t PairRecordBytes(const SpriteView& s) {
   return WritePairRecord(s, nullptr, nullptr);
 }

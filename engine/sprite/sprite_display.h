@@ -56,6 +56,20 @@ constexpr u16 kSpriteDirectPairs = 0x208;
 std::size_t PairRecordBytes(const SpriteView& s);
 std::size_t WritePairRecord(const SpriteView& s, u8* out, u32* rowStarts);
 
+// A pair row's span: 0 for a row of several pairs or of a run other than a
+// copy; else kSpanOneCopy with the row's skip (bits 0-7) and the pixels of its
+// one copy (bits 8-13, 0 for an empty row), whose colours start 3 bytes after
+// the row's start.
+constexpr u16 kSpanOneCopy = 0x8000;
+inline u16 PairRowSpan(const u8* row) {
+  if (row[0] == 0) return kSpanOneCopy;
+  if (row[0] == 1 && row[2] < 0x40) return static_cast<u16>(kSpanOneCopy | (row[2] << 8) | row[1]);
+  return 0;
+}
+// Writes the span of each row of the pair record s (with its row starts) to
+// spans (s.height values).
+void FindPairSpans(const SpriteView& s, u16* spans);
+
 // The bytes of a record being written to out, or only counted with out null.
 struct RecordWriter {
   u8* out = nullptr;

@@ -319,7 +319,7 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   }
   // Only indexed sprites keep palette versions.
   if (bytes > 0xFFFFFFF0u || !book.display.Assign(nullptr, bytes) ||
-      !book.displayRowStarts.Assign(nullptr, rows) ||
+      !book.displayRowStarts.Assign(nullptr, rows) || !book.displayRowSpans.Assign(nullptr, rows) ||
       !book.versions.Assign(nullptr, indexed ? kPaletteVersions : 0)) {
     book.displayNoMemory = true;
     return false;
@@ -328,9 +328,14 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   for (std::size_t i = 0; i < count; ++i) {
     if (book.displayAt[i] == kSpriteEmpty) continue;
     const SpriteView s = ReadSpriteHeader(book.data.data() + book.offsets[i]);
-    if (s.kind == kSpriteDirect)
-      WritePairRecord(s, book.display.data() + book.displayAt[i],
-                      book.displayRowStarts.data() + book.displayRowStartsAt[i]);
+    if (s.kind == kSpriteDirect) {
+      u32* starts = book.displayRowStarts.data() + book.displayRowStartsAt[i];
+      u8* record = book.display.data() + book.displayAt[i];
+      WritePairRecord(s, record, starts);
+      SpriteView made = ReadSpriteHeader(record);
+      made.rowStarts = starts;
+      FindPairSpans(made, book.displayRowSpans.data() + book.displayRowStartsAt[i]);
+    }
   }
   book.currentVersion = book.versionSerial = book.nextEvicted = 0;
   book.versionChanges = 0;
@@ -342,7 +347,7 @@ namespace {
 // The view of a made record, written where it is kept: one built aside and
 // copied whole would read back in wide loads what was just stored in
 // pieces, which stalls every draw.
-void ViewMadeRecord(const u8* record, const u32* rowStarts, SpriteView* view) {
+void ViewMadeRecord(const u8* record, const u32* rowStarts, const u16* rowSpans, SpriteView* view) {
   view->kind = LoadU16(record);
   view->width = LoadU16(record + 2);
   view->height = LoadU16(record + 4);
@@ -350,6 +355,7 @@ void ViewMadeRecord(const u8* record, const u32* rowStarts, SpriteView* view) {
   view->hotY = static_cast<i16>(LoadU16(record + 8));
   view->rows = record + kSpriteHeaderBytes;  // made records have the short header
   view->rowStarts = rowStarts;
+  view->rowSpans = rowSpans;
 }
 }  // namespace
 
@@ -358,7 +364,8 @@ bool SpriteManager::PairView(u16 book, u16 sprite, SpriteView* view) {
   if (!b.displayReady && !PrepareDisplay(b)) return false;
   if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
   ViewMadeRecord(b.display.data() + b.displayAt[sprite],
-                 b.displayRowStarts.data() + b.displayRowStartsAt[sprite], view);
+                 b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
+                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite], view);
   return true;
 }
 
@@ -424,10 +431,15 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 change
         b.displayAt[sprite] = kSpriteEmpty;
         return false;
       }
+      SpriteView made = ReadSpriteHeader(record);
+      made.rowStarts = starts;
+      FindPairSpans(made, b.displayRowSpans.data() + b.displayRowStartsAt[sprite]);
     }
     b.displayMadeWith[sprite] = version.serial;
   }
-  ViewMadeRecord(record, b.displayRowStarts.data() + b.displayRowStartsAt[sprite], view);
+  // Blend records leave their spans 0: they never read them.
+  ViewMadeRecord(record, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
+                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite], view);
   return true;
 }
 
@@ -442,7 +454,7 @@ inline bool SpriteManager::MadeDisplayView(Book& b, u16 sprite, u64 changes, Spr
     return false;
   b.displayLastDrawn[sprite] = version.serial;
   ViewMadeRecord(b.display.data() + at, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 view);
+                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite], view);
   return true;
 }
 

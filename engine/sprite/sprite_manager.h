@@ -112,6 +112,8 @@ class SpriteManager : public DataMan {
     // rather than having records remade at every draw.
     MemTable<u8> display{&DataManMemory()};
     MemTable<u32> displayRowStarts{&DataManMemory()};
+    // The spans of the pair records' rows (PairRowSpan), beside their starts.
+    MemTable<u16> displayRowSpans{&DataManMemory()};
     MemTable<u32> displayAt{&DataManMemory()};
     MemTable<u32> displayRowStartsAt{&DataManMemory()};
     MemTable<u32> displayMadeWith{&DataManMemory()};

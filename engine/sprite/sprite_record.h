@@ -62,6 +62,10 @@ struct SpriteView {
   // bytes from `rows`: a clipped walk then jumps over hidden rows and the
   // hidden rest of a row instead of passing their runs one by one.
   const u32* rowStarts = nullptr;
+  // For pair rows (sprite_display.h), optionally each row's span
+  // (PairRowSpan): a row of one copy is cut at the clip without reading its
+  // pairs.
+  const u16* rowSpans = nullptr;
 };
 
 inline u16 LoadU16(const u8* p) {

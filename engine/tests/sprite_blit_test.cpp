@@ -585,6 +585,100 @@ TEST_F(SpriteBlitTest, PairRowsKeepLongGapsShadowsAndSolidRuns) {
   }
 }
 
+// A clipped draw through the rows' spans (a row of one copy cut without
+// reading its pairs) writes what the plain drawer writes inside the clip, for
+// kind 8 and the display copy of kind 6: clip edges inside a copy, on its
+// first and last pixel and just past them, inside a row of several pairs,
+// rows cut off above and below, empty and wholly transparent rows, each copy
+// width.
+TEST_F(SpriteBlitTest, ClippedPairRowsBySpansMatchThePlainDrawer) {
+  auto colours = [](int n, u8 seed) {
+    std::vector<u8> run = {static_cast<u8>(n)};
+    for (int i = 0; i < n; ++i) run.push_back(static_cast<u8>(seed + 3 * i)), run.push_back(0x55);
+    return run;
+  };
+  SpriteBuilder k8(kSpriteDirect, 70, 7);
+  k8.Row({});                        // empty
+  k8.Row({{0xE8}});                  // transparent: a skip of 40
+  k8.Row({{0xC5}, colours(20, 1)});  // skip 5, one copy of 20
+  k8.Row({colours(30, 7)});          // one copy from the first pixel
+  k8.Row({{0xC3}, colours(4, 9), {0xC2}, {0x86, 1, 2}, {0x43}, colours(5, 11)});  // pairs
+  k8.Row({{0xCA}, colours(1, 13)});                                               // one pixel
+  k8.Row({colours(63, 17), colours(2, 19)});  // a copy of 63 and one more
+  SpriteBuilder k6(kSpriteIndexed, 70, 5);
+  k6.Row({});
+  k6.Row({{0xE8}});
+  k6.Row({{0xC5}, {0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}});
+  k6.Row({{0xC3}, {0x86, 30}, {0x45, 40, 41}, {0xC4}, {0x03, 50, 51, 52}});  // joined, then a gap
+  k6.Row({{0x9E, 60}});  // one solid run of 30 from pixel 0
+  struct Case {
+    const char* what;
+    ClipBox box;  // in canvas pixels; the sprite's left edge is at 10
+  };
+  const Case cases[] = {{"left inside the copies", {22, 0, 200, 20}},
+                        {"left on a copy's first pixel", {15, 0, 200, 20}},
+                        {"left on a copy's last pixel", {34, 0, 200, 20}},
+                        {"left just past a copy", {35, 0, 200, 20}},
+                        {"right inside the copies", {0, 0, 27, 20}},
+                        {"right on a copy's first pixel", {0, 0, 16, 20}},
+                        {"right just before a copy", {0, 0, 15, 20}},
+                        {"a narrow band", {24, 0, 25, 20}},
+                        {"left of the sprite", {0, 0, 10, 20}},
+                        {"right of the sprite", {80, 0, 200, 20}},
+                        {"rows cut above and below", {12, 4, 60, 7}},
+                        {"both sides inside one copy", {18, 0, 30, 20}},
+                        {"inside the pairs of a row", {17, 0, 23, 20}}};
+  struct Sprite {
+    const char* kind;
+    std::vector<u8> record;
+  };
+  const Sprite sprites[] = {{"kind 8", k8.Take()}, {"kind 6", k6.Take()}};
+  for (const Sprite& sp : sprites) {
+    const bool direct = LoadU16(sp.record.data()) == kSpriteDirect;
+    const u32 bookFlags = direct ? kBookDirectColour : 0;
+    ASSERT_TRUE(ValidateSprite(sp.record.data(), sp.record.size(), bookFlags)) << sp.kind;
+    const SpriteView s = ReadSpriteHeader(sp.record.data());
+    const u16* display = reinterpret_cast<const u16*>(PaletteDisplayPixels(&pal));
+    std::vector<u8> pairs(direct ? PairRecordBytes(s) : DisplayRecordBytes(s));
+    std::vector<u32> starts(s.height);
+    ASSERT_EQ(direct ? WritePairRecord(s, pairs.data(), starts.data())
+                     : WriteDisplayRecord(s, display, pairs.data(), starts.data()),
+              pairs.size())
+        << sp.kind;
+    SpriteView v = ReadSpriteHeader(pairs.data());
+    v.rowStarts = starts.data();
+    std::vector<u16> spans(s.height);
+    FindPairSpans(v, spans.data());
+    // The rows of one copy or none have spans, the others walk their pairs.
+    EXPECT_EQ(spans[0], kSpanOneCopy) << sp.kind;
+    EXPECT_EQ(spans[1], kSpanOneCopy) << sp.kind;
+    EXPECT_EQ(spans[2], kSpanOneCopy | 20 << 8 | 5) << sp.kind;
+    EXPECT_EQ(spans[direct ? 4 : 3], 0) << sp.kind;
+    v.rowSpans = spans.data();
+    for (const int width : {16, 32, 64}) {
+      SetSpriteCopyWidth(width);
+      for (const Case& c : cases)
+        for (const u32 flags : {0u, kSpriteShadows}) {
+          Canvas fast(100, 12, 1, kCanvasMemory | kCanvasDepth16),
+              plain(100, 12, 1, kCanvasMemory | kCanvasDepth16);
+          Background(fast, 0, 0);
+          Background(plain, 0, 0);
+          SpriteTarget t = Target(&fast, direct ? 8 : 6, bookFlags);
+          t.shadowColour = 0x1234;
+          t.display = &v;
+          const i32 clip[4] = {c.box.left, c.box.top, c.box.right, c.box.bottom};
+          DrawSprite(t, s, 10, 2, flags, true, clip);
+          ReferenceDraw(plain, sp.record, bookFlags, pal, 10, 2, flags, c.box, 0x1234, 0);
+          for (int py = 0; py < 12; ++py)
+            for (int px = 0; px < 100; ++px)
+              ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+                  << sp.kind << ", " << c.what << ", copies " << SpriteCopyWidth() << ", flags "
+                  << flags << " at " << px << "," << py;
+        }
+    }
+  }
+}
+
 TEST_F(SpriteBlitTest, TexturedRowsWrapAndPeriodZeroDrawsNothing) {
   SpriteBuilder b(kSpriteIndexed, 6, 2);
   b.Row({{0x86, 1}});

@@ -241,6 +241,8 @@ TEST_F(MirrorTest, EveryRequestIsBuiltToItsLayout) {
     ASSERT_EQ(Frames().size(), 1u);
     const std::vector<u8>& f = Frames()[0];
     ASSERT_EQ(f.size(), row.size);
+    // The Core refuses a request whose row says another length.
+    EXPECT_TRUE(RequestLengthFits(static_cast<u16>(LeAt(f, 0, 2)), static_cast<u32>(f.size() - 2)));
     for (const Field& field : row.fields) {
       if (field.text)
         EXPECT_EQ(TextAt(f, field.offset, field.width), field.text) << "at " << field.offset;

@@ -35,8 +35,8 @@ namespace {
 
 constexpr u32 kMaxClientRegions = 99;
 
-static_assert(CoreMsgSize::kWorldName == kClientNameSize);
-static_assert(CoreMsgSize::kMarketName == kClientMarketNameSize);
+static_assert(CoreMsgLayoutOf(CoreMsgId::kWorldName).size == kClientNameSize);
+static_assert(CoreMsgLayoutOf(CoreMsgId::kMarketName).size == kClientMarketNameSize);
 
 bool RegionIndex(u32 r) {
   return r < kMirrorRegions;
@@ -103,10 +103,6 @@ bool CoreMessageFits(u16 id, const u8* fields, u32 size) {
     }
     case CoreMsgId::kUnitRemoved:
       return RegionIndex(r.U16());
-    case CoreMsgId::kMarketData:
-      return size >= kNameSize + 2;
-    case CoreMsgId::kProduct:
-      return size >= 1;
     case CoreMsgId::kUserMessage:
       return FitsUserMessage(r);
     case CoreMsgId::kSpeed:
@@ -348,7 +344,8 @@ u32 UICoreMessageHandler(void*, u32 message, WinParam p1, WinParam p2) {
   const auto* fields = reinterpret_cast<const u8*>(p1);
   const u32 size = static_cast<u32>(p2);
   if (!CoreMessageFits(type, fields, size)) {
-    DebugMessage(FormatDebugText("Refused Core message %u of %u bytes.", type, size));
+    DebugMessage(FormatDebugText("Refused Core message %s (%u) of %u bytes.", CoreMsgName(type),
+                                 type, size));
     return 0;
   }
   const CoreMap* map = RegionMap ? static_cast<const CoreMap*>(RegionMap) : CoreWorldMap;

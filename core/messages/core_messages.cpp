@@ -17,8 +17,8 @@
 u8 ClientVersions[kCompanySlots] = {};
 bool ClientVersionReported[kCompanySlots] = {};
 
-static_assert(CoreMsgSize::kWorldName == kWorldNameSize);
-static_assert(CoreMsgSize::kMarketName == kMarketNameWireSize);
+static_assert(CoreMsgLayoutOf(CoreMsgId::kWorldName).size == kWorldNameSize);
+static_assert(CoreMsgLayoutOf(CoreMsgId::kMarketName).size == kMarketNameWireSize);
 
 namespace {
 
@@ -45,26 +45,33 @@ bool Wants(To to, u32 slot) {
   return false;
 }
 
-// Sends one built message on the links chosen by want(slot), in slot order.
-template <typename Want>
-void Deliver(const ByteWriter& msg, Want want) {
+// Every message leaves through here: checked against its row, then put in
+// the send pool once and handed to send(index).
+template <typename Send>
+void DeliverChecked(const ByteWriter& msg, Send send) {
   if (!msg.ok() || msg.size() < 2) return;
   const u16 id = static_cast<u16>(msg.data()[0] | msg.data()[1] << 8);
   if (!CoreMsgLengthFits(id, msg.data() + 2, static_cast<u32>(msg.size() - 2))) {
     // A receiver would refuse it; the layout table and this sender disagree.
-    DebugMessage(FormatDebugText("Core message %u of %u bytes does not fit its layout.", id,
-                                 static_cast<u32>(msg.size() - 2)));
+    DebugMessage(FormatDebugText("Core message %s (%u) of %u bytes does not fit its layout.",
+                                 CoreMsgName(id), id, static_cast<u32>(msg.size() - 2)));
     return;
   }
   u32 index = CoreSendBuffers.RequestIndex();
-  if (CoreSendBuffers.AddElement(index, msg.data(), static_cast<u32>(msg.size()))) {
+  if (CoreSendBuffers.AddElement(index, msg.data(), static_cast<u32>(msg.size()))) send(index);
+  CoreSendBuffers.ReleaseIndex(index);
+}
+
+// Sends one built message on the links chosen by want(slot), in slot order.
+template <typename Want>
+void Deliver(const ByteWriter& msg, Want want) {
+  DeliverChecked(msg, [&want](u32 index) {
     for (u32 slot = 0; slot < kCompanySlots; ++slot) {
       // A receiver may close links; read the entry afresh for every slot.
       // A link that fails reports it through its callback, which frees the slot.
       if (CoreLinks[slot] && want(slot)) (void)CoreLinks[slot]->SendBuffer(index);
     }
-  }
-  CoreSendBuffers.ReleaseIndex(index);
+  });
 }
 
 void DeliverTo(const ByteWriter& msg, To to) {
@@ -94,6 +101,19 @@ Company* CompanyAt(u32 slot) {
 
 void SendEmpty(u16 id, To to) {
   DeliverTo(Message(id), to);
+}
+
+// The user message's one writer: the notices to the slots and the refusal of
+// a joiner that holds none.
+void WriteUserMessage(ByteWriter& w, const char* text, u8 kind, u32 linkValue, u8 popupMask,
+                      u8 gotoKind) {
+  u32 length = static_cast<u32>(std::strlen(text)) + 1;
+  w.U8(kind);
+  w.U32(linkValue);
+  w.U8(popupMask);
+  w.U8(gotoKind);
+  w.U32(length);
+  w.Bytes(text, length);
 }
 
 // The region change groups in the order of their dirty bits.
@@ -432,17 +452,18 @@ u32 CoreUserMessage(const char* text, u8 recipientMask, u8 kind, u32 linkValue, 
   if (!text) text = "";
   DebugMessage("CORE USER MESSAGE:");
   DebugMessage(text);
-  u32 length = static_cast<u32>(std::strlen(text)) + 1;
   Message w(CoreMsgId::kUserMessage);
-  w.U8(kind);
-  w.U32(linkValue);
-  w.U8(popupMask);
-  w.U8(gotoKind);
-  w.U32(length);
-  w.Bytes(text, length);
+  WriteUserMessage(w, text, kind, linkValue, popupMask, gotoKind);
   Deliver(
       w, [recipientMask](u32 slot) { return (recipientMask & (1u << slot)) && !IsComputer(slot); });
   return 0;
+}
+
+void SendUserMessageOn(NetLink& link, const char* text) {
+  Message w(CoreMsgId::kUserMessage);
+  WriteUserMessage(w, text ? text : "", 40, 0, 0, 0);
+  // A link that fails reports it through its callback.
+  DeliverChecked(w, [&link](u32 index) { (void)link.SendBuffer(index); });
 }
 
 void SendCardDealt(u32 kind, u32 company, u32 handSlot, u32 cardId) {

@@ -1,7 +1,8 @@
-// Every message from the Core to the players' sides: one sender per
-// message (the ids are in core_msg_ids.h, the lengths in core_msg_sizes.h).
-// A sender builds the message in one buffer of the Core's send pool and
-// sends it on the CoreLinks of its recipients in slot order 0..7:
+// Every message from the Core to the players' sides: one writer per message
+// (the ids, names and layouts are the rows of core_msg_ids.h). A sender
+// checks the message against its row, builds it in one buffer of the Core's
+// send pool and sends it on the CoreLinks of its recipients in slot order
+// 0..7:
 //   one slot      that slot's link, when it exists;
 //   all links     every existing link, computer players included;
 //   humans        every existing link of a slot that is not a computer player;
@@ -13,6 +14,7 @@
 #include "messages/core_msg_ids.h"
 #include "world/world.h"
 
+class NetLink;
 struct Office;
 struct Unit;
 
@@ -64,6 +66,10 @@ void SendProduct(u32 company);
 // a link. Returns 0.
 u32 CoreUserMessage(const char* text, u8 recipientMask, u8 kind, u32 linkValue, u8 popupMask,
                     u8 gotoKind);
+// The same message, as the host's notice (kind 40), on a link that holds no
+// slot (a joiner refused before it takes one); the link's buffers must be
+// the Core's pools.
+void SendUserMessageOn(NetLink& link, const char* text);
 void SendCardDealt(u32 kind, u32 company, u32 handSlot, u32 cardId);
 void SendResources(u32 company);
 void SendNewYear();

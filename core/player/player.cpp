@@ -101,20 +101,21 @@ void Player::SetIndex(u16 slot) {
 }
 
 u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*) {
-  ByteReader r(fields, fields ? size : 0);
+  // A computer player's mirror is handed its messages unchecked: the row's
+  // layout is the one check before any field is read.
+  if (!fields) size = 0;
+  if (!CoreMsgLengthFits(id, fields, size)) return 0;
+  ByteReader r(fields, size);
   switch (id) {
-    case CoreMsgId::kDate: {
-      if (r.size() < CoreMsgSize::kDate) return 1;
+    case CoreMsgId::kDate:
       r.Skip(8);
       ArriveDueUnits(r.U16());
       return 1;
-    }
     case CoreMsgId::kCash:
-      if (r.size() >= CoreMsgSize::kCash) money = r.U32();
+      money = r.U32();
       return 1;
     case CoreMsgId::kOffices: {
       u16 n = r.U16();
-      if (!r.ok() || n > r.remaining() / kOfficeRecordSize) return 1;
       for (u16 i = 0; i < n; ++i) {
         OfficeRecord record;
         if (record.Read(r)) OnOffice(record);
@@ -123,16 +124,15 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
     }
     case CoreMsgId::kOffice: {
       OfficeRecord record;
-      if (r.size() < CoreMsgSize::kOffice || !record.Read(r)) return 1;
+      if (!record.Read(r)) return 1;
       OnOffice(record);
       flags |= PlayerFlag::kOfficeArrived;
       return 1;
     }
     case CoreMsgId::kYourIndex:
-      if (r.size() >= CoreMsgSize::kYourIndex) SetIndex(r.U16());
+      SetIndex(r.U16());
       return 1;
     case CoreMsgId::kProductFigures: {
-      if (r.size() < CoreMsgSize::kProductFigures) return 1;
       u32 stock = r.U32();
       u32 production = r.U32();
       OnProductFigures(stock, production, r.U32());
@@ -142,7 +142,6 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       OnResearchProgress(r);
       return 1;
     case CoreMsgId::kConstruction: {
-      if (r.size() < CoreMsgSize::kConstruction) return 1;
       u32 region = r.U32();
       u8 levels[kBuildingKinds];
       r.Bytes(levels, kBuildingKinds);
@@ -155,31 +154,27 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       (void)OnResearchList(r);
       return 1;
     case CoreMsgId::kCampaignProgress:
-      if (r.size() < CoreMsgSize::kCampaignProgress) return 1;
       campaignTarget = r.U32();
       campaignProgress = r.U32();
       if (campaignProgress >= campaignTarget) campaignTarget = campaignProgress = 0;
       return 1;
     case CoreMsgId::kMarketingSpend:
-      if (r.size() < CoreMsgSize::kMarketingSpend) return 1;
       for (u32& v : marketingSpend) v = r.U32();
       return 1;
     case CoreMsgId::kRegionRevealed:
-      if (r.size() >= CoreMsgSize::kRegionRevealed && r.U8() == researchRegion) {
+      if (r.U8() == researchRegion) {
         researchRegion = 255;
         researchState = 0;
         researchDays = 0;
       }
       return 1;
     case CoreMsgId::kRegionResearch:
-      if (r.size() < CoreMsgSize::kRegionResearch) return 1;
       researchRegion = r.U8();
       money = r.U32();
       researchDays = r.U32() * 7;
       researchState = 2;
       return 1;
     case CoreMsgId::kUnitMoved: {
-      if (r.size() < CoreMsgSize::kUnitMoved) return 1;
       u16 from = r.U16();
       u16 destination = r.U16();
       u16 arrival = r.U16();
@@ -187,21 +182,19 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       return 1;
     }
     case CoreMsgId::kUnitCreated: {
-      if (r.size() < CoreMsgSize::kUnitCreated) return 1;
       u32 region = r.U32();
       Unit unit;
       if (unit.Read(r)) OnUnitCreated(region, unit);
       return 1;
     }
     case CoreMsgId::kUnitRemoved: {
-      if (r.size() < CoreMsgSize::kUnitRemoved) return 1;
       u16 region = r.U16();
       OnUnitRemoved(region, r.U32());
       return 1;
     }
     case CoreMsgId::kUnitChanged: {
       Unit unit;
-      if (r.size() >= CoreMsgSize::kUnitChanged && unit.Read(r)) OnUnitChanged(unit);
+      if (unit.Read(r)) OnUnitChanged(unit);
       return 1;
     }
     case CoreMsgId::kProduct:
@@ -209,7 +202,6 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       (void)OnProduct(r);
       return 1;
     case CoreMsgId::kCardDealt: {
-      if (r.size() < CoreMsgSize::kCardDealt) return 1;
       r.Skip(8);
       u32 handSlot = r.U32();
       u32 cardId = r.U32();
@@ -217,10 +209,10 @@ u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*
       return 1;
     }
     case CoreMsgId::kResources:
-      if (r.size() >= kResourceTypes) r.Bytes(resources, kResourceTypes);
+      r.Bytes(resources, kResourceTypes);
       return 1;
     case CoreMsgId::kPlayerRemoved:
-      if (r.size() >= CoreMsgSize::kPlayerRemoved) OnPlayerRemoved(r.U16());
+      OnPlayerRemoved(r.U16());
       return 1;
     default:
       return 0;
@@ -274,7 +266,7 @@ bool Player::OnResearchList(ByteReader& r) {
 
 void Player::OnResearchProgress(ByteReader& r) {
   u16 n = r.U16();
-  if (!r.ok() || n > r.remaining() / CoreMsgSize::kResearchProgressEntry) return;
+  if (!r.ok() || n > r.remaining() / CoreMsgLayoutOf(CoreMsgId::kResearchProgress).size) return;
   for (u16 i = 0; i < n; ++i) {
     u32 id = r.U32();
     u32 progress = r.U32();

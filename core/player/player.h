@@ -86,7 +86,8 @@ class Player {
   void SetIndex(u16 slot);
 
   // Applies one Core message (the fields after the id and their count). 1
-  // for the ids a mirror follows, 0 for any other (nothing changed).
+  // for the ids a mirror follows, 0 for any other and for fields that do
+  // not fit their row's layout (nothing changed).
   u32 HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap* map);
 
   // Queries.

@@ -49,60 +49,11 @@ RequestInHand inHand;
 
 const char* RequestName(u16 id) {
   switch (id) {
-    case ClientMsgId::kExit:
-      return "EXIT";
-    case ClientMsgId::kQuit:
-      return "QUIT";
-    case ClientMsgId::kSetStaff:
-      return "SET_STAFF";
-    case ClientMsgId::kHireStaff:
-      return "HIRE_STAFF";
-    case ClientMsgId::kFireStaff:
-      return "FIRE_STAFF";
-    case ClientMsgId::kStartResearch:
-      return "START_RESEARCH";
-    case ClientMsgId::kSetStartCash:
-      return "SET_START_CASH";
-    case ClientMsgId::kSetDifficulty:
-      return "SET_DIFFICULTY";
-    case ClientMsgId::kSetSlot:
-      return "SET_SLOT";
-    case ClientMsgId::kStartGameReady:
-      return "STARTGAME_READY";
-    case ClientMsgId::kAvailableFiles:
-      return "AVAILABLE_FILES";
-    case ClientMsgId::kSetColour:
-      return "SET_COLOUR";
-    case ClientMsgId::kBuild:
-      return "BUILD";
-    case ClientMsgId::kSetSlotType:
-      return "SET_SLOT_TYPE";
-    case ClientMsgId::kSetPrice:
-      return "SET_PRICE";
-    case ClientMsgId::kResearchRegion:
-      return "RESEARCH_REGION";
-    case ClientMsgId::kMoveUnit:
-      return "MOVE_UNIT";
-    case ClientMsgId::kRemoveUnit:
-      return "REMOVE_UNIT";
-    case ClientMsgId::kChangeUnit:
-      return "CHANGE_UNIT";
-    case ClientMsgId::kStartCampaign:
-      return "START_CAMPAIGN";
-    case ClientMsgId::kProductDesign:
-      return "PRODUCT_DESIGN";
-    case ClientMsgId::kUserMessage:
-      return "USER_MESSAGE";
-    case ClientMsgId::kCardAction:
-      return "CARD_ACTION";
-    case ClientMsgId::kSetSpeed:
-      return "SET_SPEED";
-    case ClientMsgId::kPause:
-      return "PAUSE";
-    case ClientMsgId::kVersionReport:
-      return "VERSION_REPORT";
-    case ClientMsgId::kRetire:
-      return "RETIRE";
+#define VENDARIA_REQUEST_NAME(constant, id, name, shape, size, handler) \
+  case id:                                                              \
+    return name;
+    VENDARIA_CLIENT_MESSAGES(VENDARIA_REQUEST_NAME)
+#undef VENDARIA_REQUEST_NAME
     default:
       return "an unknown request";
   }
@@ -188,14 +139,22 @@ void LeaveGame(u32 sender, bool retire) {
 }
 
 void OnPlayerQuit(u32 sender, ByteReader& r, bool retire) {
-  if (r.size() != RequestSize::kPlayerOnly) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   if (!retire) CloseLink(static_cast<u16>(sender));
   LeaveGame(sender, retire);
 }
 
-void OnStaff(u32 sender, u16 id, ByteReader& r) {
-  if (r.size() != RequestSize::kStaff) return LogRequestRefusal(kWrongLength);
+void OnQuit(u32 sender, ByteReader& r) {
+  OnPlayerQuit(sender, r, false);
+}
+
+void OnRetire(u32 sender, ByteReader& r) {
+  OnPlayerQuit(sender, r, true);
+}
+
+// SET_STAFF, HIRE_STAFF and FIRE_STAFF: the id in hand tells which.
+void OnStaff(u32 sender, ByteReader& r) {
+  const u16 id = inHand.id;
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u8 regionIndex = r.U8();
   u16 kind = r.U16();
@@ -353,7 +312,6 @@ ResearchProject* TakeAbandoned(Company& c, u32 id) {
 }
 
 void OnStartResearch(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kStartResearch) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   ResearchProject wanted;
   if (!wanted.FromWire(r)) return LogRequestRefusal(kBadRecord);
@@ -382,7 +340,6 @@ void OnStartResearch(u32 sender, ByteReader& r) {
 }
 
 void OnSetStartCash(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetStartCash) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u32 dollars = r.U32();
   if (sender != 0) return LogRequestRefusal(kNotHost);
@@ -392,7 +349,6 @@ void OnSetStartCash(u32 sender, ByteReader& r) {
 }
 
 void OnSetDifficulty(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetDifficulty) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 value = r.U16();
   if (sender != 0) return LogRequestRefusal(kNotHost);
@@ -460,7 +416,6 @@ void GiveOwnName(u32 slot) {
 // Only the name and the specialisation are the player's to choose; the
 // colour has its own request and the flags are the Core's.
 void OnSetSlot(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSlot) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   if (!InSetup()) return LogRequestRefusal(kPastSetup);
   PlayerSlot wanted;
@@ -474,7 +429,6 @@ void OnSetSlot(u32 sender, ByteReader& r) {
 }
 
 void OnStartGameReady(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kPlayerOnly) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   if (!InSetup()) return LogRequestRefusal(kPastSetup);
   DebugMessage("Core recieved start game request");
@@ -511,7 +465,6 @@ void MarkAvailable(const char (*host)[HostField], std::span<const u8> names, u32
 }
 
 void OnAvailableFiles(u32 sender, ByteReader& r) {
-  if (r.size() < RequestSize::kAvailableFilesMinimum) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   if (!InSetup()) return LogRequestRefusal(kPastSetup);
   u32 n = r.U32();
@@ -532,7 +485,6 @@ void OnAvailableFiles(u32 sender, ByteReader& r) {
 }
 
 void OnSetColour(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetColour) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   if (!InSetup()) return LogRequestRefusal(kPastSetup);
   u16 colour = r.U16();
@@ -556,7 +508,6 @@ bool CanPay(const Company* c, u32 dollars) {
 }
 
 void OnBuild(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kBuild) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 regionIndex = r.U16();
   u32 kind = r.U32();
@@ -643,7 +594,6 @@ void OnBuild(u32 sender, ByteReader& r) {
 // a computer player would leave its link behind when the game starts. A
 // connection still joining is no player yet: the host may close it.
 void OnSetSlotType(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSlotType) return LogRequestRefusal(kWrongLength);
   u8 slot = r.U8();
   u8 type = static_cast<u8>(r.U32());
   if (sender != 0) return LogRequestRefusal(kNotHost);
@@ -672,7 +622,6 @@ void OnSetSlotType(u32 sender, ByteReader& r) {
 }
 
 void OnSetPrice(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetPrice) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 product = r.U16();
   u32 price = r.U32();
@@ -684,7 +633,6 @@ void OnSetPrice(u32 sender, ByteReader& r) {
 }
 
 void OnResearchRegion(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kResearchRegion) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u8 regionIndex = r.U8();
   u32 statedCost = r.U32();
@@ -715,7 +663,6 @@ void OnResearchRegion(u32 sender, ByteReader& r) {
 }
 
 void OnMoveUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kMoveUnit) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 from = r.U16();
   Unit wanted;
@@ -735,7 +682,6 @@ void OnMoveUnit(u32 sender, ByteReader& r) {
 }
 
 void OnRemoveUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kRemoveUnit) return LogRequestRefusal(kWrongLength);
   u16 regionIndex = r.U16();
   u32 id = r.U32();
   Region* region = LandRegion(regionIndex);
@@ -748,7 +694,6 @@ void OnRemoveUnit(u32 sender, ByteReader& r) {
 // Only the selection bit and, for a standing unit, the day are taken: the
 // kind, the campaign's shape and the travel state are the Core's.
 void OnChangeUnit(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kChangeUnit) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   Unit wanted;
   if (!wanted.Read(r)) return LogRequestRefusal(kBadRecord);
@@ -768,7 +713,6 @@ void OnChangeUnit(u32 sender, ByteReader& r) {
 }
 
 void OnStartCampaign(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kStartCampaign) return LogRequestRefusal(kWrongLength);
   Unit wanted;
   if (!wanted.Read(r)) return LogRequestRefusal(kBadRecord);
   if (wanted.owner != sender) return LogRequestRefusal("its owner is not the sender's slot");
@@ -814,7 +758,6 @@ ResearchProject* FindFinished(u32 id, ResearchProject* list) {
 // A design gives its name, the technology (one the company has finished)
 // and a price above 0; stock, quality, figures and totals stay the Core's.
 void OnProductDesign(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kProductDesign) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u16 index = r.U16();
   Company* c = CompanyOf(sender);
@@ -846,7 +789,6 @@ void OnProductDesign(u32 sender, ByteReader& r) {
 // The line goes out under the sender's own name: a prefix naming the sender
 // is dropped, anything else is kept as part of the text.
 void OnUserMessage(u32 sender, ByteReader& r) {
-  if (r.size() < RequestSize::kUserMessageHead) return LogRequestRefusal(kWrongLength);
   u8 mask = r.U8();
   r.U8();  // the kind: a slot's line is always chat, never a notice
   u32 length = r.U32();
@@ -875,7 +817,6 @@ void OnUserMessage(u32 sender, ByteReader& r) {
 }
 
 void OnCardAction(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kCardAction) return LogRequestRefusal(kWrongLength);
   u32 action = r.U32();
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u32 a = r.U32();
@@ -917,7 +858,6 @@ void OnCardAction(u32 sender, ByteReader& r) {
 }
 
 void OnSetSpeed(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kSetSpeed) return LogRequestRefusal(kWrongLength);
   if (!NoticeAllowed(sender, 1)) return LogRequestRefusal(kOverBudget);
   u8 mode = r.U8();
   u8 value = r.U8();
@@ -932,8 +872,7 @@ void OnSetSpeed(u32 sender, ByteReader& r) {
   SendSpeed();
 }
 
-void OnPause(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kPause) return LogRequestRefusal(kWrongLength);
+void OnPause(u32 sender, ByteReader&) {
   if (!NoticeAllowed(sender, 1)) return LogRequestRefusal(kOverBudget);
   CorePaused = CorePaused ? 0 : 1;
   SendPauseState();
@@ -942,7 +881,6 @@ void OnPause(u32 sender, ByteReader& r) {
 // A slot reports its version once, when it joins: each later report would
 // send its warnings to everyone again.
 void OnVersionReport(u32 sender, ByteReader& r) {
-  if (r.size() != RequestSize::kVersionReport) return LogRequestRefusal(kWrongLength);
   if (!FromSender(r, sender)) return LogRequestRefusal(kOtherPlayer);
   u8 version = r.U8();
   if (ClientVersionReported[sender]) return LogRequestRefusal("the slot has reported its version");
@@ -970,6 +908,21 @@ bool MayEndCore(u32 slot) {
   const NetLink* link = CoreLinks[0];
   return slot == 0 && link && (link->flags & NetLinkFlag::kInProcess) &&
          !(PlayerSlots[0].flags & PlayerSlotFlag::kComputer);
+}
+
+using RequestFunction = void (*)(u32 sender, ByteReader& r);
+
+// The handler of a request's row; null for EXIT and an id no row has.
+RequestFunction HandlerOf(u16 id) {
+  switch (id) {
+#define VENDARIA_REQUEST_HANDLER(constant, id, name, shape, size, handler) \
+  case id:                                                                 \
+    return handler;
+    VENDARIA_CLIENT_MESSAGES(VENDARIA_REQUEST_HANDLER)
+#undef VENDARIA_REQUEST_HANDLER
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -1019,85 +972,18 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
   u16 id = static_cast<u16>(message >> 16);
   ByteReader r(fields, fields ? size : 0);
   inHand = {sender, id};
-  switch (id) {
-    case ClientMsgId::kQuit:
-      OnPlayerQuit(sender, r, false);
-      return 1;
-    case ClientMsgId::kRetire:
-      OnPlayerQuit(sender, r, true);
-      return 1;
-    case ClientMsgId::kSetStaff:
-    case ClientMsgId::kHireStaff:
-    case ClientMsgId::kFireStaff:
-      OnStaff(sender, id, r);
-      return 1;
-    case ClientMsgId::kStartResearch:
-      OnStartResearch(sender, r);
-      return 1;
-    case ClientMsgId::kSetStartCash:
-      OnSetStartCash(sender, r);
-      return 1;
-    case ClientMsgId::kSetDifficulty:
-      OnSetDifficulty(sender, r);
-      return 1;
-    case ClientMsgId::kSetSlot:
-      OnSetSlot(sender, r);
-      return 1;
-    case ClientMsgId::kStartGameReady:
-      OnStartGameReady(sender, r);
-      return 1;
-    case ClientMsgId::kAvailableFiles:
-      OnAvailableFiles(sender, r);
-      return 1;
-    case ClientMsgId::kSetColour:
-      OnSetColour(sender, r);
-      return 1;
-    case ClientMsgId::kBuild:
-      OnBuild(sender, r);
-      return 1;
-    case ClientMsgId::kSetSlotType:
-      OnSetSlotType(sender, r);
-      return 1;
-    case ClientMsgId::kSetPrice:
-      OnSetPrice(sender, r);
-      return 1;
-    case ClientMsgId::kResearchRegion:
-      OnResearchRegion(sender, r);
-      return 1;
-    case ClientMsgId::kMoveUnit:
-      OnMoveUnit(sender, r);
-      return 1;
-    case ClientMsgId::kRemoveUnit:
-      OnRemoveUnit(sender, r);
-      return 1;
-    case ClientMsgId::kChangeUnit:
-      OnChangeUnit(sender, r);
-      return 1;
-    case ClientMsgId::kStartCampaign:
-      OnStartCampaign(sender, r);
-      return 1;
-    case ClientMsgId::kProductDesign:
-      OnProductDesign(sender, r);
-      return 1;
-    case ClientMsgId::kUserMessage:
-      OnUserMessage(sender, r);
-      return 1;
-    case ClientMsgId::kCardAction:
-      OnCardAction(sender, r);
-      return 1;
-    case ClientMsgId::kSetSpeed:
-      OnSetSpeed(sender, r);
-      return 1;
-    case ClientMsgId::kPause:
-      OnPause(sender, r);
-      return 1;
-    case ClientMsgId::kVersionReport:
-      OnVersionReport(sender, r);
-      return 1;
-    default:
-      LogRequestRefusal("no such request");
-      return 0;
+  const RequestFunction handle = HandlerOf(id);
+  if (!handle) {
+    LogRequestRefusal("no such request");
+    return 0;
   }
+  // The row's layout is checked here, once, before a handler reads a field.
+  if (!RequestLengthFits(id, static_cast<u32>(r.size()))) {
+    LogRequestRefusal(kWrongLength);
+    return 1;
+  }
+  handle(sender, r);
+  return 1;
 }
 
 u32 RegionResearchPrice(u32 distance) {

@@ -232,20 +232,7 @@ void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
 void TurnAwayJoiner(NetLink* link, const char* why) {
   DebugMessage(FormatDebugText("Refused a joiner: %s", why));
   link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
-  const u32 length = static_cast<u32>(std::strlen(why)) + 1;
-  ByteWriter w;
-  w.U16(CoreMsgId::kUserMessage);
-  w.U8(40);
-  w.U32(0);
-  w.U8(0);
-  w.U8(0);
-  w.U32(length);
-  w.Bytes(why, length);
-  const u32 index = CoreSendBuffers.RequestIndex();
-  if (CoreSendBuffers.AddElement(index, w.data(), static_cast<u32>(w.size())))
-    // A link that fails reports it through its callback.
-    (void)link->SendBuffer(index);
-  CoreSendBuffers.ReleaseIndex(index);
+  SendUserMessageOn(*link, why);
   link->Disconnect();
   NetLink::Release(link);
 }

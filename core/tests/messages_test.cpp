@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "game_fixture.h"
+#include "memory/debug_log.h"
 #include "messages/core_messages.h"
+#include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "sim_world.h"
 
@@ -294,6 +299,78 @@ TEST_F(MessagesTest, MarketBlockCarriesTheTypeInFileOrder) {
   for (u16 i = 0; i < 4; ++i) EXPECT_EQ(At<u16>(b, 462 + 2 * i), i + 1);  // "1 2 3 4"
   EXPECT_EQ(At<u16>(b, 490 + 16 + 2 * 3), 500);                           // maximum of attribute 3
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 698), 4), "Grun");
+}
+
+// A message that does not fit its row never leaves, so a row or a sender
+// changed alone would silence the message: each row's sender is heard.
+TEST_F(MessagesTest, EveryRowsSenderWritesItsLayout) {
+  static std::vector<std::string> misfits;
+  misfits.clear();
+  SetDebugObserver([](const char* t) {
+    if (std::strstr(t, "does not fit its layout")) misfits.emplace_back(t);
+  });
+  MarketDescription market;
+  ASSERT_EQ(
+      market.ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)}),
+      0u);
+  Market = &market;
+  world.AddCompany(0);
+  world.Link(0);
+  Office* office = world.AddOffice(0, 2);
+  Unit unit;
+  unit.id = 9;
+  unit.region = 2;
+  SendServerQuit();
+  SendGameBegins();
+  SendRegions(0);
+  SendDate(0);
+  SendCash(0, 5);
+  SendOfficeInfo(0);
+  SendOffice(0, office);
+  SendStartCash(0);
+  SendDifficulty(0, 1);
+  SendSlots();
+  SendSlot(0);
+  SendLibraryName("Teekessel");
+  SendCoreState(1);
+  SendPlayerIndex(0);
+  SendRegionChanges();
+  SendProductFigures(0);
+  SendRegionSales(0);
+  SendResearchProgress(0);
+  SendConstruction(0, office);
+  SendScores();
+  SendResearchList(0);
+  SendCampaignProgress(0);
+  SendMarketingSpend(0);
+  SendRegionRevealed(0, 2);
+  SendRegionResearch(0, 2, 1, 1);
+  SendVictory(0);
+  SendUnitMoved(1, 2, 3, 9);
+  SendUnitCreated(2, unit);
+  SendUnitRemoved(2, 9);
+  SendUnitChanged(unit);
+  SendMarketData();
+  SendProduct(0);
+  CoreUserMessage("hello", 1, 40, 0, 0, 0);
+  SendCardDealt(1, 0, 2, 3);
+  SendResources(0);
+  SendNewYear();
+  SendSpeed();
+  SendPauseState();
+  SendPlayerRemoved(1, 0);
+  SendWorldName();
+  SendProductStandard(2, 0);
+  SendNewUnit(0);
+  SendMarketName();
+  SendCoreExit();
+  Market = nullptr;
+  delete ProductTypes[0];
+  ProductTypes[0] = nullptr;
+  SetDebugObserver(nullptr);
+  EXPECT_TRUE(misfits.empty()) << misfits[0];
+  for (const CoreMsgRow& row : kCoreMsgRows)
+    EXPECT_EQ(MessagesWithId(row.id, 0).size(), 1u) << row.name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "market/market.h"
 #include "messages/core_messages.h"
+#include "messages/core_msg_sizes.h"
 #include "player/player.h"
 #include "player/player_hooks.h"
 #include "requests/client_msg_ids.h"
@@ -240,6 +241,8 @@ TEST_F(MirrorTest, EveryRequestIsBuiltToItsLayout) {
     ASSERT_EQ(Frames().size(), 1u);
     const std::vector<u8>& f = Frames()[0];
     ASSERT_EQ(f.size(), row.size);
+    // The Core refuses a request whose row says another length.
+    EXPECT_TRUE(RequestLengthFits(static_cast<u16>(LeAt(f, 0, 2)), static_cast<u32>(f.size() - 2)));
     for (const Field& field : row.fields) {
       if (field.text)
         EXPECT_EQ(TextAt(f, field.offset, field.width), field.text) << "at " << field.offset;
@@ -457,6 +460,13 @@ TEST_F(MirrorTest, AShortOrOutOfRangeCoreMessageChangesNothing) {
       Apply(id, cut);
       ASSERT_EQ(MirrorDigest(player_), before) << "message " << id << " cut to " << n;
     }
+    // A byte past the row's layout too; a record with a reader of its own
+    // judges its length itself.
+    if (CoreMsgLayoutOf(id).shape == CoreMsgShape::kOwnReader) continue;
+    std::vector<u8> longer = message;
+    longer.push_back(0);
+    EXPECT_EQ(Apply(id, longer), 0u) << "message " << id << " with a byte more";
+    EXPECT_EQ(MirrorDigest(player_), before) << "message " << id << " with a byte more";
   }
   // Counts and places past what the message holds or the tables have.
   std::vector<std::pair<u16, std::vector<u8>>> outside = {

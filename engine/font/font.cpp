@@ -1,8 +1,10 @@
 #include "font/font.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "sprite/sprite_copy.h"
 #include "sprite/sprite_manager.h"
 
 namespace {
@@ -146,6 +148,107 @@ void Font::PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 fa
   sprites_->PutSpriteColored(x, gy, def_.book, c, 0, 0, nullptr);
 }
 
+const Font::ShadowText& Font::FindShadowText(const char* text, u32 tab) {
+  // Kept while the font and its glyphs stay; a bounded number of strings.
+  constexpr std::size_t kKept = 512;
+  if (shadowTextsChanges_ != sprites_->QueryShapeChanges() || shadowTexts_.size() >= kKept) {
+    shadowTexts_.clear();
+    shadowTextsChanges_ = sprites_->QueryShapeChanges();
+  }
+  const u16 font[] = {def_.book,
+                      def_.spaceWidth,
+                      def_.spacing,
+                      static_cast<u16>(def_.yOffset),
+                      static_cast<u16>(def_.style & ~kFontActive),
+                      static_cast<u16>((def_.style & ~kFontActive) >> 16),
+                      static_cast<u16>(tab),
+                      static_cast<u16>(tab >> 16)};
+  std::string key(reinterpret_cast<const char*>(font), sizeof font);
+  key += text;
+  auto [at, made] = shadowTexts_.try_emplace(std::move(key));
+  ShadowText& kept = at->second;
+  if (!made) return kept;
+  // The faces, a row of bits each from the pen's start.
+  struct Glyph {
+    int x;
+    const u8* masks;
+    u16 height;
+  };
+  std::vector<Glyph> glyphs;
+  int width = 0, height = 0;
+  bool usable = true;
+  WalkPen(0, text, tab, [&](i16 pen, u8 c) {
+    if (c != 0x20 && usable) {
+      u16 w = 0, h = 0;
+      const u8* masks = sprites_->ShapeMasks(def_.book, c, &w, &h);
+      if (!masks || pen < 0)
+        usable = false;
+      else {
+        glyphs.push_back({pen, masks, h});
+        width = std::max(width, pen + 16);
+        height = std::max(height, static_cast<int>(h));
+      }
+    }
+    return QueryCharWidth(c);
+  });
+  if (!usable || width > 0xFFF0 || height > 0xFFF0) return kept;
+  const int words = (width + 1 + 63) / 64;
+  std::vector<u64> faces(static_cast<std::size_t>(words) * (height + 1));
+  for (const Glyph& g : glyphs)
+    for (int r = 0; r < g.height; ++r) {
+      const u64 m = LoadU16(g.masks + 2 * r);
+      u64* row = &faces[static_cast<std::size_t>(r) * words];
+      row[g.x / 64] |= m << (g.x % 64);
+      if (g.x % 64 > 48) row[g.x / 64 + 1] |= m >> (64 - g.x % 64);
+    }
+  // A shadow is the faces a pixel down and right, where no face is.
+  auto bit = [&](int r, int px) {
+    return r >= 0 && r < height && px >= 0 &&
+           ((faces[static_cast<std::size_t>(r) * words + px / 64] >> (px % 64)) & 1);
+  };
+  for (int r = 0; r <= height; ++r)
+    for (int cx = 0; cx < width + 1; cx += 8) {
+      u8 face = 0, shadow = 0;
+      for (int i = 0; i < 8; ++i) {
+        if (bit(r, cx + i))
+          face |= static_cast<u8>(1 << i);
+        else if (bit(r - 1, cx + i - 1))
+          shadow |= static_cast<u8>(1 << i);
+      }
+      if (face | shadow)
+        kept.chunks.push_back({static_cast<u16>(r), static_cast<u16>(cx), face, shadow});
+    }
+  kept.usable = true;
+  kept.width = (width + 1 + 7) / 8 * 8;
+  kept.height = height + 1;
+  return kept;
+}
+
+bool Font::PutKeptShadowString(i16 x, i16 y, const char* text, u32 tab, u16 face, u16 shadow,
+                               Canvas* canvas) {
+  const ShadowText& kept = FindShadowText(text, tab);
+  if (!kept.usable) return false;
+  const int gy = y + def_.yOffset;
+  if (x < 0 || gy < 0 || x + kept.width > canvas->QueryWidth() ||
+      gy + kept.height > canvas->QueryHeight() || !canvas->QueryRowTable() ||
+      !canvas->QueryPixelBase())
+    return false;
+  u8* const base = canvas->QueryPixelBase();
+  const u32* const table = canvas->QueryRowTable();
+  const U16x8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
+  const U16x8 faces = U16x8{} + face, shadows = U16x8{} + shadow;
+  for (const ShadowChunk& c : kept.chunks) {
+    u8* d = base + table[gy + c.row] + 2 * (x + c.x);
+    const U16x8 fl = reinterpret_cast<U16x8>(((U16x8{} + c.face) & bits) != 0),
+                sl = reinterpret_cast<U16x8>(((U16x8{} + c.shadow) & bits) != 0);
+    U16x8 below;
+    __builtin_memcpy(&below, d, 16);
+    below = (below & ~(fl | sl)) | (faces & fl) | (shadows & sl);
+    __builtin_memcpy(d, &below, 16);
+  }
+  return true;
+}
+
 void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow, Canvas* canvas,
                            u32 tab) {
   if (active() && text && ShadowInOnePass(text, -1, canvas)) {
@@ -153,6 +256,7 @@ void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow,
     const u16 shadowPixel = canvas->QueryPackedColor();
     canvas->SetColor(colour);
     const u16 facePixel = canvas->QueryPackedColor();
+    if (PutKeptShadowString(x, y, text, tab, facePixel, shadowPixel, canvas)) return;
     WalkPen(x, text, tab, [&](i16 pen, u8 c) {
       PutShadowedCharacter(pen, y, c, colour, shadow, facePixel, shadowPixel, canvas);
       return QueryCharWidth(c);

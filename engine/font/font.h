@@ -8,6 +8,10 @@
 // nothing and measures 0 (except the space width).
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "base/types.h"
 
 class Canvas;
@@ -72,6 +76,25 @@ class Font {
   // One glyph's shadow and face, the canvas's colour left at colour.
   void PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 facePixel,
                             u16 shadowPixel, Canvas* canvas);
+  // A shadowed string as its glyphs' faces and shadows in chunks of 8
+  // pixels, from the pen's start and the glyphs' top: drawn again, the
+  // string is one pass over its chunks, not over each glyph's rows.
+  struct ShadowChunk {
+    u16 row, x;
+    u8 face, shadow;
+  };
+  struct ShadowText {
+    bool usable = false;  // every glyph a shape
+    int width = 0, height = 0;
+    std::vector<ShadowChunk> chunks;
+  };
+  const ShadowText& FindShadowText(const char* text, u32 tab);
+  // What the one pass draws of text at (x, y), when the string lies wholly
+  // inside the canvas; false, drawing nothing, otherwise.
+  [[nodiscard]] bool PutKeptShadowString(i16 x, i16 y, const char* text, u32 tab, u16 face,
+                                         u16 shadow, Canvas* canvas);
+  std::unordered_map<std::string, ShadowText> shadowTexts_;
+  u64 shadowTextsChanges_ = ~0ull;
   Canvas* canvas_ = nullptr;
   SpriteManager* sprites_ = nullptr;
   _FontDef def_{0, 0, 0, 0, 0, 0};

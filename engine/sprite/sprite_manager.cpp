@@ -44,6 +44,11 @@ Canvas* SpriteManager::SetCanvas(Canvas* canvas) {
   return old;
 }
 
+namespace {
+// Counts the changes of any book's shapes.
+u64 g_shapeChanges = 0;
+}  // namespace
+
 ERRORSTATUS SpriteManager::ProcessBookBlock(const char* name, const u8* block, u32 size,
                                             u16* index) {
   u16 slot = 0;
@@ -142,6 +147,7 @@ void SpriteManager::UnloadBook(u16 index) {
   SubLoadedBytes(static_cast<u32>(4 * book.offsets.size() + book.data.size()));
   FreeBookPalette(index);
   book = Book{};
+  ++g_shapeChanges;
   DataMan::UnloadBook(index);
 }
 
@@ -235,10 +241,15 @@ void SpriteManager::ConvertColours(u16 index, bool toDisplay) {
   IndexRows(book);
 }
 
+u64 SpriteManager::QueryShapeChanges() {
+  return g_shapeChanges;
+}
+
 void SpriteManager::IndexRows(Book& book) {
   // The display records and shapes follow the bytes: made again on the next draws.
   book.displayReady = book.displayNoMemory = false;
   book.shapesReady = book.shapesNoMemory = false;
+  ++g_shapeChanges;
   std::size_t total = 0;
   auto plain = [&](u32 off) {
     if (off == kSpriteEmpty) return false;
@@ -597,6 +608,20 @@ bool SpriteManager::PutShapeWithShadow(i16 x, i16 y, u16 book, u16 sprite, u16 f
   if (!shape) return false;
   (void)Target(book);  // converts the default palette, as every draw does
   return FillShapeWithShadow(*canvas_, shape, s.width, s.height, x, y, face, shadow);
+}
+
+const u8* SpriteManager::ShapeMasks(u16 book, u16 sprite, u16* width, u16* height) {
+  const u8* rec = SpriteRecord(book, sprite);
+  if (!rec || !canvas_ || canvas_->QueryBits() != 16) return nullptr;
+  const SpriteView s = View(book, sprite, rec);
+  if (s.kind != kSpriteIndexed && s.kind != kSpriteDirect && s.kind != kSpriteRows) return nullptr;
+  if (s.width > 16) return nullptr;
+  const u8* shape = Shape(book, sprite);
+  if (!shape) return nullptr;
+  (void)Target(book);
+  *width = s.width;
+  *height = s.height;
+  return shape;
 }
 
 int SpriteManager::HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags) {

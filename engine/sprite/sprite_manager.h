@@ -65,6 +65,12 @@ class SpriteManager : public DataMan {
   // is no shape of at most 16 pixels a row lying wholly inside a 16-bit canvas
   // both times.
   [[nodiscard]] bool PutShapeWithShadow(i16 x, i16 y, u16 book, u16 sprite, u16 face, u16 shadow);
+  // The rows of a shape PutShapeWithShadow fills, 16 bits a row (bit i pixel
+  // i), with its size; null when it fills none. Converts the default palette,
+  // as every draw does.
+  const u8* ShapeMasks(u16 book, u16 sprite, u16* width, u16* height);
+  // Changes whenever a book's shapes may have: what was read of them is old.
+  static u64 QueryShapeChanges();
   int HitTest(i32 x, i32 y, u16 book, u16 sprite, u32 flags);
   Canvas* QueryCanvas() const { return canvas_; }
   void TileSprite(i16 x, i16 y, i16 width, i16 height, u16 book, u16 sprite, u32 flags);

@@ -291,14 +291,17 @@ void MWin::InvalidateTree(int childrenOnly) {
 
 void MWin::RedrawTree(int force) {
   if (flags & kWinHidden) return;
+  // Force 0x02 with 0x01: painted only because a window painting every pass
+  // drew the background, which tells no change.
   int childForce = force;
-  if (flags & kWinRepaintChildren) childForce |= 1;
+  if (flags & kWinRepaintChildren) childForce = (childForce | 1) & ~2;
   const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
+  const bool certain = ((force & 3) == 1) || (flags & kWinRepaint);
   if (painted) {
     // The rows it paints, for the present: certain when painted for a change.
     int top = y;
     for (const MWin* p = parent; p; p = p->parent) top += p->y;
-    HintDisplayRows(top, top + height, (force & 1) || (flags & kWinRepaint));
+    HintDisplayRows(top, top + height, certain);
     if (flags & kWinAlwaysPaint) g_repaintWanted = 1;
     if (force & 0x40)
       flags |= kWinForcedPass;
@@ -308,7 +311,10 @@ void MWin::RedrawTree(int force) {
     flags &= ~kWinForcedPass;
     if (flags & kWinBackgroundDrawn) {
       flags &= ~kWinBackgroundDrawn;
-      childForce |= 1;
+      if (certain)
+        childForce = (childForce | 1) & ~2;
+      else if (!(childForce & 1))
+        childForce |= 3;
     }
   }
   if (redrawFrames && --redrawFrames == 0) flags &= ~kWinRepaint;

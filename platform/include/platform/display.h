@@ -41,10 +41,11 @@ class Display {
 
   // What the frame being drawn changes, told by whoever draws it (the
   // window tree): a frame whose hints were begun after its lock takes the
-  // rows hinted kRowKept as shown without looking at them; the rows drawn
-  // (kRowChanged for a change, kRowMaybe by windows that paint every pass)
-  // are the only ones a backend compares or shows. A frame without hints
-  // compares every row. The next present ends the hints.
+  // rows hinted kRowKept as shown without looking at them and shows the rows
+  // hinted kRowChanged (drawn for a change) without comparing them; only the
+  // rows hinted kRowMaybe (drawn by windows that paint every pass) are
+  // compared. A frame without hints compares every row. The next present
+  // ends the hints.
   enum RowHint : std::uint8_t { kRowKept = 0, kRowMaybe = 1, kRowChanged = 2 };
   void BeginRowHints() {
     spans_.clear();
@@ -88,6 +89,19 @@ class Display {
   bool hinted_ = false;
   std::uint64_t hintMisses_ = 0;
 };
+
+// A band of rows [top, bottom) that a present shows anew.
+struct RowBand {
+  int top, bottom;
+  bool operator==(const RowBand&) const = default;
+};
+// The bands of back (width x height pixels) a present shows over shown, what
+// the window shows now. With a row each of hints (a Display::RowHint), rows
+// kept are as shown and rows changed are shown as they are: only rows maybe
+// changed are compared. Without hints (null) every row is compared. Bands
+// are split where at least gap rows in a row need not be shown.
+std::vector<RowBand> ChangedRowBands(const std::uint16_t* back, const std::uint16_t* shown,
+                                     int width, int height, const std::uint8_t* hints, int gap);
 
 // Called when the display goes away under the running program (the X
 // server ended); the process then ends at once with exit code 1, running no

@@ -344,42 +344,25 @@ class Sdl2Display final : public Display {
   // what it shows from one present to the next: when the window shows the
   // frame unscaled, only the bands of rows that changed are converted and
   // copied. True when that was done (also when nothing changed); false when
-  // the whole frame must be drawn. With the frame's hints, only the rows
-  // something drew are compared: the rest are as shown. Rows a window drew
-  // for a change are compared too, since many repaint the same pixels and
-  // converting and copying a row costs far more than comparing it.
+  // the whole frame must be drawn. The frame's hints say which rows changed
+  // and which are as shown; only the rest are compared.
   bool PresentChangedRows(bool hinted) {
     const std::size_t row = static_cast<std::size_t>(width_);
-    auto changed = [&](int y) {
-      if (hinted && hints_[static_cast<std::size_t>(y)] == kRowKept) return false;
-      return std::memcmp(&back_[y * row], &shown_[y * row], row * 2) != 0;
-    };
-    int y = 0;
-    while (y < height_ && !changed(y)) ++y;
-    if (y == height_) return true;
+    // Bands split where a run of unchanged rows is long enough to be worth it.
+    constexpr int kGap = 8;
+    const std::vector<RowBand> bands = ChangedRowBands(back_.data(), shown_.data(), width_, height_,
+                                                       hinted ? hints_.data() : nullptr, kGap);
+    if (bands.empty()) return true;
     if (!software_) return false;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != width_ || h != height_)
       return false;
-    // Bands split where a run of unchanged rows is long enough to be worth it.
-    constexpr int kGap = 8;
-    while (y < height_) {
-      int end = y + 1, quiet = 0;
-      for (int r = end; r < height_ && quiet < kGap; ++r) {
-        if (changed(r)) {
-          end = r + 1;
-          quiet = 0;
-        } else {
-          ++quiet;
-        }
-      }
-      const SDL_Rect band{0, y, width_, end - y};
-      if (SDL_UpdateTexture(texture_, &band, &back_[y * row], width_ * 2) != 0 ||
+    for (const RowBand& b : bands) {
+      const SDL_Rect band{0, b.top, width_, b.bottom - b.top};
+      if (SDL_UpdateTexture(texture_, &band, &back_[b.top * row], width_ * 2) != 0 ||
           SDL_RenderCopy(renderer_, texture_, &band, &band) != 0)
         return false;
-      std::memcpy(&shown_[y * row], &back_[y * row], (end - y) * row * 2);
-      y = end;
-      while (y < height_ && !changed(y)) ++y;
+      std::memcpy(&shown_[b.top * row], &back_[b.top * row], (b.bottom - b.top) * row * 2);
     }
     SDL_RenderPresent(renderer_);
     return true;

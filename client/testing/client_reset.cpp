@@ -7,7 +7,7 @@
 #include "hand/card_hand.h"
 #include "offices/welcome_window.h"
 #include "tables/world_tables.h"
-#include "testing/core_reset.h"
+#include "testing/map_view_reset.h"
 
 void ResetClientGameState() {
   CurrentScreen = Screen::kFrontEnd;
@@ -40,7 +40,7 @@ void ResetClientGameState() {
 }
 
 void ResetClientForTests() {
-  ResetCoreForTests();
+  ResetMapViewForTests();
   // The values of client_state.cpp's definitions.
   ResetClientGameState();
   JoinTransport = 0x400;

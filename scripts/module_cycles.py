@@ -11,7 +11,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LIBRARIES = ["platform", "engine", "core", "cards", "ai", "client", "frontend",
+LIBRARIES = ["platform", "engine", "core", "mapview", "cards", "ai", "client", "frontend",
              "lobby", "net", "game"]
 SKIP = re.compile(r"(^|/)(tests|fuzz|tools)(/|$)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -424,10 +424,10 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   // Above the home office's region: a game start goes to the office of the
   // lowest region, which must not be the one saved.
   u8 second = kNoneRegion;
-  for (u8 r : RegionMap->Neighbours(home))
+  for (u8 r : RegionMap->World().Neighbours(home))
     if (r > home && second == kNoneRegion) second = r;
-  for (u8 r : RegionMap->Neighbours(home))
-    for (u8 n : RegionMap->Neighbours(r))
+  for (u8 r : RegionMap->World().Neighbours(home))
+    for (u8 n : RegionMap->World().Neighbours(r))
       if (n > home && second == kNoneRegion) second = n;
   ASSERT_NE(second, kNoneRegion);
   // As a bought office is made: numbered by the offices built.

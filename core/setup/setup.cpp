@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "content/sprite_names.h"
-#include "controls/list_box.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "net/net_link.h"
@@ -156,39 +154,19 @@ u32 FirstCommon(const char (*names)[Field], const u8* common) {
   return 0;
 }
 
-// The chosen name stays when it is a common entry or when no entry is
-// common (there is nothing to choose instead); else the first common
-// entry's name is chosen.
-template <std::size_t Field>
-void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[Field],
-                      const u8* common) {
-  for (u32 e = 0; e < kFileListEntries; ++e)
-    if (names[e][0] && common[e] && strncmp(names[e], chosen, Field) == 0) return;
-  u32 first = FirstCommon(names, common);
-  if (!first) return;
-  std::memset(chosen, 0, chosenSize);
-  std::memcpy(chosen, names[first - 1], Field < chosenSize ? Field : chosenSize - 1);
-  chosen[chosenSize - 1] = '\0';
-}
-
-// The list's colours: common entries bright, the others dim.
-constexpr u16 kCommonColour = palette::kWhite;
-constexpr u16 kNotCommonColour = palette::kGreyRamp + 11;
-constexpr u16 kSelectedColour = palette::kPurple;
-
 template <std::size_t Field>
 std::string EntryName(const char (&name)[Field]) {
   return std::string(name, strnlen(name, Field));
 }
 
-// Refills the list: common entries first, then the others, each group in
-// byte order; an equal name goes before the one already placed. The data is
-// the 1-based table position.
+// The list as the setup window shows it: common entries first, then the
+// others, each group in byte order; an equal name goes before the one
+// already placed. The chosen name stays when it is a common entry or when
+// no entry is common (there is nothing to choose instead); else the first
+// common entry of the table is chosen.
 template <std::size_t Field>
-void SortList(ListBox* list, const char (*names)[Field], const u8* common) {
-  if (!list) return;
-  const ListItem* selected = list->GetSelectedItem();
-  u32 previous = selected ? selected->data : 0;
+SetupListView ChooseCommon(char* chosen, std::size_t chosenSize, const char (*names)[Field],
+                           const u8* common) {
   std::vector<u32> groups[2];
   for (u32 e = 0; e < kFileListEntries; ++e) {
     if (!names[e][0]) continue;
@@ -198,33 +176,21 @@ void SortList(ListBox* list, const char (*names)[Field], const u8* common) {
     });
     g.insert(at, e);
   }
-  list->Clear();
+  SetupListView view;
   for (const std::vector<u32>& g : groups)
-    for (u32 e : g) list->AddItem(EntryName(names[e]).c_str(), e + 1, kListAddTail);
-  if (previous && list->SelectItem(previous, 0)) return;
-  if (list->firstItem()) list->SelectItem(list->firstItem()->data, 0);
-}
-
-// Colours every entry and keeps the selection on a common entry; the chosen
-// name follows the selection.
-template <std::size_t Field>
-void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
-                      const char (*names)[Field], const u8* common) {
-  for (u32 e = 0; e < kFileListEntries; ++e)
-    if (names[e][0])
-      // An item the list lacks has no colours to change.
-      (void)list->SetItemColors(e + 1, common[e] ? kCommonColour : kNotCommonColour,
-                                kSelectedColour);
-  const ListItem* selected = list->GetSelectedItem();
-  u32 position = selected ? selected->data : 0;
-  if (position == 0 || position > kFileListEntries || !common[position - 1]) {
-    u32 first = FirstCommon(names, common);
-    if (first && list->SelectItem(first, 0)) position = first;
-  }
-  if (position == 0 || position > kFileListEntries) return;
+    for (u32 e : g) view.rows.push_back({EntryName(names[e]), e + 1, common[e] != 0});
+  for (const SetupListRow& row : view.rows)
+    if (strncmp(names[row.position - 1], chosen, Field) == 0) {
+      view.chosen = row.position;
+      break;
+    }
+  if (view.chosen == 0 || !common[view.chosen - 1])
+    if (const u32 first = FirstCommon(names, common)) view.chosen = first;
+  if (view.chosen == 0) return view;
   std::memset(chosen, 0, chosenSize);
-  std::memcpy(chosen, names[position - 1], Field < chosenSize ? Field : chosenSize - 1);
+  std::memcpy(chosen, names[view.chosen - 1], Field < chosenSize ? Field : chosenSize - 1);
   chosen[chosenSize - 1] = '\0';
+  return view;
 }
 
 // A peer that takes no slot hears why in the host's notice form, then its
@@ -238,14 +204,6 @@ void TurnAwayJoiner(NetLink* link, const char* why) {
 }
 
 }  // namespace
-
-void SortWorldList() {
-  SortList(FrontEnd().SetupWorldList(), HostWorldNames, CommonWorld);
-}
-
-void SortMarketList() {
-  SortList(FrontEnd().SetupMarketList(), HostMarketNames, CommonMarket);
-}
 
 u32 SetupTimeoutMs() {
   const char* text = platform::NetSetting("VENDARIA_SETUP_TIMEOUT_MS");
@@ -401,17 +359,11 @@ void RefreshSetupLists() {
     CommonWorld[e] = (WorldAvailability[e] | mask) == 0xFF ? 1 : 0;
     CommonMarket[e] = (MarketAvailability[e] | mask) == 0xFF ? 1 : 0;
   }
-  ListBox* worlds = FrontEnd().SetupWorldList();
-  ListBox* markets = FrontEnd().SetupMarketList();
-  if (worlds && markets) {
-    SortWorldList();
-    SortMarketList();
-    ShowCommonChoice(worlds, ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
-    ShowCommonChoice(markets, ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
-  } else {
-    KeepCommonChoice(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
-    KeepCommonChoice(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
-  }
+  const SetupListView worlds =
+      ChooseCommon(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
+  const SetupListView markets =
+      ChooseCommon(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
+  FrontEnd().ShowSetupLists(worlds, markets);
   SendWorldName();
   SendMarketName();
 }

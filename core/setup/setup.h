@@ -47,15 +47,11 @@ u32 JoiningSecondsLeft(u32 slot);
 // Gives every computer slot the lowest colour 0..7 no other active slot
 // holds; a slot keeps its colour when all eight are taken.
 void AssignComputerColours();
-// Recomputes the common entries, lets the setup window refill its lists,
-// moves the chosen world and market to the first common entry when they are
-// not common, and sends both names to every link.
+// Recomputes the common entries, moves the chosen world and market to the
+// first common entry when they are not common, hands the front end both
+// lists as the setup window shows them (FrontEndServices::ShowSetupLists)
+// and sends both names to every link.
 void RefreshSetupLists();
-// Refill the setup window's list (when it is open): the common entries, then
-// the others, each in byte order of the names, with the table position as the
-// data; the previous selection stays, else the first entry is selected.
-void SortWorldList();
-void SortMarketList();
 // 1-based position of the first common entry, 0 when there is none.
 u32 FirstCommonWorld();
 u32 FirstCommonMarket();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "content/sprite_names.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
@@ -25,9 +24,6 @@
 #include "world/player_slot.h"
 #include "world/region.h"
 
-const u8 CompanyColours[8] = {palette::kSilver, palette::kRed,    palette::kYellow,
-                              palette::kBlue,   palette::kPurple, palette::kWarmGrey,
-                              palette::kGreen,  palette::kBrown};
 const char kNeverJoinedText[] = "The connection of a player who never joined has failed ...";
 
 namespace {
@@ -277,7 +273,7 @@ void ComputeResults() {
     r.grossIncome = c ? c->grossIncome : 0;
     // The year so far, with the month still running, as the scores message.
     r.yearlyScore = YearlyScores[slot] + MonthlyRevenue[slot] / 1000;
-    r.paletteColour = s.colour < 8 ? CompanyColours[s.colour] : 0;
+    r.colour = s.colour;
     r.strength = static_cast<u8>(Computer(slot) ? StartDifficulty + 1 : 4);
     u32 units = 0;
     u32 offices = 0;

@@ -36,7 +36,5 @@ void DealCardsToAll();
 void DealCard(u32 slot);
 void GrantCentreResources();
 
-// Palette colour of each slot colour 0..7.
-extern const u8 CompanyColours[8];
 // The drop notice of a slot whose joiner never named its company.
 extern const char kNeverJoinedText[];

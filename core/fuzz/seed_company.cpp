@@ -7,31 +7,10 @@
 #include "world/company.h"
 #include "world/region.h"
 
-namespace {
-
-// Cards 0..83, so that the hand is written with their ids.
-class Deck : public StandInCards {
- public:
-  Card* GetCard(u32 id) override {
-    return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
-  }
-  u32 GetCardId(const Card* card) override {
-    const char* p = reinterpret_cast<const char*>(card);
-    const char* first = reinterpret_cast<const char*>(cards_);
-    if (p < first || p >= first + sizeof cards_) return kEmptyHandSlot;
-    return static_cast<u32>((p - first) / sizeof cards_[0]);
-  }
-
- private:
-  int cards_[kCardKinds] = {};
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   InstallCoreStandIns();
   if (argc < 2) return 1;
-  Deck deck;
+  TokenCards deck;
   RegisterCardServices(&deck);
   (void)AllocateRegions(3);
   ByteWriter w;

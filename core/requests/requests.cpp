@@ -782,7 +782,7 @@ void OnProductDesign(u32 sender, ByteReader& r) {
   product.outputFactorSum = AverageOutputFactor(slot, StaffKind::kWorkers) +
                             AverageOutputFactor(slot, StaffKind::kMarketing) +
                             AverageOutputFactor(slot, StaffKind::kEngineers);
-  product.RecomputeTotals();
+  RecomputeTotals(product);
   ReplyProduct(sender);
 }
 

@@ -10,7 +10,6 @@
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
-#include "product/quality.h"
 #include "requests/requests.h"
 #include "seams/cards.h"
 #include "seams/client.h"
@@ -348,7 +347,7 @@ void InitializeNewGame() {
   }
   // The targets follow from the starting products now, or the quality
   // would not move before the first design request.
-  ComputeQualityTargets();
+  ComputeMarketQualityTargets();
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (Companies[slot]) SendProduct(slot);
   DealStartCards();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "content/sprite_names.h"
+#include "market/market.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
@@ -134,7 +135,7 @@ bool RunWeeklyStep() {
   if (!ServerActive) return false;
   if (GameCalendar.year >= 1) RollWorldEvent();
   if (!ServerActive) return false;
-  DriftProductQuality([](u32 slot) { SendProduct(slot); });
+  DriftProductQuality(Market ? Market->maximumQuality : 0, [](u32 slot) { SendProduct(slot); });
   RunWeeklyMarket();
   UpdateRegionLeaders();
   AdvanceResearch(

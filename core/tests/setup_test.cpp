@@ -17,6 +17,7 @@
 #include "requests_fixture.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
+#include "server/link_poll.h"
 #include "setup/setup.h"
 #include "sprite/sprite_manager.h"
 #include "test_bytes.h"

@@ -14,4 +14,3 @@ void SubmitResult(u16 slot);
 void RemovePlayer(u16 slot);
 // 1 when no slot is both active and human.
 u32 NoHumanLeft();
-

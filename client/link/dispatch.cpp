@@ -148,6 +148,7 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       RefreshMainPanels();
       break;
     case CoreMsgId::kDate:
+      if (ByteReader year(fields, size); year.Skip(6)) ClientYear = year.U16();
       if (HasDateDisplay() && Active()) {
         OnDate(r);
         PassToDateDisplay(message, fields, size);

@@ -21,6 +21,7 @@ u16 MapFilter[kMapModes];
 
 u16 RegionUnitsSold[kClientRegionSlots][8];
 u16 RegionDemand[kClientRegionSlots][8];
+RegionFactors LocalRegionFactors[kClientRegionSlots];
 u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8];
 u8 RevenueHistoryWeek = 0;
 u64 RegionRevenue52[kClientRegionSlots][8];
@@ -188,6 +189,10 @@ void ResetRegionTables() {
   FreeRegionTable();
   std::memset(RegionUnitsSold, 0, sizeof RegionUnitsSold);
   std::memset(RegionDemand, 0, sizeof RegionDemand);
+  for (RegionFactors& f : LocalRegionFactors) {
+    for (auto& company : f.campaign) std::fill(std::begin(company), std::end(company), 1.0f);
+    std::fill(std::begin(f.desire), std::end(f.desire), 1.0f);
+  }
   std::memset(RegionRevenueHistory, 0, sizeof RegionRevenueHistory);
   std::memset(RegionRevenue52, 0, sizeof RegionRevenue52);
   RevenueHistoryWeek = 0;

@@ -1,6 +1,7 @@
 // Writes the seed corpus of fuzz_company: a region table of three regions
 // followed by a company with offices, projects, units of both kinds, cards in
 // its hand and resources.
+#include "market/market.h"
 #include "seams/cards.h"
 #include "seed_corpus.h"
 #include "testing/seam_stand_ins.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
       c.research = p;
     }
     c.research->next->flags = ResearchFlag::kDone;
-    c.product.Install(c.research->next);
+    InstallInDesign(c.product, c.research->next);
     c.currentProject = c.research;
     Unit exec;
     exec.id = 1;

@@ -11,12 +11,9 @@
 #include "messages/core_messages.h"
 #include "net/net_link.h"
 #include "platform/socket.h"
-#include "requests/requests.h"
 #include "seams/front_end.h"
-#include "server/server.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
-#include "sim/core_step.h"
 #include "world/player_slot.h"
 
 const char kGameStartedText[] = "The game has already started; nobody can join it now.";
@@ -25,11 +22,18 @@ const char kStillJoiningText[] =
     "Other connections from your address are still joining; try again in a moment.";
 const char kAddressShutOutText[] =
     "Connections from your address joined nothing; it cannot join this game.";
+const char kNeverJoinedText[] = "The connection of a player who never joined has failed ...";
 
 char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
 char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
 
 namespace {
+
+const char* const kComputerNames[kCompanySlots] = {"Computer Company", "Pellarix", "Z.Q.V.",
+                                                   "Hobbersons",       "Fizzimo",  "Lustrana",
+                                                   "Sullox",           "Tarkwell"};
+
+bool startGameEvent = false;
 
 constexpr u8 kColours = 8;
 constexpr u32 kDefaultSetupTimeoutMs = 30000;
@@ -289,7 +293,8 @@ void AcceptNetworkPlayer() {
     AwaitingVersion[oldest] = false;
     Strike(PeerOf[oldest]);
     CoreUserMessage(kNeverJoinedText, 255, 40, 0, 0, 0);
-    RemovePlayer(static_cast<u16>(oldest));
+    // A joining slot has no company or mirror yet: its slot is all there is.
+    ReleaseSlot(static_cast<u16>(oldest));
     if (!ServerActive || StartGameEventPosted() || CoreLinks[oldest])
       return TurnAwayJoiner(link, kGameStartedText);
     slot = oldest;
@@ -382,23 +387,31 @@ void CheckAllReady() {
   PostStartGameEvent();
 }
 
-void CorePollLinks(u8* scratch) {
-  if (!scratch) return;
-  bool received = true;
-  while (received) {
-    received = false;
-    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-      NetLink* link = CoreLinks[slot];
-      if (!link) continue;
-      u32 index = 0;
-      u32 size = 0;
-      u32 result = link->ReceiveBuffer(scratch, &index, &size);
-      u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
-      const LinkAnswer answer = CoreLinkReceive(slot, message, result, message ? size : 0);
-      if (message) CoreReceiveBuffers.ReleaseIndex(index);
-      if (answer == LinkAnswer::kEnded) return;
-      if (answer == LinkAnswer::kTaken) received = true;
-    }
+void PostStartGameEvent() {
+  startGameEvent = true;
+}
+bool StartGameEventPosted() {
+  return startGameEvent;
+}
+void ResetStartGameEvent() {
+  startGameEvent = false;
+}
+
+void ReleaseSlot(u16 slot) {
+  CloseLink(slot);
+  ClearPlayerSlot(&PlayerSlots[slot]);
+  SendSlots();
+  if (CoreState == kCoreStateSetup) {
+    RefreshSetupLists();
+    CheckAllReady();
   }
-  if (ServerActive) SendHeldReplies();
+}
+
+void MakeComputerCompany(u16 slot) {
+  if (slot >= kCompanySlots) return;
+  PlayerSlot& s = PlayerSlots[slot];
+  s.flags = static_cast<u8>((s.flags & ~PlayerSlotFlag::kClosed) | PlayerSlotFlag::kComputer |
+                            PlayerSlotFlag::kActive);
+  CopyName(s.companyName, kNameSize, kComputerNames[slot]);
+  s.specialisation = 0;
 }

@@ -1,6 +1,6 @@
 // The setup phase of a hosted game: network players joining free slots, the
 // computer players' colours, the worlds and markets every human player has,
-// the start when everyone is ready, and the polling of the Core's links.
+// the computer companies, and the start when everyone is ready.
 //
 // The Core's step and the request handlers call these; the host's own world
 // and market lists are filled by the client before the setup window opens.
@@ -30,6 +30,8 @@ extern const char kGameFullText[];
 // the rest of the setup.
 extern const char kStillJoiningText[];
 extern const char kAddressShutOutText[];
+// The drop notice of a slot whose joiner never named its company.
+extern const char kNeverJoinedText[];
 // A joined link that has sent no version report within the setup timeout
 // (VENDARIA_SETUP_TIMEOUT_MS, 30000) is marked failed, so that silent
 // connections cannot hold the free slots. Once every other active slot is
@@ -57,7 +59,13 @@ u32 FirstCommonWorld();
 u32 FirstCommonMarket();
 // Posts the start when every active slot is ready or a computer player.
 void CheckAllReady();
-// Polls every Core link until a pass receives nothing, then sends what the
-// requests left to send once (SendHeldReplies); stops at once when a
-// message ends the Core.
-void CorePollLinks(u8* scratch);
+// StartGameEvent: posted when every active slot is ready; the next Core step
+// runs the start sequence.
+void PostStartGameEvent();
+bool StartGameEventPosted();
+void ResetStartGameEvent();
+// Closes the slot's link and empties the slot for everyone; in the setup the
+// lists and the start follow (the last step of RemovePlayer).
+void ReleaseSlot(u16 slot);
+// Makes the slot an active computer company with its slot's name.
+void MakeComputerCompany(u16 slot);

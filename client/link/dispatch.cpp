@@ -15,7 +15,7 @@
 #include "link/date_scores.h"
 #include "link/game_start.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"

@@ -9,6 +9,7 @@
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "world/player_slot.h"
+#include "world/region.h"
 
 namespace {
 

@@ -16,15 +16,14 @@
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "sim/calendar.h"
-#include "sim/economy.h"
-#include "sim/units.h"
 #include "sprite/sprite_manager.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
-#include "world/region.h"
+#include "world/region_record.h"
+#include "world/unit.h"
 
 namespace {
 

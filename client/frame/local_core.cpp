@@ -3,6 +3,7 @@
 #include "server/core_links.h"
 #include "sim/calendar.h"
 #include "sim/offices.h"
+#include "world/region.h"
 
 bool LocalCoreRuns() {
   return ServerActive != 0;
@@ -14,6 +15,10 @@ u32 LocalCorePaused() {
 
 void SetLocalCorePaused(u32 paused) {
   CorePaused = paused;
+}
+
+u32 LocalCoreRegionsWithFlag(u32 flag) {
+  return CoreRegionsWithFlag(flag);
 }
 
 u16 LocalCoreYear() {

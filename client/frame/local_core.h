@@ -12,6 +12,9 @@ bool LocalCoreRuns();
 u32 LocalCorePaused();
 void SetLocalCorePaused(u32 paused);
 
+// Regions of the Core's table with a flag bit.
+u32 LocalCoreRegionsWithFlag(u32 flag);
+
 // The Core's game year.
 u16 LocalCoreYear();
 

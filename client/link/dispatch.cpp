@@ -15,7 +15,7 @@
 #include "link/date_scores.h"
 #include "link/game_start.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"
@@ -148,6 +148,7 @@ u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
       RefreshMainPanels();
       break;
     case CoreMsgId::kDate:
+      if (ByteReader year(fields, size); year.Skip(6)) ClientYear = year.U16();
       if (HasDateDisplay() && Active()) {
         OnDate(r);
         PassToDateDisplay(message, fields, size);

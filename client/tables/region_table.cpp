@@ -6,12 +6,12 @@
 #include "base/bytes.h"
 #include "drawing/region_manager.h"
 #include "frame/client_state.h"
+#include "frame/local_core.h"
 #include "frame/screen_switch.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
-#include "requests/requests.h"
+#include "requests/region_research.h"
 #include "seams/front_end.h"
-#include "sim/offices.h"
 #include "tables/world_views.h"
 
 u8* ClientRegions = nullptr;
@@ -21,6 +21,7 @@ u16 MapFilter[kMapModes];
 
 u16 RegionUnitsSold[kClientRegionSlots][8];
 u16 RegionDemand[kClientRegionSlots][8];
+RegionFactors LocalRegionFactors[kClientRegionSlots];
 u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8];
 u8 RevenueHistoryWeek = 0;
 u64 RegionRevenue52[kClientRegionSlots][8];
@@ -188,6 +189,10 @@ void ResetRegionTables() {
   FreeRegionTable();
   std::memset(RegionUnitsSold, 0, sizeof RegionUnitsSold);
   std::memset(RegionDemand, 0, sizeof RegionDemand);
+  for (RegionFactors& f : LocalRegionFactors) {
+    for (auto& company : f.campaign) std::fill(std::begin(company), std::end(company), 1.0f);
+    std::fill(std::begin(f.desire), std::end(f.desire), 1.0f);
+  }
   std::memset(RegionRevenueHistory, 0, sizeof RegionRevenueHistory);
   std::memset(RegionRevenue52, 0, sizeof RegionRevenue52);
   RevenueHistoryWeek = 0;
@@ -353,12 +358,11 @@ bool OnRegionSales(const u8* fields, u32 size) {
       const u16 slot = static_cast<u16>(p);
       const ProductDesign& d = plrPlayer.rivalDesigns[p];
       if (p == local && runsCore) {
-        StatMonthProduction.Push(p, OfficeOutput(slot, 0));
-        StatMonthResearch.Push(p, OfficeOutput(slot, 2));
-        StatMonthMarketing.Push(p, FullStaffOutput(slot, 1));
-        StatMonthOutputFactor.Push(p, u64{AverageOutputFactor(slot, 2)} +
-                                          AverageOutputFactor(slot, 1) +
-                                          AverageOutputFactor(slot, 0));
+        const LocalOutputs own = LocalCompanyOutputs(slot);
+        StatMonthProduction.Push(p, own.production);
+        StatMonthResearch.Push(p, own.research);
+        StatMonthMarketing.Push(p, own.marketing);
+        StatMonthOutputFactor.Push(p, own.outputFactorSum);
       } else {
         StatMonthProduction.Push(p, d.productionOutput);
         StatMonthResearch.Push(p, d.researchOutput);

@@ -10,6 +10,7 @@
 
 #include "base/types.h"
 #include "content/sprite_names.h"
+#include "world/world.h"
 
 constexpr u32 kClientRegionSize = 128;
 constexpr u32 kClientRegionSlots = 100;
@@ -68,6 +69,15 @@ extern u16 RegionDemand[kClientRegionSlots][8];
 extern u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8];
 extern u8 RevenueHistoryWeek;
 extern u64 RegionRevenue52[kClientRegionSlots][8];
+// The campaigns' and the actions' factors of each region by company (1
+// none). Only a process that runs the Core knows them, and only a single
+// player's screens show them: the frame copies them after each step of the
+// Core; a joiner's stay 1.
+struct RegionFactors {
+  float campaign[8][kDemandComponents];
+  float desire[8];
+};
+extern RegionFactors LocalRegionFactors[kClientRegionSlots];
 
 // A ring of 50 slots per player with its own slot index.
 struct StatSeries {

@@ -12,7 +12,7 @@
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sim/core_map.h"
-#include "world/region.h"
+#include "world/region_record.h"
 #include "world/unit.h"
 
 Player plrPlayer;

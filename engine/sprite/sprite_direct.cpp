@@ -89,34 +89,55 @@ template <bool kClip, int kWidth>
 // the bytes, are what a row of a small sprite costs). A row of another
 // shape is marked (length -1) and drawn by its pairs.
 constexpr int kBlock = 64;
-typedef i32 I32x16 __attribute__((vector_size(64)));
-typedef u16 U16x16 __attribute__((vector_size(32)));
 struct RowCopies {
   i32 dst[kBlock];  // from the canvas row's start, in bytes
   i32 src[kBlock];  // from the sprite's rows
   i32 bytes[kBlock];
 };
 
+// Vectors of a row each, as wide as the copies.
+template <int kWidth>
+struct RowVectors;
+template <>
+struct RowVectors<16> {
+  typedef i32 I32s __attribute__((vector_size(16)));
+  typedef u16 U16s __attribute__((vector_size(8)));
+};
+template <>
+struct RowVectors<32> {
+  typedef i32 I32s __attribute__((vector_size(32)));
+  typedef u16 U16s __attribute__((vector_size(16)));
+};
+template <>
+struct RowVectors<64> {
+  typedef i32 I32s __attribute__((vector_size(64)));
+  typedef u16 U16s __attribute__((vector_size(32)));
+};
+
 // The copies of rows [r, r + n) (n at most kBlock) of a sprite drawn at
-// column x, cut at columns [left, right).
+// column x, cut at columns [left, right), in vectors as wide as the copies.
+template <int kWidth>
 [[gnu::always_inline]] inline void FindRowCopies(const u16* spans, const u32* starts, int r, int n,
                                                  int x, int left, int right, RowCopies& out) {
-  for (int k = 0; k < n; k += 16) {
-    U16x16 span16 = {};
-    I32x16 start = {};
-    if (n - k >= 16) {
+  using I32s = typename RowVectors<kWidth>::I32s;
+  using U16s = typename RowVectors<kWidth>::U16s;
+  constexpr int kLanes = kWidth / 4;
+  for (int k = 0; k < n; k += kLanes) {
+    U16s span16 = {};
+    I32s start = {};
+    if (n - k >= kLanes) {
       __builtin_memcpy(&span16, spans + r + k, sizeof span16);
       __builtin_memcpy(&start, starts + r + k, sizeof start);
-    } else {
+    } else {  // the sprite's last rows
       __builtin_memcpy(&span16, spans + r + k, 2 * static_cast<std::size_t>(n - k));
       __builtin_memcpy(&start, starts + r + k, 4 * static_cast<std::size_t>(n - k));
     }
-    const I32x16 span = __builtin_convertvector(span16, I32x16);
-    const I32x16 px = x + (span & 0xFF), end = px + ((span >> 8) & 0x3F);
-    const I32x16 a = px > left ? px : left, b = end < right ? end : right;
-    const I32x16 bytes = b > a ? 2 * (b - a) : 0;
-    const I32x16 dst = 2 * a, src = start + 3 + 2 * (a - px);
-    const I32x16 marked = span == 0 ? -1 : bytes;
+    const I32s span = __builtin_convertvector(span16, I32s);
+    const I32s px = x + (span & 0xFF), end = px + ((span >> 8) & 0x3F);
+    const I32s a = px > left ? px : left, b = end < right ? end : right;
+    const I32s bytes = b > a ? 2 * (b - a) : 0;
+    const I32s dst = 2 * a, src = start + 3 + 2 * (a - px);
+    const I32s marked = span == 0 ? -1 : bytes;
     __builtin_memcpy(out.dst + k, &dst, sizeof dst);
     __builtin_memcpy(out.src + k, &src, sizeof src);
     __builtin_memcpy(out.bytes + k, &marked, sizeof marked);
@@ -184,7 +205,7 @@ template <bool kClip, int kWidth>
     RowCopies copies;
     while (r < end) {
       const int n = std::min(end - r, kBlock);
-      FindRowCopies(spans, starts, r, n, x, cutLeft, cutRight, copies);
+      FindRowCopies<kWidth>(spans, starts, r, n, x, cutLeft, cutRight, copies);
       for (int k = 0; k < n; ++k, row += pitch) {
         const i32 bytes = copies.bytes[k];
         if (bytes > 0) {

@@ -50,10 +50,10 @@ template <bool kClip, int kWidth>
           p += bytes;
         } else if (code < 0xC0) {
           if (code >= 0x80) {
-            FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+            FillRun<kWidth>(d, code & 0x3F, LoadU16(p));
             p += 2;
           } else if (shadows) {
-            FillPixels<u16>(d, code & 0x3F, shadow);
+            FillRun<kWidth>(d, code & 0x3F, shadow);
           }
         }
         d += bytes;
@@ -70,10 +70,10 @@ template <bool kClip, int kWidth>
           p += 2 * n;
         } else if (code < 0xC0) {
           if (code >= 0x80) {
-            if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+            if (b > a) FillRun<kWidth>(row + 2 * a, b - a, LoadU16(p));
             p += 2;
           } else if (shadows && b > a) {
-            FillPixels<u16>(row + 2 * a, b - a, shadow);
+            FillRun<kWidth>(row + 2 * a, b - a, shadow);
           }
         }
         px += n;
@@ -171,10 +171,10 @@ template <bool kClip, int kWidth>
           CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
         p += 2 * n;
       } else if (code < 0x80) {
-        if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+        if (b > a) FillRun<kWidth>(row + 2 * a, b - a, LoadU16(p));
         p += 2;
       } else if (shadows && b > a) {
-        FillPixels<u16>(row + 2 * a, b - a, shadow);
+        FillRun<kWidth>(row + 2 * a, b - a, shadow);
       }
       px += n;
     }
@@ -190,10 +190,10 @@ template <bool kClip, int kWidth>
         CopyRun<kWidth>(d, p, bytes);
         p += bytes;
       } else if (code < 0x80) {
-        FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+        FillRun<kWidth>(d, code & 0x3F, LoadU16(p));
         p += 2;
       } else if (shadows) {
-        FillPixels<u16>(d, code & 0x3F, shadow);
+        FillRun<kWidth>(d, code & 0x3F, shadow);
       }
       d += bytes;
     }

@@ -122,16 +122,7 @@ template <int kWidth>
   using I32s = typename RowVectors<kWidth>::I32s;
   using U16s = typename RowVectors<kWidth>::U16s;
   constexpr int kLanes = kWidth / 4;
-  for (int k = 0; k < n; k += kLanes) {
-    U16s span16 = {};
-    I32s start = {};
-    if (n - k >= kLanes) {
-      __builtin_memcpy(&span16, spans + r + k, sizeof span16);
-      __builtin_memcpy(&start, starts + r + k, sizeof start);
-    } else {  // the sprite's last rows
-      __builtin_memcpy(&span16, spans + r + k, 2 * static_cast<std::size_t>(n - k));
-      __builtin_memcpy(&start, starts + r + k, 4 * static_cast<std::size_t>(n - k));
-    }
+  auto lanes = [&](int k, const U16s& span16, const I32s& start) {
     const I32s span = __builtin_convertvector(span16, I32s);
     const I32s px = x + (span & 0xFF), end = px + ((span >> 8) & 0x3F);
     const I32s a = px > left ? px : left, b = end < right ? end : right;
@@ -141,6 +132,23 @@ template <int kWidth>
     __builtin_memcpy(out.dst + k, &dst, sizeof dst);
     __builtin_memcpy(out.src + k, &src, sizeof src);
     __builtin_memcpy(out.bytes + k, &marked, sizeof marked);
+  };
+  // Whole vectors loaded straight from the spans and starts (a load of
+  // part of one goes through memory, which the next rows would wait on).
+  int k = 0;
+  for (; k + kLanes <= n; k += kLanes) {
+    U16s span16;
+    I32s start;
+    __builtin_memcpy(&span16, spans + r + k, sizeof span16);
+    __builtin_memcpy(&start, starts + r + k, sizeof start);
+    lanes(k, span16, start);
+  }
+  if (k < n) {  // the sprite's last rows
+    U16s span16 = {};
+    I32s start = {};
+    __builtin_memcpy(&span16, spans + r + k, 2 * static_cast<std::size_t>(n - k));
+    __builtin_memcpy(&start, starts + r + k, 4 * static_cast<std::size_t>(n - k));
+    lanes(k, span16, start);
   }
 }
 

@@ -220,7 +220,9 @@ Outcome LoadSavedGame(const char* fileName) {
   } else {
     // The player's pause holds on.
     const bool paused = (ui->reserved & kUiPausedBit) != 0;
-    if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused) == 0) {
+    const Outcome loaded =
+        CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused);
+    if (loaded.ok()) {
       // Before any step: the players go on with what they remembered. A file
       // without their part keeps what the loader seeded.
       if (!section.empty()) ComputerPlayersSeam().LoadState(section);
@@ -231,7 +233,7 @@ Outcome LoadSavedGame(const char* fileName) {
       if (GameUiActive) ApplyPendingUiState();
       return Outcome::Ok();
     }
-    why = LastSaveRefusal().empty() ? "the game's part does not load" : LastSaveRefusal();
+    why = loaded.why().empty() ? "the game's part does not load" : loaded.why();
   }
 
   DebugMessage(FormatDebugText("Savegame %s refused: %s", fileName, why.c_str()));

@@ -35,7 +35,7 @@ struct CoreMsgRow {
 };
 
 inline constexpr CoreMsgRow kCoreMsgRows[] = {
-#define VENDARIA_CORE_MSG_ROW(constant, id, name, shape, size) \
+#define VENDARIA_CORE_MSG_ROW(constant, id, name, shape, size, mirror) \
   {id, name, {CoreMsgShape::shape, static_cast<u32>(size)}},
     VENDARIA_CORE_MESSAGES(VENDARIA_CORE_MSG_ROW)
 #undef VENDARIA_CORE_MSG_ROW

@@ -608,7 +608,8 @@ bool LobbyServer::LoadScores(std::string* error) {
   ByteReader r(bytes.data(), got);
   std::size_t refused = 0;
   for (std::size_t i = 0; i < kHighScoreCount && r.remaining() >= kHighScoreEntrySize; ++i) {
-    ReadHighScoreEntry(r, &scores_[i]);
+    // The loop's test leaves a whole entry to read; RefusalOf judges it.
+    (void)ReadHighScoreEntry(r, &scores_[i]);
     std::string why = RefusalOf(scores_[i]);
     if (why.empty()) continue;
     Log("the high-score file " + name + ": entry " + std::to_string(i + 1) + " refused: " + why);

@@ -269,7 +269,7 @@ class LobbyServer {
   void SetInGame(Connection& c, bool inGame);
   // Takes a line from the user's channel's share; false (and the user told)
   // when the channel carries no more now.
-  bool ChannelCarries(Connection& c);
+  [[nodiscard]] bool ChannelCarries(Connection& c);
   bool InRunningGame(u32 serial) const;
   // The user waits in no open game any more.
   void LeaveOpenGames(u32 serial);

@@ -16,7 +16,7 @@
 #include "link/date_scores.h"
 #include "link/game_start.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"
@@ -193,7 +193,7 @@ void StartCash(ByteReader& r, const CoreMsgIn&) {
   FrontEndScreens().RefreshSetupWindow(1);
 }
 
-void Difficulty(ByteReader& r, const CoreMsgIn&) {
+void DifficultyChosen(ByteReader& r, const CoreMsgIn&) {
   OnDifficulty(r.U16());
   FrontEndScreens().RefreshSetupWindow(1);
 }
@@ -292,7 +292,7 @@ constexpr ClientCoreMsgRow kClientCoreMsgRows[] = {
     {.id = CoreMsgId::kOffices, .fits = FitsOfficeCount, .handle = RefreshPanelsInGame},
     {.id = CoreMsgId::kOffice, .fits = FitsOffice, .handle = RefreshPanelsInGame},
     {.id = CoreMsgId::kStartCash, .handle = StartCash},
-    {.id = CoreMsgId::kDifficulty, .handle = Difficulty},
+    {.id = CoreMsgId::kDifficulty, .handle = DifficultyChosen},
     {.id = CoreMsgId::kSlots, .handle = Slots},
     {.id = CoreMsgId::kSlot, .fits = FitsSlotFirst, .handle = Slot},
     {.id = CoreMsgId::kLibraryName, .handle = LibraryName},

@@ -200,8 +200,17 @@ bool FrameWaiting(const LobbyServer::Connection& c) {
 
 }  // namespace
 
-void LobbyServer::Step(u32 nowMs, u32 waitMs) {
+void LobbyServer::SetClock(u32 nowMs) {
   now_ = nowMs;
+  // The log's first period begins with the server, wherever its clock is.
+  if (!logPeriodBegun_) {
+    logPeriodBegun_ = true;
+    logPeriodStartMs_ = nowMs;
+  }
+}
+
+void LobbyServer::Step(u32 nowMs, u32 waitMs) {
+  SetClock(nowMs);
   poll_.clear();
   poll_.push_back({listener_, true, false});
   bool framesWaiting = false;
@@ -433,7 +442,7 @@ void LobbyServer::Accept() {
 }
 
 u32 LobbyServer::AttachUnconnected(u32 address, u32 nowMs) {
-  now_ = nowMs;
+  SetClock(nowMs);
   std::string notice, reason;
   if (!Admit(address, &notice, &reason)) {
     LogAbout(address, "refused " + FormatAddress(address) + ": " + reason);

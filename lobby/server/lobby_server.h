@@ -207,6 +207,8 @@ class LobbyServer {
   [[nodiscard]] bool Admit(u32 address, std::string* notice, std::string* reason);
   Connection& AddConnection(platform::SocketHandle s, u32 address);
   Connection* ByHandle(u32 handle);
+  // The clock of the step; the first one begins the log's first period.
+  void SetClock(u32 nowMs);
   void Log(std::string_view text) const;
   void Emit(std::string_view text) const;
   // A line about an address, within that address's share of the log.
@@ -318,6 +320,7 @@ class LobbyServer {
   // The log's bytes in its period (the program's prefix and newline counted).
   static constexpr u64 kLogLineOverhead = 17;
   mutable u32 logPeriodStartMs_ = 0;
+  bool logPeriodBegun_ = false;
   mutable u64 logPeriodBytes_ = 0;
   mutable u64 logSilenced_ = 0;  // lines left out since the log was full
   Bucket listChanges_;

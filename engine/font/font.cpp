@@ -206,7 +206,7 @@ void Font::ShadowCache::Clear() {
   last = nullptr;
 }
 
-const Font::ShadowText* Font::FindShadowText(std::string_view text, u32 tab) {
+Font::ShadowText* Font::FindShadowText(std::string_view text, u32 tab) {
   if (def_.book >= sprites_->high_water() || sprites_->book_state(def_.book) != kBookLoaded)
     return nullptr;
   // Kept while the font and its glyphs stay; a bounded number of strings.
@@ -309,21 +309,7 @@ void Font::MakeShadowText(std::string_view text, u32 tab, ShadowText* kept) {
   kept->height = height + 1;
 }
 
-namespace {
-
-// The eight lanes a byte's bits select, all ones or all zeros.
-struct LaneMasks {
-  U16x8 of[256];
-  LaneMasks() {
-    for (int b = 0; b < 256; ++b)
-      for (int i = 0; i < 8; ++i) of[b][i] = (b >> i) & 1 ? 0xFFFF : 0;
-  }
-};
-const LaneMasks kLanes;
-
-}  // namespace
-
-bool Font::PutKeptShadowString(i16 x, i16 y, const ShadowText& kept, u16 face, u16 shadow,
+bool Font::PutKeptShadowString(i16 x, i16 y, ShadowText& kept, u16 face, u16 shadow,
                                Canvas* canvas) const {
   if (!kept.usable) return false;
   const int gy = y + def_.yOffset;
@@ -331,16 +317,31 @@ bool Font::PutKeptShadowString(i16 x, i16 y, const ShadowText& kept, u16 face, u
       gy + kept.height > canvas->QueryHeight() || canvas->QueryBits() != 16 ||
       !canvas->QueryRowTable() || !canvas->QueryPixelBase())
     return false;
+  const std::size_t n = kept.chunks.size();
+  if (kept.painted.size() != 2 * n || kept.paintedFace != face || kept.paintedShadow != shadow) {
+    kept.painted.resize(2 * n);
+    kept.paintedFace = face;
+    kept.paintedShadow = shadow;
+    const Lanes bits = {1, 2, 4, 8, 16, 32, 64, 128};
+    const Lanes faces = Lanes{} + face, shadows = Lanes{} + shadow;
+    for (std::size_t i = 0; i < n; ++i) {
+      const ShadowChunk& c = kept.chunks[i];
+      const Lanes fl = reinterpret_cast<Lanes>(((Lanes{} + c.face) & bits) != 0),
+                  sl = reinterpret_cast<Lanes>(((Lanes{} + c.shadow) & bits) != 0);
+      kept.painted[2 * i] = ~(fl | sl);
+      kept.painted[2 * i + 1] = (faces & fl) | (shadows & sl);
+    }
+  }
   u8* const base = canvas->QueryPixelBase() + 2 * x;
   const u32* const table = canvas->QueryRowTable() + gy;
-  const U16x8 faces = U16x8{} + face, shadows = U16x8{} + shadow;
+  const Lanes* lanes = kept.painted.data();
   for (const ShadowChunk& c : kept.chunks) {
     u8* d = base + table[c.row] + 2 * c.x;
-    const U16x8 fl = kLanes.of[c.face], sl = kLanes.of[c.shadow];
-    U16x8 below;
+    Lanes below;
     __builtin_memcpy(&below, d, 16);
-    below = (below & ~(fl | sl)) | (faces & fl) | (shadows & sl);
+    below = (below & lanes[0]) | lanes[1];
     __builtin_memcpy(d, &below, 16);
+    lanes += 2;
   }
   return true;
 }
@@ -348,7 +349,7 @@ bool Font::PutKeptShadowString(i16 x, i16 y, const ShadowText& kept, u16 face, u
 void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow, Canvas* canvas,
                            u32 tab) {
   if (active() && text && DrawsShadowInOnePass(canvas)) {
-    const ShadowText* kept = FindShadowText(text, tab);
+    ShadowText* kept = FindShadowText(text, tab);
     if (kept ? kept->onePass : GlyphsInOnePass(text, -1)) {
       canvas->SetColor(shadow);
       const u16 shadowPixel = canvas->QueryPackedColor();
@@ -382,7 +383,7 @@ void Font::PutClippedShadowString(i16 x, i16 y, i16 maxWidth, const char* text, 
     // The pen moves on by each glyph's width here, a tab's too: kept as laid
     // out when no tab is among them.
     const std::string_view fits(text, static_cast<std::size_t>(count));
-    const ShadowText* kept =
+    ShadowText* kept =
         fits.find('\x01') == std::string_view::npos ? FindShadowText(fits, 1) : nullptr;
     if (kept ? kept->onePass : GlyphsInOnePass(text, count)) {
       canvas->SetColor(shadow);

@@ -90,11 +90,17 @@ class Font {
     u16 row, x;
     u8 face, shadow;
   };
+  // Eight pixels: a chunk's pixels as kept, and as its colours write them.
+  typedef u16 Lanes __attribute__((vector_size(16)));
   struct ShadowText {
     bool onePass = false;  // GlyphsInOnePass held for the text
     bool usable = false;   // and every glyph a shape
     int width = 0, height = 0;
     std::vector<ShadowChunk> chunks;
+    // For the colours drawn last, a chunk's pixels kept below and then
+    // those written over them: a label draws in the same colours again.
+    u16 paintedFace = 0, paintedShadow = 0;
+    std::vector<Lanes> painted;
   };
   // The settings a string's layout and glyphs follow: the font, the tab and
   // the metrics read.
@@ -122,14 +128,14 @@ class Font {
     // A label draws one string again and again: the last one found.
     const ShadowTexts* lastFont = nullptr;
     const std::string* lastText = nullptr;
-    const ShadowText* last = nullptr;
+    ShadowText* last = nullptr;
   };
   // Null when the font's book is not loaded: its glyphs may not stay.
-  const ShadowText* FindShadowText(std::string_view text, u32 tab);
+  ShadowText* FindShadowText(std::string_view text, u32 tab);
   void MakeShadowText(std::string_view text, u32 tab, ShadowText* kept);
   // What the one pass draws of a kept string at (x, y), when it lies wholly
   // inside a 16-bit canvas; false, drawing nothing, otherwise.
-  [[nodiscard]] bool PutKeptShadowString(i16 x, i16 y, const ShadowText& kept, u16 face, u16 shadow,
+  [[nodiscard]] bool PutKeptShadowString(i16 x, i16 y, ShadowText& kept, u16 face, u16 shadow,
                                          Canvas* canvas) const;
   ShadowCache shadowCache_;
   u64 metricsId_ = 0;  // names what LoadCharMetrics read; 0 before

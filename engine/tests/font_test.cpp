@@ -151,6 +151,8 @@ TEST_F(FontTest, ShadowedStringsDrawTheShadowsAndThenTheFaces) {
       "Wq A\x01"
       "gZ%",
       "Wq AgZ%"};
+  // A string drawn again in other colours.
+  const std::pair<u8, u8> inks[] = {{200, 90}, {60, 140}};
   Canvas want{200, 60, 1, kCanvasMemory | kCanvasDepth16};
   want.AssociatePalette(&palette);
   for (const auto& f : fonts) {
@@ -160,36 +162,40 @@ TEST_F(FontTest, ShadowedStringsDrawTheShadowsAndThenTheFaces) {
     Font ours(&sprites), two(&sprites);
     ours.ActivateFont(&d, 1);
     two.ActivateFont(&d, 1);
-    for (const char* text : texts)
-      for (const auto& at : places)
-        for (int clipped = 0; clipped < 2; ++clipped) {
-          SCOPED_TRACE(testing::Message()
-                       << f.w << "x" << f.h << " style " << f.style << " at " << at.x << "," << at.y
-                       << (clipped ? " clipped" : "") << (std::strchr(text, 1) ? " tab" : ""));
-          for (Canvas* c : {&canvas, &want}) {
-            c->SetColor(0);
-            c->Fill(0x30303000);
+    for (const auto& [face, shadow] : inks)
+      for (const char* text : texts)
+        for (const auto& at : places)
+          for (int clipped = 0; clipped < 2; ++clipped) {
+            SCOPED_TRACE(testing::Message()
+                         << f.w << "x" << f.h << " style " << f.style << " at " << at.x << ","
+                         << at.y << (clipped ? " clipped" : "")
+                         << (std::strchr(text, 1) ? " tab" : "") << " ink " << int{face});
+            for (Canvas* c : {&canvas, &want}) {
+              c->SetColor(0);
+              c->Fill(0x30303000);
+            }
+            sprites.SetCanvas(&canvas);
+            if (clipped)
+              ours.PutClippedShadowString(at.x, at.y, 40, text, face, shadow, &canvas);
+            else
+              ours.PutShadowString(at.x, at.y, text, face, shadow, &canvas, 12);
+            sprites.SetCanvas(&want);
+            want.SetColor(shadow);
+            if (clipped)
+              two.PutClippedString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), 40,
+                                   text);
+            else
+              two.PutString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), text, 12);
+            want.SetColor(face);
+            if (clipped)
+              two.PutClippedString(at.x, at.y, 40, text);
+            else
+              two.PutString(at.x, at.y, text, 12);
+            int differ = 0;
+            for (int y = 0; y < 60; ++y)
+              differ += std::memcmp(canvas.Row(y), want.Row(y), 400) != 0;
+            EXPECT_EQ(differ, 0);
           }
-          sprites.SetCanvas(&canvas);
-          if (clipped)
-            ours.PutClippedShadowString(at.x, at.y, 40, text, 200, 90, &canvas);
-          else
-            ours.PutShadowString(at.x, at.y, text, 200, 90, &canvas, 12);
-          sprites.SetCanvas(&want);
-          want.SetColor(90);
-          if (clipped)
-            two.PutClippedString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), 40, text);
-          else
-            two.PutString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), text, 12);
-          want.SetColor(200);
-          if (clipped)
-            two.PutClippedString(at.x, at.y, 40, text);
-          else
-            two.PutString(at.x, at.y, text, 12);
-          int differ = 0;
-          for (int y = 0; y < 60; ++y) differ += std::memcmp(canvas.Row(y), want.Row(y), 400) != 0;
-          EXPECT_EQ(differ, 0);
-        }
     sprites.UnloadBook(b);
   }
 }

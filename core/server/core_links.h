@@ -30,3 +30,15 @@ extern char ChosenWorldName[kWorldNameSize];
 extern char ChosenMarketName[kMarketNameSize];
 // A lobby game number named on the command line, 0 for none.
 extern u16 LobbyGameNumber;
+// Whether the slot's link has reported its version; one report a link.
+extern bool ClientVersionReported[kCompanySlots];
+
+// Closes and releases the Core's end of the slot's link (nothing without
+// one); the next link of the slot reports its version anew.
+void CloseLink(u16 slot);
+
+// The scratch the transport links are read into (the links' poll), made when
+// a Core starts and freed when it ends; null while no Core runs.
+u8* CoreReceiveScratch();
+void MakeReceiveScratch();
+void FreeReceiveScratch();

@@ -1,6 +1,5 @@
 #include "testing/core_reset.h"
 
-#include "map/region_manager.h"
 #include "player/player_hooks.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
@@ -9,8 +8,6 @@
 #include "testing/seam_stand_ins.h"
 
 void ResetCoreForTests() {
-  // The manager of the books kept for the next map may be gone with its test.
-  ForgetKeptMapBooks();
   ResetEngineForTests();
   GameMode = GameModeKind::kSinglePlayer;
   CoreFrameWords = FrameWords{};

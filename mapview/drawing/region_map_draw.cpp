@@ -82,12 +82,17 @@ void RegionManager::RestoreGamePalette(u16 book) {
 
 void RegionManager::AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
                                std::initializer_list<MapDataset> books) const {
+  // Gathered first and added in one step: the key is built every frame.
+  u8 regions[3 * kMapRegionSlots];
+  std::size_t n = 0;
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
-    key->Add(RegionExists(r));
-    if (!RegionExists(r)) continue;
-    key->Add(FillColour(r));
-    key->Add(static_cast<u8>(highlight[r] != 0));
+    const bool exists = RegionExists(r);
+    regions[n++] = exists;
+    if (!exists) continue;
+    regions[n++] = FillColour(r);
+    regions[n++] = highlight[r] != 0;
   }
+  key->AddBytes(regions, n);
   // The shade palettes stay while the map does; they count their changes.
   for (const Palette* p : ColourShadePalettes) {
     key->Add(p);

@@ -118,9 +118,14 @@ bool NextEventPicksVictim() {
   }
 }
 
-// Plays on to a moment where the load's forced world event picks a victim.
+// Plays on, past the last seed's day, to a moment where the load's forced
+// world event picks a victim.
 bool RunToVictimEvent() {
-  for (int i = 0; i < 200000 && ServerActive && !NextEventPicksVictim(); ++i) PlayOnFrame();
+  const u16 from = GameCalendar.dayCounter;
+  for (int i = 0;
+       i < 200000 && ServerActive && (GameCalendar.dayCounter == from || !NextEventPicksVictim());
+       ++i)
+    PlayOnFrame();
   return ServerActive && NextEventPicksVictim();
 }
 

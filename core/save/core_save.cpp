@@ -528,6 +528,13 @@ bool Parse(ByteReader& r, LoadState* s) {
   s->effects = e.Take();
   s->hints = r.U16();
   if (!r.ok() || !ReadMarketBlock(r, &s->market)) return false;
+  // The game keeps a product's quality at most the market's maximum; the
+  // week's demand divides by one more than it.
+  for (const Company* co : s->companies)
+    if (co && co->product.quality > s->market.maximumQuality) {
+      NoteSaveRefusal("a company's product quality is out of range");
+      return false;
+    }
   if (!s->techs) return r.Fail();
   for (u32 t = 0; t < kTechRecords; ++t) {
     if (s->techs[t].Read(r)) continue;

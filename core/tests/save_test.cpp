@@ -396,6 +396,8 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
       {"the calendar is out of range", [] { GameCalendar.year = kLastCalendarYear + 1; }},
       {"the calendar is out of range", [] { GameCalendar.weekday = 7; }},
       {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
+      {"a company's product quality is out of range",
+       [] { Companies[1]->product.quality = Market->maximumQuality + 1u; }},
       {"an office's staff count is out of range", [&] { office()->staff.count[0] = 65535; }},
       {"an office's morale is out of range", [&] { office()->morale = 101; }},
       {"a research project's weight is out of range",

@@ -20,6 +20,7 @@
 #include "seams/front_end.h"
 #include "shell/shell.h"
 #include "sim/calendar.h"
+#include "single_player_start.h"
 #include "testing/screen_access.h"
 #include "testing/screen_stand_ins.h"
 #include "world/player_slot.h"
@@ -53,20 +54,9 @@ inline bool StartRunningGame(GameScreens* screens, u8 computers = 3) {
   ShellSetGame({nullptr, &GameFrame, &GameFrameUninitialize, &GameCloseRequested});
   if (ShellInit() != 0) return false;
   Frames(1);
-  GameMode = GameModeKind::kSinglePlayer;
-  if (LinkStartup() != 0) return false;
-  PlayerSlot table[kCompanySlots];
-  for (u32 s = 0; s < kCompanySlots; ++s) table[s] = ClientPlayerSlots[s];
-  for (u8 s = 1; s < kCompanySlots; ++s) {
-    table[s].flags = s <= computers ? PlayerSlotFlag::kComputer : PlayerSlotFlag::kClosed;
-    plrPlayer.SendSlotType(s, table);
-  }
-  CopyName(table[0].companyName, kNameSize, "Kesselwerk Nord");
-  table[0].colour = 2;
-  plrPlayer.SendSlot(table);
-  plrPlayer.SendVersionReport();
-  plrPlayer.SendStartGameReady();
-  for (int i = 0; i < 40 && CurrentScreen != Screen::kMain; ++i) Frames(1);
+  if (!StartSinglePlayerGame(
+          computers, [] { Frames(1); }, 40))
+    return false;
   if (CurrentScreen != Screen::kMain || !TestMapView()) return false;
   if (TestCompanyWindows().welcome) TestCompanyWindows().welcome->Close();
   Frames(18 * 30);  // some weeks of sales and moves

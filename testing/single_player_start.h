@@ -9,10 +9,10 @@
 #include "seams/front_end.h"
 #include "world/player_slot.h"
 
-// `frame` runs one frame. False when the link did not start or the main
-// screen did not come up.
+// `frame` runs one frame, at most `frames` of them. False when the link did
+// not start or the main screen did not come up.
 template <typename Frame>
-bool StartSinglePlayerGame(u32 computers, Frame frame) {
+bool StartSinglePlayerGame(u32 computers, Frame frame, int frames = 20) {
   GameMode = GameModeKind::kSinglePlayer;
   if (LinkStartup() != 0) return false;
   PlayerSlot table[kCompanySlots];
@@ -27,6 +27,6 @@ bool StartSinglePlayerGame(u32 computers, Frame frame) {
   plrPlayer.SendSlot(table);
   plrPlayer.SendVersionReport();
   plrPlayer.SendStartGameReady();
-  for (int i = 0; i < 20 && CurrentScreen != Screen::kMain; ++i) frame();
+  for (int i = 0; i < frames && CurrentScreen != Screen::kMain; ++i) frame();
   return CurrentScreen == Screen::kMain;
 }

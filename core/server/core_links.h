@@ -5,6 +5,7 @@
 
 #include "base/types.h"
 #include "net/net_link.h"
+#include "world/player_slot.h"
 #include "world/world.h"
 
 constexpr u32 kCoreStateSetup = 0;
@@ -17,16 +18,40 @@ constexpr u32 kMarketNameWireSize = 16;
 constexpr u32 kReceiveScratchSize = 16384;
 constexpr u32 kDefaultFunding = 5000000;
 
-extern NetLink* CoreLinks[kCompanySlots];      // the Core's end of each slot's link
-extern NetLink* ComputerLinks[kCompanySlots];  // the computer players' ends
-extern u32 Funding;                            // starting cash in dollars
-extern u32 CoreState;
-extern u32 ServerActive;  // 1 while this process runs a Core
-extern u8 WorldAvailability[kFileListEntries];
-extern u8 MarketAvailability[kFileListEntries];
-extern u8 CommonWorld[kFileListEntries];
-extern u8 CommonMarket[kFileListEntries];
-extern char ChosenWorldName[kWorldNameSize];
-extern char ChosenMarketName[kMarketNameSize];
-// A lobby game number named on the command line, 0 for none.
-extern u16 LobbyGameNumber;
+// The links, the slots and the setup's choices as a fresh process has them:
+// no Core running, no links, empty slots. StartServer sets what a setup
+// begins with; ResetCoreServer is the tests' (the links are the link
+// layer's, closed by ShutdownServer, and only forgotten here).
+struct CoreServerState {
+  NetLink* CoreLinks[kCompanySlots] = {};      // the Core's end of each slot's link
+  NetLink* ComputerLinks[kCompanySlots] = {};  // the computer players' ends
+  PlayerSlot PlayerSlots[kCompanySlots];
+  u32 Funding = kDefaultFunding;  // starting cash in dollars
+  u32 CoreState = kCoreStateSetup;
+  u32 ServerActive = 0;  // 1 while this process runs a Core
+  u8 WorldAvailability[kFileListEntries] = {};
+  u8 MarketAvailability[kFileListEntries] = {};
+  u8 CommonWorld[kFileListEntries] = {};
+  u8 CommonMarket[kFileListEntries] = {};
+  char ChosenWorldName[kWorldNameSize] = {};
+  char ChosenMarketName[kMarketNameSize] = {};
+  // A lobby game number named on the command line, 0 for none.
+  u16 LobbyGameNumber = 0;
+
+  bool operator==(const CoreServerState&) const = default;
+};
+extern CoreServerState CoreServer;
+void ResetCoreServer();
+
+extern NetLink* (&CoreLinks)[kCompanySlots];
+extern NetLink* (&ComputerLinks)[kCompanySlots];
+extern u32& Funding;
+extern u32& CoreState;
+extern u32& ServerActive;
+extern u8 (&WorldAvailability)[kFileListEntries];
+extern u8 (&MarketAvailability)[kFileListEntries];
+extern u8 (&CommonWorld)[kFileListEntries];
+extern u8 (&CommonMarket)[kFileListEntries];
+extern char (&ChosenWorldName)[kWorldNameSize];
+extern char (&ChosenMarketName)[kMarketNameSize];
+extern u16& LobbyGameNumber;

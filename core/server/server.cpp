@@ -26,6 +26,7 @@
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -270,8 +271,9 @@ u32 InitializeCore() {
     c = nullptr;
   }
   std::memset(WorldAvailability, 0, sizeof WorldAvailability);
-  NextUnitId = 0;
-  TravelList = nullptr;
+  // The companies are gone (deferred while a call runs): the units and the
+  // unit ids start afresh.
+  ResetCoreWorld();
   ResearchIdCounter = 1;
   // With the week, the scores and the last-player mark: a second game in
   // one process must not start with the first one's.

@@ -23,6 +23,8 @@ struct GameCalendarData {
   u32 newMonth = 0;
   u32 nextStepTime = 0;  // shell ticks, ms
   u32 lastStepTime = 0;
+
+  bool operator==(const GameCalendarData&) const = default;
 };
 extern u32 CorePaused;  // while set the calendar stands still
 extern u16 Difficulty;
@@ -42,6 +44,8 @@ struct CoreCalendarState {
   u32 MonthlyRevenue[kCompanySlots] = {};  // dollars since the month began
   u8 WinnerSlot = kNoCompany;              // kNoCompany until a company wins
   u8 LastPlayerCheck = 0;                  // set by RemovePlayer
+
+  bool operator==(const CoreCalendarState&) const = default;
 };
 extern CoreCalendarState CoreCalendar;
 

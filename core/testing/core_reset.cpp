@@ -1,23 +1,42 @@
 #include "testing/core_reset.h"
 
 #include "map/region_manager.h"
+#include "market/market.h"
+#include "messages/core_records.h"
 #include "player/player_hooks.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
+#include "server/core_links.h"
+#include "setup/setup.h"
 #include "sim/calendar.h"
+#include "sim/core_map.h"
 #include "testing/engine_reset.h"
 #include "testing/seam_stand_ins.h"
+#include "world/world_state.h"
+
+void ResetCoreStateForTests() {
+  ResetCoreWorld();
+  FreeRegions();
+  ResetCoreServer();
+  ResetCoreSetup();
+  ResetCoreMarket();
+  ResetGameCalendar();
+  CorePaused = 0;
+  Difficulty = StartDifficulty = 0;
+  for (u32& f : FailedLinks) f = 0;
+  for (PlayerResults& r : Results) r = PlayerResults{};
+  CoreWorldMap = nullptr;
+}
 
 void ResetCoreForTests() {
   // The manager of the books kept for the next map may be gone with its test.
   ForgetKeptMapBooks();
   ResetEngineForTests();
+  ResetCoreStateForTests();
   GameMode = GameModeKind::kSinglePlayer;
   CoreFrameWords = FrameWords{};
   ResetAutoSave();
   ResetMirrorCountdowns();
-  CorePaused = 0;
-  ResetGameCalendar();
   RegisterClientServices(nullptr);
   RegisterFrontEndServices(nullptr);
   InstallCoreStandIns();

@@ -6,7 +6,7 @@
 #include "link/game_start.h"
 #include "offices/welcome_window.h"
 #include "tables/world_tables.h"
-#include "testing/core_reset.h"
+#include "testing/cards_reset.h"
 
 void ResetClientSessionForTests() {
   ResetClientGameState();
@@ -16,7 +16,7 @@ void ResetClientSessionForTests() {
 }
 
 void ResetClientForTests() {
-  ResetCoreForTests();
+  ResetCardsForTests();
   ResetClientSessionForTests();
   ClientRun = ClientRunState{};
   SetWelcomeShown(false);

@@ -11,6 +11,6 @@
 // installed screens stay.
 void ResetClientSessionForTests();
 
-// The Core's reset, then the session's above, ClientRun, the welcome
+// The cards' reset (and so the Core's), then the session's above, ClientRun, the welcome
 // window's "once per run" and the three screen seams, left empty.
 void ResetClientForTests();

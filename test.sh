@@ -23,6 +23,9 @@ ctest_args=(--output-on-failure --no-tests=error -j "$VENDARIA_JOBS" --timeout 6
 echo "== module cycles"
 python3 scripts/module_cycles.py
 
+echo "== layer includes"
+python3 scripts/layer_includes.py
+
 echo "== release build"
 vendaria_configure "$release" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release" -j "$VENDARIA_JOBS"

@@ -1,13 +1,11 @@
 #include "computer_player.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "card_play.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
 #include "queries.h"
 #include "sim/calendar.h"
+#include "sim/cash.h"
 #include "world/company.h"
 
 ComputerPlayer::ComputerPlayer(const AIConfig& config, AISlotState& state, AIShared& shared,
@@ -72,7 +70,7 @@ void ComputerPlayer::FollowCompanyCash() {
 void ComputerPlayer::GrantCash(i64 units) {
   Company* c = player_.index < kCompanySlots ? Companies[player_.index] : nullptr;
   if (!c) return;
-  c->cash = static_cast<i32>(std::clamp<i64>(c->cash + units, INT32_MIN, INT32_MAX));
+  c->cash = SaturatedCash(c->cash, units);
 }
 
 u8 ComputerPlayer::Prefix() const {

@@ -31,7 +31,7 @@ endfunction()
 # binary from every .cpp in dir (recursively). Tests run with the data folder
 # available as VENDARIA_DATA_DIR.
 # The libraries built on the Core (their test binaries get its stand-ins).
-set(VENDARIA_CORE_USERS core cards ai client frontend)
+set(VENDARIA_CORE_USERS core mapview cards ai client frontend)
 
 function(vendaria_tests name)
   if(NOT VENDARIA_TESTS)

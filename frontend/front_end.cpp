@@ -181,11 +181,8 @@ class FrontEndCore : public FrontEndServices {
     (void)lobby::Lobby.AnnounceExternalStart(number);
   }
   void AnnounceExternalEnd(u16 number) override { (void)lobby::Lobby.AnnounceExternalEnd(number); }
-  ListBox* SetupWorldList() override {
-    return FrontEndWindows.setup ? FrontEndWindows.setup->worlds : nullptr;
-  }
-  ListBox* SetupMarketList() override {
-    return FrontEndWindows.setup ? FrontEndWindows.setup->markets : nullptr;
+  void ShowSetupLists(const SetupListView& worlds, const SetupListView& markets) override {
+    if (FrontEndWindows.setup) FrontEndWindows.setup->ShowLists(worlds, markets);
   }
 } core;
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the include cycles between modules of each library and fails when
-one is larger than its library's limit in module_cycles.limits.
+one is not within a cycle module_cycles.limits allows, or when an allowed
+cycle is no longer there (so the list only ever shrinks).
 
 A module is a .h/.cpp pair (one path without its extension); an edge is an
 include from one module of a library to another module of the same library.
@@ -11,7 +12,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LIBRARIES = ["platform", "engine", "core", "cards", "ai", "client", "frontend",
+LIBRARIES = ["platform", "engine", "core", "mapview", "cards", "ai", "client", "frontend",
              "lobby", "net", "game"]
 SKIP = re.compile(r"(^|/)(tests|fuzz|tools)(/|$)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -85,37 +86,49 @@ def cycles(graph):
     return sorted(out, key=lambda c: (-len(c), c))
 
 
-def read_limits():
-    limits = {}
+def read_allowed():
+    """Each library's allowed cycles: one line a cycle, the library and then
+    the cycle's modules."""
+    allowed = {}
     path = os.path.join(ROOT, "scripts", "module_cycles.limits")
     with open(path, encoding="utf-8") as fh:
         for line in fh:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                lib, n = line.split()
-                limits[lib] = int(n)
-    return limits
+            words = line.split("#", 1)[0].split()
+            if words:
+                allowed.setdefault(words[0], []).append(frozenset(words[1:]))
+    return allowed
 
 
 def main():
     verbose = "-v" in sys.argv
-    limits = read_limits()
+    allowed = read_allowed()
     failed = False
     for lib in LIBRARIES:
         if not os.path.isdir(os.path.join(ROOT, lib)):
             continue
         mods = modules_of(lib)
         found = cycles(edges_of(lib, mods))
-        largest = len(found[0]) if found else 0
-        limit = limits.get(lib, limits.get("default", 1))
+        listed = allowed.get(lib, [])
         sizes = ", ".join(str(len(c)) for c in found) or "none"
-        print(f"{lib}: {len(mods)} modules, cycles: {sizes} (limit {limit})")
+        print(f"{lib}: {len(mods)} modules, cycles: {sizes} ({len(listed)} allowed)")
         if verbose:
             for c in found:
                 print("  " + " ".join(c))
-        if largest > limit:
-            print(f"{lib}: a cycle of {largest} modules is past the limit of {limit}: "
-                  f"break it (run scripts/module_cycles.py -v to see it)", file=sys.stderr)
+        for c in found:
+            if not any(set(c) <= a for a in listed):
+                print(f"{lib}: a new include cycle of {len(c)} modules: {' '.join(c)}; break it "
+                      f"(scripts/module_cycles.py -v lists the cycles)", file=sys.stderr)
+                failed = True
+        for a in listed:
+            if not any(set(c) == a for c in found):
+                print(f"{lib}: the allowed cycle {' '.join(sorted(a))} is no longer there: "
+                      f"remove or shrink its line in scripts/module_cycles.limits to the cycles "
+                      f"scripts/module_cycles.py -v lists", file=sys.stderr)
+                failed = True
+    for lib in allowed:
+        if lib not in LIBRARIES:
+            print(f"scripts/module_cycles.limits names {lib}, which is no library here",
+                  file=sys.stderr)
             failed = True
     return 1 if failed else 0
 

@@ -6,11 +6,11 @@
 
 #include "base/bytes.h"
 #include "deck/card.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "link/date_scores.h"
 #include "link/dispatch.h"
 #include "link/game_start.h"
-#include "map/region_manager.h"
 #include "market/market.h"
 #include "messages/core_messages.h"
 #include "panels/production/production_panel.h"
@@ -192,7 +192,7 @@ ScreenView Screens::Glance() {
   v.exploring = p.researchRegion != kNoneRegion;
   if (RegionMap)
     for (const OfficePanel& o : v.offices)
-      for (const u8 nb : RegionMap->Neighbours(static_cast<u8>(o.region))) {
+      for (const u8 nb : RegionMap->World().Neighbours(static_cast<u8>(o.region))) {
         if (nb == 0 || nb > ClientRegionCount || nb >= kClientRegionSlots ||
             RegionPopulation(nb) == 0 || RegionRevealedTo(nb, own))
           continue;
@@ -307,7 +307,7 @@ void Screens::CarryOut(const Orders& o) {
       found_.push_back(o.explore);
   }
   for (const Orders::Move& m : o.moves)
-    p.SendMoveUnit(static_cast<u16>(m.from), static_cast<u16>(m.to), m.executive, RegionMap,
+    p.SendMoveUnit(static_cast<u16>(m.from), static_cast<u16>(m.to), m.executive, RegionMapWorld(),
                    GameCalendar.dayCounter);
   for (const Orders::Campaign& c : o.campaigns)
     // The cash was checked by the player from the cash line.

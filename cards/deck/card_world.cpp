@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "random/random.h"
+#include "sim/cash.h"
 #include "sim/core_map.h"
 #include "world/player_slot.h"
 
@@ -62,11 +63,7 @@ bool Reachable(u32 a, u32 b) {
 }
 
 void AddCash(Company* c, i64 delta) {
-  if (!c) return;
-  i64 v = i64{c->cash} + delta;
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  c->cash = static_cast<i32>(v);
+  if (c) c->cash = SaturatedCash(c->cash, delta);
 }
 
 void ResearchRegionFor(Region* r, u32 company) {

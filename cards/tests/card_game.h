@@ -16,41 +16,23 @@
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "seams/computer_players.h"
+#include "testing/deck_forwarder.h"
 
-class RecordingCards : public CardServices {
+class RecordingCards : public DeckForwarder {
  public:
-  Card* GetCard(u32 id) override { return real().GetCard(id); }
-  u32 GetCardId(const Card* card) override { return real().GetCardId(card); }
-  const char* GetCardName(const Card* card) override { return real().GetCardName(card); }
-  CardValues* GetCardValues(u32 id) override { return real().GetCardValues(id); }
-  Card* DrawCard(u32 company) override { return real().DrawCard(company); }
-  Card* DrawEventCard() override { return real().DrawEventCard(); }
-  bool CanPlay(Card* card, u32 company, u32 a, u32 b) override {
-    return real().CanPlay(card, company, a, b);
-  }
   void Play(Card* card, u32 source, u32 beneficiary, u32 a, u32 b) override {
-    played.insert(real().GetCardId(card));
-    real().Play(card, source, beneficiary, a, b);
+    played.insert(deck().GetCardId(card));
+    DeckForwarder::Play(card, source, beneficiary, a, b);
   }
   void TriggerEvent(Card* card) override {
-    events.insert(real().GetCardId(card));
-    real().TriggerEvent(card);
+    events.insert(deck().GetCardId(card));
+    DeckForwarder::TriggerEvent(card);
   }
-  void PayCost(Card* card, u32 company) override { real().PayCost(card, company); }
-  u32 TargetKind(const Card* card) override { return real().TargetKind(card); }
-  void TickEffects() override { real().TickEffects(); }
-  void ClearEffects() override { real().ClearEffects(); }
-  void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
-  bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
-  bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
   // These games have always left the desire factors alone when an effect ends.
   double EffectDesireMultiplier(u32, u32, u32, u32, u32, u32) override { return 1.0; }
 
   std::set<u32> played;
   std::set<u32> events;
-
- private:
-  static CardServices& real() { return DeckCardServices(); }
 };
 
 // Targets for a card by its target kind, read from the Core's records as a

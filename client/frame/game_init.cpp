@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "drawing/region_manager.h"
 #include "files/disk_data.h"
 #include "frame/client_state.h"
 #include "frame/frame_windows.h"
@@ -19,7 +20,6 @@
 #include "link/dispatch.h"
 #include "link/game_start.h"
 #include "link/player_client.h"
-#include "map/region_manager.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"

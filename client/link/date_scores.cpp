@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
 #include "frame/notices.h"
 #include "frame/screen_seams.h"
-#include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "messages/core_records.h"
 #include "player/player.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/frame_windows.h"
@@ -13,7 +14,6 @@
 #include "frame/screen_switch.h"
 #include "link/date_scores.h"
 #include "link/game_start.h"
-#include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_msg_sizes.h"
@@ -348,7 +348,7 @@ u32 UICoreMessageHandler(void*, u32 message, WinParam p1, WinParam p2) {
                                  type, size));
     return 0;
   }
-  const CoreMap* map = RegionMap ? static_cast<const CoreMap*>(RegionMap) : CoreWorldMap;
+  const CoreMap* map = RegionMap ? RegionMapWorld() : CoreWorldMap;
   plrPlayer.HandleCoreMessage(type, fields, size, map);
   return DispatchCoreMessage(type, fields, size, message);
 }

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/frame_windows.h"
 #include "frame/game_link.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "link/date_scores.h"
-#include "map/region_manager.h"
 #include "market/market.h"
 #include "memory/debug_log.h"
 #include "newworld/new_world.h"

@@ -1,8 +1,8 @@
 #include "link/player_client.h"
 
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/screen_switch.h"
-#include "map/region_manager.h"
 #include "player/player.h"
 #include "player/player_hooks.h"
 #include "server/server.h"

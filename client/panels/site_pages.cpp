@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include "canvas/canvas.h"
-#include "map/region_manager.h"
+#include "drawing/region_manager.h"
 #include "sprite/sprite_manager.h"
 
 #include "controls/button.h"

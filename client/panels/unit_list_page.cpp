@@ -9,8 +9,8 @@
 
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
-#include "map/region_manager.h"
 #include "market/market.h"
 #include "panels/panel_common.h"
 #include "panels/side_panel.h"
@@ -249,7 +249,7 @@ void UnitListPage::MoveSelectedUnitsTo(u8 target) {
       u->flags &= static_cast<u16>(~UnitFlag::kSelected);
       const u16 unitOwner = u->owner, unitFlags = u->flags;
       // The icon travels only with a move that was sent.
-      if (plrPlayer.SendMoveUnit(from, target, id, RegionMap, DayCounter)) {
+      if (plrPlayer.SendMoveUnit(from, target, id, RegionMapWorld(), DayCounter)) {
         StartUnitTravel(unitOwner, unitFlags, id, from, target);
         lastMoved_.push_back(id);
       }

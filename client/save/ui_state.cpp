@@ -3,10 +3,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
-#include "map/region_manager.h"
 #include "seams/client.h"
 
 namespace {

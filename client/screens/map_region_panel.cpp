@@ -9,10 +9,10 @@
 
 #include "canvas/canvas.h"
 #include "controls/button.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
-#include "map/region_manager.h"
 #include "market/market.h"
 #include "player/player.h"
 #include "screens/map_view.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
-#include "map/region_manager.h"
 #include "player/player.h"
 
 TravelIcon* TravelIcons = nullptr;

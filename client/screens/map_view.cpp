@@ -90,7 +90,7 @@ void Ring(Canvas* c, i16 x, i16 y, i16 size, u8 colour) {
 bool RegionMarkerPoint(u32 region, i16* x, i16* y) {
   u16 mx = 0, my = 0;
   if (!RegionMap || region == 0 || region >= kNoneRegion ||
-      RegionMap->GetMarkerPosition(static_cast<u8>(region), 0, &mx, &my) != 0)
+      RegionMap->World().GetMarkerPosition(static_cast<u8>(region), 0, &mx, &my) != 0)
     return false;
   *x = static_cast<i16>(mx);
   *y = static_cast<i16>(my);
@@ -220,7 +220,7 @@ void MapView::Paint(MWin* window) {
   ClearHighlight();
   if (RegionMap && v->spriteManager && v->viewCanvas_->Lock(nullptr) == kOk) {
     Canvas* previous = v->spriteManager->SetCanvas(v->viewCanvas_);
-    const u32 n = RegionMap->RegionCount();
+    const u32 n = RegionMap->World().RegionCount();
     v->regions_.assign(n + 1, MapRegionView{});
     const u16 local = Local();
     for (u32 r = 1; r <= n && r < kMirrorRegions; ++r) {

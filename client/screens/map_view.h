@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/types.h"
+#include "drawing/region_manager.h"
 #include "font/font.h"
 #include "frame/notices.h"
-#include "map/region_manager.h"
 #include "window/mwin.h"
 
 class MemManager;

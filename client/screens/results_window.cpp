@@ -225,7 +225,7 @@ void ResultsWindow::Fill(u16 fillKind, u16 fillWinner) {
       CellText(shown, c, text, sizeof text);
       bar->SetPosition(kResultColumnTable[c].x, y);
       bar->SetTarget(FieldValue(r, c));
-      bar->foregroundColor = r.paletteColour;
+      bar->foregroundColor = r.colour < kCompanySlots ? CompanyColourTable[r.colour] : 0;
       bar->SetLabel(text);
       bar->SetDoneLabel(text);
       bar->Finish();

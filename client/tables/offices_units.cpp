@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "base/bytes.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/notices.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
-#include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "messages/core_records.h"
 #include "player/player.h"
@@ -116,7 +116,7 @@ void GotoOffice(u8 region) {
   OpenOfficeWindow(Screen::kMain);
   SelectOffice(region);
   u16 x = 0, y = 0;
-  if (RegionMap && RegionMap->GetMarkerPosition(region, 0, &x, &y) == 0 && CenterMapHook)
+  if (RegionMap && RegionMap->World().GetMarkerPosition(region, 0, &x, &y) == 0 && CenterMapHook)
     CenterMapHook(static_cast<i16>(x), static_cast<i16>(y));
 }
 
@@ -196,10 +196,11 @@ void AddMask(u16 owner, u16 flags, u32 region) {
 void StartUnitTravel(u16 owner, u16 flags, u32 unitId, u8 regionLeft, u8 destination) {
   if (!RegionMap) return;
   const u8 slot = RegionManager::UnitMarkerSlot(owner, Local(), flags);
-  if (!RegionMap->RegionExists(regionLeft) || !RegionMap->RegionExists(destination)) return;
+  if (!RegionMap->World().RegionExists(regionLeft) || !RegionMap->World().RegionExists(destination))
+    return;
   u16 x = 0, y = 0, tx = 0, ty = 0;
-  RegionMap->GetMarkerPosition(regionLeft, slot, &x, &y);
-  RegionMap->GetMarkerPosition(destination, slot, &tx, &ty);
+  RegionMap->World().GetMarkerPosition(regionLeft, slot, &x, &y);
+  RegionMap->World().GetMarkerPosition(destination, slot, &tx, &ty);
   // Fast enough to reach the target by the Core's day of arrival.
   u16 speed = kTravelSpeed;
   if (const Unit* u = plrPlayer.FindTravellingUnit(unitId); u && u->day > DayCounter) {

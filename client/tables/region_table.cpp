@@ -4,9 +4,9 @@
 #include <new>
 
 #include "base/bytes.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/screen_switch.h"
-#include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
 #include "requests/requests.h"
@@ -132,7 +132,7 @@ void RegionResearchFigures(u8 region, u32* cost, u32* weeks) {
   u32 nearest = 100;
   for (u32 r = 1; r < kMirrorRegions; ++r) {
     if (!plrPlayer.offices[r]) continue;
-    const u32 a = RegionMap ? RegionMap->Adjacency(region, static_cast<u8>(r)) : 100;
+    const u32 a = RegionMap ? RegionMap->World().Adjacency(region, static_cast<u8>(r)) : 100;
     if (a < nearest) nearest = a;
   }
   const u32 d = nearest + 1;
@@ -166,7 +166,7 @@ u32 KnownNeighbour(u32 region) {
   const u32 own = plrPlayer.index & 7;
   u32 best = 0;
   bool bestOffice = false;
-  for (const u8 n : RegionMap->Neighbours(static_cast<u8>(region))) {
+  for (const u8 n : RegionMap->World().Neighbours(static_cast<u8>(region))) {
     if (n == 0 || n > ClientRegionCount || !RegionRevealedTo(n, own)) continue;
     const bool office = n < kMirrorRegions && plrPlayer.offices[n];
     if (!best || office > bestOffice ||

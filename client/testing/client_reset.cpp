@@ -1,12 +1,13 @@
 #include "testing/client_reset.h"
 
+#include "deck/effects.h"
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "hand/card_hand.h"
 #include "link/game_start.h"
 #include "offices/welcome_window.h"
 #include "tables/world_tables.h"
-#include "testing/cards_reset.h"
+#include "testing/map_view_reset.h"
 
 void ResetClientSessionForTests() {
   ResetClientGameState();
@@ -16,7 +17,8 @@ void ResetClientSessionForTests() {
 }
 
 void ResetClientForTests() {
-  ResetCardsForTests();
+  ResetMapViewForTests();
+  ResetCardEffects();
   ResetClientSessionForTests();
   ClientRun = ClientRunState{};
   SetWelcomeShown(false);

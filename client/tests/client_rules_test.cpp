@@ -196,6 +196,10 @@ TEST_F(DateTest, TheLowMoneyLineEndsWhileTheCashGrowsAgain) {
       {42000, true, "Die Kasse wird knapp: noch $4,200,000."},
       {90000, false, "Die Kasse wird knapp"},  // above the threshold: forgotten
       {50000, true, "Die Kasse wird knapp: noch $5,000,000."},
+      // Above the threshold the line holds until the cash passes it by a
+      // quarter, so cash wavering at the edge does not bring it back.
+      {74999, true, "Die Kasse wird knapp: noch $7,499,900."},
+      {75000, false, "Die Kasse wird knapp"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.money);
@@ -344,6 +348,16 @@ TEST_F(DateTest, AStockWarningStaysWhileItsCauseLasts) {
        "\xDC"
        "berproduktion:",
        {{6000, 1200, 1000, true}, {4500, 1200, 1000, true}, {3500, 1200, 1000, false}}},
+      {"four weeks of stock still hold it, less ends it",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion:",
+       {{6000, 1200, 1000, true}, {4000, 1200, 1000, true}, {3999, 1200, 1000, false}}},
+      {"an output down to the demand still holds it, less ends it",
+       WarningCause::kOverproduction,
+       "\xDC"
+       "berproduktion:",
+       {{6000, 1200, 1000, true}, {6000, 1000, 1000, true}, {6000, 999, 1000, false}}},
       {"three weeks of stock is a cushion",
        WarningCause::kOverproduction,
        "\xDC"
@@ -364,6 +378,14 @@ TEST_F(DateTest, AStockWarningStaysWhileItsCauseLasts) {
        WarningCause::kLowStock,
        "Lager knapp:",
        {{0, 100, 191, true}, {200, 200, 191, false}}},
+      {"the output meets demand, the stock ends it once it covers a week",
+       WarningCause::kLowStock,
+       "Lager knapp:",
+       {{0, 100, 191, true}, {190, 191, 191, true}, {191, 191, 191, false}}},
+      {"the output stays short, the stock ends it once it covers four weeks",
+       WarningCause::kLowStock,
+       "Lager knapp:",
+       {{115, 124, 191, true}, {763, 124, 191, true}, {764, 124, 191, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

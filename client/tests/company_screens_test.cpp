@@ -7,10 +7,10 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "drawing/region_manager.h"
 #include "font/wrap_text.h"
 #include "frame/game_screens.h"
 #include "label_contrast.h"
-#include "map/region_manager.h"
 #include "map_points.h"
 #include "offices/company_windows.h"
 #include "offices/new_building_window.h"
@@ -58,7 +58,7 @@ class CompanyScreensTest : public ClientGameTest {
   static u8 Home() { return plrPlayer.HomeOfficeRegion(); }
   // A region one step from the home office that the player has not seen.
   static u8 UnrevealedNeighbour() {
-    for (u8 r : RegionMap->Neighbours(Home()))
+    for (u8 r : RegionMap->World().Neighbours(Home()))
       if (r != 0 && !RegionRevealedTo(r, plrPlayer.index)) return r;
     return kNoneRegion;
   }

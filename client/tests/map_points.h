@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/types.h"
-#include "map/region_manager.h"
+#include "drawing/region_manager.h"
 #include "screens/map_view.h"
 #include "testing/screen_access.h"
 
@@ -17,7 +17,7 @@ struct MapHit {
 // Centres the view on the spot of the region's office marker.
 inline void CentreViewOn(u8 region) {
   u16 mx = 0, my = 0;
-  if (region != 0 && RegionMap->GetMarkerPosition(region, 0, &mx, &my) == 0)
+  if (region != 0 && RegionMap->World().GetMarkerPosition(region, 0, &mx, &my) == 0)
     TestMapView()->CenterOn(static_cast<i16>(mx), static_cast<i16>(my));
 }
 

@@ -5,11 +5,11 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "controls/scroll_bar.h"
+#include "drawing/region_manager.h"
 #include "font/font.h"
 #include "font/wrap_text.h"
 #include "frame/game_screens.h"
 #include "link/dispatch.h"
-#include "map/region_manager.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
 #include "offices/office_panels.h"
@@ -58,7 +58,7 @@ class OfficeWindowTest : public ClientGameTest {
   // made, with a garage and 20 workers; its region, or kNoneRegion.
   u8 AddSecondOffice() {
     const u8 home = plrPlayer.HomeOfficeRegion();
-    for (u8 r : RegionMap->Neighbours(home)) {
+    for (u8 r : RegionMap->World().Neighbours(home)) {
       if (plrPlayer.offices[r]) continue;
       ++Companies[0]->officesBuilt;
       Office* office = Companies[0]->AddOffice("Zweitsitz", &Regions[r]);

@@ -134,6 +134,22 @@ TEST(UiStateTest, TheLiveTablesTakeAPartAndGiveItBack) {
   ResetNewsTicker();
 }
 
+// The part of a loaded game is saved again with the pause as it is then: a
+// game saved while paused and saved again running loads running.
+TEST(UiStateTest, EachSaveKeepsThePauseOfItsMoment) {
+  ResetClientForTests();
+  InstallScreenStandIns();
+  auto paused = std::make_unique<UiState>();
+  paused->reserved |= kUiPausedBit;
+  ApplyUiState(std::move(paused));
+  for (u32 pause : {0u, 1u, 0u}) {
+    UiPaused = pause;
+    EXPECT_EQ(CollectUiState()->reserved, pause ? 3500000u | kUiPausedBit : 3500000u) << pause;
+  }
+  ForgetLoadedUiState();
+  ResetClientForTests();
+}
+
 TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
   // Offsets after a list of no icons (7 bytes, then the 0 marker).
   constexpr std::size_t kTables = 8;
@@ -424,10 +440,10 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   // Above the home office's region: a game start goes to the office of the
   // lowest region, which must not be the one saved.
   u8 second = kNoneRegion;
-  for (u8 r : RegionMap->Neighbours(home))
+  for (u8 r : RegionMap->World().Neighbours(home))
     if (r > home && second == kNoneRegion) second = r;
-  for (u8 r : RegionMap->Neighbours(home))
-    for (u8 n : RegionMap->Neighbours(r))
+  for (u8 r : RegionMap->World().Neighbours(home))
+    for (u8 n : RegionMap->World().Neighbours(r))
       if (n > home && second == kNoneRegion) second = n;
   ASSERT_NE(second, kNoneRegion);
   // As a bought office is made: numbered by the offices built.

@@ -7,6 +7,7 @@
 #include "client_fixture.h"
 #include "controls/button.h"
 #include "font/font.h"
+#include "label_fit.h"
 #include "panels/site_pages.h"
 #include "screens/results_window.h"
 #include "sprite/sprite_manager.h"
@@ -49,6 +50,22 @@ TEST_F(ScreenLayoutTest, DialogAndMenuLabelsFitTheirButtons) {
   for (const char* t : {"Connection to server lost", "The server has quit the game",
                         "Could not connect to Kestrane.Net"})
     EXPECT_LE(42 + Width(Font1Def, t), 320) << t;
+}
+
+// The windows of a running game as built, walked whole: every caption in
+// its control's font inside the control.
+using GameCaptionsTest = ScreensGameTest;
+
+TEST_F(GameCaptionsTest, EveryCaptionOfTheGamesWindowsFitsItsControl) {
+  StartSinglePlayer(1);
+  CaptionFit fit;
+  MeasureCaptions(&RootWindow, ShellSprites(), kLabelMargin, &fit);
+  for (const std::string& w : fit.wider) ADD_FAILURE() << w;
+  // The fonts are the built ones and the walk reaches the screens.
+  EXPECT_GT(CaptionWidth(ShellSprites(), &Font2Def, "Netzwerkspiel starten"), 60);
+  EXPECT_GT(fit.measured, 40);
+  // Drawn by the chat entry itself, from x 25 to its right edge at 474.
+  EXPECT_LE(CaptionWidth(ShellSprites(), &Font1Def, "Meldung eingeben"), 474 - 25);
 }
 
 TEST_F(ScreenLayoutTest, ResultColumnTitlesStayInsideTheirColumns) {

@@ -116,7 +116,7 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
   for (u32 s = 0; s < 5; ++s) {
     CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, names[s]);
     ResultsBlock[s].offices = static_cast<u8>(s + 1);
-    ResultsBlock[s].paletteColour = CompanyColours[4 - s];
+    ResultsBlock[s].colour = static_cast<u8>(4 - s);
   }
   ResultsWindow* w = FrameWindows().results;
   w->Fill(ResultKind::kWon, 0);
@@ -128,8 +128,8 @@ TEST_F(ScreensTest, TheResultsTablePlacesItsRowsAndSharesFromTheBlock) {
     EXPECT_EQ(w->Cell(1, r)->fullScale, 5u);
     // The silver-white and yellow bars are full or past half: a dark label;
     // on the others, or on the grey of a short bar, the light one.
-    const u8 colour = ResultsBlock[w->rowSlot[r]].paletteColour;
-    const bool light = colour == CompanyColours[0] || colour == CompanyColours[2];
+    const u8 colour = ResultsBlock[w->rowSlot[r]].colour;
+    const bool light = colour == 0 || colour == 2;
     EXPECT_EQ(w->Cell(1, r)->DarkLabel(), light) << int{colour};
   }
   EXPECT_TRUE(w->Cell(0, 5)->hidden());
@@ -174,13 +174,12 @@ TEST_F(ScreensTest, TheResultsTableShowsARivalsDebt) {
 // debt, which shows as debt.
 TEST_F(ScreensTest, ResultsLabelsReadWhereTheyCrossTheFillsEdge) {
   for (u32 s = 0; s < kCompanySlots; ++s) ResultsBlock[s] = PlayerResults{};
-  const u8 colours[4] = {CompanyColours[0], CompanyColours[2], CompanyColours[1],
-                         CompanyColours[3]};
+  const u8 colours[4] = {0, 2, 1, 3};
   // Cash, income and units sold between a third and a half of the largest,
   // so that the centred label starts over the fill and ends beside it.
   for (u32 s = 0; s < 5; ++s) {
     CopyName(ResultsBlock[s].companyName, sizeof ResultsBlock[s].companyName, "Firma");
-    ResultsBlock[s].paletteColour = s < 4 ? colours[s] : CompanyColours[4];
+    ResultsBlock[s].colour = s < 4 ? colours[s] : 4;
     ResultsBlock[s].cash = s == 4 ? 2000000 : 900000 - 40000 * static_cast<i32>(s);
     ResultsBlock[s].grossIncome = s == 4 ? 25000000 : 10900000;
     ResultsBlock[s].unitsSold = s == 4 ? 2000000 : 910403;

@@ -15,10 +15,10 @@
 #include "canvas/rgb_format.h"
 #include "client_fixture.h"
 #include "controls/button.h"
+#include "drawing/region_manager.h"
 #include "frame/frame_windows.h"
 #include "frame/game_screens.h"
 #include "label_contrast.h"
-#include "map/region_manager.h"
 #include "map_points.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
@@ -224,7 +224,7 @@ TEST_F(WorldScreenTest, AnUnrevealedRegionsResearchButtonBlinksUntilTheResearchI
   const u32 by = KnownNeighbour(offer.region);
   ASSERT_NE(by, 0u);
   EXPECT_TRUE(RegionRevealedTo(by, local));
-  const auto beside = RegionMap->Neighbours(static_cast<u8>(offer.region));
+  const auto beside = RegionMap->World().Neighbours(static_cast<u8>(offer.region));
   EXPECT_NE(std::find(beside.begin(), beside.end(), by), beside.end());
   const std::string explore = std::string("Erkunden Sie ") + ClientRegionName(offer.region) +
                               " bei " + ClientRegionName(by) + " ($100,000): neue K\xE4ufer.";
@@ -596,7 +596,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   const u8 home = plrPlayer.HomeOfficeRegion();
   ASSERT_LT(home, kMirrorRegions);
   u16 hx = 0, hy = 0;
-  ASSERT_EQ(RegionMap->GetMarkerPosition(home, 0, &hx, &hy), 0u);
+  ASSERT_EQ(RegionMap->World().GetMarkerPosition(home, 0, &hx, &hy), 0u);
   TestMapView()->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
   i16 x = 0, y = 0;
   u8 region = 0;
@@ -640,7 +640,7 @@ TEST_F(WorldScreenTest, AClickSelectsTheRegionUnderItAndARightClickSendsTheSelec
   const u32 id = unit->id;
   // Another region in view, found the same way.
   u8 target = 0;
-  FindRegionPoint([&](u8 r) { return r != home && RegionMap->Adjacency(home, r); }, &x, &y,
+  FindRegionPoint([&](u8 r) { return r != home && RegionMap->World().Adjacency(home, r); }, &x, &y,
                   &target);
   ASSERT_NE(target, 0);
   // Units go only where the player has looked: revealed as a region
@@ -688,8 +688,8 @@ TEST_F(WorldScreenTest, ARightClickThatMovesNothingSaysWhyOnceInTheTicker) {
   i16 hx = 0, hy = 0, nx = 0, ny = 0, ux = 0, uy = 0;
   u8 found = 0, near = 0, hidden = 0;
   ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r == home; }, &hx, &hy, &found));
-  ASSERT_TRUE(FindRegionPoint([&](u8 r) { return r != home && RegionMap->Adjacency(home, r); }, &nx,
-                              &ny, &near));
+  ASSERT_TRUE(FindRegionPoint(
+      [&](u8 r) { return r != home && RegionMap->World().Adjacency(home, r); }, &nx, &ny, &near));
   RegionRecord(near)[RegionField::kRevealed] |= static_cast<u8>(1u << local);
   ASSERT_TRUE(
       FindRegionPoint([&](u8 r) { return !RegionRevealedTo(r, local); }, &ux, &uy, &hidden));
@@ -763,7 +763,7 @@ TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArr
     for (const Unit* u = Regions[r].units; u && !rival; u = u->nextInRegion) {
       if (u->owner != 1) continue;
       for (u32 t = 1; t <= RegionCount; ++t)
-        if (t != r && RegionMap->Adjacency(static_cast<u8>(r), static_cast<u8>(t))) {
+        if (t != r && RegionMap->World().Adjacency(static_cast<u8>(r), static_cast<u8>(t))) {
           rival = u, from = static_cast<u16>(r), to = static_cast<u16>(t);
           break;
         }
@@ -784,7 +784,7 @@ TEST_F(WorldScreenTest, ARivalsUnitMovedByTheCoreTravelsAsAnIconUntilItsDayOfArr
       RegionRevealedTo(from, plrPlayer.index) && RegionRevealedTo(to, plrPlayer.index);
   EXPECT_EQ((TravelIcons->flags & TravelIconFlag::kHidden) != 0, !revealed);
   u16 hx = 0, hy = 0;
-  RegionMap->GetMarkerPosition(static_cast<u8>(from), 0, &hx, &hy);
+  RegionMap->World().GetMarkerPosition(static_cast<u8>(from), 0, &hx, &hy);
   TestMapView()->CenterOn(static_cast<i16>(hx), static_cast<i16>(hy));
   Frames(4);
   Save("world_rival_travel_icon");
@@ -832,11 +832,12 @@ TEST_F(RecordedSoundTest, TheMoveSoundIsInTheRecordedAudio) {
   ASSERT_NE(unit, nullptr);
   u8 target = 0;
   for (u32 r = 1; r <= ClientRegionCount && !target; ++r)
-    if (r != home && RegionMap->Adjacency(home, static_cast<u8>(r))) target = static_cast<u8>(r);
+    if (r != home && RegionMap->World().Adjacency(home, static_cast<u8>(r)))
+      target = static_cast<u8>(r);
   ASSERT_NE(target, 0);
   // What was written before the move (the file lags by its buffer).
   const auto before = std::filesystem::file_size(capture_);
-  ASSERT_NE(plrPlayer.SendMoveUnit(home, target, unit->id, RegionMap, DayCounter), nullptr);
+  ASSERT_NE(plrPlayer.SendMoveUnit(home, target, unit->id, RegionMapWorld(), DayCounter), nullptr);
   Frames(36);
   Event(platform::InputKind::kQuit);
   open_ = false;

@@ -4,9 +4,9 @@
 
 #include "base/bytes.h"
 #include "canvas/canvas.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
-#include "map/region_manager.h"
 #include "messages/core_messages.h"
 #include "sim/calendar.h"
 #include "widgets/pie_chart.h"

@@ -5,10 +5,10 @@
 #include <iterator>
 
 #include "controls/button.h"
+#include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
 #include "frame/screen_seams.h"
-#include "map/region_manager.h"
 #include "player/player.h"
 #include "sprite/sprite_manager.h"
 #include "tables/region_table.h"

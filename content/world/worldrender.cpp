@@ -9,10 +9,10 @@
 
 #include "canvas/canvas.h"
 #include "canvas/rgb_format.h"
+#include "drawing/region_manager.h"
 #include "image/bitmap.h"
 #include "imagetools/imagetools.h"
 #include "library/library.h"
-#include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "palette/palette.h"
 #include "platform/path.h"
@@ -93,14 +93,14 @@ int main(int argc, char** argv) {
   u8 islandColour[100] = {};
   u8 colours[3] = {138, 56, 136};
   u32 islands = 0;
-  for (u32 r = 1; r <= map.RegionCount(); ++r) {
+  for (u32 r = 1; r <= map.World().RegionCount(); ++r) {
     if (islandColour[r]) continue;
-    for (u32 k = r; k <= map.RegionCount(); ++k)
-      if (map.IsReachable(static_cast<u8>(r), static_cast<u8>(k)))
+    for (u32 k = r; k <= map.World().RegionCount(); ++k)
+      if (map.World().IsReachable(static_cast<u8>(r), static_cast<u8>(k)))
         islandColour[k] = colours[islands % 3];
     ++islands;
   }
-  for (u32 r = 1; r <= map.RegionCount(); ++r) map.regionColour[r] = islandColour[r];
+  for (u32 r = 1; r <= map.World().RegionCount(); ++r) map.regionColour[r] = islandColour[r];
   u8 highlight[256] = {};
   highlight[1] = 1;
   Canvas full(kMapWidth, kMapHeight, 1, kCanvasMemory | kCanvasDepth16);
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   Canvas view(800, 600, 1, kCanvasMemory | kCanvasDepth16);
   view.AssociatePalette(&game);
   u16 ox = 0, oy = 0;
-  map.GetMarkerPosition(1, 0, &ox, &oy);
+  map.World().GetMarkerPosition(1, 0, &ox, &oy);
   map.DrawMap(&view, static_cast<i16>(ox > 400 ? ox - 400 : 0),
               static_cast<i16>(oy > 300 ? oy - 300 : 0), highlight, input);
   std::string prefix = argv[3];

@@ -15,23 +15,6 @@
 
 namespace {
 
-// Every card id names a card, as the real deck's do.
-class Deck : public StandInCards {
- public:
-  Card* GetCard(u32 id) override {
-    return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
-  }
-  u32 GetCardId(const Card* card) override {
-    const char* p = reinterpret_cast<const char*>(card);
-    const char* first = reinterpret_cast<const char*>(cards_);
-    if (p < first || p >= first + sizeof cards_) return kEmptyHandSlot;
-    return static_cast<u32>((p - first) / sizeof cards_[0]);
-  }
-
- private:
-  int cards_[kCardKinds] = {};
-};
-
 // Units live in the unit lists and offices in the region lists: both go
 // before the next load.
 void Release(Company& c) {
@@ -91,7 +74,7 @@ void RoundTrip(const std::vector<u8>& first) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool standIns = (InstallCoreStandIns(), true);
   (void)standIns;
-  static Deck deck;
+  static TokenCards deck;
   RegisterCardServices(&deck);
   if (!AllocateRegions(3)) return 0;
   ByteReader regions(data, size);

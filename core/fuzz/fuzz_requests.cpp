@@ -96,25 +96,14 @@ class PolledPeer : public PeerLink {
 // played and discarded without the card kinds (fuzz_card_actions plays
 // those). A play is allowed for some targets only, and its cost is one
 // point of the resource its number names, so both refusals are reached.
-class HandCards : public StandInCards {
+class HandCards : public TokenCards {
  public:
-  Card* GetCard(u32 id) override {
-    return id < kCardKinds ? reinterpret_cast<Card*>(&tokens_[id]) : nullptr;
-  }
-  u32 GetCardId(const Card* card) override {
-    const auto* t = reinterpret_cast<const u8*>(card);
-    return card && t >= tokens_ && t < tokens_ + kCardKinds ? static_cast<u32>(t - tokens_)
-                                                            : kEmptyHandSlot;
-  }
   Card* DrawCard(u32 company) override { return GetCard((company * 7 + 3) % kCardKinds); }
   bool CanPlay(Card*, u32, u32 a, u32 b) override { return (a + b) % 3 != 0; }
   void PayCost(Card* card, u32 company) override {
     if (Company* c = company < kCompanySlots ? Companies[company] : nullptr)
       --c->resources[GetCardId(card) % kResourceTypes];
   }
-
- private:
-  u8 tokens_[kCardKinds] = {};
 };
 
 void SetTechnology(u32 id, const char* name, u8 prerequisite, u32 attribute, u32 change, u32 cost) {

@@ -1,37 +1,17 @@
 // Writes the seed corpus of fuzz_company: a region table of three regions
 // followed by a company with offices, projects, units of both kinds, cards in
 // its hand and resources.
+#include "market/market.h"
 #include "seams/cards.h"
 #include "seed_corpus.h"
 #include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/region.h"
 
-namespace {
-
-// Cards 0..83, so that the hand is written with their ids.
-class Deck : public StandInCards {
- public:
-  Card* GetCard(u32 id) override {
-    return id < kCardKinds ? reinterpret_cast<Card*>(&cards_[id]) : nullptr;
-  }
-  u32 GetCardId(const Card* card) override {
-    const char* p = reinterpret_cast<const char*>(card);
-    const char* first = reinterpret_cast<const char*>(cards_);
-    if (p < first || p >= first + sizeof cards_) return kEmptyHandSlot;
-    return static_cast<u32>((p - first) / sizeof cards_[0]);
-  }
-
- private:
-  int cards_[kCardKinds] = {};
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   InstallCoreStandIns();
   if (argc < 2) return 1;
-  Deck deck;
+  TokenCards deck;
   RegisterCardServices(&deck);
   (void)AllocateRegions(3);
   ByteWriter w;
@@ -50,7 +30,7 @@ int main(int argc, char** argv) {
       c.research = p;
     }
     c.research->next->flags = ResearchFlag::kDone;
-    c.product.Install(c.research->next);
+    InstallInDesign(c.product, c.research->next);
     c.currentProject = c.research;
     Unit exec;
     exec.id = 1;

@@ -4,7 +4,7 @@
 
 #include "library/library.h"
 #include "library/library_format.h"
-#include "map/region_manager.h"
+#include "map/world_map.h"
 #include "memory/mem_manager.h"
 #include "platform/file.h"
 #include "world/world.h"

@@ -29,6 +29,7 @@
 #include "memory/mem_manager.h"
 #include "platform/file.h"
 #include "product/product_type.h"
+#include "product/quality.h"
 #include "seams/cards.h"
 
 CoreMarketState CoreMarket;
@@ -41,6 +42,25 @@ u32& ResearchIdCounter = CoreMarket.ResearchIdCounter;
 
 void ResetCoreMarket() {
   CoreMarket = CoreMarketState{};
+}
+
+void RecomputeTotals(ProductDesign& design) {
+  // One product type, so the one installed technology belongs to type 0.
+  const ProductType* type = Market && Market->typeCount > 0 ? ProductTypes[0] : nullptr;
+  design.SumTotals(Market ? Market->attributeCount : 0, type);
+  if (Market && design.techScore >= Market->bestTechScore) {
+    Market->bestTechScore = design.techScore;
+    ComputeMarketQualityTargets();
+  }
+}
+
+void InstallInDesign(ProductDesign& design, ResearchProject* project) {
+  design.Install(project);
+  RecomputeTotals(design);
+}
+
+void ComputeMarketQualityTargets() {
+  if (Market) ComputeQualityTargets(Market->maximumQuality, Market->bestTechScore);
 }
 
 namespace {
@@ -312,11 +332,11 @@ void MarketDescription::InstallDesignTechnologies(u8 types) {
   u32 n = types < kMaxProductTypes ? types : kMaxProductTypes;
   for (u32 t = 0; t < n; ++t) {
     ResearchProject* project = FindTemplate(initialDesignIds[t]);
-    if (project) design.Install(project);
+    if (project) InstallInDesign(design, project);
   }
   design.designWord = 8;
   design.flags = kDesignCompanyFlags;
-  design.RecomputeTotals();
+  RecomputeTotals(design);
   design.price = SaturatingCast<u32>(static_cast<double>(design.attribute[2]) * 1.6);
   design.designId = NextResearchId();
 }

@@ -71,6 +71,16 @@ struct MarketDescription {
 // in CoreMarket below.
 extern MarketDescription*& Market;
 
+// A design's totals over the market's attributes (none without a market),
+// and the market's best tech score: a design that reaches it raises it and
+// recomputes every company's quality target.
+void RecomputeTotals(ProductDesign& design);
+// Installs a done project in the design (pointer and id); the totals follow
+// in any case.
+void InstallInDesign(ProductDesign& design, ResearchProject* project);
+// Every company's quality target against the market's (none without one).
+void ComputeMarketQualityTargets();
+
 // One technology description, indexed by technology id.
 struct TechRecord {
   char name[kNameSize];

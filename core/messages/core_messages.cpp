@@ -15,7 +15,6 @@
 #include "world/region.h"
 
 u8 ClientVersions[kCompanySlots] = {};
-bool ClientVersionReported[kCompanySlots] = {};
 
 static_assert(CoreMsgLayoutOf(CoreMsgId::kWorldName).size == kWorldNameSize);
 static_assert(CoreMsgLayoutOf(CoreMsgId::kMarketName).size == kMarketNameWireSize);

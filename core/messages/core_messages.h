@@ -21,8 +21,6 @@ struct Unit;
 // Client version bytes by slot as reported (0 until then); the region table
 // a slot receives depends on it.
 extern u8 ClientVersions[kCompanySlots];
-// Whether the slot's link has reported its version; one report a link.
-extern bool ClientVersionReported[kCompanySlots];
 
 void SendCoreExit();
 void SendServerQuit();

@@ -54,7 +54,7 @@ void PlayerResults::Write(ByteWriter& w) const {
   w.U32(yearlyScore);
   w.U8(units);
   w.U8(offices);
-  w.U8(paletteColour);
+  w.U8(colour);
   w.U8(strength);
 }
 
@@ -67,7 +67,7 @@ bool PlayerResults::Read(ByteReader& r) {
   yearlyScore = r.U32();
   units = r.U8();
   offices = r.U8();
-  paletteColour = r.U8();
+  colour = r.U8();
   strength = r.U8();
   return r.ok();
 }

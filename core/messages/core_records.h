@@ -19,7 +19,7 @@
 // Player results, kPlayerResultsSize bytes, a block of 8 by slot:
 //   0 char[50] company name  50 i32 cash  54 u32 final score  58 u32 units
 //  sold  62 u32 gross income  66 u32 yearly score  70 u8 units  71 u8
-//  offices  72 u8 palette colour  73 u8 strength
+//  offices  72 u8 the slot's colour (0..7)  73 u8 strength
 #pragma once
 
 #include "base/bytes.h"
@@ -50,7 +50,7 @@ struct PlayerResults {
   u32 yearlyScore = 0;
   u8 units = 0;
   u8 offices = 0;
-  u8 paletteColour = 0;
+  u8 colour = 0;  // PlayerSlot::colour; the screens choose its palette colour
   u8 strength = 0;
 
   void Write(ByteWriter& w) const;

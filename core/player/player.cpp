@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "market/market.h"
 #include "memory/debug_log.h"
 #include "messages/core_msg_ids.h"
 #include "messages/core_msg_sizes.h"
@@ -306,7 +307,7 @@ void Player::InstallTechnology(ResearchProject* project) {
   if (!project) return;
   design.installed = project;
   design.installedId = project->id;
-  design.RecomputeTotals();
+  RecomputeTotals(design);
   SendProductDesign(&design, 0);
 }
 

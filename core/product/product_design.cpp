@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "market/market.h"
 #include "product/product_type.h"
-#include "product/quality.h"
 
 ProductDesign::ProductDesign() {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
@@ -26,16 +24,12 @@ void ProductDesign::Install(ResearchProject* project) {
     installed = project;
     installedId = project->id;
   }
-  RecomputeTotals();
 }
 
-void ProductDesign::RecomputeTotals() {
+void ProductDesign::SumTotals(u32 attributeCount, const ProductType* type) {
   for (u32& a : attribute) a = 0;
-  u32 count = Market ? Market->attributeCount : 0;
-  if (count > kAttributes) count = kAttributes;
-  // One product type, so the one installed technology belongs to type 0.
-  const ProductType* type = ProductTypes[0];
-  if (installed && type && Market && Market->typeCount > 0) {
+  const u32 count = attributeCount > kAttributes ? kAttributes : attributeCount;
+  if (installed && type) {
     for (u32 a = 0; a < count; ++a) {
       if (type->IsInverted(a))
         attribute[a] -= installed->value[a];
@@ -46,10 +40,6 @@ void ProductDesign::RecomputeTotals() {
   techScore = attribute[3];
   for (u32 a = 4; a < count; ++a)
     if (attribute[a] > techScore) techScore = attribute[a];
-  if (Market && techScore >= Market->bestTechScore) {
-    Market->bestTechScore = techScore;
-    ComputeQualityTargets();
-  }
   // Technologies carry points and cost per unit as inverted contributions.
   attribute[1] = 0u - attribute[1];
   attribute[2] = 0u - attribute[2];

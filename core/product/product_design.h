@@ -10,6 +10,8 @@
 #include "product/research_project.h"
 #include "world/world.h"
 
+struct ProductType;
+
 // ProductDesign::flags
 constexpr u32 kDesignOnSale = 0x4;
 constexpr u32 kDesignFlag16 = 0x10;
@@ -37,11 +39,13 @@ struct ProductDesign {
   // "Unknown Product", nothing installed, quality 50, all figures 0.
   ProductDesign();
   void SetName(const char* text);  // cut to 31 characters
-  // Installs a done project (pointer and id); the totals follow in any case.
+  // Takes a done project as the installed one (pointer and id); anything
+  // else changes nothing. The totals are the caller's (market.h).
   void Install(ResearchProject* project);
-  // Totals from the installed technology over the market's attributes, the
-  // tech score, the market's best tech score and quality targets.
-  void RecomputeTotals();
+  // Totals of the installed technology over the first attributeCount
+  // attributes as the type signs them (none without a type), and the tech
+  // score. What the market makes of the score is market.h's RecomputeTotals.
+  void SumTotals(u32 attributeCount, const ProductType* type);
   ProductDesign Assign(ProductDesign source);
 
   void Serialize(ByteWriter& w) const;

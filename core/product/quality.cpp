@@ -1,12 +1,10 @@
 #include "product/quality.h"
 
-#include "market/market.h"
 #include "world/company.h"
 
-void ComputeQualityTargets() {
-  if (!Market) return;
-  u32 maxQuality = Market->maximumQuality;
-  u32 best = Market->bestTechScore;
+void ComputeQualityTargets(u32 maximumQuality, u32 bestTechScore) {
+  const u32 maxQuality = maximumQuality;
+  const u32 best = bestTechScore;
   for (Company* c : Companies) {
     if (!c) continue;
     u32 score = c->product.techScore;
@@ -16,8 +14,8 @@ void ComputeQualityTargets() {
   }
 }
 
-void DriftProductQuality(const std::function<void(u32 slot)>& sendProduct) {
-  i32 maxQuality = Market ? Market->maximumQuality : 0;
+void DriftProductQuality(u32 maximumQuality, const std::function<void(u32 slot)>& sendProduct) {
+  const i32 maxQuality = static_cast<i32>(maximumQuality);
   i32 step = maxQuality / 100;
   if (step < 1) step = 1;
   for (Company* c : Companies) {

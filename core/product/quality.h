@@ -11,13 +11,15 @@
 
 // Per company: target = maximum quality x tech score / best tech score,
 // halved when the tech score is not the best. With a best score of 0 every
-// score equals the best, so the target is the maximum quality.
-void ComputeQualityTargets();
+// score equals the best, so the target is the maximum quality. The figures
+// are the market's (market.h's ComputeMarketQualityTargets passes them).
+void ComputeQualityTargets(u32 maximumQuality, u32 bestTechScore);
 
-// Moves each company's quality one step toward its target (up, then down
-// with the new value; a step larger than the gap overshoots and comes back).
-// Each move sets the product's quality and calls sendProduct(slot).
-void DriftProductQuality(const std::function<void(u32 slot)>& sendProduct);
+// Moves each company's quality one step (a hundredth of the market's maximum
+// quality, at least 1) toward its target (up, then down with the new value;
+// a step larger than the gap overshoots and comes back), within 0 and the
+// maximum. Each move sets the product's quality and calls sendProduct(slot).
+void DriftProductQuality(u32 maximumQuality, const std::function<void(u32 slot)>& sendProduct);
 
 // Adds researchPoints(slot) to each company's current project; a finished
 // one stops being current; the project is marked changed. Then

@@ -13,7 +13,8 @@
 #include "requests/client_msg_ids.h"
 #include "seams/cards.h"
 #include "seams/front_end.h"
-#include "server/server.h"
+#include "server/core_end.h"
+#include "server/core_links.h"
 #include "server_text.h"
 #include "setup/setup.h"
 #include "sim/buildings.h"
@@ -21,8 +22,8 @@
 #include "sim/campaigns.h"
 #include "sim/core_clock.h"
 #include "sim/core_map.h"
-#include "sim/core_step.h"
 #include "sim/offices.h"
+#include "sim/player_exit.h"
 #include "sim/presence.h"
 #include "sim/units.h"
 #include "world/company.h"
@@ -120,8 +121,7 @@ void LeaveGame(u32 sender, bool retire) {
     CoreUserMessage(text, 255, 40, 0, 0, 0);
     SendServerQuit();
     DebugMessage("Local player has left - shutting down server");
-    ShutdownServer(0);
-    UninitializeCore();
+    EndCore();
     return;
   }
   char text[120];
@@ -133,8 +133,7 @@ void LeaveGame(u32 sender, bool retire) {
   CoreUserMessage(text, 255, 40, 0, 0, 0);
   if (ServerActive && NoHumanLeft()) {
     DebugMessage("No human players left - shutting down server");
-    ShutdownServer(0);
-    UninitializeCore();
+    EndCore();
   }
 }
 
@@ -782,7 +781,7 @@ void OnProductDesign(u32 sender, ByteReader& r) {
   product.outputFactorSum = AverageOutputFactor(slot, StaffKind::kWorkers) +
                             AverageOutputFactor(slot, StaffKind::kMarketing) +
                             AverageOutputFactor(slot, StaffKind::kEngineers);
-  product.RecomputeTotals();
+  RecomputeTotals(product);
   ReplyProduct(sender);
 }
 
@@ -952,8 +951,7 @@ LinkAnswer CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size) {
     }
     DebugMessage("Core Exit Message Received.");
     SendCoreExit();
-    ShutdownServer(1);
-    UninitializeCore();
+    EndCore();
     return LinkAnswer::kEnded;
   }
   if (requestHandler)

@@ -3,6 +3,9 @@
 // its implementation; the default keeps no scores and has no lobby.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/bytes.h"
 #include "net/net_link.h"
 #include "world/world.h"
@@ -16,7 +19,20 @@ constexpr u16 kOnline = 3;
 }  // namespace GameModeKind
 extern u16 GameMode;
 
-class ListBox;
+// A row of the setup window's world or market list: the entry's name, its
+// 1-based position in the host's table and whether every active human
+// player has it.
+struct SetupListRow {
+  std::string name;
+  u32 position = 0;
+  bool common = false;
+};
+// A list as the setup window shows it: the rows in their order and the
+// position of the chosen entry (0: none).
+struct SetupListView {
+  std::vector<SetupListRow> rows;
+  u32 chosen = 0;
+};
 
 struct HighScoreEntry {
   char companyName[kNameSize] = {};
@@ -41,9 +57,9 @@ class FrontEndServices {
   virtual void SendGameClosed() {}
   virtual void AnnounceExternalStart(u16) {}
   virtual void AnnounceExternalEnd(u16) {}
-  // The setup window's world and market lists; null while it is not open.
-  virtual ListBox* SetupWorldList() { return nullptr; }
-  virtual ListBox* SetupMarketList() { return nullptr; }
+  // The setup window shows the host's world and market lists as given; the
+  // choice is the Core's either way, so without a window nothing is shown.
+  virtual void ShowSetupLists(const SetupListView& /*worlds*/, const SetupListView& /*markets*/) {}
 };
 
 FrontEndServices& FrontEnd();

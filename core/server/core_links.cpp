@@ -1,5 +1,14 @@
 #include "server/core_links.h"
 
+#include <memory>
+#include <new>
+
+namespace {
+
+std::unique_ptr<u8[]> receiveScratch;
+
+}  // namespace
+
 CoreServerState CoreServer;
 NetLink* (&CoreLinks)[kCompanySlots] = CoreServer.CoreLinks;
 NetLink* (&ComputerLinks)[kCompanySlots] = CoreServer.ComputerLinks;
@@ -14,6 +23,28 @@ u8 (&CommonMarket)[kFileListEntries] = CoreServer.CommonMarket;
 char (&ChosenWorldName)[kWorldNameSize] = CoreServer.ChosenWorldName;
 char (&ChosenMarketName)[kMarketNameSize] = CoreServer.ChosenMarketName;
 u16& LobbyGameNumber = CoreServer.LobbyGameNumber;
+bool (&ClientVersionReported)[kCompanySlots] = CoreServer.ClientVersionReported;
+
+void CloseLink(u16 slot) {
+  if (slot >= kCompanySlots || !CoreLinks[slot]) return;
+  NetLink* link = CoreLinks[slot];
+  CoreLinks[slot] = nullptr;
+  ClientVersionReported[slot] = false;
+  link->Disconnect();
+  NetLink::Release(link);
+}
+
+u8* CoreReceiveScratch() {
+  return receiveScratch.get();
+}
+
+void MakeReceiveScratch() {
+  receiveScratch.reset(new (std::nothrow) u8[kReceiveScratchSize]);
+}
+
+void FreeReceiveScratch() {
+  receiveScratch.reset();
+}
 
 void ResetCoreServer() {
   CoreServer = CoreServerState{};

@@ -37,6 +37,8 @@ struct CoreServerState {
   char ChosenMarketName[kMarketNameSize] = {};
   // A lobby game number named on the command line, 0 for none.
   u16 LobbyGameNumber = 0;
+  // Whether the slot's link has reported its version; one report a link.
+  bool ClientVersionReported[kCompanySlots] = {};
 
   bool operator==(const CoreServerState&) const = default;
 };
@@ -55,3 +57,14 @@ extern u8 (&CommonMarket)[kFileListEntries];
 extern char (&ChosenWorldName)[kWorldNameSize];
 extern char (&ChosenMarketName)[kMarketNameSize];
 extern u16& LobbyGameNumber;
+extern bool (&ClientVersionReported)[kCompanySlots];
+
+// Closes and releases the Core's end of the slot's link (nothing without
+// one); the next link of the slot reports its version anew.
+void CloseLink(u16 slot);
+
+// The scratch the transport links are read into (the links' poll), made when
+// a Core starts and freed when it ends; null while no Core runs.
+u8* CoreReceiveScratch();
+void MakeReceiveScratch();
+void FreeReceiveScratch();

@@ -2,15 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <new>
+#include <string>
 
 #include "market/market.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
-#include "product/quality.h"
 #include "requests/requests.h"
 #include "seams/cards.h"
 #include "seams/client.h"
@@ -20,7 +19,6 @@
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_random.h"
-#include "sim/core_step.h"
 #include "sim/mirrors.h"
 #include "sim/units.h"
 #include "world/company.h"
@@ -30,77 +28,6 @@
 
 namespace {
 
-const char* const kComputerNames[kCompanySlots] = {"Computer Company", "Pellarix", "Z.Q.V.",
-                                                   "Hobbersons",       "Fizzimo",  "Lustrana",
-                                                   "Sullox",           "Tarkwell"};
-
-bool startGameEvent = false;
-std::unique_ptr<u8[]> receiveScratch;
-
-// Deferred work of the Core's calls.
-u32 callDepth = 0;
-bool shutdownPending = false;
-bool uninitializePending = false;
-std::vector<Company*> deadCompanies;
-std::vector<Office*> deadOffices;
-std::vector<Unit*> deadUnits;
-std::vector<Player*> deadMirrors;
-
-void ShutdownNow() {
-  DebugMessage("ShutdownServer: Entered Function");
-  // The lobby takes results only for a game it still lists: every human
-  // still playing goes in before the game is closed.
-  if (LobbyLink)
-    for (u16 slot = 0; slot < kCompanySlots; ++slot) SubmitResult(slot);
-  CloseComputerLinks();
-  for (u16 slot = 0; slot < kCompanySlots; ++slot) CloseLink(slot);
-  receiveScratch.reset();
-  ServerActive = 0;
-  if (LobbyLink)
-    FrontEnd().SendGameClosed();
-  else if (LobbyGameNumber)
-    FrontEnd().AnnounceExternalEnd(LobbyGameNumber);
-  DebugMessage("ShutdownServer: Server is now Inactive");
-}
-
-void UninitializeNow() {
-  DebugMessage("UninitializeCore start");
-  FreeAllUnits();
-  for (u16 slot = 0; slot < kCompanySlots; ++slot)
-    if (Companies[slot]) RemovePlayer(slot);
-  FreeRegions();
-  ReleaseRegionMap();
-  ResetStartGameEvent();
-}
-
-void FreeDeadRecords() {
-  for (Unit* u : deadUnits) delete u;
-  for (Office* o : deadOffices) delete o;
-  for (Company* c : deadCompanies) delete c;
-  for (Player* p : deadMirrors) Mirrors().DestroyMirror(p);
-  deadUnits.clear();
-  deadOffices.clear();
-  deadCompanies.clear();
-  deadMirrors.clear();
-}
-
-// Runs what the calls asked for, once the outermost call has returned. The
-// work itself may ask for more (a closing link's notice), so it loops.
-void RunDeferredWork() {
-  ++callDepth;
-  while (shutdownPending || uninitializePending) {
-    if (shutdownPending) {
-      shutdownPending = false;
-      ShutdownNow();
-    } else {
-      uninitializePending = false;
-      UninitializeNow();
-    }
-  }
-  --callDepth;
-  FreeDeadRecords();
-}
-
 NetLink* NewInProcessLink(u32 flags) {
   NetLink* link = GetNetLinkInstance(flags);
   if (link) link->AssociateMsgBuffers(&CoreSendBuffers, &CoreReceiveBuffers);
@@ -108,73 +35,6 @@ NetLink* NewInProcessLink(u32 flags) {
 }
 
 }  // namespace
-
-CoreCallScope::CoreCallScope() {
-  ++callDepth;
-}
-
-CoreCallScope::~CoreCallScope() {
-  if (--callDepth == 0) RunDeferredWork();
-}
-
-bool CoreCallScope::Inside() {
-  return callDepth > 0;
-}
-
-void DeferDelete(Company* company) {
-  if (!company) return;
-  if (callDepth)
-    deadCompanies.push_back(company);
-  else
-    delete company;
-}
-
-void DeferDelete(Office* office) {
-  if (!office) return;
-  if (callDepth)
-    deadOffices.push_back(office);
-  else
-    delete office;
-}
-
-void DeferDelete(Unit* unit) {
-  if (!unit) return;
-  if (callDepth)
-    deadUnits.push_back(unit);
-  else
-    delete unit;
-}
-
-void DeferDestroyMirror(Player* player) {
-  if (!player) return;
-  if (callDepth)
-    deadMirrors.push_back(player);
-  else
-    Mirrors().DestroyMirror(player);
-}
-
-void PostStartGameEvent() {
-  startGameEvent = true;
-}
-bool StartGameEventPosted() {
-  return startGameEvent;
-}
-void ResetStartGameEvent() {
-  startGameEvent = false;
-}
-
-u8* CoreReceiveScratch() {
-  return receiveScratch.get();
-}
-
-void MakeComputerCompany(u16 slot) {
-  if (slot >= kCompanySlots) return;
-  PlayerSlot& s = PlayerSlots[slot];
-  s.flags = static_cast<u8>((s.flags & ~PlayerSlotFlag::kClosed) | PlayerSlotFlag::kComputer |
-                            PlayerSlotFlag::kActive);
-  CopyName(s.companyName, kNameSize, kComputerNames[slot]);
-  s.specialisation = 0;
-}
 
 void LinkComputerPlayer(u32 slot) {
   if (slot >= kCompanySlots) return;
@@ -234,7 +94,7 @@ u32 StartServer(NetLink* clientLink, u16) {
   SendSlots();
   SendDifficulty(0, Difficulty);
   SendStartCash(0);
-  receiveScratch.reset(new (std::nothrow) u8[kReceiveScratchSize]);
+  MakeReceiveScratch();
   ServerActive = 1;
   return 0;
 }
@@ -305,8 +165,7 @@ void InitializeNewGame() {
     // No world could be built: the game cannot start, so the Core ends it
     // rather than running on without companies.
     CoreUserMessage("Error with loading regions.", 255, 40, 0, 0, 0);
-    ShutdownServer(0);
-    UninitializeCore();
+    EndCore();
     return;
   }
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
@@ -350,7 +209,7 @@ void InitializeNewGame() {
   }
   // The targets follow from the starting products now, or the quality
   // would not move before the first design request.
-  ComputeQualityTargets();
+  ComputeMarketQualityTargets();
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (Companies[slot]) SendProduct(slot);
   DealStartCards();
@@ -380,54 +239,4 @@ void RunStartSequence() {
   BeginGameMode(kCoreStateRunning);
   DebugMessage("- StartGameReady - Done.");
   GameCalendar.nextStepTime = GameCalendar.lastStepTime = CoreQueryTick();
-}
-
-void UninitializeCore() {
-  if (callDepth) {
-    uninitializePending = true;
-    return;
-  }
-  ++callDepth;
-  UninitializeNow();
-  --callDepth;
-  FreeDeadRecords();
-}
-
-void ShutdownServer(u32) {
-  if (callDepth) {
-    // Everything up the stack sees the Core gone at once.
-    ServerActive = 0;
-    shutdownPending = true;
-    return;
-  }
-  ++callDepth;
-  ShutdownNow();
-  --callDepth;
-  FreeDeadRecords();
-}
-
-void CloseLink(u16 slot) {
-  if (slot >= kCompanySlots || !CoreLinks[slot]) return;
-  NetLink* link = CoreLinks[slot];
-  CoreLinks[slot] = nullptr;
-  ClientVersionReported[slot] = false;
-  link->Disconnect();
-  NetLink::Release(link);
-}
-
-void CloseComputerLinks() {
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    NetLink* computer = ComputerLinks[slot];
-    if (!computer) continue;
-    ComputerLinks[slot] = nullptr;
-    computer->Disconnect();
-    NetLink* core = CoreLinks[slot];
-    CoreLinks[slot] = nullptr;
-    NetLink::Release(computer);
-    if (core) NetLink::Release(core);
-    if (ComputerPlayers[slot]) {
-      DeferDestroyMirror(ComputerPlayers[slot]);
-      ComputerPlayers[slot] = nullptr;
-    }
-  }
 }

@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "content/sprite_names.h"
-#include "controls/list_box.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "net/net_link.h"
 #include "platform/socket.h"
-#include "requests/requests.h"
 #include "seams/front_end.h"
-#include "server/server.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
-#include "sim/core_step.h"
 #include "world/player_slot.h"
 
 const char kGameStartedText[] = "The game has already started; nobody can join it now.";
@@ -27,12 +22,19 @@ const char kStillJoiningText[] =
     "Other connections from your address are still joining; try again in a moment.";
 const char kAddressShutOutText[] =
     "Connections from your address joined nothing; it cannot join this game.";
+const char kNeverJoinedText[] = "The connection of a player who never joined has failed ...";
 
 CoreSetupState CoreSetup;
 char (&HostWorldNames)[kFileListEntries][kHostWorldNameSize] = CoreSetup.HostWorldNames;
 char (&HostMarketNames)[kFileListEntries][kHostMarketNameSize] = CoreSetup.HostMarketNames;
 
 namespace {
+
+const char* const kComputerNames[kCompanySlots] = {"Computer Company", "Pellarix", "Z.Q.V.",
+                                                   "Hobbersons",       "Fizzimo",  "Lustrana",
+                                                   "Sullox",           "Tarkwell"};
+
+bool startGameEvent = false;
 
 constexpr u8 kColours = 8;
 constexpr u32 kDefaultSetupTimeoutMs = 30000;
@@ -167,39 +169,19 @@ u32 FirstCommon(const char (*names)[Field], const u8* common) {
   return 0;
 }
 
-// The chosen name stays when it is a common entry or when no entry is
-// common (there is nothing to choose instead); else the first common
-// entry's name is chosen.
-template <std::size_t Field>
-void KeepCommonChoice(char* chosen, std::size_t chosenSize, const char (*names)[Field],
-                      const u8* common) {
-  for (u32 e = 0; e < kFileListEntries; ++e)
-    if (names[e][0] && common[e] && strncmp(names[e], chosen, Field) == 0) return;
-  u32 first = FirstCommon(names, common);
-  if (!first) return;
-  std::memset(chosen, 0, chosenSize);
-  std::memcpy(chosen, names[first - 1], Field < chosenSize ? Field : chosenSize - 1);
-  chosen[chosenSize - 1] = '\0';
-}
-
-// The list's colours: common entries bright, the others dim.
-constexpr u16 kCommonColour = palette::kWhite;
-constexpr u16 kNotCommonColour = palette::kGreyRamp + 11;
-constexpr u16 kSelectedColour = palette::kPurple;
-
 template <std::size_t Field>
 std::string EntryName(const char (&name)[Field]) {
   return std::string(name, strnlen(name, Field));
 }
 
-// Refills the list: common entries first, then the others, each group in
-// byte order; an equal name goes before the one already placed. The data is
-// the 1-based table position.
+// The list as the setup window shows it: common entries first, then the
+// others, each group in byte order; an equal name goes before the one
+// already placed. The chosen name stays when it is a common entry or when
+// no entry is common (there is nothing to choose instead); else the first
+// common entry of the table is chosen.
 template <std::size_t Field>
-void SortList(ListBox* list, const char (*names)[Field], const u8* common) {
-  if (!list) return;
-  const ListItem* selected = list->GetSelectedItem();
-  u32 previous = selected ? selected->data : 0;
+SetupListView ChooseCommon(char* chosen, std::size_t chosenSize, const char (*names)[Field],
+                           const u8* common) {
   std::vector<u32> groups[2];
   for (u32 e = 0; e < kFileListEntries; ++e) {
     if (!names[e][0]) continue;
@@ -209,33 +191,21 @@ void SortList(ListBox* list, const char (*names)[Field], const u8* common) {
     });
     g.insert(at, e);
   }
-  list->Clear();
+  SetupListView view;
   for (const std::vector<u32>& g : groups)
-    for (u32 e : g) list->AddItem(EntryName(names[e]).c_str(), e + 1, kListAddTail);
-  if (previous && list->SelectItem(previous, 0)) return;
-  if (list->firstItem()) list->SelectItem(list->firstItem()->data, 0);
-}
-
-// Colours every entry and keeps the selection on a common entry; the chosen
-// name follows the selection.
-template <std::size_t Field>
-void ShowCommonChoice(ListBox* list, char* chosen, std::size_t chosenSize,
-                      const char (*names)[Field], const u8* common) {
-  for (u32 e = 0; e < kFileListEntries; ++e)
-    if (names[e][0])
-      // An item the list lacks has no colours to change.
-      (void)list->SetItemColors(e + 1, common[e] ? kCommonColour : kNotCommonColour,
-                                kSelectedColour);
-  const ListItem* selected = list->GetSelectedItem();
-  u32 position = selected ? selected->data : 0;
-  if (position == 0 || position > kFileListEntries || !common[position - 1]) {
-    u32 first = FirstCommon(names, common);
-    if (first && list->SelectItem(first, 0)) position = first;
-  }
-  if (position == 0 || position > kFileListEntries) return;
+    for (u32 e : g) view.rows.push_back({EntryName(names[e]), e + 1, common[e] != 0});
+  for (const SetupListRow& row : view.rows)
+    if (strncmp(names[row.position - 1], chosen, Field) == 0) {
+      view.chosen = row.position;
+      break;
+    }
+  if (view.chosen == 0 || !common[view.chosen - 1])
+    if (const u32 first = FirstCommon(names, common)) view.chosen = first;
+  if (view.chosen == 0) return view;
   std::memset(chosen, 0, chosenSize);
-  std::memcpy(chosen, names[position - 1], Field < chosenSize ? Field : chosenSize - 1);
+  std::memcpy(chosen, names[view.chosen - 1], Field < chosenSize ? Field : chosenSize - 1);
   chosen[chosenSize - 1] = '\0';
+  return view;
 }
 
 // A peer that takes no slot hears why in the host's notice form, then its
@@ -249,14 +219,6 @@ void TurnAwayJoiner(NetLink* link, const char* why) {
 }
 
 }  // namespace
-
-void SortWorldList() {
-  SortList(FrontEnd().SetupWorldList(), HostWorldNames, CommonWorld);
-}
-
-void SortMarketList() {
-  SortList(FrontEnd().SetupMarketList(), HostMarketNames, CommonMarket);
-}
 
 u32 SetupTimeoutMs() {
   const char* text = platform::NetSetting("VENDARIA_SETUP_TIMEOUT_MS");
@@ -342,7 +304,8 @@ void AcceptNetworkPlayer() {
     AwaitingVersion[oldest] = false;
     Strike(PeerOf[oldest]);
     CoreUserMessage(kNeverJoinedText, 255, 40, 0, 0, 0);
-    RemovePlayer(static_cast<u16>(oldest));
+    // A joining slot has no company or mirror yet: its slot is all there is.
+    ReleaseSlot(static_cast<u16>(oldest));
     if (!ServerActive || StartGameEventPosted() || CoreLinks[oldest])
       return TurnAwayJoiner(link, kGameStartedText);
     slot = oldest;
@@ -412,17 +375,11 @@ void RefreshSetupLists() {
     CommonWorld[e] = (WorldAvailability[e] | mask) == 0xFF ? 1 : 0;
     CommonMarket[e] = (MarketAvailability[e] | mask) == 0xFF ? 1 : 0;
   }
-  ListBox* worlds = FrontEnd().SetupWorldList();
-  ListBox* markets = FrontEnd().SetupMarketList();
-  if (worlds && markets) {
-    SortWorldList();
-    SortMarketList();
-    ShowCommonChoice(worlds, ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
-    ShowCommonChoice(markets, ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
-  } else {
-    KeepCommonChoice(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
-    KeepCommonChoice(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
-  }
+  const SetupListView worlds =
+      ChooseCommon(ChosenWorldName, kWorldNameSize, HostWorldNames, CommonWorld);
+  const SetupListView markets =
+      ChooseCommon(ChosenMarketName, kMarketNameSize, HostMarketNames, CommonMarket);
+  FrontEnd().ShowSetupLists(worlds, markets);
   SendWorldName();
   SendMarketName();
 }
@@ -441,23 +398,31 @@ void CheckAllReady() {
   PostStartGameEvent();
 }
 
-void CorePollLinks(u8* scratch) {
-  if (!scratch) return;
-  bool received = true;
-  while (received) {
-    received = false;
-    for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-      NetLink* link = CoreLinks[slot];
-      if (!link) continue;
-      u32 index = 0;
-      u32 size = 0;
-      u32 result = link->ReceiveBuffer(scratch, &index, &size);
-      u8* message = result == 0 && size ? CoreReceiveBuffers.QueryPointer(index) : nullptr;
-      const LinkAnswer answer = CoreLinkReceive(slot, message, result, message ? size : 0);
-      if (message) CoreReceiveBuffers.ReleaseIndex(index);
-      if (answer == LinkAnswer::kEnded) return;
-      if (answer == LinkAnswer::kTaken) received = true;
-    }
+void PostStartGameEvent() {
+  startGameEvent = true;
+}
+bool StartGameEventPosted() {
+  return startGameEvent;
+}
+void ResetStartGameEvent() {
+  startGameEvent = false;
+}
+
+void ReleaseSlot(u16 slot) {
+  CloseLink(slot);
+  ClearPlayerSlot(&PlayerSlots[slot]);
+  SendSlots();
+  if (CoreState == kCoreStateSetup) {
+    RefreshSetupLists();
+    CheckAllReady();
   }
-  if (ServerActive) SendHeldReplies();
+}
+
+void MakeComputerCompany(u16 slot) {
+  if (slot >= kCompanySlots) return;
+  PlayerSlot& s = PlayerSlots[slot];
+  s.flags = static_cast<u8>((s.flags & ~PlayerSlotFlag::kClosed) | PlayerSlotFlag::kComputer |
+                            PlayerSlotFlag::kActive);
+  CopyName(s.companyName, kNameSize, kComputerNames[slot]);
+  s.specialisation = 0;
 }

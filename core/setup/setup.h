@@ -1,6 +1,6 @@
 // The setup phase of a hosted game: network players joining free slots, the
 // computer players' colours, the worlds and markets every human player has,
-// the start when everyone is ready, and the polling of the Core's links.
+// the computer companies, and the start when everyone is ready.
 //
 // The Core's step and the request handlers call these; the host's own world
 // and market lists are filled by the client before the setup window opens.
@@ -39,6 +39,8 @@ extern const char kGameFullText[];
 // the rest of the setup.
 extern const char kStillJoiningText[];
 extern const char kAddressShutOutText[];
+// The drop notice of a slot whose joiner never named its company.
+extern const char kNeverJoinedText[];
 // A joined link that has sent no version report within the setup timeout
 // (VENDARIA_SETUP_TIMEOUT_MS, 30000) is marked failed, so that silent
 // connections cannot hold the free slots. Once every other active slot is
@@ -56,21 +58,23 @@ u32 JoiningSecondsLeft(u32 slot);
 // Gives every computer slot the lowest colour 0..7 no other active slot
 // holds; a slot keeps its colour when all eight are taken.
 void AssignComputerColours();
-// Recomputes the common entries, lets the setup window refill its lists,
-// moves the chosen world and market to the first common entry when they are
-// not common, and sends both names to every link.
+// Recomputes the common entries, moves the chosen world and market to the
+// first common entry when they are not common, hands the front end both
+// lists as the setup window shows them (FrontEndServices::ShowSetupLists)
+// and sends both names to every link.
 void RefreshSetupLists();
-// Refill the setup window's list (when it is open): the common entries, then
-// the others, each in byte order of the names, with the table position as the
-// data; the previous selection stays, else the first entry is selected.
-void SortWorldList();
-void SortMarketList();
 // 1-based position of the first common entry, 0 when there is none.
 u32 FirstCommonWorld();
 u32 FirstCommonMarket();
 // Posts the start when every active slot is ready or a computer player.
 void CheckAllReady();
-// Polls every Core link until a pass receives nothing, then sends what the
-// requests left to send once (SendHeldReplies); stops at once when a
-// message ends the Core.
-void CorePollLinks(u8* scratch);
+// StartGameEvent: posted when every active slot is ready; the next Core step
+// runs the start sequence.
+void PostStartGameEvent();
+bool StartGameEventPosted();
+void ResetStartGameEvent();
+// Closes the slot's link and empties the slot for everyone; in the setup the
+// lists and the start follow (the last step of RemovePlayer).
+void ReleaseSlot(u16 slot);
+// Makes the slot an active computer company with its slot's name.
+void MakeComputerCompany(u16 slot);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "sim/player_exit.h"
 
 // Called by the frame of the process that runs the Core on every frame; does
 // real work only when CoreTickEvent was posted.
@@ -23,20 +24,6 @@ void CheckVictory();
 // slot of equals), as at a victory.
 void EndAtTheCalendarsEnd();
 void CheckBankruptcies();
-bool IsBankrupt(u8 slot);
-void ComputeResults();
-// A human's result to the online table while the lobby link is open, else
-// to the local list; once per company.
-void SubmitResult(u16 slot);
-// Takes a player out of the game (also for an empty slot: links and slot).
-void RemovePlayer(u16 slot);
-// 1 when no slot is both active and human.
-u32 NoHumanLeft();
 void DealCardsToAll();
 void DealCard(u32 slot);
 void GrantCentreResources();
-
-// Palette colour of each slot colour 0..7.
-extern const u8 CompanyColours[8];
-// The drop notice of a slot whose joiner never named its company.
-extern const char kNeverJoinedText[];

@@ -1,6 +1,5 @@
 #include "testing/core_reset.h"
 
-#include "map/region_manager.h"
 #include "market/market.h"
 #include "messages/core_records.h"
 #include "player/player_hooks.h"
@@ -29,8 +28,6 @@ void ResetCoreStateForTests() {
 }
 
 void ResetCoreForTests() {
-  // The manager of the books kept for the next map may be gone with its test.
-  ForgetKeptMapBooks();
   ResetEngineForTests();
   ResetCoreStateForTests();
   GameMode = GameModeKind::kSinglePlayer;

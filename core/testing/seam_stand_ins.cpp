@@ -51,6 +51,15 @@ double StandInCards::EffectDesireMultiplier(u32, u32, u32, u32, u32, u32) {
   return 1.0;
 }
 
+Card* TokenCards::GetCard(u32 id) {
+  return id < kCardKinds ? reinterpret_cast<Card*>(&tokens_[id]) : nullptr;
+}
+u32 TokenCards::GetCardId(const Card* card) {
+  const auto* t = reinterpret_cast<const u8*>(card);
+  return card && t >= tokens_ && t < tokens_ + kCardKinds ? static_cast<u32>(t - tokens_)
+                                                          : kEmptyHandSlot;
+}
+
 const char* StandInPlayerHooks::CompanyName(u16 slot) {
   return slot < kCompanySlots ? PlayerSlots[slot].companyName : "";
 }

@@ -32,6 +32,17 @@ class StandInCards : public CardServices {
                                 u32 company) override;
 };
 
+// Cards as tokens the Core only holds and hands back: every id of a card
+// kind names one, which gives its id back, as the real deck's cards do.
+class TokenCards : public StandInCards {
+ public:
+  Card* GetCard(u32 id) override;
+  u32 GetCardId(const Card* card) override;
+
+ private:
+  u8 tokens_[kCardKinds] = {};
+};
+
 class StandInComputerPlayers : public ComputerPlayerServices {
  public:
   void RunAIPlayers() override {}

@@ -249,7 +249,7 @@ TEST(PlayerResultsTest, LayoutAndRoundTrip) {
   p.yearlyScore = 0x41424344;
   p.units = 5;
   p.offices = 6;
-  p.paletteColour = 167;
+  p.colour = 7;
   p.strength = 3;
   ByteWriter w;
   p.Write(w);
@@ -260,7 +260,7 @@ TEST(PlayerResultsTest, LayoutAndRoundTrip) {
   EXPECT_EQ(At<u32>(b, 58), 0x21222324u);
   EXPECT_EQ(At<u32>(b, 62), 0x31323334u);
   EXPECT_EQ(At<u32>(b, 66), 0x41424344u);
-  EXPECT_EQ((std::vector<u8>(b.begin() + 70, b.end())), (std::vector<u8>{5, 6, 167, 3}));
+  EXPECT_EQ((std::vector<u8>(b.begin() + 70, b.end())), (std::vector<u8>{5, 6, 7, 3}));
   PlayerResults back;
   ByteReader r(b.data(), b.size());
   ASSERT_TRUE(back.Read(r));

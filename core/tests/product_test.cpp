@@ -55,7 +55,7 @@ TEST_F(ProductTest, RatiosAndAttributes) {
 
 TEST_F(ProductTest, TotalsSignsAndTechScore) {
   ProductDesign empty;
-  empty.RecomputeTotals();
+  RecomputeTotals(empty);
   for (u32 a : empty.attribute) EXPECT_EQ(a, 0u);
   EXPECT_EQ(empty.techScore, 0u);
 
@@ -67,7 +67,7 @@ TEST_F(ProductTest, TotalsSignsAndTechScore) {
   tech.flags = ResearchFlag::kDone;
   type->SetAttribute(true, 1, 1, 20, 60);
   ProductDesign d;
-  d.Install(&tech);
+  InstallInDesign(d, &tech);
   EXPECT_EQ(d.installedId, tech.id);
   EXPECT_EQ(d.attribute[1], 40u);                      // inverted: -40, then negated
   EXPECT_EQ(d.attribute[2], static_cast<u32>(-1250));  // not inverted: +1250, then negated
@@ -76,7 +76,7 @@ TEST_F(ProductTest, TotalsSignsAndTechScore) {
 
   ResearchProject unfinished;
   unfinished.id = 9;
-  d.Install(&unfinished);  // not done: stays out
+  InstallInDesign(d, &unfinished);  // not done: stays out
   EXPECT_EQ(d.installed, &tech);
 }
 
@@ -87,13 +87,13 @@ TEST_F(ProductTest, QualityTargetsAndDrift) {
   Companies[3] = new Company(3);
   Companies[0]->product.techScore = 200;
   Companies[3]->product.techScore = 100;
-  ComputeQualityTargets();
+  ComputeMarketQualityTargets();
   EXPECT_EQ(Companies[0]->qualityTarget, 500u);
   EXPECT_EQ(Companies[3]->qualityTarget, 125u);  // 250, halved
 
   market.bestTechScore = 0;  // no rated attribute anywhere
   Companies[3]->product.techScore = 0;
-  ComputeQualityTargets();
+  ComputeMarketQualityTargets();
   EXPECT_EQ(Companies[3]->qualityTarget, 500u);
 
   // A step larger than the gap overshoots and comes straight back.
@@ -104,13 +104,13 @@ TEST_F(ProductTest, QualityTargetsAndDrift) {
   auto send = [&](u32 slot) { sent.push_back(Companies[slot]->product.quality); };
   delete Companies[3];
   Companies[3] = nullptr;
-  DriftProductQuality(send);
+  DriftProductQuality(market.maximumQuality, send);
   EXPECT_EQ(c.quality, 50u);
   EXPECT_EQ(sent, (std::vector<u32>{55, 50}));
 
   market.maximumQuality = 99;  // step 1
   sent.clear();
-  for (int week = 0; week < 4; ++week) DriftProductQuality(send);
+  for (int week = 0; week < 4; ++week) DriftProductQuality(market.maximumQuality, send);
   EXPECT_EQ(c.quality, 53u);
   EXPECT_EQ(sent, (std::vector<u32>{51, 52, 53}));
 }

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "accepting_transport.h"
-#include "controls/list_box.h"
-#include "memory/mem_manager.h"
 #include "net/transport_modules.h"
 #include "platform/time.h"
 #include "requests_fixture.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
+#include "server/link_poll.h"
 #include "setup/setup.h"
-#include "sprite/sprite_manager.h"
 #include "test_bytes.h"
 
 namespace {
@@ -165,40 +163,26 @@ TEST_F(SetupTest, TheChoiceMovesToWhatEveryPlayerHas) {
   EXPECT_EQ(TextAt(peer->sent[0], 4, 12), "Beta");
 }
 
-// The setup window's two lists, as the front end shows them.
+// The setup window's two lists as the front end is handed them.
 class SetupWindow : public FrontEndServices {
  public:
-  SetupWindow() {
-    owner_ = new MWin(&RootWindow);
-    worlds = new ListBox(owner_, &mem_, &sprites_, 1);
-    markets = new ListBox(owner_, &mem_, &sprites_, 2);
-    RegisterFrontEndServices(this);
+  SetupWindow() { RegisterFrontEndServices(this); }
+  ~SetupWindow() override { RegisterFrontEndServices(nullptr); }
+  void ShowSetupLists(const SetupListView& w, const SetupListView& m) override {
+    worlds = w;
+    markets = m;
+    ++shown;
   }
-  ~SetupWindow() override {
-    RegisterFrontEndServices(nullptr);
-    RootWindow.DeleteChildren();
-  }
-  ListBox* SetupWorldList() override { return worlds; }
-  ListBox* SetupMarketList() override { return markets; }
 
-  using Entry = std::tuple<std::string, u32, u16>;  // text, data, colour
-  static std::vector<Entry> Entries(const ListBox* list) {
+  using Entry = std::tuple<std::string, u32, bool>;  // name, position, common
+  static std::vector<Entry> Entries(const SetupListView& list) {
     std::vector<Entry> out;
-    for (const ListItem* i = list->firstItem(); i; i = i->next)
-      out.emplace_back(i->text, i->data, i->textColor);
+    for (const SetupListRow& r : list.rows) out.emplace_back(r.name, r.position, r.common);
     return out;
   }
-  static u32 Selected(const ListBox* list) {
-    return list->GetSelectedItem() ? list->GetSelectedItem()->data : 0;
-  }
 
-  ListBox* worlds = nullptr;
-  ListBox* markets = nullptr;
-
- private:
-  SpriteManager sprites_;
-  MemManager mem_{"SetupWindow"};
-  MWin* owner_ = nullptr;
+  SetupListView worlds, markets;
+  u32 shown = 0;
 };
 
 TEST_F(SetupTest, TheListsShowTheCommonEntriesFirstEachInByteOrder) {
@@ -210,30 +194,32 @@ TEST_F(SetupTest, TheListsShowTheCommonEntriesFirstEachInByteOrder) {
   // The chosen world is one the joiner lacks; slot 0 has everything.
   CopyName(ChosenWorldName, sizeof ChosenWorldName, "delta");
   RequestWorld::Deliver(0, Files(0, {"delta", "Beta", "alpha", "Gamma", "Alpha"}, {"Lampen"}));
-  window.worlds->SelectItem(1, 0);
+  EXPECT_EQ(window.worlds.chosen, 1u);
   peer->Queue(Files(5, {"Gamma", "alpha", "Beta"}, {"Lampen"}));
   Poll();
   using E = SetupWindow::Entry;
   // Common: Beta (2 and 5; the later one goes first), Gamma, alpha; then
   // the rest. The empty name is no entry.
-  EXPECT_EQ(SetupWindow::Entries(window.worlds), (std::vector<E>{{"Beta", 5, 31},
-                                                                 {"Beta", 2, 31},
-                                                                 {"Gamma", 6, 31},
-                                                                 {"alpha", 4, 31},
-                                                                 {"Alpha", 7, 27},
-                                                                 {"delta", 1, 27}}));
-  // The selection moved from a world the joiner lacks to the first common
-  // one in the table, and the choice with it.
-  EXPECT_EQ(SetupWindow::Selected(window.worlds), 2u);
+  EXPECT_EQ(SetupWindow::Entries(window.worlds), (std::vector<E>{{"Beta", 5, true},
+                                                                 {"Beta", 2, true},
+                                                                 {"Gamma", 6, true},
+                                                                 {"alpha", 4, true},
+                                                                 {"Alpha", 7, false},
+                                                                 {"delta", 1, false}}));
+  // The choice moved from a world the joiner lacks to the first common one
+  // in the table.
+  EXPECT_EQ(window.worlds.chosen, 2u);
   EXPECT_STREQ(ChosenWorldName, "Beta");
   EXPECT_EQ(SetupWindow::Entries(window.markets),
-            (std::vector<E>{{"Lampen", 2, 31}, {"Kessel", 1, 27}}));
-  EXPECT_EQ(SetupWindow::Selected(window.markets), 2u);
+            (std::vector<E>{{"Lampen", 2, true}, {"Kessel", 1, false}}));
+  EXPECT_EQ(window.markets.chosen, 2u);
 
-  // A common selection stays where it is when the lists are sorted again.
-  window.worlds->SelectItem(6, 0);
+  // A common choice stays when the lists are sorted again.
+  CopyName(ChosenWorldName, sizeof ChosenWorldName, "Gamma");
+  const u32 shown = window.shown;
   RefreshSetupLists();
-  EXPECT_EQ(SetupWindow::Selected(window.worlds), 6u);
+  EXPECT_EQ(window.shown, shown + 1);
+  EXPECT_EQ(window.worlds.chosen, 6u);
   EXPECT_STREQ(ChosenWorldName, "Gamma");
 }
 

@@ -188,7 +188,7 @@ TEST_F(StepTest, FinalScoreOfAWinnerAgainstThreeComputers) {
   EXPECT_EQ(Results[0].finalScore, 27000u);
   EXPECT_EQ(Results[1].strength, 3);
   EXPECT_EQ(Results[0].strength, 4);
-  EXPECT_EQ(Results[2].paletteColour, 162);
+  EXPECT_EQ(Results[2].colour, 2);  // the slot's own
   WinnerSlot = kNoCompany;
   GameCalendar.year = 4;  // divisor 11
   ComputeResults();

@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/bytes.h"
+#include "claimed_port.h"
 #include "net/msg_buffers.h"
 #include "net/net_link.h"
 #include "net/transport_modules.h"
@@ -22,41 +22,6 @@ constexpr u32 kLoopback = 0x7F000001;
 
 inline void InstallModuleLoader() {
   UseProgramFolderModules();
-}
-
-// Ports handed to the code under test lie below the system's ephemeral
-// range, so no socket bound to port 0 and no outgoing connection takes one.
-// Each number is claimed for the test process's life by a TCP listener on a
-// partner port in the range above it (listeners never share a port), so two
-// tests running at once never get the same number, for TCP or UDP.
-constexpr u16 kFirstTestPort = 20000;
-constexpr u16 kTestPorts = 6000;
-
-// Closing the probe leaves the number free for the code under test.
-inline bool PortFree(u16 port, bool tcp) {
-  platform::SocketHandle probe = tcp ? platform::TcpListen({kLoopback, port}, nullptr)
-                                     : platform::UdpOpen({kLoopback, port}, false);
-  if (probe == platform::kNoSocket) return false;
-  platform::CloseSocket(probe);
-  return true;
-}
-
-inline u16 ClaimedPort(bool tcp) {
-  static std::vector<platform::SocketHandle> claims;
-  static u32 next = std::random_device{}() % kTestPorts;
-  for (u32 tries = 0; tries < kTestPorts; ++tries) {
-    const u16 port = static_cast<u16>(kFirstTestPort + next++ % kTestPorts);
-    platform::SocketHandle claim =
-        platform::TcpListen({kLoopback, static_cast<u16>(port + kTestPorts)}, nullptr);
-    if (claim == platform::kNoSocket) continue;
-    if (!PortFree(port, tcp)) {
-      platform::CloseSocket(claim);
-      continue;
-    }
-    claims.push_back(claim);
-    return port;
-  }
-  return 0;
 }
 
 inline u16 FreeTcpPort() {

@@ -1,7 +1,9 @@
-// Texts that the screens place in fixed boxes, measured with the built fonts
-// and the game's own font definitions: captions of buttons and labels, list
-// lines, the card rules, the welcome window's texts and every market and
-// technology text, read with the game's readers.
+// Texts of the game's files that the screens place in fixed boxes, measured
+// with the built fonts and the game's own font definitions: list lines, the
+// card rules, the welcome window's texts and every market and technology
+// text, read with the game's readers. The captions of the windows are
+// measured in the windows themselves (the client's and the front end's
+// tests).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,8 +80,6 @@ int WrappedLines(Font& font, int width, const std::string& text) {
   return lines;
 }
 
-// A caption centred in a button keeps two pixels off each edge.
-constexpr int kButtonEdge = 2;
 // Text labels keep their margins free (4 unless the screen sets others).
 constexpr int kLabelMargin = 4;
 
@@ -133,54 +133,6 @@ class TextFit : public ::testing::Test {
 
   Fonts fonts_;
 };
-
-TEST_F(TextFit, CaptionsOfTheScreensFitTheirButtonsAndLabels) {
-  struct Caption {
-    Box box;
-    const char* text;
-  };
-  const Caption captions[] = {
-      {{"main menu", kFont1, 136, kButtonEdge}, "Neues Spiel"},
-      {{"main menu", kFont1, 136, kButtonEdge}, "Letztes Spiel"},
-      {{"main menu", kFont1, 136, kButtonEdge}, "Gesichertes Spiel"},
-      {{"main menu", kFont2, 129, kButtonEdge}, "Netzwerkspiel starten"},
-      {{"main menu", kFont2, 129, kButtonEdge}, "Spiel verbinden"},
-      {{"main menu", kFont1, 206, kButtonEdge}, "Kestrane.Net"},
-      {{"main menu", kFont1, 96, kButtonEdge}, "Beenden"},
-      {{"main menu", kFont2, 94, kButtonEdge}, "High Scores"},
-      {{"main menu", kFont2, 84, kButtonEdge}, "Credits"},
-      {{"research panel", kFont1, 88, kButtonEdge}, "Fertig"},
-      {{"research panel", kFont1, 70, kButtonEdge}, "Erstellen"},
-      {{"research panel", kFont1, 70, kButtonEdge}, "Zuf\xFCgen"},
-      {{"research panel", kFont1, 106, kButtonEdge}, "Keine Projekte"},
-      {{"research panel", kFont2, 300, 1}, "W\xE4hlen Sie eine Technologie aus der Liste links."},
-      {{"research panel", kFont2, 275, kLabelMargin}, "Keine Technologie gew\xE4hlt"},
-      {{"production panel", kFont2Fixed, 88, kButtonEdge}, "Fertig"},
-      {{"production panel", kFont2Fixed, 93, kButtonEdge}, "Preis anpassen"},
-      {{"marketing panel", kFont1, 61, kButtonEdge}, "Erstellen"},
-      {{"game menu", kFont1, 116, kButtonEdge}, "Spiel fortsetzen"},
-      {{"game menu", kFont1, 116, kButtonEdge}, "Spiel speichern"},
-      {{"game menu", kFont1, 116, kButtonEdge}, "Hauptmen\xFC"},
-      {{"game menu", kFont1, 116, kButtonEdge}, "Kestrane.Net"},
-      {{"statistics", kFont1, 102, kButtonEdge}, "Fertig"},
-      {{"statistics", kFont2, 102, kButtonEdge}, "Monat"},
-      {{"card screen", kFont1, 102, kButtonEdge}, "Spielen"},
-      {{"card screen", kFont1, 102, kButtonEdge}, "Ablegen"},
-      {{"card screen", kFont1, 100, kLabelMargin}, "Marketing"},
-      {{"card screen", kFont1, 100, kLabelMargin}, "Prestige"},
-      {{"join window", kFont1, 102, kButtonEdge}, "Verbinden"},
-      {{"join window", kFont1, 102, kButtonEdge}, "Abbruch"},
-      {{"setup window", kFont1, 70, kLabelMargin}, "Geschlossen"},
-      {{"setup window", kFont1, 70, kLabelMargin}, "Computer"},
-      {{"setup window", kFont1, 70, kLabelMargin},
-       "Ge\xF6"
-       "ffnet"},
-      {{"setup window", kFont1, 200, kLabelMargin}, "Market: Computers"},
-      {{"chat entry", kFont1, 474 - 25, 0}, "Meldung eingeben"},
-      {{"new building window", kFont2, 264 - 16, 0}, "Neues Geb\xE4ude f\xFCr Region"},
-  };
-  for (const Caption& c : captions) ExpectLine(c.box, c.text);
-}
 
 TEST_F(TextFit, CardRulesFitTheCardScreensRulesBox) {
   MarketDescription market;

@@ -136,8 +136,8 @@ TEST_F(WorldTest, CompanySavesAndLoadsInItsListOrder) {
     c.research = p;
   }
   c.research->flags = ResearchFlag::kDone;
-  c.product.Install(c.research);        // id 12
-  c.currentProject = c.research->next;  // id 11
+  InstallInDesign(c.product, c.research);  // id 12
+  c.currentProject = c.research->next;     // id 11
   // Region 4 lists units 7, 5, 6 (as arrivals order it, not by id or by
   // the company's list); unit 8 travels.
   std::vector<Unit*> made;

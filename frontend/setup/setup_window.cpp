@@ -262,6 +262,26 @@ void SetupWindow::FillWorldAndMarketLists() {
   CopyEntry(ChosenWorldName, MapFileNames[0]);
 }
 
+namespace {
+
+void ShowList(ListBox* list, const SetupListView& view) {
+  list->Clear();
+  for (const SetupListRow& row : view.rows) {
+    list->AddItem(row.name.c_str(), row.position, kListAddTail);
+    // The item was just added: it has colours to change.
+    (void)list->SetItemColors(row.position, row.common ? palette::kWhite : palette::kGreyRamp + 11,
+                              palette::kPurple);
+  }
+  if (view.chosen) list->SelectItem(view.chosen, 0);
+}
+
+}  // namespace
+
+void SetupWindow::ShowLists(const SetupListView& worldRows, const SetupListView& marketRows) {
+  ShowList(worlds, worldRows);
+  ShowList(markets, marketRows);
+}
+
 u32 SetupWindow::ParseFunding(const char* text) {
   u64 value = 0;
   for (const char* c = text; c && *c; ++c) {

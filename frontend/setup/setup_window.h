@@ -9,6 +9,7 @@
 #include <string>
 
 #include "font/font.h"
+#include "seams/front_end.h"
 #include "window/mwin.h"
 
 class BitmapPainter;
@@ -48,6 +49,9 @@ class SetupWindow : public MWin {
   ~SetupWindow() override;
 
   void FillWorldAndMarketLists();
+  // Refills the world and market lists with the Core's rows, common entries
+  // bright and the others dim, the chosen entries selected.
+  void ShowLists(const SetupListView& worldRows, const SetupListView& marketRows);
   // Opens the window for GameMode; nothing while it is shown.
   void Open();
   void Refresh();

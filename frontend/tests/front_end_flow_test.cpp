@@ -10,6 +10,7 @@
 #include "canvas/canvas.h"
 #include "canvas/rgb_format.h"
 #include "common/front_end_hooks.h"
+#include "content/sprite_names.h"
 #include "controls/button.h"
 #include "controls/list_box.h"
 #include "credits/credits_window.h"
@@ -106,6 +107,10 @@ TEST_F(FrontEndTest, FromTheTitleThroughPickAndSetupToARunningGame) {
   const ListItem* chosen = worlds->GetSelectedItem();
   ASSERT_NE(chosen, nullptr);
   EXPECT_STREQ(ChosenWorldName, HostWorldNames[chosen->data - 1]);
+  // A world every player has shows bright, its selection in the Core's
+  // choice colour.
+  EXPECT_EQ(chosen->textColor, palette::kWhite);
+  EXPECT_EQ(chosen->selectedTextColor, palette::kPurple);
   EXPECT_STREQ(WorldName, ChosenWorldName);
   Save("frontend_05_setup_chosen");
   // The chosen world's line lies on the selection bar, right of its name.

@@ -1,6 +1,7 @@
 // Every label of the front end's windows measured with the game's own fonts
-// against its control: button captions in the font the window's table gives
-// them, and the texts the setup window puts into its fixed labels.
+// against its control: the captions of the window trees as built, in the
+// fonts the windows' tables give them, and the other texts the setup window
+// puts into its fixed labels.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "controls/button.h"
 #include "front_end_fixture.h"
 #include "join/join_window.h"
+#include "label_fit.h"
 #include "pick/pick_window.h"
 #include "setup/setup_window.h"
 #include "sim/buildings.h"
@@ -22,13 +24,12 @@ u32 Width(const _FontDef* def, const char* text) {
   return font.QueryStringWidth(text, static_cast<u16>(std::strlen(text)));
 }
 
-void ExpectButtonsFit(MWin* window, const char* name) {
-  for (MWin* c = window->firstChild; c; c = c->nextSibling) {
-    auto* b = dynamic_cast<Button*>(c);
-    if (!b || !b->label()[0]) continue;
-    EXPECT_LE(Width(b->fontDef, b->label()) + kLabelMargin, static_cast<u32>(b->width))
-        << name << ": \"" << b->label() << "\"";
-  }
+// Every caption below the window, the windows inside it too.
+void ExpectCaptionsFit(MWin* window, const char* name) {
+  CaptionFit fit;
+  MeasureCaptions(window, GameSprites, kLabelMargin, &fit);
+  EXPECT_GT(fit.measured, 0) << name;
+  for (const std::string& w : fit.wider) ADD_FAILURE() << name << ": " << w;
 }
 
 TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
@@ -41,10 +42,10 @@ TEST_F(FrontEndTest, EveryLabelFitsItsControl) {
     ASSERT_NE(b, nullptr) << s.label;
     EXPECT_EQ(b->fontDef, s.font) << s.label;
   }
-  ExpectButtonsFit(w.mainMenu, "main menu");
-  ExpectButtonsFit(w.pick, "pick window");
-  ExpectButtonsFit(w.setup, "setup window");
-  ExpectButtonsFit(w.join, "join window");
+  ExpectCaptionsFit(w.mainMenu, "main menu");
+  ExpectCaptionsFit(w.pick, "pick window");
+  ExpectCaptionsFit(w.setup, "setup window");
+  ExpectCaptionsFit(w.join, "join window");
 
   // The controller labels: 70 pixels less their margins of 4.
   for (const char* text : {"...Thinking...", "Geschlossen", "Computer",

@@ -1,5 +1,5 @@
 // What both halves of a two-process network test share: loopback ports
-// handed from the host to the joiner on a "PORT tcp udp" line, the news
+// the host claims and hands to the joiner on a "PORT tcp udp" line, the news
 // lines, and frames that leave real time to the other process.
 #pragma once
 
@@ -11,20 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "claimed_port.h"
 #include "front_end_fixture.h"
 #include "net/transport_modules.h"
 #include "platform/socket.h"
 #include "tables/news_ticker.h"
-
-// A loopback port free at the moment.
-inline u16 FreePort(bool tcp) {
-  constexpr u32 kLoopback = 0x7F000001;
-  platform::SocketHandle s =
-      tcp ? platform::TcpListen({kLoopback, 0}, nullptr) : platform::UdpOpen({kLoopback, 0}, false);
-  const u16 port = platform::LocalAddress(s).port;
-  platform::CloseSocket(s);
-  return port;
-}
 
 inline void UsePorts(u16 tcp, u16 udp) {
   platform::SetNetSetting("VENDARIA_TCP_PORT", std::to_string(tcp).c_str());
@@ -86,7 +77,7 @@ class NetworkHalfTest : public FrontEndTest {
     // The joiner may close the pipe before the host's last lines.
     std::signal(SIGPIPE, SIG_IGN);
     const FrontEndWindowSet& w = TestFrontEndWindows();
-    UsePorts(FreePort(true), FreePort(false));
+    UsePorts(ClaimedPort(true), ClaimedPort(false));
     ClickButton(w.mainMenu, MainMenuId::kHostGame);
     ASSERT_EQ(ModalWindow, w.pick);
     Type(w.pick->companyName, "Gastgeber AG");

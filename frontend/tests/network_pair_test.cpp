@@ -419,7 +419,7 @@ TEST_F(NetworkPairTest, DISABLED_JoinTerm) {
 // empty ticker.
 TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
   const FrontEndWindowSet& w = TestFrontEndWindows();
-  UsePorts(FreePort(true), FreePort(false));
+  UsePorts(ClaimedPort(true), ClaimedPort(false));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.setup);
@@ -441,7 +441,7 @@ TEST_F(NetworkPairTest, TheHostsSetupWindowChatsAndDrawsTheLines) {
 // host it could not reach; "Abbruch" then leads back to the main menu.
 TEST_F(NetworkPairTest, AJoinThatIsRefusedNamesTheHostInTheJoinWindow) {
   const FrontEndWindowSet& w = TestFrontEndWindows();
-  UsePorts(FreePort(true), FreePort(false));
+  UsePorts(ClaimedPort(true), ClaimedPort(false));
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.join);
@@ -477,7 +477,7 @@ TEST_F(NetworkPairTest, AbbruchEndsAJoinToAHostThatNeverAnswers) {
   std::vector<platform::SocketHandle> queued;
   for (int i = 0; i < 3; ++i) queued.push_back(platform::TcpConnectStart(at));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  UsePorts(at.port, FreePort(false));
+  UsePorts(at.port, ClaimedPort(false));
   ClickButton(w.mainMenu, MainMenuId::kJoinGame);
   ClickButton(w.pick, PickId::kAccept);
   Click(w.join->tcp);
@@ -504,7 +504,7 @@ TEST_F(NetworkPairTest, AbbruchEndsAJoinToAHostThatNeverAnswers) {
 // setup timeout names it as a player who never joined.
 TEST_F(NetworkPairTest, ASilentConnectionIsShownWaitedForAndDroppedInWords) {
   const FrontEndWindowSet& w = TestFrontEndWindows();
-  UsePorts(FreePort(true), FreePort(false));
+  UsePorts(ClaimedPort(true), ClaimedPort(false));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);
   ClickButton(w.pick, PickId::kAccept);
   ASSERT_EQ(ModalWindow, w.setup);
@@ -633,7 +633,7 @@ TEST_F(NetworkPairTest, TheHostsStartLineFollowsTheWaitAndTheHostClosesAJoiningS
 // that game, only why. The address carries the host's port.
 TEST_F(NetworkPairTest, ARefusedJoinersSetupShowsNothingOfAnEarlierGame) {
   const FrontEndWindowSet& w = TestFrontEndWindows();
-  UsePorts(FreePort(true), FreePort(false));  // nobody listens on the setting's port
+  UsePorts(ClaimedPort(true), ClaimedPort(false));  // nobody listens on the setting's port
   platform::SocketHandle listener = platform::TcpListen({kLoopback | 50u << 16, 0}, nullptr);
   ASSERT_NE(listener, platform::kNoSocket);
   const u16 port = platform::LocalAddress(listener).port;
@@ -714,7 +714,7 @@ TEST(SetupWaitLine, NamesEveryoneTheStartWaitsFor) {
 // "Spiel speichern" in it says that a network game has no save.
 TEST_F(NetworkPairTest, AHostedGameEndedThroughTheResultsLeavesNoListener) {
   const FrontEndWindowSet& w = TestFrontEndWindows();
-  UsePorts(FreePort(true), FreePort(false));
+  UsePorts(ClaimedPort(true), ClaimedPort(false));
   const u16 port = static_cast<u16>(std::stoi(platform::NetSetting("VENDARIA_TCP_PORT")));
   ClickButton(w.mainMenu, MainMenuId::kHostGame);
   ClickButton(w.pick, PickId::kAccept);

@@ -159,6 +159,29 @@ class OnlineGameTest : public FrontEndTest {
     ClickAt(window->channels, 20, 7 + 14 * line);
     EXPECT_TRUE(window->hidden());
   }
+  // "Create" on the lobby screen, slot 1 opened for the joiner and the
+  // other computers closed, so the two play alone; the slot where a
+  // company of `company` joined, 0 when none did.
+  u16 HostForJoiner(const std::string& company) {
+    const FrontEndWindowSet& w = TestFrontEndWindows();
+    Press(w.lobby, LobbyScreenId::kCreate);
+    EXPECT_EQ(ModalWindow, w.setup);
+    if (ModalWindow != w.setup) return 0;
+    // A network host's slot goes computer, closed, open.
+    Click(w.setup->slotButtons[1]);
+    Click(w.setup->slotButtons[1]);
+    for (u32 s = 2; s < kCompanySlots; ++s)
+      if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
+    u16 joined = 0;
+    FramesUntil([&] {
+      for (u16 s = 1; s < kCompanySlots; ++s)
+        if ((PlayerSlots[s].flags & PlayerSlotFlag::kActive) &&
+            std::string(PlayerSlots[s].companyName) == company)
+          joined = s;
+      return joined != 0;
+    });
+    return joined;
+  }
   // What runs beside the frames (another party's link).
   std::function<void()> alongside_;
   // Through the results screen (or the notice of the lost game) back to
@@ -206,23 +229,9 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
   SayAndSee(kHost, "PORT " + std::to_string(port));
 
   platform::CloseSocket(reserved);
-  Press(w.lobby, LobbyScreenId::kCreate);
-  ASSERT_EQ(ModalWindow, w.setup);
+  const u16 joined = HostForJoiner(kJoiner);
   ASSERT_EQ(GameMode, GameModeKind::kHost);
-  // A network host's slot goes computer, closed, open: slot 1 opens, the
-  // other computers close, so the two play alone.
-  Click(w.setup->slotButtons[1]);
-  Click(w.setup->slotButtons[1]);
-  for (u32 s = 2; s < kCompanySlots; ++s)
-    if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
-  u16 joined = 0;
-  ASSERT_TRUE(FramesUntil([&] {
-    for (u16 s = 1; s < kCompanySlots; ++s)
-      if ((PlayerSlots[s].flags & PlayerSlotFlag::kActive) &&
-          std::string(PlayerSlots[s].companyName) == kJoiner)
-        joined = s;
-    return joined != 0;
-  })) << "nobody joined";
+  ASSERT_NE(joined, 0) << "nobody joined";
   Click(w.setup->ready);
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
   ASSERT_TRUE(FramesUntil([] {
@@ -364,21 +373,9 @@ TEST_F(OnlineGameTest, DISABLED_SquattedHost) {
   SayAndSee(kHost, "PORT " + std::to_string(port));
 
   platform::CloseSocket(reserved);
-  Press(w.lobby, LobbyScreenId::kCreate);
-  ASSERT_EQ(ModalWindow, w.setup);
-  Click(w.setup->slotButtons[1]);
-  Click(w.setup->slotButtons[1]);
-  for (u32 s = 2; s < kCompanySlots; ++s)
-    if (PlayerSlots[s].flags & PlayerSlotFlag::kComputer) Click(w.setup->slotButtons[s]);
   // The joiner's company has the lobby's name of his login.
-  u16 joined = 0;
-  ASSERT_TRUE(FramesUntil([&] {
-    for (u16 s = 1; s < kCompanySlots; ++s)
-      if ((PlayerSlots[s].flags & PlayerSlotFlag::kActive) &&
-          std::string(PlayerSlots[s].companyName) == kNumberedJoiner)
-        joined = s;
-    return joined != 0;
-  })) << "nobody joined";
+  const u16 joined = HostForJoiner(kNumberedJoiner);
+  ASSERT_NE(joined, 0) << "nobody joined";
   // The squatter is in the game too, as the lobby sees it, before the start.
   ASSERT_TRUE(FramesUntil([&] {
     const lobby::LobbyUserRecord* u = ListedUser(kJoiner);

@@ -15,13 +15,13 @@
 #include "deck/card.h"
 #include "deck/services.h"
 #include "display/video.h"
+#include "drawing/region_manager.h"
 #include "frame/screen_seams.h"
 #include "front_end_fixture.h"
 #include "hand/card_hand.h"
 #include "highscore/high_score_list.h"
 #include "highscore/high_score_window.h"
 #include "link/date_scores.h"
-#include "map/region_manager.h"
 #include "map_points.h"
 #include "messages/core_messages.h"
 #include "offices/company_windows.h"
@@ -257,7 +257,7 @@ class WholeGameTest : public FrontEndTest {
 
   void NewSite() {
     u8 target = kNoneRegion;
-    for (u8 r : RegionMap->Neighbours(Home()))
+    for (u8 r : RegionMap->World().Neighbours(Home()))
       if (r != 0 && !RegionRevealedTo(r, plrPlayer.index)) target = r;
     ASSERT_NE(target, kNoneRegion);
     Select(target);
@@ -350,7 +350,7 @@ class WholeGameTest : public FrontEndTest {
     Click(TestCardHandWindow()->play);
     ASSERT_EQ(TestMapView()->pickMode, CardTarget::kRegion);
     u8 target = 0;
-    for (u8 r : RegionMap->Neighbours(Home()))
+    for (u8 r : RegionMap->World().Neighbours(Home()))
       if (r != 0 && Regions[r].staffQuality[0] != 151) target = r;
     ASSERT_NE(target, 0);
     i16 x = 0, y = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "netgame_support.h"
+#include "server/link_poll.h"
 #include "testing/seam_stand_ins.h"
 
 namespace {

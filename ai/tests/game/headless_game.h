@@ -18,13 +18,14 @@
 #include "../../../core/tests/game_fixture.h"
 #include "deck/card.h"
 #include "deck/services.h"
+#include "drawing/region_manager.h"
 #include "driver.h"
 #include "library/library.h"
-#include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "player/player.h"
 #include "save/core_save.h"
 #include "sprite/sprite_manager.h"
+#include "testing/deck_forwarder.h"
 #include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -154,38 +155,14 @@ inline std::string HandMismatch() {
 }
 
 // The deck's services, counting the cards each company plays.
-class CountingCards : public CardServices {
+class CountingCards : public DeckForwarder {
  public:
-  Card* GetCard(u32 id) override { return real().GetCard(id); }
-  u32 GetCardId(const Card* card) override { return real().GetCardId(card); }
-  const char* GetCardName(const Card* card) override { return real().GetCardName(card); }
-  CardValues* GetCardValues(u32 id) override { return real().GetCardValues(id); }
-  Card* DrawCard(u32 company) override { return real().DrawCard(company); }
-  Card* DrawEventCard() override { return real().DrawEventCard(); }
-  bool CanPlay(Card* card, u32 company, u32 a, u32 b) override {
-    return real().CanPlay(card, company, a, b);
-  }
   void Play(Card* card, u32 source, u32 beneficiary, u32 a, u32 b) override {
-    if (source < kCompanySlots) played[source].push_back(real().GetCardId(card));
-    real().Play(card, source, beneficiary, a, b);
-  }
-  void TriggerEvent(Card* card) override { real().TriggerEvent(card); }
-  void PayCost(Card* card, u32 company) override { real().PayCost(card, company); }
-  u32 TargetKind(const Card* card) override { return real().TargetKind(card); }
-  void TickEffects() override { real().TickEffects(); }
-  void ClearEffects() override { real().ClearEffects(); }
-  void SaveEffects(ByteWriter& w) override { real().SaveEffects(w); }
-  bool LoadEffects(ByteReader& r) override { return real().LoadEffects(r); }
-  bool EffectFits(u32 cardId, u32 a, u32 b) override { return real().EffectFits(cardId, a, b); }
-  double EffectDesireMultiplier(u32 cardId, u32 beneficiary, u32 a, u32 b, u32 region,
-                                u32 company) override {
-    return real().EffectDesireMultiplier(cardId, beneficiary, a, b, region, company);
+    if (source < kCompanySlots) played[source].push_back(deck().GetCardId(card));
+    DeckForwarder::Play(card, source, beneficiary, a, b);
   }
 
   std::vector<u32> played[kCompanySlots];  // card ids by source
-
- private:
-  static CardServices& real() { return DeckCardServices(); }
 };
 
 // A Game that starts no game of its own: it waits for a saved one (Load).

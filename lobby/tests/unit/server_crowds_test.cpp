@@ -29,6 +29,24 @@ bool Says(const std::vector<ServerMessage>& messages, std::string_view text) {
 
 class CrowdTest : public LobbyServerTest {
  protected:
+  // The host creates a game, the squatter names it at once and joins before
+  // the real joiner, and the host starts it.
+  bool SquatterJoinsFirstAndTheGameStarts(Unconnected& host, Unconnected& squatter,
+                                          Unconnected& joiner) {
+    host.Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
+    server_->Step(now_, 0);
+    u16 game = kNoId;
+    for (const ServerMessage& m : squatter.Take())
+      if (m.id == MSG_LOBBY_GAME_ADDED) game = m.games[0].id;
+    if (game == kNoId) return false;
+    squatter.Send(EncodeJoinGame(game));
+    server_->Step(now_, 0);
+    joiner.Send(EncodeJoinGame(game));
+    server_->Step(now_, 0);
+    host.Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
+    server_->Step(now_, 0);
+    return true;
+  }
   std::unique_ptr<Unconnected> LogIn(u32 address, const std::string& name) {
     auto u = std::make_unique<Unconnected>(*server_, address, now_);
     EXPECT_NE(u->handle(), 0u) << name;
@@ -116,19 +134,7 @@ TEST_F(CrowdTest, ASquatterWithTheJoinersLoginNameGetsNothingOfTheJoinersResult)
   auto squatter = LogIn(Attacker(2), "Nordwind AG");    // becomes "Nordwind AG (2)"
   EXPECT_TRUE(
       Says(squatter->Take(), "The name Nordwind AG is taken here; you are Nordwind AG (2)."));
-  host->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
-  server_->Step(now_, 0);
-  // The squatter names the new game at once, before the real joiner.
-  u16 game = kNoId;
-  for (const ServerMessage& m : squatter->Take())
-    if (m.id == MSG_LOBBY_GAME_ADDED) game = m.games[0].id;
-  ASSERT_NE(game, kNoId);
-  squatter->Send(EncodeJoinGame(game));
-  server_->Step(now_, 0);
-  joiner->Send(EncodeJoinGame(game));
-  server_->Step(now_, 0);
-  host->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
-  server_->Step(now_, 0);
+  ASSERT_TRUE(SquatterJoinsFirstAndTheGameStarts(*host, *squatter, *joiner));
   // The host's game names its joiner as the joiner named itself.
   host->Send(EncodeSubmitHighScore(HighScoreEntry::Make("Nordwind AG", 442752, 1, 3)));
   host->Send(EncodeSubmitHighScore(HighScoreEntry::Make("nordwind ag", 999999, 1, 3)));
@@ -157,18 +163,7 @@ TEST_F(CrowdTest, ASquatterThatLoggedInFirstGetsNothingOfTheNumberedJoinersResul
   ASSERT_EQ(told[1].id, MSG_LOBBY_USER_NAME_CHANGED);
   const std::string played = told[1].text;
   EXPECT_EQ(played, "Nordwind AG (2)");
-  host->Send(EncodeEmpty(MSG_LOBBY_CREATE_GAME));
-  server_->Step(now_, 0);
-  u16 game = kNoId;
-  for (const ServerMessage& m : squatter->Take())
-    if (m.id == MSG_LOBBY_GAME_ADDED) game = m.games[0].id;
-  ASSERT_NE(game, kNoId);
-  squatter->Send(EncodeJoinGame(game));
-  server_->Step(now_, 0);
-  joiner->Send(EncodeJoinGame(game));
-  server_->Step(now_, 0);
-  host->Send(EncodeEmpty(MSG_LOBBY_GAME_STARTED));
-  server_->Step(now_, 0);
+  ASSERT_TRUE(SquatterJoinsFirstAndTheGameStarts(*host, *squatter, *joiner));
   host->Send(EncodeSubmitHighScore(HighScoreEntry::Make(played, 442752, 1, 3)));
   server_->Step(now_, 0);
   EXPECT_EQ(server_->HighScores()[0].Name(), "Nordwind AG (2)");

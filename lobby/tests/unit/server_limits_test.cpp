@@ -91,6 +91,42 @@ TEST_F(LobbyServerTest, OneAddressHasAFewConnectionsAndConnectsAtABoundedRate) {
   EXPECT_FALSE(seventh->closed());
 }
 
+// Two hosts of one /24 (a household behind one router, or a stranger
+// changing the last number) share its connections; a host of the next /24
+// has its own. Counted by the whole address, the second host has its own too.
+TEST_F(LobbyServerTest, TwoHostsOfOneNetworkShareItsConnections) {
+  constexpr u32 kFirst = 0x7F140501, kSecond = 0x7F140502, kNextNet = 0x7F140601;
+  for (const u32 bits : {24u, 32u}) {
+    SCOPED_TRACE(bits);
+    ServerSettings s = Logged();
+    s.prefixBits = bits;
+    s.connectionsPerAddress = 3;
+    s.connects = {100, 1000};
+    Restart(s);
+    std::vector<std::unique_ptr<TestClient>> held;
+    for (u32 from : {kFirst, kFirst, kSecond}) {
+      held.push_back(std::make_unique<TestClient>(server_->Address(), 0, from));
+      ASSERT_TRUE(held.back()->connected());
+    }
+    ASSERT_TRUE(Pump({}, [&] { return server_->ConnectionCount() == 3; }));
+    auto second = std::make_unique<TestClient>(server_->Address(), 0, kSecond);
+    auto next = std::make_unique<TestClient>(server_->Address(), 0, kNextNet);
+    if (bits == 24) {
+      ASSERT_TRUE(Pump({second.get()}, [&] { return second->closed(); }));
+      EXPECT_EQ(second->ChatLines(),
+                (std::vector<std::string>{
+                    "There are too many connections from your address; close one first."}));
+      ASSERT_TRUE(Pump({}, [&] { return server_->ConnectionCount() == 4; }));
+    } else {
+      ASSERT_TRUE(Pump({}, [&] { return server_->ConnectionCount() == 5; }));
+      Settle(*server_, {second.get()}, now_);
+      EXPECT_FALSE(second->closed());
+    }
+    Settle(*server_, {next.get()}, now_);
+    EXPECT_FALSE(next->closed()) << "the next /24 has connections of its own";
+  }
+}
+
 TEST_F(LobbyServerTest, BroadcastingRequestsAreLimitedWarnedOnceThenTheFlooderIsDropped) {
   auto a = LoggedIn("Ace");
   auto b = LoggedIn("Bea");

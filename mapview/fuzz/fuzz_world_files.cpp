@@ -15,10 +15,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "drawing/region_manager.h"
 #include "field_mutator.h"
 #include "library/library.h"
 #include "library/library_format.h"
-#include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "newworld/new_world.h"
 #include "platform/path.h"
@@ -90,7 +90,7 @@ void RegionNames(const Files& files, u8 shape, std::span<const u8> bytes) {
   CopyName(ChosenWorldName, sizeof ChosenWorldName, "FUZZ");
   GraphMap map = GraphMap::Grid(1 + shape % 9, 1 + shape / 9 % 9);
   CoreWorldMap = &map;
-  RegionCount = map.RegionCount();
+  RegionCount = map.World().RegionCount();
   for (u32 s = 0; s < kCompanySlots; ++s)
     PlayerSlots[s].flags = s < 4 ? PlayerSlotFlag::kActive : PlayerSlotFlag::kClosed;
   if (LoadRegionFile() == kWorldBuilt) {

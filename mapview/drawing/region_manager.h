@@ -1,33 +1,24 @@
-// The map object of the chosen world: region adjacency, marker points and
-// marker words, and the drawing of the world map and the mini map.
+// The drawing of the chosen world's map: the world map and the mini map
+// from the map library's nine sprite books, the shade palettes of the
+// region fills, the water, the unit markers and their counts, and hit
+// testing. The map's data (regions, steps, marker points) is the Core's
+// WorldMap, which this object loads beside its books and hands the Core.
 //
-// Built from the map library "<world>.QMP": nine sprite books and five data
-// blocks. The library is outside input: every block is size-checked, the
-// neighbour lists must lie inside their block and name regions below 100,
-// and a world of more than 99 regions is refused. Any failure leaves a valid
-// object with no regions (RegionCount() 0) and cleared tables; the library's
-// blocks are withdrawn on every path.
-//
-// Data blocks (little-endian):
-//   "RegExists"     1..100 bytes, non-zero for each region index that exists
-//   "GridPack"      4000 bytes: u16 x[1000], u16 y[1000]; index region*10+slot
-//   "AdjacencyPack" 10812 bytes: u32 (unused), u32, u32, u32 start[100],
-//                   u32 count[100], u8 steps[100][100] (row = from)
-//   "Adjacency"     the neighbour lists, one region index per byte
-//   "NumOfRegions"  1 byte
+// Built from the map library "<world>.QMP": nine sprite books and the data
+// blocks of WorldMap. Any failure leaves a valid object with no regions
+// (World().RegionCount() 0) and cleared tables; the library's blocks are
+// withdrawn on every path.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <span>
-#include <vector>
 
 #include "base/types.h"
 #include "content/sprite_names.h"
+#include "drawing/map_layer.h"
 #include "font/font.h"
-#include "map/map_layer.h"
+#include "map/world_map.h"
 #include "platform/file.h"
-#include "sim/core_map.h"
 
 class Canvas;
 class DiskData;
@@ -43,13 +34,6 @@ constexpr u32 kMiniMapScale = 18;
 constexpr u32 kMapTileSize = 128;
 constexpr u32 kMapTileColumns = 28;
 constexpr u32 kMapTileRows = 18;
-constexpr u32 kMarkerSlots = 10;
-constexpr u32 kMapRegionSlots = 100;
-constexpr std::size_t kAdjacencyPackSize = 4 + 4 + 4 + 4 * 100 + 4 * 100 + 100 * 100;
-static_assert(kAdjacencyPackSize == 10812);
-constexpr std::size_t kGridPackSize = 2 * 2 * 1000;
-static_assert(kGridPackSize == 4000);
-constexpr u32 kMaxNeighbours = 12;  // direct neighbours of one region
 constexpr u32 kWaterFrames = 15;
 constexpr u32 kWaterTileSize = 64;
 
@@ -101,10 +85,7 @@ struct MapDrawInput {
   std::span<const MapTravelIcon> travel;
 };
 
-// Gives the bytes of a map data block by name; false when there is none.
-using MapBlockSource = std::function<bool(const char* name, std::vector<u8>* data)>;
-
-class RegionManager : public CoreMap {
+class RegionManager {
  public:
   // Loads "<worldName>.QMP"; never fails (a failed load leaves no regions).
   RegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library,
@@ -113,23 +94,15 @@ class RegionManager : public CoreMap {
   // books the library has registered, when it has them), checked as a file's.
   RegionManager(SpriteManager* sprites, MemManager* memory, Library* library,
                 const MapBlockSource& blocks);
-  ~RegionManager() override;
+  ~RegionManager();
   RegionManager(const RegionManager&) = delete;
   RegionManager& operator=(const RegionManager&) = delete;
 
-  // CoreMap
-  u8 RegionCount() const override { return regionCount; }
-  u8 Adjacency(u8 a, u8 b) const override;
-  std::span<const u8> Neighbours(u8 r) const override;
-  u32 RegionDistance(u16 a, u16 b, u32 divisor) const override;
+  // The map's data, as the Core reads it.
+  const WorldMap& World() const { return world; }
+  WorldMap* CoreView() { return &world; }
+  bool Loaded() const { return world.Loaded(); }
 
-  bool Loaded() const { return regionCount != 0; }
-  bool RegionExists(u32 r) const { return r < kMapRegionSlots && regionExists[r] != 0; }
-  u8 CountNeighbours(u8 r, u32 n) const;
-  u8 CountReachable(u8 r, u32 n) const;
-  static u8 RegionResearchWeeks(u8 d);
-
-  u32 GetMarkerPosition(u8 region, u8 slot, u16* x, u16* y) const;
   u32 GetUnitMarker(u8 region, u8 slot) const;
   void SetUnitMarker(u8 region, u8 slot, u32 word);
   void MaskUnitMarker(u8 region, u8 slot, u32 bits, u32 keep);
@@ -176,8 +149,9 @@ class RegionManager : public CoreMap {
   [[nodiscard]] bool LoadMapLib(const char* fileName);
   [[nodiscard]] bool LoadBooks();
   void ReleaseBooks();
-  [[nodiscard]] bool ReadDataBlocks(const MapBlockSource& blocks);
   void ClearTables();
+  // The boxes of the region pictures, for the Core's distances.
+  void TakeRegionBoxes();
   void BuildShadePalettes();
   void SetShade(u16 book, u8 colour);
   void RestoreGamePalette(u16 book);
@@ -186,6 +160,7 @@ class RegionManager : public CoreMap {
   // The land, its edges, the water and the shore of the map view.
   void DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256]);
   void DrawMiniMapRegions(Canvas* target, const u8 highlight[256]);
+  bool RegionExists(u32 r) const { return world.RegionExists(r); }
   // What the regions' pixels are drawn from, beside the place and the water.
   void AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
                   std::initializer_list<MapDataset> books) const;
@@ -194,17 +169,8 @@ class RegionManager : public CoreMap {
   SpriteManager* sprites;
   MemManager* memory;
   Library* library;
-  u8 regionCount = 0;
-  u8* adjacencyData = nullptr;
-  u32 adjacencySize = 0;
-  u32 packWord1 = 0, packWord2 = 0;
-  u32 neighbourListStart[100];
-  u32 neighbourCount[100];
-  u8 adjacency[100][100];
+  WorldMap world;
   u8 datasetBook[kMapDatasetCount];
-  u8 regionExists[100];
-  u16 markerX[1000];
-  u16 markerY[1000];
   u32 markerWord[1000];
   u16 selectedMask[100];
   Font countFont;
@@ -224,6 +190,10 @@ class RegionManager : public CoreMap {
 
 // The one map object of the current world (null when none).
 extern RegionManager* RegionMap;
+// Its data (null when there is none).
+inline const WorldMap* RegionMapWorld() {
+  return RegionMap ? &RegionMap->World() : nullptr;
+}
 
 // Shade palettes of the map drawing, built by every construction.
 constexpr u32 kShadePaletteCount = 58;
@@ -231,7 +201,7 @@ extern Palette* ColourShadePalettes[kShadePaletteCount];
 extern u32 ColourShadeIndex[256];
 
 // From now on CreateRegionMap replaces RegionMap with the chosen world's map
-// and hands it to the Core, and the Core's UninitializeCore deletes it. The
+// and hands its World() to the Core, and the Core's UninitializeCore deletes it. The
 // resources are the game's; not owned.
 void UseRegionManager(SpriteManager* sprites, MemManager* memory, DiskData* disk, Library* library);
 // Undoes UseRegionManager and deletes RegionMap (program end).

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "drawing/region_manager.h"
 #include "game_fixture.h"
 #include "game_technologies.h"
 #include "library/library.h"
-#include "map/region_manager.h"
 #include "market/text_lines.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
@@ -208,7 +208,7 @@ TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
     game.Start();
     ASSERT_EQ(CoreState, kCoreStateRunning);
     ASSERT_NE(RegionMap, nullptr);
-    EXPECT_EQ(CoreWorldMap, RegionMap);
+    EXPECT_EQ(CoreWorldMap, RegionMap->CoreView());
 
     // The chosen market's data arrived, at the Core and at the client.
     EXPECT_STREQ(Market->name, c.market);

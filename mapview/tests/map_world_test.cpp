@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "drawing/region_manager.h"
 #include "image/bitmap.h"
 #include "library/library.h"
-#include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "newworld/new_world.h"
 #include "platform/path.h"
@@ -50,21 +50,21 @@ class GeneratedWorld : public ::testing::Test {
 };
 
 TEST_F(GeneratedWorld, AdjacencyIsABreadthFirstSearchOverBorders) {
-  const u32 n = map->RegionCount();
+  const u32 n = map->World().RegionCount();
   ASSERT_GE(n, 40u);
   ASSERT_LE(n, 70u);
   for (u32 d = 0; d < kMapDatasetCount; ++d)
     EXPECT_NE(map->DatasetBook(static_cast<MapDataset>(d)), 255) << kMapDatasetNames[d];
   for (u32 a = 0; a < 100; ++a) {
     const bool aExists = a >= 1 && a <= n;
-    EXPECT_EQ(map->RegionExists(a), aExists) << a;
+    EXPECT_EQ(map->World().RegionExists(a), aExists) << a;
     for (u32 b = 0; b < 100; ++b) {
-      const u8 s = map->Adjacency(static_cast<u8>(a), static_cast<u8>(b));
+      const u8 s = map->World().Adjacency(static_cast<u8>(a), static_cast<u8>(b));
       if (!aExists || b == 0 || b > n) {
         EXPECT_GE(s, 100) << a << "," << b;
         continue;
       }
-      EXPECT_EQ(s, map->Adjacency(static_cast<u8>(b), static_cast<u8>(a)));
+      EXPECT_EQ(s, map->World().Adjacency(static_cast<u8>(b), static_cast<u8>(a)));
       if (a == b) {
         EXPECT_EQ(s, 0);
       }
@@ -73,13 +73,14 @@ TEST_F(GeneratedWorld, AdjacencyIsABreadthFirstSearchOverBorders) {
   }
   std::vector<u32> few;
   for (u32 r = 1; r <= n; ++r) {
-    std::span<const u8> list = map->Neighbours(static_cast<u8>(r));
+    std::span<const u8> list = map->World().Neighbours(static_cast<u8>(r));
     EXPECT_LE(list.size(), 12u) << r;
     if (list.size() < 2) few.push_back(r);
     std::set<u32> listed(list.begin(), list.end());
     EXPECT_EQ(listed.size(), list.size()) << r;
     for (u32 k = 1; k <= n; ++k)
-      EXPECT_EQ(listed.count(k) == 1, map->Adjacency(static_cast<u8>(r), static_cast<u8>(k)) == 1)
+      EXPECT_EQ(listed.count(k) == 1,
+                map->World().Adjacency(static_cast<u8>(r), static_cast<u8>(k)) == 1)
           << r << "," << k;
     // Steps from r agree with a search over the lists.
     std::vector<u32> steps(n + 1, 255);
@@ -88,19 +89,20 @@ TEST_F(GeneratedWorld, AdjacencyIsABreadthFirstSearchOverBorders) {
     while (!queue.empty()) {
       u32 q = queue.front();
       queue.pop_front();
-      for (u8 k : map->Neighbours(static_cast<u8>(q)))
+      for (u8 k : map->World().Neighbours(static_cast<u8>(q)))
         if (steps[k] == 255) steps[k] = steps[q] + 1, queue.push_back(k);
     }
     for (u32 k = 1; k <= n; ++k)
-      EXPECT_EQ(steps[k], map->Adjacency(static_cast<u8>(r), static_cast<u8>(k))) << r << "," << k;
+      EXPECT_EQ(steps[k], map->World().Adjacency(static_cast<u8>(r), static_cast<u8>(k)))
+          << r << "," << k;
   }
   EXPECT_TRUE(few.empty()) << "regions with fewer than two neighbours";
 }
 
 TEST_F(GeneratedWorld, IslandsHoldTheirPlayersAndTheCoreBuildsAWorld) {
   // Islands as the Core finds them.
-  CoreWorldMap = map.get();
-  RegionCount = map->RegionCount();
+  CoreWorldMap = map->CoreView();
+  RegionCount = map->World().RegionCount();
   Islands is = FindIslands();
   EXPECT_GE(is.count, 2u);
   EXPECT_LE(is.count, 3u);
@@ -130,14 +132,14 @@ TEST_F(GeneratedWorld, IslandsHoldTheirPlayersAndTheCoreBuildsAWorld) {
 
 TEST_F(GeneratedWorld, MarkersLieInsideTheirRegionsWithRoomForTheIcons) {
   const u8 book = map->DatasetBook(kMapRegions);
-  for (u32 r = 1; r <= map->RegionCount(); ++r) {
+  for (u32 r = 1; r <= map->World().RegionCount(); ++r) {
     struct Box {
       int x, y, w, h;
     };
     std::vector<Box> placed;
     for (u8 slot = 0; slot < 10; ++slot) {
       u16 x = 0, y = 0;
-      ASSERT_EQ(map->GetMarkerPosition(static_cast<u8>(r), slot, &x, &y), 0u) << r;
+      ASSERT_EQ(map->World().GetMarkerPosition(static_cast<u8>(r), slot, &x, &y), 0u) << r;
       const Box b{x, y, slot == 0 ? 64 : 32, 32};
       ASSERT_LT(b.x + b.w, static_cast<int>(kMapWidth));
       ASSERT_LT(b.y + b.h, static_cast<int>(kMapHeight));
@@ -179,7 +181,7 @@ TEST_F(GeneratedWorld, TilesNamesAndWater) {
   EXPECT_GT(waterTiles, 200u);
   EXPECT_GT(shoreTiles, 20u);
   // The mini map is the map at 1/18.
-  for (u32 r = 1; r <= map->RegionCount(); ++r) {
+  for (u32 r = 1; r <= map->World().RegionCount(); ++r) {
     w = h = 0;
     sprites.QuerySpriteInfo(map->DatasetBook(kMiniMapRegions), static_cast<u16>(r), &w, &h, &hx,
                             &hy);
@@ -192,7 +194,7 @@ TEST_F(GeneratedWorld, TilesNamesAndWater) {
   std::string text(std::istreambuf_iterator<char>(names), {});
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), map->RegionCount());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), map->World().RegionCount());
 
   BitmapPainter ocean;
   ASSERT_EQ(ocean.LoadFile("ocean.tga"), kOk);

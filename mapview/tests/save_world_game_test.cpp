@@ -9,9 +9,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "drawing/region_manager.h"
 #include "game_fixture.h"
 #include "library/library.h"
-#include "map/region_manager.h"
 #include "memory/debug_log.h"
 #include "memory/mem_manager.h"
 #include "newworld/new_world.h"
@@ -59,7 +59,7 @@ std::string Play(u32 seed, bool cut, u32* regions) {
   for (u8 slot = 2; slot <= 4; ++slot) game.Send(35, {slot, 0x40, 0, 0, 0});
   game.Start();
   std::ostringstream log;
-  if (CoreState != kCoreStateRunning || !RegionMap || CoreWorldMap != RegionMap)
+  if (CoreState != kCoreStateRunning || !RegionMap || CoreWorldMap != RegionMap->CoreView())
     return "the game did not start on the world's map\n";
   *regions = RegionCount;
   game.Send(60, {2, static_cast<u8>(kMaxGameSpeed)});
@@ -74,7 +74,7 @@ std::string Play(u32 seed, bool cut, u32* regions) {
       CoreSaveGame(w);
       const u32 built = mapsBuilt;
       if (CoreLoadGame(w.bytes()) != 0) return "the saved game did not load\n";
-      if (mapsBuilt != built + 1 || CoreWorldMap != RegionMap || !RegionMap->Loaded())
+      if (mapsBuilt != built + 1 || CoreWorldMap != RegionMap->CoreView() || !RegionMap->Loaded())
         return "the map was not rebuilt\n";
       log << "cut\n";
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "map/map_layer.h"
+#include "drawing/map_layer.h"
 
 namespace {
 

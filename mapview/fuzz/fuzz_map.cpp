@@ -7,8 +7,8 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "drawing/region_manager.h"
 #include "library/library.h"
-#include "map/region_manager.h"
 #include "map_blocks.h"
 #include "memory/mem_manager.h"
 #include "platform/path.h"
@@ -54,20 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       *out = it->second;
                       return true;
                     });
-  u32 sum = map.RegionCount();
-  const u8 count = map.RegionCount();
+  u32 sum = map.World().RegionCount();
+  const u8 count = map.World().RegionCount();
   for (u32 r = 0; r < 100; ++r) {
     const u8 region = static_cast<u8>(r);
-    for (u8 n : map.Neighbours(region)) sum += map.Adjacency(n, region);
-    sum += map.CountNeighbours(region, count);
-    sum += map.CountReachable(region, count);
-    sum += map.IsReachable(region, static_cast<u8>((r * 7) % 100)) ? 1 : 0;
-    sum += map.RegionDistance(static_cast<u16>(r), 1, 20);
-    sum += RegionManager::RegionResearchWeeks(map.Adjacency(1, region));
-    sum += map.RegionExists(r) ? 1 : 0;
+    for (u8 n : map.World().Neighbours(region)) sum += map.World().Adjacency(n, region);
+    sum += map.World().CountNeighbours(region, count);
+    sum += map.World().CountReachable(region, count);
+    sum += map.World().IsReachable(region, static_cast<u8>((r * 7) % 100)) ? 1 : 0;
+    sum += map.World().RegionDistance(static_cast<u16>(r), 1, 20);
+    sum += WorldMap::RegionResearchWeeks(map.World().Adjacency(1, region));
+    sum += map.World().RegionExists(r) ? 1 : 0;
     for (u8 slot = 0; slot < 10; ++slot) {
       u16 x = 0, y = 0;
-      sum += map.GetMarkerPosition(region, slot, &x, &y) + x + y;
+      sum += map.World().GetMarkerPosition(region, slot, &x, &y) + x + y;
       map.SetUnitMarker(region, slot, r * 10 + slot);
       map.MaskUnitMarker(region, slot, 0x100, 0xFF);
       sum += map.GetUnitMarker(region, slot);

@@ -70,7 +70,7 @@ TEST_F(MapTest, ManyLoadsLeaveNothingTracked) {
   const std::size_t library = tracked(LibraryMemory()), memory = tracked(scratch.memory);
   for (int i = 0; i < 50; ++i) {
     auto map = Load(f);
-    ASSERT_EQ(map->RegionCount(), 3);
+    ASSERT_EQ(map->World().RegionCount(), 3);
   }
   EXPECT_EQ(tracked(LibraryMemory()), library);
   EXPECT_EQ(tracked(scratch.memory), memory);
@@ -131,20 +131,20 @@ TEST_F(MapTest, TheNextMapOfTheSameFileTakesTheBooksAsTheyAre) {
 TEST_F(MapTest, LoadsTheLibraryAndWithdrawsItsBlocks) {
   MapFixture f;
   auto map = Load(f);
-  ASSERT_EQ(map->RegionCount(), 3);
+  ASSERT_EQ(map->World().RegionCount(), 3);
   EXPECT_TRUE(Logged("Map loaded successfully"));
   EXPECT_FALSE(Logged("ERROR *** MAP FAILED TO LOAD"));
   for (u32 d = 0; d < kMapDatasetCount; ++d)
     EXPECT_NE(map->DatasetBook(static_cast<MapDataset>(d)), 255) << kMapDatasetNames[d];
   EXPECT_EQ(scratch.library.FindLibrary("GridPack"), nullptr);
   EXPECT_EQ(scratch.library.FindLibrary("MapRegions"), nullptr);
-  EXPECT_EQ(map->Adjacency(1, 2), 1);
-  EXPECT_EQ(map->Adjacency(1, 3), 255);
-  ASSERT_EQ(map->Neighbours(1).size(), 1u);
-  EXPECT_EQ(map->Neighbours(1)[0], 2);
-  EXPECT_TRUE(map->Neighbours(3).empty());
-  EXPECT_EQ(map->Adjacency(100, 1), 255);
-  EXPECT_TRUE(map->Neighbours(200).empty());
+  EXPECT_EQ(map->World().Adjacency(1, 2), 1);
+  EXPECT_EQ(map->World().Adjacency(1, 3), 255);
+  ASSERT_EQ(map->World().Neighbours(1).size(), 1u);
+  EXPECT_EQ(map->World().Neighbours(1)[0], 2);
+  EXPECT_TRUE(map->World().Neighbours(3).empty());
+  EXPECT_EQ(map->World().Adjacency(100, 1), 255);
+  EXPECT_TRUE(map->World().Neighbours(200).empty());
 }
 
 // The near lists hold exactly the regions fewer than three steps away either
@@ -190,7 +190,7 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
   auto a = Load(oneWay, "OneWay");
   auto b = Load(refused, "Refused");
   for (const CoreMap* m :
-       {static_cast<const CoreMap*>(a.get()), static_cast<const CoreMap*>(b.get()),
+       {static_cast<const CoreMap*>(&a->World()), static_cast<const CoreMap*>(&b->World()),
         static_cast<const CoreMap*>(&grid)}) {
     ASSERT_TRUE(m->HasNearLists());
     for (u32 r = 0; r < 100; ++r) {
@@ -204,12 +204,12 @@ TEST_F(MapTest, NearListsMatchTheStepsBothWays) {
     EXPECT_TRUE(m->RegionsFrom(100).empty());
   }
   // 3 itself, 2 (one step to 3) and last 1 (7 from 3 but 2 to it).
-  ASSERT_EQ(listed(*a, 3).size(), 3u);
-  EXPECT_EQ(listed(*a, 3)[0][0], 3);
-  EXPECT_EQ(listed(*a, 3)[2], (std::array<u8, 3>{1, 7, 2}));
+  ASSERT_EQ(listed(a->World(), 3).size(), 3u);
+  EXPECT_EQ(listed(a->World(), 3)[0][0], 3);
+  EXPECT_EQ(listed(a->World(), 3)[2], (std::array<u8, 3>{1, 7, 2}));
   // From 3 only 3 itself: 2 is near only on its way to 3, 1 lies 7 steps away.
-  ASSERT_EQ(listedFrom(*a, 3).size(), 1u);
-  EXPECT_EQ(listedFrom(*a, 3)[0][0], 3);
+  ASSERT_EQ(listedFrom(a->World(), 3).size(), 1u);
+  EXPECT_EQ(listedFrom(a->World(), 3)[0][0], 3);
 }
 
 // Every way a map library can be refused: the map is left without regions,
@@ -280,9 +280,9 @@ TEST_F(MapTest, RefusedLibraries) {
     MapFixture f;
     c.spoil(f);
     auto map = Load(f);
-    EXPECT_EQ(map->RegionCount(), 0);
-    EXPECT_FALSE(map->RegionExists(1));
-    EXPECT_TRUE(map->Neighbours(1).empty());
+    EXPECT_EQ(map->World().RegionCount(), 0);
+    EXPECT_FALSE(map->World().RegionExists(1));
+    EXPECT_TRUE(map->World().Neighbours(1).empty());
     EXPECT_TRUE(Logged(c.text));
     EXPECT_TRUE(Logged("ERROR *** MAP FAILED TO LOAD"));
     EXPECT_TRUE(Logged("Map loaded successfully"));
@@ -291,14 +291,14 @@ TEST_F(MapTest, RefusedLibraries) {
     EXPECT_EQ(scratch.library.FindLibrary("MapShore"), nullptr);
     map.reset();
     // A good map loads after a refused one.
-    EXPECT_EQ(Load(MapFixture())->RegionCount(), 3);
+    EXPECT_EQ(Load(MapFixture())->World().RegionCount(), 3);
   }
 }
 
 TEST_F(MapTest, MissingFileAndMissingOptionalBooks) {
   auto none = std::make_unique<RegionManager>(&scratch.sprites, &scratch.memory, nullptr,
                                               &scratch.library, "Nowhere");
-  EXPECT_EQ(none->RegionCount(), 0);
+  EXPECT_EQ(none->World().RegionCount(), 0);
   EXPECT_TRUE(Logged("File Nowhere.QMP does not exist!!!"));
   EXPECT_TRUE(Logged("ERROR *** MAP FAILED TO LOAD"));
   u8 highlight[256] = {};
@@ -311,7 +311,7 @@ TEST_F(MapTest, MissingFileAndMissingOptionalBooks) {
   f.blocks.erase("MiniMapWater");
   logged.clear();
   auto map = Load(f);
-  EXPECT_EQ(map->RegionCount(), 3);
+  EXPECT_EQ(map->World().RegionCount(), 3);
   EXPECT_EQ(map->DatasetBook(kMapShore), 255);
   EXPECT_EQ(map->DatasetBook(kMiniMapWater), 255);
   EXPECT_NE(map->DatasetBook(kMapWater), 255);
@@ -325,20 +325,20 @@ TEST_F(MapTest, CountsWeeksAndDistances) {
   f.Pack();
   auto map = Load(f);
   // Region n itself is never counted.
-  EXPECT_EQ(map->CountNeighbours(1, 1), 0);
-  EXPECT_EQ(map->CountNeighbours(1, 3), 1);
-  EXPECT_EQ(map->CountNeighbours(2, 3), 1);
-  EXPECT_EQ(map->CountNeighbours(1, 2), 0);
-  EXPECT_EQ(map->CountReachable(1, 0), 0);
-  EXPECT_EQ(map->CountReachable(3, 3), 1);  // region 1 only
-  EXPECT_EQ(map->CountReachable(3, 4), 2);  // and itself
+  EXPECT_EQ(map->World().CountNeighbours(1, 1), 0);
+  EXPECT_EQ(map->World().CountNeighbours(1, 3), 1);
+  EXPECT_EQ(map->World().CountNeighbours(2, 3), 1);
+  EXPECT_EQ(map->World().CountNeighbours(1, 2), 0);
+  EXPECT_EQ(map->World().CountReachable(1, 0), 0);
+  EXPECT_EQ(map->World().CountReachable(3, 3), 1);  // region 1 only
+  EXPECT_EQ(map->World().CountReachable(3, 4), 2);  // and itself
   const u8 weeks[] = {1, 3, 5, 9, 10, 10};
-  for (u8 d = 1; d <= 6; ++d) EXPECT_EQ(RegionManager::RegionResearchWeeks(d), weeks[d - 1]);
-  EXPECT_EQ(RegionManager::RegionResearchWeeks(255), 10);
+  for (u8 d = 1; d <= 6; ++d) EXPECT_EQ(WorldMap::RegionResearchWeeks(d), weeks[d - 1]);
+  EXPECT_EQ(WorldMap::RegionResearchWeeks(255), 10);
   // Centres of the sprite boxes: (20, 10), (30, 10), (65, 5).
-  EXPECT_EQ(map->RegionDistance(1, 3, 1), 45u);
-  EXPECT_EQ(map->RegionDistance(1, 3, 20), 2u);
-  EXPECT_EQ(map->RegionDistance(2, 1, 1), 10u);
+  EXPECT_EQ(map->World().RegionDistance(1, 3, 1), 45u);
+  EXPECT_EQ(map->World().RegionDistance(1, 3, 20), 2u);
+  EXPECT_EQ(map->World().RegionDistance(2, 1, 1), 10u);
 }
 
 TEST_F(MapTest, MarkerPointsAndWords) {
@@ -347,10 +347,10 @@ TEST_F(MapTest, MarkerPointsAndWords) {
   f.Pack();
   auto map = Load(f);
   u16 x = 9, y = 9;
-  EXPECT_EQ(map->GetMarkerPosition(1, 0, &x, &y), 0u);
+  EXPECT_EQ(map->World().GetMarkerPosition(1, 0, &x, &y), 0u);
   EXPECT_EQ(x, 20);
   EXPECT_EQ(y, 2);
-  EXPECT_EQ(map->GetMarkerPosition(2, 4, &x, &y), 1u);
+  EXPECT_EQ(map->World().GetMarkerPosition(2, 4, &x, &y), 1u);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   map->SetUnitMarker(1, 0, 0x0F0F);
@@ -613,14 +613,17 @@ TEST_F(MapTest, BlocksHeldInMemoryMakeTheSameMapAsTheLibrary) {
     };
   };
   RegionManager fromMemory(&scratch.sprites, &scratch.memory, &scratch.library, source(f));
-  ASSERT_EQ(fromMemory.RegionCount(), fromFile->RegionCount());
+  ASSERT_EQ(fromMemory.World().RegionCount(), fromFile->World().RegionCount());
   for (u8 a = 0; a < 5; ++a) {
-    EXPECT_EQ(std::vector<u8>(fromMemory.Neighbours(a).begin(), fromMemory.Neighbours(a).end()),
-              std::vector<u8>(fromFile->Neighbours(a).begin(), fromFile->Neighbours(a).end()));
-    for (u8 b = 0; b < 5; ++b) EXPECT_EQ(fromMemory.Adjacency(a, b), fromFile->Adjacency(a, b));
+    EXPECT_EQ(std::vector<u8>(fromMemory.World().Neighbours(a).begin(),
+                              fromMemory.World().Neighbours(a).end()),
+              std::vector<u8>(fromFile->World().Neighbours(a).begin(),
+                              fromFile->World().Neighbours(a).end()));
+    for (u8 b = 0; b < 5; ++b)
+      EXPECT_EQ(fromMemory.World().Adjacency(a, b), fromFile->World().Adjacency(a, b));
     u16 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    EXPECT_EQ(fromMemory.GetMarkerPosition(a, 3, &x1, &y1),
-              fromFile->GetMarkerPosition(a, 3, &x2, &y2));
+    EXPECT_EQ(fromMemory.World().GetMarkerPosition(a, 3, &x1, &y1),
+              fromFile->World().GetMarkerPosition(a, 3, &x2, &y2));
     EXPECT_EQ(x1, x2);
     EXPECT_EQ(y1, y2);
   }
@@ -633,12 +636,12 @@ TEST_F(MapTest, BlocksHeldInMemoryMakeTheSameMapAsTheLibrary) {
   bad.count[2] = 9;
   bad.Pack();
   RegionManager refused(&scratch.sprites, &scratch.memory, &scratch.library, source(bad));
-  EXPECT_EQ(refused.RegionCount(), 0);
+  EXPECT_EQ(refused.World().RegionCount(), 0);
   EXPECT_TRUE(Logged("Error with reading Adjacency"));
   MapFixture missing;
   missing.blocks.erase("GridPack");
   RegionManager without(&scratch.sprites, &scratch.memory, &scratch.library, source(missing));
-  EXPECT_EQ(without.RegionCount(), 0);
+  EXPECT_EQ(without.World().RegionCount(), 0);
   EXPECT_EQ(scratch.library.UnregisterBlocks("Tiny.qmp", LibraryBlockTypeAll), kOk);
 }
 
@@ -710,7 +713,7 @@ TEST_F(MapTest, MarkersShowTheHighestCampaignMediumTheCountsAndTheCentres) {
   ASSERT_EQ(map->GetUnitMarker(1, 2), 3u);
   u8 highlight[256] = {};
   u16 mx = 0, my = 0;
-  map->GetMarkerPosition(1, 2, &mx, &my);
+  map->World().GetMarkerPosition(1, 2, &mx, &my);
   auto draw = [&] {
     Canvas c(260, 40, 1, kCanvasMemory | kCanvasDepth16);
     c.AssociatePalette(&game);
@@ -741,7 +744,7 @@ TEST_F(MapTest, MarkersShowTheHighestCampaignMediumTheCountsAndTheCentres) {
   EXPECT_EQ(pixel(p, mx + 8 + 91, my), 0x1234);
   // A centre shows the picture of its kind, the flagged one beside an office.
   u16 cx = 0, cy = 0;
-  map->GetMarkerPosition(1, 0, &cx, &cy);
+  map->World().GetMarkerPosition(1, 0, &cx, &cy);
   using namespace sprites::icons;
   const struct {
     u32 word;

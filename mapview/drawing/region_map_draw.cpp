@@ -5,7 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "content/sprite_names.h"
-#include "map/region_manager.h"
+#include "drawing/region_manager.h"
 #include "palette/palette.h"
 #include "sprite/sprite_display.h"
 #include "sprite/sprite_manager.h"
@@ -83,8 +83,8 @@ void RegionManager::RestoreGamePalette(u16 book) {
 void RegionManager::AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
                                std::initializer_list<MapDataset> books) const {
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
-    key->Add(regionExists[r]);
-    if (!regionExists[r]) continue;
+    key->Add(RegionExists(r));
+    if (!RegionExists(r)) continue;
     key->Add(FillColour(r));
     key->Add(static_cast<u8>(highlight[r] != 0));
   }
@@ -122,7 +122,7 @@ void RegionManager::DrawMapGround(Canvas* target, i16 scrollX, i16 scrollY,
   const u8 regions = datasetBook[kMapRegions];
   if (regions != kUnsetBook) {
     for (u32 r = 1; r < kMapRegionSlots; ++r) {
-      if (!regionExists[r]) continue;
+      if (!RegionExists(r)) continue;
       SetShade(regions, FillColour(r));
       sprites->PutSprite(static_cast<i16>(-scrollX), static_cast<i16>(-scrollY), regions,
                          static_cast<u16>(r), kHotSpotAdd, 0, nullptr);
@@ -173,7 +173,7 @@ void RegionManager::DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 h
   // The target's colour as the drawing of the edges leaves it.
   if (datasetBook[kMapRegions] != kUnsetBook)
     for (u32 r = kMapRegionSlots - 1; r >= 1; --r)
-      if (regionExists[r]) {
+      if (RegionExists(r)) {
         target->SetColor(highlight[r] ? kSelectedEdge : 0);
         break;
       }
@@ -209,13 +209,13 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
                               sprites::icons::FlagShape(blink), 0, 0, nullptr);
   };
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
-    if (!regionExists[r] || r >= input.regions.size()) continue;
+    if (!RegionExists(r) || r >= input.regions.size()) continue;
     const MapRegionView& view = input.regions[r];
     if (local > 7 || !(view.revealed & (1u << local))) continue;
     const u32 word = markerWord[r * 10];
     const u32 centres = (view.flags >> 24) & 0x1F;
-    i32 x = markerX[r * 10] - scrollX;
-    i32 y = markerY[r * 10] - scrollY;
+    i32 x = world.MarkerX(r, 0) - scrollX;
+    i32 y = world.MarkerY(r, 0) - scrollY;
     if ((word || centres) && x < viewW && y < viewH && x + 63 >= 0 && y + 31 >= 0) {
       bool flagged = false;
       for (u32 i = 0; i < 7; ++i)
@@ -250,8 +250,8 @@ void RegionManager::DrawMarkers(i16 scrollX, i16 scrollY, i32 viewW, i32 viewH,
     for (u32 s = 1; s < 10; ++s) {
       const u32 w = markerWord[r * 10 + s];
       if (!w) continue;
-      x = markerX[r * 10 + s] - scrollX;
-      y = markerY[r * 10 + s] - scrollY;
+      x = world.MarkerX(r, s) - scrollX;
+      y = world.MarkerY(r, s) - scrollY;
       const bool selected = selectedMask[r] & (1u << s);
       if (s == 1) {
         const u32 colourIndex = input.slotColour && local < 8 ? input.slotColour[local] : 0;
@@ -316,7 +316,7 @@ void RegionManager::DrawMiniMapRegions(Canvas* target, const u8 highlight[256]) 
   Canvas* previous = sprites->SetCanvas(target);
   const u8 edges[2] = {datasetBook[kMiniMapHighlights], datasetBook[kMiniMapShadows]};
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
-    if (!regionExists[r]) continue;
+    if (!RegionExists(r)) continue;
     const u8 colour = FillColour(r);
     SetShade(regions, colour);
     for (u8 e : edges)
@@ -344,7 +344,7 @@ void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
   AddLookKey(&key, target, highlight, {kMiniMapRegions, kMiniMapHighlights, kMiniMapShadows});
   miniLayer.Show(target, key, place, [&](Canvas* c) { DrawMiniMapRegions(c, highlight); });
   for (u32 r = 1; r < kMapRegionSlots; ++r)
-    if (regionExists[r]) {
+    if (RegionExists(r)) {
       target->SetColor(kSelectedEdge);
       break;
     }
@@ -362,14 +362,14 @@ u32 RegionManager::HitTest(i16 scrollX, i16 scrollY, i16 x, i16 y, u8* region, u
   u32 markerSlot = 0;
   const u8 book = datasetBook[kMapRegions];
   for (u32 r = 1; r < kMapRegionSlots && book != kUnsetBook && sprites; ++r) {
-    if (!regionExists[r]) continue;
+    if (!RegionExists(r)) continue;
     u16 w = 0, h = 0;
     i16 hx = 0, hy = 0;
     sprites->QuerySpriteInfo(book, static_cast<u16>(r), &w, &h, &hx, &hy);
     if (mx < hx || my < hy || mx >= hx + w || my >= hy + h) continue;
     if (sprites->HitTest(mx - hx, my - hy, book, static_cast<u16>(r), 0) == 1)
       found = static_cast<u8>(r);
-    const i32 ox = markerX[r * 10], oy = markerY[r * 10];
+    const i32 ox = world.MarkerX(r, 0), oy = world.MarkerY(r, 0);
     if ((markerWord[r * 10] & MarkerBit::kOwnOffice) && mx >= ox && mx < ox + 64 && my >= oy &&
         my < oy + 32) {
       marker = true;
@@ -378,7 +378,7 @@ u32 RegionManager::HitTest(i16 scrollX, i16 scrollY, i16 x, i16 y, u8* region, u
     }
     for (u32 s = 1; s < 10; ++s) {
       if (!markerWord[r * 10 + s]) continue;
-      const i32 sx = markerX[r * 10 + s], sy = markerY[r * 10 + s];
+      const i32 sx = world.MarkerX(r, s), sy = world.MarkerY(r, s);
       if (mx < sx || mx >= sx + 32 || my < sy || my >= sy + 32) continue;
       marker = true;
       markerRegion = static_cast<u8>(r);

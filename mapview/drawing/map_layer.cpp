@@ -1,4 +1,4 @@
-#include "map/map_layer.h"
+#include "drawing/map_layer.h"
 
 #include <algorithm>
 #include <cstring>

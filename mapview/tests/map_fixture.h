@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "drawing/region_manager.h"
 #include "library/library.h"
 #include "library/library_format.h"
-#include "map/region_manager.h"
 #include "memory/mem_manager.h"
 #include "palette/palette.h"
 #include "platform/path.h"

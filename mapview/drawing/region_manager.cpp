@@ -1,4 +1,4 @@
-#include "map/region_manager.h"
+#include "drawing/region_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -108,7 +108,11 @@ void RegionManager::KeepBooks() const {
 
 RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySystem,
                              DiskData* /*disk*/, Library* lib, const char* worldName)
-    : sprites(spriteManager), memory(memorySystem), library(lib), countFont(spriteManager) {
+    : sprites(spriteManager),
+      memory(memorySystem),
+      library(lib),
+      world(memorySystem),
+      countFont(spriteManager) {
   std::string file = std::string(worldName ? worldName : "") + ".QMP";
   Log("In Region Manager constructor");
   Log("Loading map library");
@@ -117,7 +121,7 @@ RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySys
     ClearTables();
     Log("ERROR *** MAP FAILED TO LOAD");
   }
-  BuildNearLists();
+  world.Finish();
   Log("Map loaded successfully");
   BuildShadePalettes();
   waterFrame = 0;
@@ -125,15 +129,20 @@ RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySys
 
 RegionManager::RegionManager(SpriteManager* spriteManager, MemManager* memorySystem, Library* lib,
                              const MapBlockSource& blocks)
-    : sprites(spriteManager), memory(memorySystem), library(lib), countFont(spriteManager) {
+    : sprites(spriteManager),
+      memory(memorySystem),
+      library(lib),
+      world(memorySystem),
+      countFont(spriteManager) {
   InitTables();
-  bool ok = sprites && library && memory && LoadBooks() && ReadDataBlocks(blocks);
+  bool ok = sprites && library && memory && LoadBooks() && world.Read(blocks);
+  if (ok) TakeRegionBoxes();
   if (!ok) {
     ReleaseBooks();
     ClearTables();
     Log("ERROR *** MAP FAILED TO LOAD");
   }
-  BuildNearLists();
+  world.Finish();
   BuildShadePalettes();
   waterFrame = 0;
 }
@@ -153,24 +162,24 @@ void RegionManager::InitTables() {
 }
 
 RegionManager::~RegionManager() {
-  if (adjacencyData && memory) memory->Free(&adjacencyData);
   // Every book this map took, the optional ones too.
   ReleaseBooks();
   delete waterTile;
 }
 
 void RegionManager::ClearTables() {
-  if (adjacencyData && memory) memory->Free(&adjacencyData);
-  adjacencyData = nullptr;
-  adjacencySize = 0;
-  regionCount = 0;
-  packWord1 = packWord2 = 0;
-  std::memset(neighbourListStart, 0, sizeof neighbourListStart);
-  std::memset(neighbourCount, 0, sizeof neighbourCount);
-  std::memset(adjacency, 0, sizeof adjacency);
-  std::memset(regionExists, 0, sizeof regionExists);
-  std::memset(markerX, 0, sizeof markerX);
-  std::memset(markerY, 0, sizeof markerY);
+  world.Clear();
+}
+
+void RegionManager::TakeRegionBoxes() {
+  const u8 book = datasetBook[kMapRegions];
+  if (!sprites || book == kUnsetBook) return;
+  RegionBox boxes[kMapRegionSlots];
+  for (u32 r = 0; r < kMapRegionSlots; ++r) {
+    RegionBox& b = boxes[r];
+    sprites->QuerySpriteInfo(book, static_cast<u16>(r), &b.width, &b.height, &b.x, &b.y);
+  }
+  world.SetRegionBoxes(boxes);
 }
 
 bool RegionManager::LoadMapLib(const char* fileName) {
@@ -201,7 +210,7 @@ bool RegionManager::LoadMapLib(const char* fileName) {
   // The books kept from the last map of this file are this map's now.
   if (same) ReleaseKeptMapBooks();
   if (ok) {
-    ok = ReadDataBlocks([this](const char* name, std::vector<u8>* out) {
+    ok = world.Read([this](const char* name, std::vector<u8>* out) {
       u8* data = nullptr;
       u32 size = 0;
       if (library->RequestLibrary(name, &data, &size) != kOk) return false;
@@ -212,6 +221,7 @@ bool RegionManager::LoadMapLib(const char* fileName) {
       return true;
     });
   }
+  if (ok) TakeRegionBoxes();
   // Withdrawn on every path, so a failed map leaves nothing registered that
   // could shadow the next world's blocks.
   if (library->UnregisterBlocks(fileName, LibraryBlockTypeAll) != kOk && ok) {
@@ -252,94 +262,6 @@ void RegionManager::ReleaseBooks() {
     if (sprites) (void)sprites->ReleaseBook(kMapDatasetNames[d]);
     datasetBook[d] = kUnsetBook;
   }
-}
-
-bool RegionManager::ReadDataBlocks(const MapBlockSource& blocks) {
-  std::vector<u8> block;
-  const u8* data = nullptr;
-  u32 size = 0;
-  auto request = [&](const char* name) {
-    block.clear();
-    bool found = blocks(name, &block) && block.size() <= 0xFFFFFFFFu;
-    data = block.data();
-    size = static_cast<u32>(block.size());
-    return found;
-  };
-  auto fail = [&](const char* text) {
-    Log(text);
-    return false;
-  };
-
-  if (!request("RegExists") || size == 0 || size > 100)
-    return fail("Error with reading Region Exists");
-  std::memset(regionExists, 0, sizeof regionExists);
-  std::memcpy(regionExists, data, size);
-
-  if (!request("GridPack") || size != kGridPackSize) return fail("Error with reading Grid Pack");
-  {
-    ByteReader r(data, size);
-    for (u16& x : markerX) x = r.U16();
-    for (u16& y : markerY) y = r.U16();
-  }
-
-  if (!request("AdjacencyPack") || size != kAdjacencyPackSize)
-    return fail("Error with reading Adjacency Pack");
-  {
-    ByteReader r(data, size);
-    r.U32();  // the pointer word of the stored record
-    packWord1 = r.U32();
-    packWord2 = r.U32();
-    for (u32& s : neighbourListStart) s = r.U32();
-    for (u32& c : neighbourCount) c = r.U32();
-    r.Bytes(adjacency, sizeof adjacency);
-  }
-
-  if (!request("Adjacency")) return fail("Error with reading Adjacency");
-  if (adjacencyData) memory->Free(&adjacencyData);
-  adjacencySize = 0;
-  if (size > 0) {
-    if (memory->Allocate(&adjacencyData, size) != kOk || !adjacencyData) {
-      adjacencyData = nullptr;
-      return fail("Memory allocation error in LoadMapLib");
-    }
-    std::memcpy(adjacencyData, data, size);
-    adjacencySize = size;
-  }
-
-  if (!request("NumOfRegions") || size != 1) return fail("Error with reading Number of Regions");
-  u8 count = data[0];
-  if (count > kMaxRegions) {
-    Log("Error with reading Number of Regions");
-    return false;
-  }
-  // Every neighbour list must lie inside its block and name real indexes;
-  // the Core walks them without further checks.
-  for (u32 r = 0; r < 100; ++r) {
-    u64 end = static_cast<u64>(neighbourListStart[r]) + neighbourCount[r];
-    if (neighbourCount[r] != 0 && end > adjacencySize) {
-      Log("Error with reading Adjacency");
-      return false;
-    }
-    for (u32 i = 0; i < neighbourCount[r]; ++i)
-      if (adjacencyData[neighbourListStart[r] + i] >= 100) {
-        Log("Error with reading Adjacency");
-        return false;
-      }
-  }
-  // A world has at most 12 neighbours a region; one with more is refused
-  // now, while it loads, rather than during play.
-  for (u32 r = 1; r <= count; ++r) {
-    u32 neighbours = 0;
-    for (u32 s = 1; s <= count; ++s)
-      if (s != r && adjacency[r][s] == 1) ++neighbours;
-    if (neighbours > kMaxNeighbours) {
-      Log(FormatDebugText("Error with reading Adjacency: region %u has %u neighbours, at most %u",
-                          r, neighbours, kMaxNeighbours));
-      return false;
-    }
-  }
-  regionCount = count;
-  return true;
 }
 
 void RegionManager::BuildShadePalettes() {
@@ -383,68 +305,6 @@ void RegionManager::BuildShadePalettes() {
     }
     p->Convert(kPaletteDisplay);
   }
-}
-
-u8 RegionManager::Adjacency(u8 a, u8 b) const {
-  if (a >= 100 || b >= 100) return 255;
-  return adjacency[a][b];
-}
-
-std::span<const u8> RegionManager::Neighbours(u8 r) const {
-  if (r >= 100 || !adjacencyData || neighbourCount[r] == 0) return {};
-  return {adjacencyData + neighbourListStart[r], neighbourCount[r]};
-}
-
-u8 RegionManager::CountNeighbours(u8 r, u32 n) const {
-  if (n < 2) return 0;
-  u32 count = 0;
-  for (u32 k = 1; k < n && k < 100; ++k)
-    if (Adjacency(static_cast<u8>(k), r) == 1) ++count;
-  return static_cast<u8>(count);
-}
-
-u8 RegionManager::CountReachable(u8 r, u32 n) const {
-  if (n < 2) return 0;
-  u32 count = 0;
-  for (u32 k = 1; k < n && k < 100; ++k)
-    if (IsReachable(r, static_cast<u8>(k))) ++count;
-  return static_cast<u8>(count);
-}
-
-u32 RegionManager::RegionDistance(u16 a, u16 b, u32 divisor) const {
-  if (a >= 100 || b >= 100 || divisor == 0 || !sprites) return 0;
-  u8 book = datasetBook[kMapRegions];
-  if (book == kUnsetBook) return 0;
-  auto centre = [&](u16 r, i32* cx, i32* cy) {
-    u16 w = 0, h = 0;
-    i16 hx = 0, hy = 0;
-    sprites->QuerySpriteInfo(book, r, &w, &h, &hx, &hy);
-    *cx = hx + w / 2;
-    *cy = hy + h / 2;
-  };
-  i32 ax, ay, bx, by;
-  centre(a, &ax, &ay);
-  centre(b, &bx, &by);
-  i32 dx = std::abs(ax - bx), dy = std::abs(ay - by);
-  return static_cast<u32>(std::max(dx, dy)) / divisor;
-}
-
-u8 RegionManager::RegionResearchWeeks(u8 d) {
-  float weeks = static_cast<float>(d) * static_cast<float>(d) * 0.5f + 1.0f;
-  if (weeks >= 10.0f) return 10;
-  return static_cast<u8>(weeks);
-}
-
-u32 RegionManager::GetMarkerPosition(u8 region, u8 slot, u16* x, u16* y) const {
-  u32 i = static_cast<u32>(region) * 10 + slot;
-  if (region >= 100 || slot >= 10 || markerX[i] == 0 || markerY[i] == 0) {
-    *x = 0;
-    *y = 0;
-    return 1;
-  }
-  *x = markerX[i];
-  *y = markerY[i];
-  return 0;
 }
 
 u32 RegionManager::GetUnitMarker(u8 region, u8 slot) const {
@@ -523,7 +383,7 @@ CoreMap* MakeRegionManager(const char* worldName) {
   delete RegionMap;
   RegionMap = new (std::nothrow) RegionManager(resources.sprites, resources.memory, resources.disk,
                                                resources.library, worldName);
-  return RegionMap;
+  return RegionMap ? RegionMap->CoreView() : nullptr;
 }
 
 void ReleaseMadeMap() {
@@ -553,7 +413,7 @@ void StopRegionManager() {
 }
 
 void DeleteRegionMap() {
-  if (CoreWorldMap == RegionMap) CoreWorldMap = nullptr;
+  if (RegionMap && CoreWorldMap == RegionMap->CoreView()) CoreWorldMap = nullptr;
   delete RegionMap;
   RegionMap = nullptr;
 }

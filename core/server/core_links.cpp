@@ -10,11 +10,11 @@ std::unique_ptr<u8[]> receiveScratch;
 }  // namespace
 
 CoreServerState CoreServer;
-NetLink* (&CoreLinks)[kCompanySlots] = CoreServer.CoreLinks;
-NetLink* (&ComputerLinks)[kCompanySlots] = CoreServer.ComputerLinks;
-PlayerSlot (&PlayerSlots)[kCompanySlots] = CoreServer.PlayerSlots;
-u32& Funding = CoreServer.Funding;
-u32& CoreState = CoreServer.CoreState;
+NetLink* (&CoreLinks)[kCompanySlots] = CoreServer.start.CoreLinks;
+NetLink* (&ComputerLinks)[kCompanySlots] = CoreServer.start.ComputerLinks;
+PlayerSlot (&PlayerSlots)[kCompanySlots] = CoreServer.start.PlayerSlots;
+u32& Funding = CoreServer.start.Funding;
+u32& CoreState = CoreServer.start.CoreState;
 u32& ServerActive = CoreServer.ServerActive;
 u8 (&WorldAvailability)[kFileListEntries] = CoreServer.WorldAvailability;
 u8 (&MarketAvailability)[kFileListEntries] = CoreServer.MarketAvailability;
@@ -23,7 +23,10 @@ u8 (&CommonMarket)[kFileListEntries] = CoreServer.CommonMarket;
 char (&ChosenWorldName)[kWorldNameSize] = CoreServer.ChosenWorldName;
 char (&ChosenMarketName)[kMarketNameSize] = CoreServer.ChosenMarketName;
 u16& LobbyGameNumber = CoreServer.LobbyGameNumber;
-bool (&ClientVersionReported)[kCompanySlots] = CoreServer.ClientVersionReported;
+bool (&ClientVersionReported)[kCompanySlots] = CoreServer.start.ClientVersionReported;
+u32 (&FailedLinks)[kCompanySlots] = CoreServer.start.FailedLinks;
+u16& Difficulty = CoreServer.start.Difficulty;
+u16& StartDifficulty = CoreServer.start.StartDifficulty;
 
 void CloseLink(u16 slot) {
   if (slot >= kCompanySlots || !CoreLinks[slot]) return;
@@ -48,4 +51,8 @@ void FreeReceiveScratch() {
 
 void ResetCoreServer() {
   CoreServer = CoreServerState{};
+}
+
+void ResetCoreSetupStart() {
+  CoreServer.start = CoreSetupStart{};
 }

@@ -18,32 +18,45 @@ constexpr u32 kMarketNameWireSize = 16;
 constexpr u32 kReceiveScratchSize = 16384;
 constexpr u32 kDefaultFunding = 5000000;
 
-// The links, the slots and the setup's choices as a fresh process has them:
-// no Core running, no links, empty slots. StartServer sets what a setup
-// begins with; ResetCoreServer is the tests' (the links are the link
-// layer's, closed by ShutdownServer, and only forgotten here).
-struct CoreServerState {
+// What StartServer puts back before a setup: no links, empty slots (their
+// first byte too), no failed links, the default funding and difficulty.
+struct CoreSetupStart {
   NetLink* CoreLinks[kCompanySlots] = {};      // the Core's end of each slot's link
   NetLink* ComputerLinks[kCompanySlots] = {};  // the computer players' ends
   PlayerSlot PlayerSlots[kCompanySlots];
-  u32 Funding = kDefaultFunding;  // starting cash in dollars
+  // Whether the slot's link has reported its version; one report a link.
+  bool ClientVersionReported[kCompanySlots] = {};
+  u32 FailedLinks[kCompanySlots] = {};  // set by the link layer
+  u32 Funding = kDefaultFunding;        // starting cash in dollars
   u32 CoreState = kCoreStateSetup;
+  u16 Difficulty = 0;
+  u16 StartDifficulty = 0;
+
+  bool operator==(const CoreSetupStart&) const = default;
+};
+
+// The links, the slots and the setup's choices as a fresh process has them:
+// no Core running. ResetCoreServer is the tests' (the links are the link
+// layer's, closed by ShutdownServer, and only forgotten here).
+struct CoreServerState {
+  CoreSetupStart start;
   u32 ServerActive = 0;  // 1 while this process runs a Core
   u8 WorldAvailability[kFileListEntries] = {};
   u8 MarketAvailability[kFileListEntries] = {};
   u8 CommonWorld[kFileListEntries] = {};
   u8 CommonMarket[kFileListEntries] = {};
+  // Set by the setup window or a joiner's setup before StartServer.
   char ChosenWorldName[kWorldNameSize] = {};
   char ChosenMarketName[kMarketNameSize] = {};
   // A lobby game number named on the command line, 0 for none.
   u16 LobbyGameNumber = 0;
-  // Whether the slot's link has reported its version; one report a link.
-  bool ClientVersionReported[kCompanySlots] = {};
 
   bool operator==(const CoreServerState&) const = default;
 };
 extern CoreServerState CoreServer;
 void ResetCoreServer();
+// CoreServer.start as a setup begins (StartServer's, so the tests' too).
+void ResetCoreSetupStart();
 
 extern NetLink* (&CoreLinks)[kCompanySlots];
 extern NetLink* (&ComputerLinks)[kCompanySlots];

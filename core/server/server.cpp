@@ -56,16 +56,10 @@ void LinkComputerPlayer(u32 slot) {
 }
 
 u32 StartServer(NetLink* clientLink, u16) {
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    FailedLinks[slot] = 0;
-    ClearPlayerSlot(&PlayerSlots[slot]);
-    ComputerLinks[slot] = nullptr;
-    ComputerPlayers[slot] = nullptr;
-    CoreLinks[slot] = nullptr;
-    ClientVersionReported[slot] = false;
-  }
+  ResetCoreSetupStart();
+  for (Player*& p : ComputerPlayers) p = nullptr;
   ResetJoinGuards();
-  Funding = kDefaultFunding;
+  ResetRequestPacing();
   PlayerSlot& host = PlayerSlots[0];
   CopyName(host.companyName, kNameSize, "Vazuzizu Dav.");
   host.specialisation = 0;
@@ -75,9 +69,6 @@ u32 StartServer(NetLink* clientLink, u16) {
   if (GameMode == GameModeKind::kSinglePlayer)
     for (u32 slot = 5; slot < kCompanySlots; ++slot)
       PlayerSlots[slot].flags = PlayerSlotFlag::kClosed;
-  Difficulty = 0;
-  StartDifficulty = 0;
-  CoreState = kCoreStateSetup;
   NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
   CoreLinks[0] = core;
   if (core) {

@@ -236,6 +236,7 @@ void ResetJoinGuards() {
 void ResetCoreSetup() {
   CoreSetup = CoreSetupState{};
   ResetJoinGuards();
+  ResetStartGameEvent();
 }
 
 bool SlotJoining(u32 slot) {

@@ -13,7 +13,7 @@ constexpr u32 kHostWorldNameSize = 10;
 constexpr u32 kHostMarketNameSize = 20;
 // The host's world and market lists; an entry's 1-based position is its key.
 // An empty name is no entry. Empty in a fresh process; ResetCoreSetup
-// empties them and the join guards for the tests.
+// empties them, the join guards and the start event for the tests.
 struct CoreSetupState {
   char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
   char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};

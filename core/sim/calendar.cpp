@@ -13,9 +13,6 @@ u8& WinnerSlot = CoreCalendar.WinnerSlot;
 u8& LastPlayerCheck = CoreCalendar.LastPlayerCheck;
 
 u32 CorePaused = 0;
-u16 Difficulty = 0;
-u16 StartDifficulty = 0;
-u32 FailedLinks[kCompanySlots] = {};
 
 const u32 kWeekMilliseconds[8] = {14000, 10000, 6000, 4000, 2000, 1000, 500, 0};
 const u32 kSpeedChangeMilliseconds[7] = {16000, 12000, 8000, 4000, 2000, 1000, 500};

@@ -27,9 +27,10 @@ struct GameCalendarData {
   bool operator==(const GameCalendarData&) const = default;
 };
 extern u32 CorePaused;  // while set the calendar stands still
-extern u16 Difficulty;
-extern u16 StartDifficulty;
-extern u32 FailedLinks[kCompanySlots];  // set by the link layer
+// In CoreServer.start (server/core_links.h), which a setup starts from.
+extern u16& Difficulty;
+extern u16& StartDifficulty;
+extern u32 (&FailedLinks)[kCompanySlots];  // set by the link layer
 
 constexpr u16 kDefaultGameSpeed = 3;
 

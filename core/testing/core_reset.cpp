@@ -3,6 +3,7 @@
 #include "market/market.h"
 #include "messages/core_records.h"
 #include "player/player_hooks.h"
+#include "requests/requests.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/core_links.h"
@@ -17,12 +18,11 @@ void ResetCoreStateForTests() {
   ResetCoreWorld();
   FreeRegions();
   ResetCoreServer();
+  ResetRequestPacing();
   ResetCoreSetup();
   ResetCoreMarket();
   ResetGameCalendar();
   CorePaused = 0;
-  Difficulty = StartDifficulty = 0;
-  for (u32& f : FailedLinks) f = 0;
   for (PlayerResults& r : Results) r = PlayerResults{};
   CoreWorldMap = nullptr;
 }
@@ -34,6 +34,7 @@ void ResetCoreForTests() {
   CoreFrameWords = FrameWords{};
   ResetAutoSave();
   ResetMirrorCountdowns();
+  SetCoreRequestHandler(nullptr);
   RegisterClientServices(nullptr);
   RegisterFrontEndServices(nullptr);
   InstallCoreStandIns();

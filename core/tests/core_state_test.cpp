@@ -5,9 +5,12 @@
 
 #include <cstring>
 
+#include "game_fixture.h"
 #include "market/market.h"
 #include "messages/core_records.h"
+#include "server/core_end.h"
 #include "server/core_links.h"
+#include "server/server.h"
 #include "setup/setup.h"
 #include "sim/calendar.h"
 #include "sim/core_map.h"
@@ -50,6 +53,29 @@ TEST(CoreState, WhatATestLeavesIsGoneAfterTheReset) {
   EXPECT_EQ(FailedLinks[5], 0u);
   EXPECT_EQ(Results[1].finalScore, 0u);
   EXPECT_EQ(CoreWorldMap, nullptr);
+}
+
+// A second setup in one process starts as the first did: what a game left
+// in the slots (their first byte too), the failed links, the difficulty, the
+// funding and the version reports is gone.
+TEST(CoreState, ASecondSetupStartsAsTheFirst) {
+  ResetCoreForTests();
+  CoreGame game(GraphMap::Chain(2), 1);
+  CoreSetupStart first = CoreServer.start;
+  ShutdownServer(0);
+  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+    PlayerSlots[slot].lead = 7;
+    PlayerSlots[slot].flags = PlayerSlotFlag::kReady;
+    FailedLinks[slot] = 1;
+    ClientVersionReported[slot] = true;
+  }
+  Difficulty = StartDifficulty = 2;
+  Funding = 1;
+  CoreState = kCoreStateRunning;
+
+  StartServer(game.clientLink());
+  first.CoreLinks[0] = CoreLinks[0];
+  EXPECT_TRUE(CoreServer.start == first);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ char (&ChosenWorldName)[kWorldNameSize] = CoreServer.ChosenWorldName;
 char (&ChosenMarketName)[kMarketNameSize] = CoreServer.ChosenMarketName;
 u16& LobbyGameNumber = CoreServer.LobbyGameNumber;
 bool (&ClientVersionReported)[kCompanySlots] = CoreServer.start.ClientVersionReported;
+u8 (&ClientVersions)[kCompanySlots] = CoreServer.start.ClientVersions;
 u32 (&FailedLinks)[kCompanySlots] = CoreServer.start.FailedLinks;
 u16& Difficulty = CoreServer.start.Difficulty;
 u16& StartDifficulty = CoreServer.start.StartDifficulty;

@@ -19,15 +19,17 @@ constexpr u32 kReceiveScratchSize = 16384;
 constexpr u32 kDefaultFunding = 5000000;
 
 // What StartServer puts back before a setup: no links, empty slots (their
-// first byte too), no failed links, the default funding and difficulty.
+// first byte too), no versions, no failed links, the default funding and
+// difficulty.
 struct CoreSetupStart {
   NetLink* CoreLinks[kCompanySlots] = {};      // the Core's end of each slot's link
   NetLink* ComputerLinks[kCompanySlots] = {};  // the computer players' ends
   PlayerSlot PlayerSlots[kCompanySlots];
   // Whether the slot's link has reported its version; one report a link.
   bool ClientVersionReported[kCompanySlots] = {};
-  u32 FailedLinks[kCompanySlots] = {};  // set by the link layer
-  u32 Funding = kDefaultFunding;        // starting cash in dollars
+  u8 ClientVersions[kCompanySlots] = {};  // the version each link reported
+  u32 FailedLinks[kCompanySlots] = {};    // set by the link layer
+  u32 Funding = kDefaultFunding;          // starting cash in dollars
   u32 CoreState = kCoreStateSetup;
   u16 Difficulty = 0;
   u16 StartDifficulty = 0;

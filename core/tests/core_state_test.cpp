@@ -7,6 +7,7 @@
 
 #include "game_fixture.h"
 #include "market/market.h"
+#include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "server/core_end.h"
 #include "server/core_links.h"
@@ -57,7 +58,7 @@ TEST(CoreState, WhatATestLeavesIsGoneAfterTheReset) {
 
 // A second setup in one process starts as the first did: what a game left
 // in the slots (their first byte too), the failed links, the difficulty, the
-// funding and the version reports is gone.
+// funding and the versions reported is gone.
 TEST(CoreState, ASecondSetupStartsAsTheFirst) {
   ResetCoreForTests();
   CoreGame game(GraphMap::Chain(2), 1);
@@ -68,6 +69,7 @@ TEST(CoreState, ASecondSetupStartsAsTheFirst) {
     PlayerSlots[slot].flags = PlayerSlotFlag::kReady;
     FailedLinks[slot] = 1;
     ClientVersionReported[slot] = true;
+    ClientVersions[slot] = 3;
   }
   Difficulty = StartDifficulty = 2;
   Funding = 1;

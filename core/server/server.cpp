@@ -11,6 +11,7 @@
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
 #include "requests/requests.h"
+#include "save/saved_scratch.h"
 #include "seams/cards.h"
 #include "seams/client.h"
 #include "seams/computer_players.h"
@@ -126,6 +127,7 @@ u32 InitializeCore() {
   // unit ids start afresh.
   ResetCoreWorld();
   ResearchIdCounter = 1;
+  ForgetSavedScratch();
   // With the week, the scores and the last-player mark: a second game in
   // one process must not start with the first one's.
   ResetGameCalendar();

@@ -4,6 +4,7 @@
 #include "messages/core_records.h"
 #include "player/player_hooks.h"
 #include "requests/requests.h"
+#include "save/saved_scratch.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/core_links.h"
@@ -21,6 +22,7 @@ void ResetCoreStateForTests() {
   ResetRequestPacing();
   ResetCoreSetup();
   ResetCoreMarket();
+  ForgetSavedScratch();
   ResetGameCalendar();
   CorePaused = 0;
   for (PlayerResults& r : Results) r = PlayerResults{};

@@ -26,7 +26,7 @@
 #include "requests/client_msg_ids.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
-#include "testing/core_reset.h"
+#include "testing/map_view_reset.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ struct Case {
 
 class MarketGame : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override { ResetCoreForTests(); }
+  void SetUp() override { ResetMapViewForTests(); }
 };
 
 TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {

@@ -128,14 +128,13 @@ u32 InitializeCore() {
   ResetCoreWorld();
   ResearchIdCounter = 1;
   ForgetSavedScratch();
-  // With the week, the scores and the last-player mark: a second game in
-  // one process must not start with the first one's.
+  // With the week, the scores, the last-player mark and the results: a
+  // second game in one process must not start with the first one's.
   ResetGameCalendar();
   if (LoadRegionFile() != kWorldBuilt) {
     DebugMessage("Error with loading regions.");
     return 1;
   }
-  for (PlayerResults& r : Results) r = PlayerResults{};
   return 0;
 }
 

@@ -11,6 +11,7 @@ u32 (&YearlyScores)[kCompanySlots] = CoreCalendar.YearlyScores;
 u32 (&MonthlyRevenue)[kCompanySlots] = CoreCalendar.MonthlyRevenue;
 u8& WinnerSlot = CoreCalendar.WinnerSlot;
 u8& LastPlayerCheck = CoreCalendar.LastPlayerCheck;
+PlayerResults (&Results)[kCompanySlots] = CoreCalendar.Results;
 
 u32 CorePaused = 0;
 

@@ -1,10 +1,11 @@
 // The Core's clock and the state of its step: the date, the week and history
-// slots, the step flags and times, speed, difficulty, the year's scores and
-// the end-of-game marks. Everything here but the step times and flags goes
-// into saved games.
+// slots, the step flags and times, speed, difficulty, the year's scores, the
+// end-of-game marks and the results. Everything here but the step times and
+// flags goes into saved games.
 #pragma once
 
 #include "base/types.h"
+#include "messages/core_records.h"
 #include "world/world.h"
 
 // The last year the 16-bit day counter holds whole (its days wrap in the
@@ -34,8 +35,9 @@ extern u32 (&FailedLinks)[kCompanySlots];  // set by the link layer
 
 constexpr u16 kDefaultGameSpeed = 3;
 
-// The clock and the year's standings as a new game starts them; one reset
-// (ResetGameCalendar) for InitializeCore and the tests.
+// The clock, the year's standings and the companies' results as a new game
+// starts them; one reset (ResetGameCalendar) for InitializeCore and the
+// tests.
 struct CoreCalendarState {
   GameCalendarData GameCalendar;
   u32 WeekOfYear = 0;                      // 0..51, this week's entry of the 52-week revenue
@@ -45,6 +47,7 @@ struct CoreCalendarState {
   u32 MonthlyRevenue[kCompanySlots] = {};  // dollars since the month began
   u8 WinnerSlot = kNoCompany;              // kNoCompany until a company wins
   u8 LastPlayerCheck = 0;                  // set by RemovePlayer
+  PlayerResults Results[kCompanySlots];    // each company's as it left the game
 
   bool operator==(const CoreCalendarState&) const = default;
 };
@@ -68,8 +71,8 @@ extern const u16 kDaysPerMonth[12];
 extern const u32 kVictoryShare[9];
 
 // CoreCalendar as a new game has it: day 1 of January, year 0, no flags,
-// step times 0, week and history slots 0, the default speed, no scores and
-// no winner.
+// step times 0, week and history slots 0, the default speed, no scores, no
+// winner and no results.
 void ResetGameCalendar();
 
 // One week forward when not paused and the week's time has come; a stalled

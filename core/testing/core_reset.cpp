@@ -25,7 +25,6 @@ void ResetCoreStateForTests() {
   ForgetSavedScratch();
   ResetGameCalendar();
   CorePaused = 0;
-  for (PlayerResults& r : Results) r = PlayerResults{};
   CoreWorldMap = nullptr;
 }
 

@@ -118,7 +118,6 @@ void Reset() {
   // As StartServer leaves a setup, its own link already released.
   ResetCoreSetupStart();
   ResetGameCalendar();
-  CorePaused = 0;
   NextUnitId = 0;
   TravelList = nullptr;
   std::memset(WorldAvailability, 0, sizeof WorldAvailability);

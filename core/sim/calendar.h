@@ -27,7 +27,6 @@ struct GameCalendarData {
 
   bool operator==(const GameCalendarData&) const = default;
 };
-extern u32 CorePaused;  // while set the calendar stands still
 // In CoreServer.start (server/core_links.h), which a setup starts from.
 extern u16& Difficulty;
 extern u16& StartDifficulty;
@@ -40,6 +39,7 @@ constexpr u16 kDefaultGameSpeed = 3;
 // tests.
 struct CoreCalendarState {
   GameCalendarData GameCalendar;
+  u32 CorePaused = 0;                      // while set the calendar stands still
   u32 WeekOfYear = 0;                      // 0..51, this week's entry of the 52-week revenue
   u32 HistorySlot = 0;                     // 0..12, this week's entry of the 13-week histories
   u16 GameSpeed = kDefaultGameSpeed;       // 0..6
@@ -54,6 +54,7 @@ struct CoreCalendarState {
 extern CoreCalendarState CoreCalendar;
 
 extern GameCalendarData& GameCalendar;
+extern u32& CorePaused;
 extern u32& WeekOfYear;
 extern u32& HistorySlot;
 extern u16& GameSpeed;
@@ -70,7 +71,7 @@ extern const u16 kDaysPerMonth[12];
 // Share in per cent that wins, by the number of active slots 0..8.
 extern const u32 kVictoryShare[9];
 
-// CoreCalendar as a new game has it: day 1 of January, year 0, no flags,
+// CoreCalendar as a new game has it: running, day 1 of January, year 0, no flags,
 // step times 0, week and history slots 0, the default speed, no scores, no
 // winner and no results.
 void ResetGameCalendar();

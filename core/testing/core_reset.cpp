@@ -24,7 +24,6 @@ void ResetCoreStateForTests() {
   ResetCoreMarket();
   ForgetSavedScratch();
   ResetGameCalendar();
-  CorePaused = 0;
   CoreWorldMap = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "server/core_links.h"
 #include "setup/setup.h"
 #include "sim/calendar.h"
+#include "sim/core_clock.h"
 #include "sim/core_map.h"
 #include "testing/engine_reset.h"
 #include "testing/seam_stand_ins.h"
@@ -24,6 +25,7 @@ void ResetCoreStateForTests() {
   ResetCoreMarket();
   ForgetSavedScratch();
   ResetGameCalendar();
+  ResetCoreTick();
   CoreWorldMap = nullptr;
 }
 

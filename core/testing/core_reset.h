@@ -6,8 +6,9 @@
 // units and regions freed), the server's links (forgotten, not closed),
 // slots, difficulty, failed links and choices, the peers' held replies and
 // notice budgets, the setup's lists, join guards and start event, the
-// market's tables, a loaded game's scratch record, the calendar, the pause, the results and the
-// world map. Seams and the engine stay as they are, for a test world built after its test installed
+// market's tables, a loaded game's scratch record, the calendar (with the
+// pause and the results), no posted tick and the world map. Seams and the
+// engine stay as they are, for a test world built after its test installed
 // its services.
 void ResetCoreStateForTests();
 

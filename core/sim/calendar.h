@@ -71,9 +71,9 @@ extern const u16 kDaysPerMonth[12];
 // Share in per cent that wins, by the number of active slots 0..8.
 extern const u32 kVictoryShare[9];
 
-// CoreCalendar as a new game has it: running, day 1 of January, year 0, no flags,
-// step times 0, week and history slots 0, the default speed, no scores, no
-// winner and no results.
+// CoreCalendar as a new game has it: running, day 1 of January, year 0, no
+// flags, step times 0, week and history slots 0, the default speed, no
+// scores, no winner and no results.
 void ResetGameCalendar();
 
 // One week forward when not paused and the week's time has come; a stalled

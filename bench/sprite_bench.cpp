@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "machine_state.h"
 #include "palette/palette.h"
 #include "sprite/sprite_draw.h"
 #include "sprite/sprite_manager.h"
@@ -177,46 +178,9 @@ std::vector<std::pair<int, int>> Positions(bool clipped) {
   return at;
 }
 
-// Independent adds per nanosecond on this core just now: eight chains the
-// processor runs side by side, which a neighbour busy on the same core (the
-// host's other thread of it) slows at once. About a microsecond a call.
-double ProbeAdds() {
-  using Clock = std::chrono::steady_clock;
-  constexpr int kRounds = 256;
-  u64 a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8;
-  const auto t0 = Clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    a += i, b += i, c += i, d += i, e += i, f += i, g += i, h += i;
-    // Kept in registers and done each round, not folded or vectorised.
-    asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d), "+r"(e), "+r"(f), "+r"(g), "+r"(h));
-  }
-  const auto t1 = Clock::now();
-  benchmark::DoNotOptimize(a + b + c + d + e + f + g + h);
-  const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
-  return ns > 0 ? 8.0 * kRounds / ns : 0;
-}
-
-// The probes of this process: a few thousand at start, then every pair's,
-// so that all pairs of one run tell the states by the same figure. Its
-// "best" is the 95th percentile, which a lucky probe or two does not move.
-std::vector<float>& AllProbes() {
-  static std::vector<float> probes = [] {
-    std::vector<float> p;
-    for (int i = 0; i < 4000; ++i) p.push_back(static_cast<float>(ProbeAdds()));
-    return p;
-  }();
-  return probes;
-}
-float BestProbe() {
-  std::vector<float> p = AllProbes();
-  auto at = p.begin() + static_cast<std::ptrdiff_t>(p.size() * 95 / 100);
-  std::nth_element(p.begin(), at, p.end());
-  return *at;
-}
-
 // The machine states a pair ran in: each iteration is counted with the
-// probe run just before it, as quiet (at least 85% of the best probe of the
-// process) or busy; each state's figures are reported apart.
+// probe run just before it, as quiet or busy; each state's figures are
+// reported apart.
 struct StateTimes {
   double ours = 0, peer = 0, probe = 0;
   u64 iterations = 0;
@@ -245,7 +209,7 @@ void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer pee
   samples.reserve(1 << 16);
   bool oursFirst = true;
   for (auto _ : state) {
-    const float probe = static_cast<float>(ProbeAdds());
+    const float probe = static_cast<float>(bench::ProbeAdds());
     const auto t0 = Clock::now();
     oursFirst ? ours() : peer();
     benchmark::ClobberMemory();
@@ -259,11 +223,11 @@ void TimePair(benchmark::State& state, double pixelsPerCall, Ours ours, Peer pee
     oursFirst = !oursFirst;
     step();
   }
-  for (const Sample& s : samples) AllProbes().push_back(s.probe);
-  const float best = BestProbe();
+  for (const Sample& s : samples) bench::AllProbes().push_back(s.probe);
+  const float best = bench::BestProbe();
   StateTimes all, quiet, busy;
   for (const Sample& s : samples) {
-    StateTimes& st = s.probe >= 0.85f * best ? quiet : busy;
+    StateTimes& st = bench::IsQuiet(s.probe, best) ? quiet : busy;
     for (StateTimes* t : {&all, &st}) {
       t->ours += s.ours, t->peer += s.peer, t->probe += s.probe;
       ++t->iterations;

@@ -6,6 +6,14 @@ header, nothing that draws (canvas, sprites, palettes, the display, the
 sprite and colour names) and no part of the map's drawing above it. Its
 tests are left out (they may drive the engine's widgets); its fuzz targets
 and test helpers are held to the rule as its sources are.
+
+The client's screens (every source but the frame's, client/frame_sources.txt,
+and every header but those of the frame's sources) include only the Core's
+shared headers (core/shared_headers.txt), by whatever path: the build stops
+the plain form, this the forms it cannot (a path through the project root or
+a relative one). A few of the host's globals are still declared in shared
+headers beside the types the screens need (HOST_NAMES); a screen naming one
+fails too.
 """
 import os
 import re
@@ -42,13 +50,83 @@ def problems():
     return found
 
 
+def listed(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
+QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Where a quoted include of the client is looked up, after the file's own folder.
+CLIENT_ROOTS = ["", "client", "core", "engine", "mapview", "cards"]
+
+
+# The host's state declared in shared headers: the calendar's clock and
+# standings (sim/calendar.h), the Core's slot table (world/player_slot.h), its
+# travel list and unit ids (world/unit.h), its research ids (market/market.h).
+HOST_NAMES = {
+    "GameCalendar", "CoreCalendar", "CorePaused", "Difficulty", "StartDifficulty",
+    "FailedLinks", "WeekOfYear", "HistorySlot", "GameSpeed", "YearlyScores", "MonthlyRevenue",
+    "WinnerSlot", "LastPlayerCheck", "ResetGameCalendar", "AdvanceDate", "PlayerSlots",
+    "TravelList", "NextUnitId", "ResearchIdCounter", "NextResearchId",
+}
+NAME = re.compile(r"(?<![\w.])(?<!->)(?<!\w::)([A-Z]\w*)\b")
+COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
+
+
+def screen_files():
+    client = os.path.join(ROOT, "client")
+    frame = listed("client/frame_sources.txt")
+    frame_headers = {f[:-len(".cpp")] + ".h" for f in frame}
+    for folder, dirs, files in os.walk(client):
+        rel = os.path.relpath(folder, client).replace(os.sep, "/")
+        if rel.split("/")[0] in {"tests", "fuzz", "tools"}:
+            dirs[:] = []
+            continue
+        for f in sorted(files):
+            name = f if rel == "." else f"{rel}/{f}"
+            if f.endswith(".cpp") and name not in frame:
+                yield os.path.join(folder, f)
+            elif f.endswith(".h") and name not in frame_headers:
+                yield os.path.join(folder, f)
+
+
+def screen_problems():
+    shared = listed("core/shared_headers.txt")
+    core = os.path.join(ROOT, "core")
+    found = []
+    for path in screen_files():
+        with open(path, encoding="utf-8") as src:
+            text = src.read()
+        code = COMMENT_OR_TEXT.sub(lambda m: "".join(c for c in m.group(0) if c == "\n"), text)
+        for number, line in enumerate(code.split("\n"), 1):
+            for name in sorted(set(NAME.findall(line)) & HOST_NAMES):
+                found.append(f"{os.path.relpath(path, ROOT)}:{number}: names {name}, the host's "
+                             f"state, which a screen may not use")
+        for include in QUOTED.findall(text):
+            bases = [os.path.dirname(path)] + [os.path.join(ROOT, r) for r in CLIENT_ROOTS]
+            for base in bases:
+                target = os.path.realpath(os.path.join(base, include))
+                if os.path.isfile(target):
+                    break
+            else:
+                continue
+            if not target.startswith(core + os.sep):
+                continue
+            header = os.path.relpath(target, core).replace(os.sep, "/")
+            if header not in shared:
+                found.append(f"{os.path.relpath(path, ROOT)}: includes core/{header}, a header "
+                             f"of the host's, which a screen may not use")
+    return found
+
+
 def main():
-    found = problems()
+    found = problems() + screen_problems()
     for line in found:
         print(line, file=sys.stderr)
     if found:
-        print("Move the code that needs these headers above the library "
-              "(see DEVELOPERS.md, Layout).", file=sys.stderr)
+        print("Move the code that needs these headers above the library, or a screen's "
+              "question of its own Core to the frame (client/frame/local_core.h); "
+              "see DEVELOPERS.md, Layout.", file=sys.stderr)
         return 1
     return 0
 

@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FixSharedRandomSeed(1);
   Market = &market;
   CoreWorldMap = &map;
-  if (CoreLoadGame(std::span<const u8>(data, size)) == 0) {
+  if (CoreLoadGame(std::span<const u8>(data, size)).ok()) {
     if (RunningGameFault()) std::abort();  // it took only values in range
     // The lists load in their saved order, so one round gives the bytes back.
     const std::vector<u8> first = SaveNow();
-    if (CoreLoadGame(first) != 0) std::abort();  // a game it saved must load
-    if (SaveNow() != first) std::abort();        // and save the same bytes
+    if (CoreLoadGame(first).failed()) std::abort();  // a game it saved must load
+    if (SaveNow() != first) std::abort();            // and save the same bytes
     for (int tick = 0; tick < 8 && ServerActive; ++tick) {
       PostCoreTick();
       CoreProcess();

@@ -62,7 +62,7 @@ TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
     ASSERT_EQ(CoreSaveGame(w), 0u);
     std::vector<u8> saved = w.Take();
     CardEffects.Clear();
-    ASSERT_EQ(CoreLoadGame(saved), 0u);
+    ASSERT_TRUE(CoreLoadGame(saved).ok());
     ASSERT_EQ(CardEffects.Count(), 2u);
     EXPECT_EQ(CardEffects.At(0).a, marker);
     EXPECT_EQ(CardEffects.At(1).cardId, 34u);
@@ -73,7 +73,7 @@ TEST(EffectsSaveTest, EffectsComeBackWithALoadedGameAndUnknownCardsAreRefused) {
     auto at = std::search(saved.begin(), saved.end(), std::begin(pattern), std::end(pattern));
     ASSERT_NE(at, saved.end());
     *at = 84;
-    EXPECT_EQ(CoreLoadGame(saved), 1u);
+    EXPECT_TRUE(CoreLoadGame(saved).failed());
     ASSERT_FALSE(refusals.empty());
     EXPECT_NE(refusals[0].find("unknown card"), std::string::npos) << refusals[0];
     EXPECT_EQ(CardEffects.Count(), 2u);  // the running game is untouched
@@ -90,11 +90,11 @@ TEST(EffectsSaveTest, AnEffectValueNoCardStoresRefusesTheGame) {
     const u8 pattern[] = {0x64, 0x00, 0x5A, 0x5A};
     auto at = std::search(saved.begin(), saved.end(), std::begin(pattern), std::end(pattern));
     ASSERT_NE(at, saved.end());
-    EXPECT_EQ(CoreLoadGame(saved), 1u);  // f far above 100
+    EXPECT_TRUE(CoreLoadGame(saved).failed());  // f far above 100
     ASSERT_FALSE(refusals.empty());
     EXPECT_NE(refusals[0].find("card effect"), std::string::npos) << refusals[0];
     at[2] = at[3] = 0;
-    EXPECT_EQ(CoreLoadGame(saved), 0u);
+    EXPECT_TRUE(CoreLoadGame(saved).ok());
     ASSERT_EQ(CardEffects.Count(), 1u);
     EXPECT_EQ(CardEffects.At(0).b, 100u);
   });
@@ -125,7 +125,7 @@ TEST(EffectsSaveTest, DesireFactorsMustMatchTheirEffectsTogether) {
       ByteWriter w;
       ASSERT_EQ(CoreSaveGame(w), 0u);
       refusals.clear();
-      EXPECT_EQ(CoreLoadGame(w.bytes()), 1u);
+      EXPECT_TRUE(CoreLoadGame(w.bytes()).failed());
       ASSERT_EQ(refusals.size(), 1u);
       EXPECT_NE(refusals[0].find("desire factor"), std::string::npos) << refusals[0];
     }
@@ -140,7 +140,7 @@ TEST(EffectsSaveTest, DesireFactorsMustMatchTheirEffectsTogether) {
     ByteWriter w;
     ASSERT_EQ(CoreSaveGame(w), 0u);
     refusals.clear();
-    EXPECT_EQ(CoreLoadGame(w.bytes()), 0u);
+    EXPECT_TRUE(CoreLoadGame(w.bytes()).ok());
     EXPECT_EQ(refusals, std::vector<std::string>{});
     EXPECT_EQ(Regions[1].desireFactor[0], 50.0f);
     EXPECT_EQ(CardEffects.Count(), 3u);

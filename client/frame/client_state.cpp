@@ -31,6 +31,7 @@ u32& MessageSpeed = ClientGame.MessageSpeed;
 u8& MusicMood = ClientGame.MusicMood;
 
 u16& DayCounter = ClientGame.DayCounter;
+u16& ClientYear = ClientGame.ClientYear;
 u32& RegionResearchDaysDone = ClientGame.RegionResearchDaysDone;
 u16& TicksPerGameDay = ClientGame.TicksPerGameDay;
 u32& TicksSinceDate = ClientGame.TicksSinceDate;

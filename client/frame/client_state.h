@@ -69,6 +69,8 @@ struct ClientGameState {
   // Date bookkeeping. The tick count since the last date saturates rather
   // than wraps, so a long pause does not turn into a tiny day length.
   u16 DayCounter = 0;
+  // The game year of the Core's last date message (0 at the start).
+  u16 ClientYear = 0;
   // The days a running region research has had so far (its total is the
   // player's researchDays); 0 while none runs.
   u32 RegionResearchDaysDone = 0;
@@ -163,6 +165,7 @@ extern u32& MusicEnabled;
 extern u32& MessageSpeed;
 extern u8& MusicMood;
 extern u16& DayCounter;
+extern u16& ClientYear;
 extern u32& RegionResearchDaysDone;
 extern u16& TicksPerGameDay;
 extern u32& TicksSinceDate;

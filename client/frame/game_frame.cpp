@@ -1,6 +1,8 @@
 #include "frame/game_frame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "base/bytes.h"
@@ -33,10 +35,12 @@
 #include "sim/core_step.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
+#include "tables/region_table.h"
 #include "timing/sync.h"
 #include "window/mwin.h"
 #include "windows/dialogs.h"
 #include "windows/modal.h"
+#include "world/region.h"
 
 namespace {
 
@@ -214,6 +218,19 @@ void TickWork() {
   Redraw();
 }
 
+// What only this process's Core knows of the regions and a single
+// player's screens show, into the client's table after the step.
+void CopyLocalRegionFactors() {
+  const std::size_t n = std::min<std::size_t>(Regions.size(), kClientRegionSlots);
+  for (std::size_t r = 0; r < n; ++r) {
+    for (u32 c = 0; c < kCompanySlots; ++c) {
+      std::copy(std::begin(Regions[r].campaignFactor[c]), std::end(Regions[r].campaignFactor[c]),
+                std::begin(LocalRegionFactors[r].campaign[c]));
+      LocalRegionFactors[r].desire[c] = Regions[r].desireFactor[c];
+    }
+  }
+}
+
 }  // namespace
 
 u32 WriteAutoSave() {
@@ -247,6 +264,7 @@ void GameFrame() {
     }
     CoreProcess();
     if (ShutdownRequest) return;
+    CopyLocalRegionFactors();
   }
   if (!DisplayCanvas()) return;
   TickWork();

@@ -116,8 +116,8 @@ void GameScreens::ApplyUiState(const UiState& state) {
 const u32* GameScreens::StatisticsHistory(StatHistory which, u8* index) {
   return LiveStatisticsHistory(which, index);
 }
-void GameScreens::RewriteClientRegions() {
-  RewriteClientRegionsFromCore();
+void GameScreens::RewriteClientRegions(std::span<const u8> table) {
+  ::RewriteClientRegions(table);
 }
 
 void RegisterGameScreens(GameScreens* screens) {

@@ -43,7 +43,7 @@ class GameScreens : public GameScreenServices, public SavedUiServices {
   void CollectUiState(UiState* state) override;
   void ApplyUiState(const UiState& state) override;
   const u32* StatisticsHistory(StatHistory which, u8* index) override;
-  void RewriteClientRegions() override;
+  void RewriteClientRegions(std::span<const u8> table) override;
 };
 
 // Installs the screens (not owned) as the in-game and the saved-UI seam;

@@ -8,6 +8,7 @@
 // missing one aborts it. Tests install the stand-ins of testing/ instead.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "base/bytes.h"
@@ -146,8 +147,9 @@ class SavedUiServices {
   // whose *index names the oldest entry; null when there is none (all zero).
   virtual const u32* StatisticsHistory(StatHistory which, u8* index) = 0;
   // After a saved game loaded: the client's region table rewritten from the
-  // Core's loaded regions (the reach byte keeps its value).
-  virtual void RewriteClientRegions() = 0;
+  // loaded regions, a table as the Core sends it (the reach byte keeps its
+  // value).
+  virtual void RewriteClientRegions(std::span<const u8> table) = 0;
 };
 
 // The installed seams; a call while one is missing stops the program with

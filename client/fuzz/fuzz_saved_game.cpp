@@ -4,13 +4,15 @@
 // must hold only values the loader's ranges take; it then lives on without
 // drawing past a week and into the next month (one world event and one
 // computer player's card forced at once, so card effects run out and
-// cards are played after a load), draws one frame, and is ended.
+// cards are played after a load; the news screens that would hold the game
+// closed as the player closes them), draws one frame, and is ended.
 // Inputs are changed field by field (testing/field_mutator.h) in the
 // sections of the file: the header, the Core's slots, world name, mirrors,
 // calendar, region count, each region, the scores, the companies up to the
-// technology table, each technology, the client's part (its head, its
-// tables and the settings that end them) and the computer players' part. Every input starts from
-// the same generator and a fresh computer players' memory.
+// technology table, each technology, the generator's state, the client's
+// part (its head, its tables and the settings that end them) and the
+// computer players' part. Every input starts from the same generator and a
+// fresh computer players' memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,10 +40,13 @@
 #include "seams/cards.h"
 #include "seams/computer_players.h"
 #include "seed_corpus.h"
+#include "shell_driver.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
+#include "sim/presence.h"
 #include "testing/seam_stand_ins.h"
+#include "windows/modal.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
@@ -72,10 +77,15 @@ enum SectionKind : std::uint32_t {
   kClientTables,
   kClientSettings,
   kComputerPart,
+  kGenerator,
 };
 
 constexpr std::size_t kTechRecordBytes = 592;
 constexpr std::size_t kTechTableBytes = 100 * kTechRecordBytes;
+// The generator's tag, state and draws, when the Core's part ends with them:
+// after a load the game draws from that state, so the event struck, its
+// victim and the computer players' choices follow it.
+constexpr std::size_t kGeneratorBytes = 4 + 4 + 8;
 // Three u32, the calendar's five u16 and three u32, the history slot, speed
 // and two difficulties, the results.
 constexpr std::size_t kCalendarBytes = 12 + 10 + 12 + 4 + 6 + kResultsBlockSize;
@@ -127,13 +137,18 @@ std::vector<FieldSection> Sections(const std::uint8_t* data, std::size_t size) {
   // ends the Core's part of a file the check takes.
   at = here();
   const std::size_t end = kSaveHeaderSize + coreSize;
-  if (!whole || end < at + kTechTableBytes) {
+  std::size_t techEnd = end;
+  if (whole && coreSize >= kGeneratorBytes &&
+      std::memcmp(data + end - kGeneratorBytes, "VGEN", 4) == 0)
+    techEnd = end - kGeneratorBytes;
+  if (!whole || techEnd < at + kTechTableBytes) {
     out.push_back({at, end - at, kCompanies});
     return out;
   }
-  out.push_back({at, end - kTechTableBytes - at, kCompanies});
-  for (std::size_t t = end - kTechTableBytes; t < end; t += kTechRecordBytes)
+  out.push_back({at, techEnd - kTechTableBytes - at, kCompanies});
+  for (std::size_t t = techEnd - kTechTableBytes; t < techEnd; t += kTechRecordBytes)
     out.push_back({t, kTechRecordBytes, kTechnologies});
+  if (techEnd != end) out.push_back({techEnd + 4, kGeneratorBytes - 4, kGenerator});
   // The client's part, then the computer players' (when the file has it).
   ByteWriter fresh;
   WriteAIContext(fresh, AIContext{});
@@ -159,11 +174,21 @@ void CoreWeek() {
   CoreProcess();
 }
 
+// The news of an event or a played card holds a single-player game until
+// the player closes it: closed by Escape, as the player does, without
+// drawing.
+void CloseHeldScreens() {
+  for (int i = 0; i < 8 && ModalWindow; ++i) {
+    SendShellEvent(platform::InputKind::kKeyDown, 0, 0, 0x1B);
+    SendShellEvent(platform::InputKind::kKeyUp, 0, 0, 0x1B);
+  }
+}
+
 // A world event and a computer player's card, forced now.
 void ForceEventAndCard() {
-  // Inside a Core call, as the weekly step makes them.
+  // Inside a Core call and by the weekly step's own draw, victim and all.
   CoreCallScope scope;
-  if (Card* event = Cards().DrawEventCard()) Cards().TriggerEvent(event);
+  StrikeWorldEvent();
   for (u32 slot = 1; slot < kCompanySlots && ServerActive; ++slot) {
     Company* c = Companies[slot];
     Player* mirror = ComputerPlayers[slot];
@@ -223,11 +248,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++Loads;
     CorePaused = 0;
     ForceEventAndCard();
+    CloseHeldScreens();
     // A week and into the next month, without drawing.
     const u16 month = GameCalendar.month;
     const u16 day = GameCalendar.dayCounter;
     for (int w = 0; w < 6 && ServerActive; ++w) {
       CoreWeek();
+      CloseHeldScreens();
       if (GameCalendar.dayCounter != day && GameCalendar.month != month) break;
     }
     if (ServerActive && RunningGameFault()) std::abort();

@@ -1,10 +1,12 @@
 // Writes the seed corpus of fuzz_saved_game: saved games of a single-player
 // game with three computer companies, the game's own cards and computer
 // players, written by the game's own saver: early in the first year, paused
-// in its autumn, in the third year, and with timed card effects of every
-// desire kind running; copies of the first whose client part the loader
-// refuses, one field each; and copies of the first without the computer
-// players' part (as older files are) and with it damaged.
+// in its autumn, in the third year, with timed card effects of every desire
+// kind running, with the first of them in their last week, and where
+// the next draw strikes a world event that picks its victim; copies of the
+// first whose client part the loader refuses, one field each; and copies of
+// the first without the computer players' part (as older files are) and
+// with it damaged.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,19 +14,25 @@
 #include <vector>
 
 #include "ai_state.h"
+#include "deck/card.h"
+#include "deck/deck.h"
+#include "deck/effects.h"
 #include "deck/services.h"
 #include "driver.h"
 #include "frame/game_frame.h"
 #include "fuzz_shell.h"
 #include "link/date_scores.h"
 #include "offices/welcome_window.h"
+#include "random/random.h"
 #include "save/core_save.h"
 #include "save/saved_game.h"
 #include "seams/cards.h"
 #include "seed_corpus.h"
+#include "shell_driver.h"
 #include "sim/calendar.h"
 #include "single_player_start.h"
 #include "testing/seam_stand_ins.h"
+#include "windows/modal.h"
 #include "world/company.h"
 #include "world/office.h"
 
@@ -63,6 +71,62 @@ bool PlayEffects() {
       Cards().Play(card, p.beneficiary, p.beneficiary, p.a, p.b);
   Frame();
   return true;
+}
+
+// One frame; a screen that holds the game (a played card's news) is closed
+// first, as the player closes it, so that the calendar runs on.
+void PlayOnFrame() {
+  if (ModalWindow) {
+    SendShellEvent(platform::InputKind::kKeyDown, 0, 0, 0x1B);
+    SendShellEvent(platform::InputKind::kKeyUp, 0, 0, 0x1B);
+  }
+  Frame();
+}
+
+// The fewest weeks any running card effect has left; 0 with none.
+u32 FewestWeeksLeft() {
+  u32 fewest = 0;
+  for (u32 i = 0; i < CardEffects.Count(); ++i)
+    if (fewest == 0 || CardEffects.At(i).weeksLeft < fewest) fewest = CardEffects.At(i).weeksLeft;
+  return fewest;
+}
+
+// Plays on until the first effects are in their last week, so that they
+// run out in the loaded game's first week.
+bool RunToEffectsEnding() {
+  for (int i = 0; i < 200000 && ServerActive && FewestWeeksLeft() > 1; ++i) PlayOnFrame();
+  return ServerActive && FewestWeeksLeft() == 1;
+}
+
+// Whether the generator's next draw strikes a world event whose rule picks
+// a victim by the scores; the generator is put back.
+bool NextEventPicksVictim() {
+  RandomGenerator& g = SharedRandom();
+  const u32 state = g.state();
+  const u64 draws = g.draws();
+  const Card* card = CardDeck->DrawEventCard();
+  g.Restore(state, draws);
+  if (!card) return false;
+  switch (card->Row().rule) {
+    case EventRule::kNone:
+    case EventRule::kOwn:
+    case EventRule::kNoTarget:
+    case EventRule::kRandomRegion:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Plays on, past the last seed's day, to a moment where the load's forced
+// world event picks a victim.
+bool RunToVictimEvent() {
+  const u16 from = GameCalendar.dayCounter;
+  for (int i = 0;
+       i < 200000 && ServerActive && (GameCalendar.dayCounter == from || !NextEventPicksVictim());
+       ++i)
+    PlayOnFrame();
+  return ServerActive && NextEventPicksVictim();
 }
 
 // The first save with one field of its client part spoiled.
@@ -144,6 +208,8 @@ int main(int argc, char** argv) {
   RunWeeks(80);
   ok = SaveAs(argv[1], "third_year") && ok;
   ok = PlayEffects() && SaveAs(argv[1], "card_effects") && ok;
+  ok = RunToEffectsEnding() && SaveAs(argv[1], "effects_ending") && ok;
+  ok = RunToVictimEvent() && SaveAs(argv[1], "event_victim") && ok;
   EndFuzzGame();
   ok = UiRefusals(argv[1]) && ok;
   ok = ComputerPartVariants(argv[1]) && ok;

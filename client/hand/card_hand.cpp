@@ -11,7 +11,7 @@
 #include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "market/market.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "screens/map_view.h"
@@ -23,7 +23,7 @@
 #include "widgets/window_text.h"
 #include "window/hotspot.h"
 #include "window/keys.h"
-#include "world/region.h"
+#include "world/region_record.h"
 
 u32 HoveredCardSlot = kNoHoveredCard;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "base/bytes.h"
 #include "drawing/region_manager.h"
@@ -15,7 +16,7 @@
 #include "link/date_scores.h"
 #include "link/game_start.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"
@@ -31,12 +32,52 @@
 const char* const kSpeedNames[7] = {"Langsam", "Gem\xE4\x63hlich", "Normal",        "Schnell",
                                     "Rasant",  "Blitzschnell",     "Absurd schnell"};
 
+const char kLinkClosedText[] =
+    "Verbindung zum Spiel getrennt: \"Abbruch\" f\xFChrt zum Hauptmen\xFC.";
+
 namespace {
 
 constexpr u32 kMaxClientRegions = 99;
 
 static_assert(CoreMsgLayoutOf(CoreMsgId::kWorldName).size == kClientNameSize);
 static_assert(CoreMsgLayoutOf(CoreMsgId::kMarketName).size == kClientMarketNameSize);
+
+bool Active() {
+  return GameUiActive == 1;
+}
+
+// A line in the news ticker.
+void TickerLine(const char* text) {
+  Screens().AddNoticeLine(text);
+}
+
+// A Core message whose fields fit their layout, as its handler reads it.
+struct CoreMsgIn {
+  const u8* fields;
+  u32 size;
+  u32 message;  // the root window's message: the id in the high word
+};
+
+// The client's row of a Core message: what it checks past the layout and
+// what it does.
+struct ClientCoreMsgRow {
+  u16 id;
+  // The values the screens index with; null when the layout is the whole
+  // check.
+  bool (*fits)(ByteReader r) = nullptr;
+  // The client's own work, after the mirror's and before the screens'.
+  void (*handle)(ByteReader& r, const CoreMsgIn& m) = nullptr;
+  // After the screens: what they read of the message that must not stay.
+  void (*afterScreens)() = nullptr;
+  // The root window's answer (UICoreMessageHandler).
+  u32 answer = 1;
+};
+
+// Checks past the layout.
+
+bool Never(ByteReader) {
+  return false;
+}
 
 bool RegionIndex(u32 r) {
   return r < kMirrorRegions;
@@ -51,6 +92,55 @@ bool FitsRegionTable(ByteReader r) {
   return rest % (n + 1) == 0 && (record == kRegionRecordSize || record == kRegionRecordSize - 1);
 }
 
+bool FitsDate(ByteReader r) {
+  r.Skip(4);
+  return r.U16() < 12;
+}
+
+bool FitsOfficeCount(ByteReader r) {
+  return r.U16() <= kMirrorRegions;
+}
+
+bool FitsOffice(ByteReader r) {
+  r.Skip(32);
+  return RegionIndex(r.U32());
+}
+
+bool FitsSlotFirst(ByteReader r) {
+  return r.U16() < kCompanySlots;
+}
+
+bool FitsChangeCount(ByteReader r) {
+  const u32 n = r.U8();
+  return r.ok() && n <= kMaxClientRegions;
+}
+
+bool FitsSalesCount(ByteReader r) {
+  const u32 n = r.U32();
+  return r.ok() && n <= kMaxClientRegions;
+}
+
+bool FitsRegionU32First(ByteReader r) {
+  return RegionIndex(r.U32());
+}
+
+bool FitsRegionU8First(ByteReader r) {
+  return RegionIndex(r.U8());
+}
+
+bool FitsRegionU16First(ByteReader r) {
+  return RegionIndex(r.U16());
+}
+
+bool FitsWinner(ByteReader r) {
+  return r.U16() <= kCompanySlots;
+}
+
+bool FitsUnitMove(ByteReader r) {
+  const u16 from = r.U16(), to = r.U16();
+  return RegionIndex(from) && RegionIndex(to);
+}
+
 bool FitsUserMessage(ByteReader r) {
   r.Skip(1 + 4 + 1 + 1);
   const u32 length = r.U32();
@@ -58,193 +148,215 @@ bool FitsUserMessage(ByteReader r) {
   return r.rest()[length - 1] == 0;
 }
 
+bool FitsSpeed(ByteReader r) {
+  return r.U16() < 7;
+}
+
+bool FitsStandard(ByteReader r) {
+  const u8 region = r.U8(), player = r.U8();
+  return RegionIndex(region) && (player < kCompanySlots || player == 255);
+}
+
+// The client's work.
+
+void ServerQuit(ByteReader&, const CoreMsgIn&) {
+  ClientLinkShutdown();
+  OpenErrorDialog(ErrorKind::kServerGone);
+}
+
+void GameBegins(ByteReader&, const CoreMsgIn&) {
+  OnGameBegins();
+}
+
+void RegionsArrived(ByteReader&, const CoreMsgIn&) {
+  plrPlayer.flags |= PlayerFlag::kRegionsArrived;
+  RefreshMainPanels();
+}
+
+void Date(ByteReader& r, const CoreMsgIn& m) {
+  if (ByteReader year(m.fields, m.size); year.Skip(6)) ClientYear = year.U16();
+  if (!HasDateDisplay() || !Active()) return;
+  OnDate(r);
+  PassToDateDisplay(m.message, m.fields, m.size);
+}
+
+void Cash(ByteReader&, const CoreMsgIn& m) {
+  if (Active()) PassToCashDisplay(m.message, m.fields, m.size);
+}
+
+void RefreshPanelsInGame(ByteReader&, const CoreMsgIn&) {
+  if (Active()) RefreshMainPanels();
+}
+
+void StartCash(ByteReader& r, const CoreMsgIn&) {
+  ClientStartCash = r.U32();
+  FrontEndScreens().RefreshSetupWindow(1);
+}
+
+void DifficultyChosen(ByteReader& r, const CoreMsgIn&) {
+  OnDifficulty(r.U16());
+  FrontEndScreens().RefreshSetupWindow(1);
+}
+
+void Slots(ByteReader& r, const CoreMsgIn&) {
+  OnSlots(r);
+  FrontEndScreens().RefreshSetupWindow(1);
+}
+
+void Slot(ByteReader& r, const CoreMsgIn&) {
+  OnSlot(r);
+  FrontEndScreens().RefreshSetupWindow(0);
+}
+
+void LibraryName(ByteReader&, const CoreMsgIn&) {
+  OnLibraryName();
+}
+
+void State(ByteReader& r, const CoreMsgIn&) {
+  OnCoreState(r.U16());
+}
+
+void YourIndex(ByteReader&, const CoreMsgIn&) {
+  FrontEndScreens().MakeOwnNameEditable();
+  SendAvailableFiles();
+}
+
+void ConstructionSeen() {
+  plrPlayer.flags &= ~PlayerFlag::kConstructionDone;
+}
+
+void Scores(ByteReader& r, const CoreMsgIn&) {
+  OnScores(r);
+  if (Active()) {
+    RepaintCashDisplay();
+    UpdateMusicMood();
+  }
+  PostNotice(Notice::kScores);
+}
+
+void Victory(ByteReader& r, const CoreMsgIn&) {
+  OnVictory(r);
+}
+
+void MarketData(ByteReader& r, const CoreMsgIn&) {
+  OnMarketData(r);
+}
+
+void NewYear(ByteReader&, const CoreMsgIn&) {
+  CloseYear();
+  if (YearlyReportEnabled) Screens().OpenGameWindow(GameWindow::kYearlyReport);
+}
+
+void Speed(ByteReader& r, const CoreMsgIn&) {
+  const u32 before = ClientGameSpeed;
+  ClientGameSpeed = r.U16();
+  // Quick clicks are answered by one reply each, all with the speed
+  // reached: it is told once.
+  if (ClientGameSpeed == before) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s %s.", "Spielgeschwindigkeit ist jetzt",
+                kSpeedNames[ClientGameSpeed]);
+  TickerLine(text);
+}
+
+void Pause(ByteReader& r, const CoreMsgIn&) {
+  UiPaused = r.U32();
+  TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
+  PostNotice(Notice::kGamePace);
+}
+
+void PlayerRemoved(ByteReader& r, const CoreMsgIn&) {
+  OnPlayerRemoved(r);
+}
+
+void WorldName(ByteReader&, const CoreMsgIn& m) {
+  OnWorldName(m.fields);
+}
+
+void MarketName(ByteReader&, const CoreMsgIn& m) {
+  OnMarketName(m.fields);
+}
+
+// One row per row of VENDARIA_CORE_MESSAGES, in its order (the build checks
+// it): a new message from the Core gets its row here. The mirror's work is
+// the mirror column there; the screens hear of every message after the row's
+// handler (ScreenServices::OnCoreMessage).
+constexpr ClientCoreMsgRow kClientCoreMsgRows[] = {
+    // The link's callback ends on it; it never reaches the screens.
+    {.id = CoreMsgId::kExit, .fits = Never},
+    {.id = CoreMsgId::kServerQuit, .handle = ServerQuit},
+    {.id = CoreMsgId::kGameBegins, .handle = GameBegins},
+    {.id = CoreMsgId::kRegions, .fits = FitsRegionTable, .handle = RegionsArrived},
+    {.id = CoreMsgId::kDate, .fits = FitsDate, .handle = Date},
+    {.id = CoreMsgId::kCash, .handle = Cash},
+    {.id = CoreMsgId::kOffices, .fits = FitsOfficeCount, .handle = RefreshPanelsInGame},
+    {.id = CoreMsgId::kOffice, .fits = FitsOffice, .handle = RefreshPanelsInGame},
+    {.id = CoreMsgId::kStartCash, .handle = StartCash},
+    {.id = CoreMsgId::kDifficulty, .handle = DifficultyChosen},
+    {.id = CoreMsgId::kSlots, .handle = Slots},
+    {.id = CoreMsgId::kSlot, .fits = FitsSlotFirst, .handle = Slot},
+    {.id = CoreMsgId::kLibraryName, .handle = LibraryName},
+    {.id = CoreMsgId::kState, .handle = State},
+    {.id = CoreMsgId::kYourIndex, .fits = FitsSlotFirst, .handle = YourIndex},
+    {.id = CoreMsgId::kRegionChanges, .fits = FitsChangeCount},
+    {.id = CoreMsgId::kProductFigures},
+    {.id = CoreMsgId::kRegionSales, .fits = FitsSalesCount},
+    {.id = CoreMsgId::kResearchProgress, .handle = RefreshPanelsInGame},
+    // The screens read the mirror's "done" of this message; it goes then.
+    {.id = CoreMsgId::kConstruction, .fits = FitsRegionU32First, .afterScreens = ConstructionSeen},
+    {.id = CoreMsgId::kScores, .handle = Scores},
+    {.id = CoreMsgId::kResearchList},
+    {.id = CoreMsgId::kCampaignProgress},
+    {.id = CoreMsgId::kMarketingSpend},
+    {.id = CoreMsgId::kRegionRevealed, .fits = FitsRegionU8First},
+    {.id = CoreMsgId::kRegionResearch, .fits = FitsRegionU8First},
+    {.id = CoreMsgId::kVictory, .fits = FitsWinner, .handle = Victory},
+    {.id = CoreMsgId::kUnitMoved, .fits = FitsUnitMove},
+    {.id = CoreMsgId::kUnitCreated, .fits = FitsRegionU32First},
+    {.id = CoreMsgId::kUnitRemoved, .fits = FitsRegionU16First},
+    {.id = CoreMsgId::kUnitChanged},
+    {.id = CoreMsgId::kMarketData, .handle = MarketData},
+    {.id = CoreMsgId::kProduct},
+    {.id = CoreMsgId::kUserMessage, .fits = FitsUserMessage},
+    {.id = CoreMsgId::kCardDealt, .answer = 0},
+    {.id = CoreMsgId::kResources},
+    {.id = CoreMsgId::kNewYear, .handle = NewYear},
+    {.id = CoreMsgId::kSpeed, .fits = FitsSpeed, .handle = Speed},
+    {.id = CoreMsgId::kPause, .handle = Pause},
+    {.id = CoreMsgId::kPlayerRemoved, .fits = FitsSlotFirst, .handle = PlayerRemoved, .answer = 0},
+    {.id = CoreMsgId::kWorldName, .handle = WorldName},
+    {.id = CoreMsgId::kProductStandard, .fits = FitsStandard},
+    {.id = CoreMsgId::kNewUnit},
+    {.id = CoreMsgId::kMarketName, .handle = MarketName},
+};
+
+constexpr bool FollowsTheCoresRows() {
+  if (std::size(kClientCoreMsgRows) != std::size(kCoreMsgRows)) return false;
+  for (std::size_t i = 0; i < std::size(kCoreMsgRows); ++i)
+    if (kClientCoreMsgRows[i].id != kCoreMsgRows[i].id) return false;
+  return true;
+}
+static_assert(FollowsTheCoresRows(),
+              "every row of VENDARIA_CORE_MESSAGES needs its row in kClientCoreMsgRows, in order");
+
+// The client's row of `id`; null for an id no row has.
+const ClientCoreMsgRow* ClientRowOf(u16 id) {
+  for (const ClientCoreMsgRow& row : kClientCoreMsgRows)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 bool CoreMessageFits(u16 id, const u8* fields, u32 size) {
   if (!fields && size) return false;
-  // The link's callback ends on kExit; it never reaches the screens.
-  if (id == CoreMsgId::kExit || !CoreMsgLengthFits(id, fields, size)) return false;
+  const ClientCoreMsgRow* row = ClientRowOf(id);
+  if (!row || !CoreMsgLengthFits(id, fields, size)) return false;
   // The length fits; what remains are the values the screens index with.
-  ByteReader r(fields, size);
-  switch (id) {
-    case CoreMsgId::kRegions:
-      return FitsRegionTable(r);
-    case CoreMsgId::kDate:
-      r.Skip(4);
-      return r.U16() < 12;
-    case CoreMsgId::kOffices:
-      return r.U16() <= kMirrorRegions;
-    case CoreMsgId::kOffice:
-      r.Skip(32);
-      return RegionIndex(r.U32());
-    case CoreMsgId::kSlot:
-    case CoreMsgId::kYourIndex:
-    case CoreMsgId::kPlayerRemoved:
-      return r.U16() < kCompanySlots;
-    case CoreMsgId::kRegionChanges: {
-      const u32 n = r.U8();
-      return r.ok() && n <= kMaxClientRegions;
-    }
-    case CoreMsgId::kRegionSales: {
-      const u32 n = r.U32();
-      return r.ok() && n <= kMaxClientRegions;
-    }
-    case CoreMsgId::kConstruction:
-    case CoreMsgId::kUnitCreated:
-      return RegionIndex(r.U32());
-    case CoreMsgId::kRegionRevealed:
-    case CoreMsgId::kRegionResearch:
-      return RegionIndex(r.U8());
-    case CoreMsgId::kVictory:
-      return r.U16() <= kCompanySlots;
-    case CoreMsgId::kUnitMoved: {
-      const u16 from = r.U16(), to = r.U16();
-      return RegionIndex(from) && RegionIndex(to);
-    }
-    case CoreMsgId::kUnitRemoved:
-      return RegionIndex(r.U16());
-    case CoreMsgId::kUserMessage:
-      return FitsUserMessage(r);
-    case CoreMsgId::kSpeed:
-      return r.U16() < 7;
-    case CoreMsgId::kProductStandard: {
-      const u8 region = r.U8(), player = r.U8();
-      return RegionIndex(region) && (player < kCompanySlots || player == 255);
-    }
-    default:
-      return true;
-  }
+  return !row->fits || row->fits(ByteReader(fields, size));
 }
-
-const char kLinkClosedText[] =
-    "Verbindung zum Spiel getrennt: \"Abbruch\" f\xFChrt zum Hauptmen\xFC.";
 
 namespace {
-
-bool Active() {
-  return GameUiActive == 1;
-}
-
-// A line in the news ticker.
-void TickerLine(const char* text) {
-  Screens().AddNoticeLine(text);
-}
-
-// The client's own work for one checked Core message; the result is the
-// handler's.
-u32 DispatchCoreMessage(u16 id, const u8* fields, u32 size, u32 message) {
-  ByteReader r(fields, size);
-  u32 result = 1;
-  switch (id) {
-    case CoreMsgId::kServerQuit:
-      ClientLinkShutdown();
-      OpenErrorDialog(ErrorKind::kServerGone);
-      break;
-    case CoreMsgId::kGameBegins:
-      OnGameBegins();
-      break;
-    case CoreMsgId::kRegions:
-      plrPlayer.flags |= PlayerFlag::kRegionsArrived;
-      RefreshMainPanels();
-      break;
-    case CoreMsgId::kDate:
-      if (HasDateDisplay() && Active()) {
-        OnDate(r);
-        PassToDateDisplay(message, fields, size);
-      }
-      break;
-    case CoreMsgId::kCash:
-      if (Active()) PassToCashDisplay(message, fields, size);
-      break;
-    case CoreMsgId::kOffices:
-    case CoreMsgId::kOffice:
-      if (Active()) RefreshMainPanels();
-      break;
-    case CoreMsgId::kStartCash:
-      ClientStartCash = r.U32();
-      FrontEndScreens().RefreshSetupWindow(1);
-      break;
-    case CoreMsgId::kDifficulty:
-      OnDifficulty(r.U16());
-      FrontEndScreens().RefreshSetupWindow(1);
-      break;
-    case CoreMsgId::kSlots:
-      OnSlots(r);
-      FrontEndScreens().RefreshSetupWindow(1);
-      break;
-    case CoreMsgId::kSlot:
-      OnSlot(r);
-      FrontEndScreens().RefreshSetupWindow(0);
-      break;
-    case CoreMsgId::kLibraryName:
-      OnLibraryName();
-      break;
-    case CoreMsgId::kState:
-      OnCoreState(r.U16());
-      break;
-    case CoreMsgId::kYourIndex:
-      FrontEndScreens().MakeOwnNameEditable();
-      SendAvailableFiles();
-      break;
-    case CoreMsgId::kResearchProgress:
-      if (Active()) RefreshMainPanels();
-      break;
-    case CoreMsgId::kScores:
-      OnScores(r);
-      if (Active()) {
-        RepaintCashDisplay();
-        UpdateMusicMood();
-      }
-      PostNotice(Notice::kScores);
-      break;
-    case CoreMsgId::kVictory:
-      OnVictory(r);
-      break;
-    case CoreMsgId::kMarketData:
-      OnMarketData(r);
-      break;
-    case CoreMsgId::kCardDealt:
-      result = 0;
-      break;
-    case CoreMsgId::kNewYear:
-      CloseYear();
-      if (YearlyReportEnabled) Screens().OpenGameWindow(GameWindow::kYearlyReport);
-      break;
-    case CoreMsgId::kSpeed: {
-      const u32 before = ClientGameSpeed;
-      ClientGameSpeed = r.U16();
-      // Quick clicks are answered by one reply each, all with the speed
-      // reached: it is told once.
-      if (ClientGameSpeed == before) break;
-      char text[96];
-      std::snprintf(text, sizeof text, "%s %s.", "Spielgeschwindigkeit ist jetzt",
-                    kSpeedNames[ClientGameSpeed]);
-      TickerLine(text);
-      break;
-    }
-    case CoreMsgId::kPause:
-      UiPaused = r.U32();
-      TickerLine(UiPaused ? "Spiel wird pausiert..." : "Spiel wird nicht pausiert...");
-      PostNotice(Notice::kGamePace);
-      break;
-    case CoreMsgId::kPlayerRemoved:
-      OnPlayerRemoved(r);
-      result = 0;
-      break;
-    case CoreMsgId::kWorldName:
-      OnWorldName(fields);
-      break;
-    case CoreMsgId::kMarketName:
-      OnMarketName(fields);
-      break;
-    default:
-      break;
-  }
-  // The map, office, unit, news and panel handlers of the later screens.
-  Screens().OnCoreMessage(id, fields, size, Active());
-  if (id == CoreMsgId::kConstruction) plrPlayer.flags &= ~PlayerFlag::kConstructionDone;
-  return result;
-}
 
 // Passes a key to a window's own callback; 1 when it has one.
 u32 PassKey(MWin* window, u32 message, WinParam p1, WinParam p2) {
@@ -350,7 +462,13 @@ u32 UICoreMessageHandler(void*, u32 message, WinParam p1, WinParam p2) {
   }
   const CoreMap* map = RegionMap ? RegionMapWorld() : CoreWorldMap;
   plrPlayer.HandleCoreMessage(type, fields, size, map);
-  return DispatchCoreMessage(type, fields, size, message);
+  // A message that fits has a row.
+  const ClientCoreMsgRow& row = *ClientRowOf(type);
+  ByteReader r(fields, size);
+  if (row.handle) row.handle(r, {fields, size, message});
+  Screens().OnCoreMessage(type, fields, size, Active());
+  if (row.afterScreens) row.afterScreens();
+  return row.answer;
 }
 
 LinkAnswer UIMessageCallback(u32, u8* message, u32 status, u32 size) {

@@ -2,10 +2,10 @@
 
 #include "drawing/region_manager.h"
 #include "frame/client_state.h"
+#include "frame/local_core.h"
 #include "frame/screen_switch.h"
 #include "player/player.h"
 #include "player/player_hooks.h"
-#include "server/server.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "world/player_slot.h"
@@ -45,7 +45,7 @@ class ClientPlayerHooks : public PlayerClientHooks {
   u32 CountRegionsWithFlag(u32 flag) override {
     // Where this process runs the Core its table is the world itself, and
     // the computer players' mirrors here read it too.
-    if (ServerActive) return CoreRegionsWithFlag(flag);
+    if (LocalCoreRuns()) return LocalCoreRegionsWithFlag(flag);
     u32 n = 0;
     for (u32 r = 1; r <= ClientRegionCount; ++r)
       if (RegionFlagsOf(r) & flag) ++n;

@@ -4,7 +4,7 @@
 #include "controls/button.h"
 #include "frame/client_state.h"
 #include "frame/screen_switch.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "offices/new_building_window.h"
 #include "offices/office_panels.h"
 #include "offices/office_window.h"

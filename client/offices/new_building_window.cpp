@@ -16,7 +16,7 @@
 #include "window/keys.h"
 #include "windows/modal.h"
 #include "world/office.h"
-#include "world/region.h"
+#include "world/region_record.h"
 
 namespace {
 

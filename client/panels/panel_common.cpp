@@ -19,7 +19,7 @@
 #include "widgets/window_text.h"
 #include "window/mwin.h"
 #include "world/office.h"
-#include "world/region.h"
+#include "world/region_record.h"
 #include "world/world.h"
 
 void PanelText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y, const char* text,

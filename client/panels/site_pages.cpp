@@ -14,7 +14,6 @@
 #include "offices/purchase.h"
 #include "panels/side_panel.h"
 #include "player/player.h"
-#include "requests/requests.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "messages/core_records.h"
 #include "offices/company_windows.h"
 #include "player/player.h"
 #include "save/ui_state.h"
@@ -14,7 +13,6 @@
 #include "screens/map_view.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
-#include "world/region.h"
 
 namespace {
 
@@ -175,18 +173,13 @@ const u32* LiveStatisticsHistory(StatHistory which, u8* index) {
   return &ring[0][0];
 }
 
-void RewriteClientRegionsFromCore() {
-  if (Regions.empty() || RegionCount + 1 > Regions.size() || RegionCount >= kClientRegionSlots)
-    return;
-  const u32 local = plrPlayer.index & 7;
-  ByteWriter w;
-  w.U32(RegionCount);
-  for (u32 i = 0; i <= RegionCount; ++i) WriteRegionRecord(w, Regions[i], local, true);
-  std::vector<u8> table = w.Take();
-  if (table.size() != 4 + (RegionCount + 1) * kClientRegionSize) return;
-  for (u32 i = 0; i <= RegionCount; ++i)
+void RewriteClientRegions(std::span<const u8> table) {
+  if (table.size() < 4) return;
+  std::vector<u8> rows(table.begin(), table.end());
+  const u32 count = static_cast<u32>(rows.size() - 4) / kClientRegionSize;
+  for (u32 i = 0; i < count; ++i)
     if (const u8* before = RegionRecord(i))
-      table[4 + i * kClientRegionSize + RegionField::kReach] = before[RegionField::kReach];
+      rows[4 + i * kClientRegionSize + RegionField::kReach] = before[RegionField::kReach];
   // A table that does not fit keeps what was read before the fault.
-  (void)OnRegionTable(table.data(), static_cast<u32>(table.size()));
+  (void)OnRegionTable(rows.data(), static_cast<u32>(rows.size()));
 }

@@ -4,6 +4,8 @@
 // screens' services forward to these.
 #pragma once
 
+#include <span>
+
 #include "base/types.h"
 #include "frame/screen_seams.h"
 
@@ -18,6 +20,7 @@ void ApplyLiveTables(const UiState& state);
 // A statistics series as the window reads it: kStatHistoryEntries entries
 // of one u32 per slot, *index the oldest.
 const u32* LiveStatisticsHistory(StatHistory which, u8* index);
-// The client's region records 0..RegionCount rewritten from the Core's
-// regions in this process; each region's reach byte keeps the value it had.
-void RewriteClientRegionsFromCore();
+// The client's region table rewritten from a table as the Core sends it
+// (the count, then the records); each region's reach byte keeps the value
+// it had.
+void RewriteClientRegions(std::span<const u8> table);

@@ -7,6 +7,7 @@
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "memory/debug_log.h"
+#include "messages/core_records.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/player_folder.h"
@@ -16,7 +17,9 @@
 #include "seams/computer_players.h"
 #include "server/server.h"
 #include "sim/calendar.h"
+#include "tables/region_table.h"
 #include "world/player_slot.h"
+#include "world/region.h"
 
 SaveSlot SaveSlotTable[kSaveSlots];
 
@@ -26,6 +29,20 @@ namespace {
 constexpr std::int64_t kMaxSavedGameBytes = 64 << 20;
 
 std::unique_ptr<UiState> pending;
+
+// The loaded regions as the Core's region table would bring them to this
+// process's slot; empty when they do not fit the client's table.
+std::vector<u8> LoadedRegionTable() {
+  if (Regions.empty() || RegionCount + 1 > Regions.size() || RegionCount >= kClientRegionSlots)
+    return {};
+  ByteWriter w;
+  w.U32(RegionCount);
+  for (u32 i = 0; i <= RegionCount; ++i)
+    WriteRegionRecord(w, Regions[i], plrPlayer.index & 7, true);
+  std::vector<u8> table = w.Take();
+  if (table.size() != 4 + (RegionCount + 1) * kClientRegionSize) return {};
+  return table;
+}
 
 std::string InFolder(const char* fileName) {
   const std::string folder = platform::PlayerFolder();
@@ -203,18 +220,20 @@ Outcome LoadSavedGame(const char* fileName) {
   } else {
     // The player's pause holds on.
     const bool paused = (ui->reserved & kUiPausedBit) != 0;
-    if (CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused) == 0) {
+    const Outcome loaded =
+        CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize), nullptr, paused);
+    if (loaded.ok()) {
       // Before any step: the players go on with what they remembered. A file
       // without their part keeps what the loader seeded.
       if (!section.empty()) ComputerPlayersSeam().LoadState(section);
       // Not left to the tables' own messages: the screens must never show the
       // regions of the game before.
-      SavedUi().RewriteClientRegions();
+      SavedUi().RewriteClientRegions(LoadedRegionTable());
       pending = std::move(ui);
       if (GameUiActive) ApplyPendingUiState();
       return Outcome::Ok();
     }
-    why = LastSaveRefusal().empty() ? "the game's part does not load" : LastSaveRefusal();
+    why = loaded.why().empty() ? "the game's part does not load" : loaded.why();
   }
 
   DebugMessage(FormatDebugText("Savegame %s refused: %s", fileName, why.c_str()));

@@ -478,8 +478,10 @@ void MiniMap::Paint(MWin* window) {
   auto* m = static_cast<MiniMap*>(window);
   if (m->miniCanvas_->Lock(nullptr) != kOk) return;
   ClearHighlight();
-  m->miniCanvas_->Fill(palette::kInk);
-  if (RegionMap) RegionMap->DrawMiniMap(m->miniCanvas_, MapHighlight);
+  if (RegionMap)
+    RegionMap->DrawMiniMap(m->miniCanvas_, MapHighlight, palette::kInk);
+  else
+    m->miniCanvas_->Fill(palette::kInk);
   // The region a ticker line named: lines across the whole mini map meet
   // there, so a small region is found too.
   if (i16 mx = 0, my = 0; RegionMarkerPoint(ShownMarkedRegion(), &mx, &my)) {

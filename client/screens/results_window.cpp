@@ -7,12 +7,12 @@
 #include "font/wrap_text.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
+#include "frame/local_core.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "net/net_link.h"
 #include "player/player.h"
 #include "seams/front_end.h"
-#include "server/server.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"
 #include "widgets/progress_bar.h"
@@ -298,7 +298,7 @@ u32 ResultsWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
       FrontEndScreens().EnterLobbyScreen();
       return 1;
     }
-    if (ServerActive) {
+    if (LocalCoreRuns()) {
       FrontEndScreens().OpenLobbyWarning();
       return 0;
     }

@@ -449,6 +449,22 @@ bool FactoriesFull() {
 
 }  // namespace
 
+namespace {
+
+// The name is cut so that the line stays within the ticker's width.
+void UnstaffedLine(const IdleFactories& idle, const char* one, const char* many, const char* staff,
+                   char* out, u32 size) {
+  const char* region = idle.region ? ClientRegionName(idle.region) : "";
+  if (idle.count > 1)
+    std::snprintf(out, size, "%u %s ohne %s, u.a. in %.22s: Personal einstellen.", idle.count, many,
+                  staff, region);
+  else
+    std::snprintf(out, size, "%s in %.24s ohne %s: im B\xFCro Personal einstellen.", one, region,
+                  staff);
+}
+
+}  // namespace
+
 i32 LowMoneyThreshold(u16 dayCounter) {
   const i32 years = dayCounter / 365;
   return years > 5 ? 10000 * (years - 5) : 0;
@@ -506,29 +522,12 @@ void WarningText(WarningCause cause, char* out, u32 size) {
       std::snprintf(out, size,
                     "Forschung ruht: Ihre Ingenieure haben kein Projekt. W\xE4hlen Sie ein neues.");
       return;
-    case WarningCause::kFactoryIdle: {
-      const IdleFactories idle = FindIdleFactories();
-      const char* region = idle.region ? ClientRegionName(idle.region) : "";
-      // The name is cut so that the line stays within the ticker's width.
-      if (idle.count > 1)
-        std::snprintf(out, size, "%u Fabriken ohne Arbeiter, u.a. in %.22s: Personal einstellen.",
-                      idle.count, region);
-      else
-        std::snprintf(out, size, "Fabrik in %.24s ohne Arbeiter: im B\xFCro Personal einstellen.",
-                      region);
+    case WarningCause::kFactoryIdle:
+      UnstaffedLine(FindIdleFactories(), "Fabrik", "Fabriken", "Arbeiter", out, size);
       return;
-    }
-    case WarningCause::kLabIdle: {
-      const IdleFactories idle = FindIdleLabs();
-      const char* region = idle.region ? ClientRegionName(idle.region) : "";
-      if (idle.count > 1)
-        std::snprintf(out, size, "%u Labore ohne Ingenieure, u.a. in %.22s: Personal einstellen.",
-                      idle.count, region);
-      else
-        std::snprintf(out, size, "Labor in %.24s ohne Ingenieure: im B\xFCro Personal einstellen.",
-                      region);
+    case WarningCause::kLabIdle:
+      UnstaffedLine(FindIdleLabs(), "Labor", "Labore", "Ingenieure", out, size);
       return;
-    }
     case WarningCause::kReachFalling: {
       const FallingReach f = FindFallingReach(60);
       std::snprintf(out, size, "Reichweite in %.24s sinkt: %u%%. Vertreter hinschicken.",

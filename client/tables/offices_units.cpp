@@ -13,7 +13,6 @@
 #include "messages/core_records.h"
 #include "player/player.h"
 #include "screens/map_travel_icons.h"
-#include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_views.h"

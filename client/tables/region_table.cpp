@@ -6,12 +6,12 @@
 #include "base/bytes.h"
 #include "drawing/region_manager.h"
 #include "frame/client_state.h"
+#include "frame/local_core.h"
 #include "frame/screen_switch.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
-#include "requests/requests.h"
+#include "requests/region_research.h"
 #include "seams/front_end.h"
-#include "sim/offices.h"
 #include "tables/world_views.h"
 
 ClientRegionTablesState ClientRegionTables;
@@ -21,6 +21,7 @@ u8& LeaderShadingActive = ClientRegionTables.LeaderShadingActive;
 u16 (&MapFilter)[kMapModes] = ClientRegionTables.MapFilter;
 u16 (&RegionUnitsSold)[kClientRegionSlots][8] = ClientRegionTables.RegionUnitsSold;
 u16 (&RegionDemand)[kClientRegionSlots][8] = ClientRegionTables.RegionDemand;
+RegionFactors (&LocalRegionFactors)[kClientRegionSlots] = ClientRegionTables.LocalRegionFactors;
 u64 (&RegionRevenueHistory)[kClientRegionSlots][kRevenueWeeks][8] =
     ClientRegionTables.RegionRevenueHistory;
 u8& RevenueHistoryWeek = ClientRegionTables.RevenueHistoryWeek;
@@ -344,12 +345,11 @@ bool OnRegionSales(const u8* fields, u32 size) {
       const u16 slot = static_cast<u16>(p);
       const ProductDesign& d = plrPlayer.rivalDesigns[p];
       if (p == local && runsCore) {
-        StatMonthProduction.Push(p, OfficeOutput(slot, 0));
-        StatMonthResearch.Push(p, OfficeOutput(slot, 2));
-        StatMonthMarketing.Push(p, FullStaffOutput(slot, 1));
-        StatMonthOutputFactor.Push(p, u64{AverageOutputFactor(slot, 2)} +
-                                          AverageOutputFactor(slot, 1) +
-                                          AverageOutputFactor(slot, 0));
+        const LocalOutputs own = LocalCompanyOutputs(slot);
+        StatMonthProduction.Push(p, own.production);
+        StatMonthResearch.Push(p, own.research);
+        StatMonthMarketing.Push(p, own.marketing);
+        StatMonthOutputFactor.Push(p, own.outputFactorSum);
       } else {
         StatMonthProduction.Push(p, d.productionOutput);
         StatMonthResearch.Push(p, d.researchOutput);

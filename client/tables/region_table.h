@@ -8,8 +8,12 @@
 // high price cannot wrap.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/types.h"
 #include "content/sprite_names.h"
+#include "world/world.h"
 
 constexpr u32 kClientRegionSize = 128;
 constexpr u32 kClientRegionSlots = 100;
@@ -57,6 +61,20 @@ constexpr u8 kWishes = 7;
 // Shade byte of a region the local player has not revealed.
 constexpr u8 kUnrevealedShade = palette::kSlate;
 
+// The campaigns' and the actions' factors of a region by company (1 none).
+// Only a process that runs the Core knows them, and only a single player's
+// screens show them: the frame copies them after each step of the Core; a
+// joiner's stay 1.
+struct RegionFactors {
+  float campaign[8][kDemandComponents];
+  float desire[8];
+
+  RegionFactors() {
+    for (auto& company : campaign) std::fill(std::begin(company), std::end(company), 1.0f);
+    std::fill(std::begin(desire), std::end(desire), 1.0f);
+  }
+};
+
 // A ring of 50 slots per player with its own slot index.
 struct StatSeries {
   u64 value[kStatSlots][8] = {};
@@ -79,6 +97,7 @@ struct ClientRegionTablesState {
 
   u16 RegionUnitsSold[kClientRegionSlots][8] = {};
   u16 RegionDemand[kClientRegionSlots][8] = {};
+  RegionFactors LocalRegionFactors[kClientRegionSlots];
   u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8] = {};
   u8 RevenueHistoryWeek = 0;
   u64 RegionRevenue52[kClientRegionSlots][8] = {};
@@ -99,6 +118,7 @@ extern u8& LeaderShadingActive;
 extern u16 (&MapFilter)[kMapModes];
 extern u16 (&RegionUnitsSold)[kClientRegionSlots][8];
 extern u16 (&RegionDemand)[kClientRegionSlots][8];
+extern RegionFactors (&LocalRegionFactors)[kClientRegionSlots];
 extern u64 (&RegionRevenueHistory)[kClientRegionSlots][kRevenueWeeks][8];
 extern u8& RevenueHistoryWeek;
 extern u64 (&RegionRevenue52)[kClientRegionSlots][8];

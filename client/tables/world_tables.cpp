@@ -6,7 +6,7 @@
 #include "frame/client_windows.h"
 #include "frame/notices.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "screens/map_travel_icons.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"

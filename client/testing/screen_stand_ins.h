@@ -64,7 +64,7 @@ class StandInSavedUi : public SavedUiServices {
   void CollectUiState(UiState*) override {}
   void ApplyUiState(const UiState&) override {}
   const u32* StatisticsHistory(StatHistory which, u8* index) override;
-  void RewriteClientRegions() override {}
+  void RewriteClientRegions(std::span<const u8>) override {}
 };
 
 // Registers one shared stand-in in each of the three screen seams.

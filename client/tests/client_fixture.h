@@ -15,6 +15,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/rgb_format.h"
+#include "display/video.h"
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/frame_windows.h"
@@ -188,6 +189,10 @@ class ClientGameTest : public ::testing::Test {
     RootWindow.InvalidateTree(0);
     ShellHandleEvent(e);
     EXPECT_TRUE(std::filesystem::exists(e.path)) << e.path;
+    // Every pixel a frame changed lay where the window tree or the cursor
+    // told the present, so the real window shows it too.
+    ASSERT_NE(ActiveDisplay(), nullptr);
+    EXPECT_EQ(ActiveDisplay()->RowHintMisses(), 0u) << "by " << name;
   }
 
   // A single-player game as the setup window starts one: the local link,

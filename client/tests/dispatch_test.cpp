@@ -3,6 +3,7 @@
 // reach their handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -121,7 +122,7 @@ std::vector<u8> With(std::vector<u8> v, std::size_t at, u8 value) {
   return v;
 }
 std::vector<u8> Cut(std::vector<u8> v, std::size_t n) {
-  v.resize(v.size() - n);
+  v.erase(v.end() - static_cast<std::ptrdiff_t>(std::min(n, v.size())), v.end());
   return v;
 }
 std::vector<u8> Longer(std::vector<u8> v) {

@@ -309,7 +309,7 @@ TEST_F(GameFlowTest, TheJanuaryAutosaveWritesTempSavWhichLoadsBack) {
   Frames(2);
   ASSERT_FALSE(ServerActive);
   ClickButton(FrameWindows().results, 1);
-  ASSERT_EQ(CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize)), 0u);
+  ASSERT_TRUE(CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize)).ok());
   EXPECT_TRUE(ServerActive);
   EXPECT_EQ(GameCalendar.year, year);
   Frames(2);

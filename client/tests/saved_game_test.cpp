@@ -222,9 +222,9 @@ TEST(UiStateTest, RefusesEveryFieldOutsideItsRange) {
 // The real screens, counting the rewrites of the region table.
 struct CountingScreens : GameScreens {
   int regionRewrites = 0;
-  void RewriteClientRegions() override {
+  void RewriteClientRegions(std::span<const u8> table) override {
     ++regionRewrites;
-    GameScreens::RewriteClientRegions();
+    GameScreens::RewriteClientRegions(table);
   }
 };
 

@@ -34,7 +34,7 @@ const SeamCase kSeams[] = {
     {"FrontEndScreenServices", [] { RegisterFrontEndScreenServices(nullptr); },
      [] { FrontEndScreens().OpenMainMenu(); }},
     {"SavedUiServices", [] { RegisterSavedUiServices(nullptr); },
-     [] { SavedUi().RewriteClientRegions(); }},
+     [] { SavedUi().RewriteClientRegions({}); }},
     {"PlayerClientHooks", [] { RegisterPlayerClientHooks(nullptr); },
      [] { PlayerClient().PlayLowStock(); }},
     {"CardServices", [] { RegisterCardServices(nullptr); }, [] { Cards().ClearEffects(); }},

@@ -7,7 +7,7 @@
 #include "drawing/region_manager.h"
 #include "frame/client_state.h"
 #include "frame/format_number.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "sim/calendar.h"
 #include "widgets/pie_chart.h"
 #include "widgets/window_text.h"

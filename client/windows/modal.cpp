@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame/local_core.h"
 #include "seams/front_end.h"
-#include "sim/calendar.h"
 #include "window/mwin.h"
 
 MWin* ModalWindow = nullptr;
@@ -75,7 +75,7 @@ SinglePlayerPause::~SinglePlayerPause() {
 void SinglePlayerPause::Hold(const MWin* window, bool pauseKey) {
   // A network game's screens hold nothing, but the pause key is still known.
   const bool single = GameMode == GameModeKind::kSinglePlayer;
-  if (single && holds.empty()) playerPause = CorePaused ? 1 : 0;
+  if (single && holds.empty()) playerPause = LocalCorePaused() ? 1 : 0;
   // A screen hidden by the one over it, without closing, holds no more.
   std::erase_if(holds,
                 [](const SinglePlayerPause* h) { return !h->window_ || h->window_->hidden(); });
@@ -83,7 +83,7 @@ void SinglePlayerPause::Hold(const MWin* window, bool pauseKey) {
   window_ = window;
   pauseKey_ = pauseKey;
   holds.push_back(this);
-  if (single) CorePaused = 1;
+  if (single) SetLocalCorePaused(1);
 }
 
 void SinglePlayerPause::Release() {
@@ -92,7 +92,7 @@ void SinglePlayerPause::Release() {
   for (const SinglePlayerPause* h : holds)
     if (h->window_ && !h->window_->hidden()) return;  // a screen below still holds
   holds.clear();
-  CorePaused = playerPause;
+  SetLocalCorePaused(playerPause);
 }
 
 bool TogglePauseUnderHold(u32* paused) {

@@ -15,18 +15,15 @@
 #include "player/player.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
-#include "server/server.h"
 #include "sim/calendar.h"
-#include "sim/economy.h"
-#include "sim/units.h"
 #include "sprite/sprite_manager.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
-#include "world/company.h"
-#include "world/region.h"
+#include "world/region_record.h"
+#include "world/unit.h"
 
 namespace {
 
@@ -69,12 +66,6 @@ bool FitsYearlyLine(ReportScreen* w, i16 x, const char* text) {
   return x + TextWidth(w->font, text) <= kYearlyBoxRight;
 }
 
-// The region records this process can read: the Core's own when it runs
-// here.
-const Region* CoreRegion(u32 r) {
-  return ServerActive && r < Regions.size() ? &Regions[r] : nullptr;
-}
-
 }  // namespace
 
 bool ClientRegionView(u32 r, u32 local, Region& view) {
@@ -89,8 +80,9 @@ bool ClientRegionView(u32 r, u32 local, Region& view) {
   for (u32 k = 0; k < kWishCount; ++k) view.wishes[k] = RegionPreference(r, k);
   for (u32 c = 0; c < kCompanySlots; ++c) {
     view.leadershipShare[c] = static_cast<i32>(RegionShareOf(r, c));
-    view.desireFactor[c] = 1.0f;
-    for (float& f : view.campaignFactor[c]) f = 1.0f;
+    view.desireFactor[c] = LocalRegionFactors[r].desire[c];
+    std::copy(std::begin(LocalRegionFactors[r].campaign[c]),
+              std::end(LocalRegionFactors[r].campaign[c]), std::begin(view.campaignFactor[c]));
   }
   view.reach[local & 7] = RegionReach(r);
   return true;
@@ -105,9 +97,8 @@ u32 HeldSalesExecutives() {
 
 namespace {
 
-// The region the reports show: the Core's record, else the client's copy.
+// The region the reports show: the client's copy, a host's as a joiner's.
 const Region* ShownRegion(u32 r, Region& view) {
-  if (const Region* core = CoreRegion(r)) return core;
   return ClientRegionView(r, plrPlayer.index, view) ? &view : nullptr;
 }
 
@@ -124,7 +115,7 @@ u8 SlotColour(u32 slot) {
 
 u16 ShownYear() {
   u16 year = 0;
-  return DisplayedYear(&year) ? year : static_cast<u16>(GameCalendar.year + 1);
+  return DisplayedYear(&year) ? year : static_cast<u16>(ClientYear + 1);
 }
 
 // The closed year's income, or before the first year closes the client's
@@ -288,14 +279,9 @@ void YearlyReportWindow::Paint(MWin* window) {
   Text(w, 30, 110, text);
 
   u32 centres[kResourceKinds] = {};
-  const u32 regionCount = ServerActive
-                              ? (Regions.empty() ? 0 : static_cast<u32>(Regions.size()) - 1)
-                              : ClientRegionCount;
-  for (u32 r = 1; r <= regionCount; ++r) {
-    const Region* core = CoreRegion(r);
-    const u8 type = RegionCentreType(core ? core->flags : RegionFlagsOf(r));
-    const u16 leader = core ? core->leader : ClientRegionLeader(r);
-    if (type < kResourceKinds && leader == slot) ++centres[type];
+  for (u32 r = 1; r <= ClientRegionCount; ++r) {
+    const u8 type = RegionCentreType(RegionFlagsOf(r));
+    if (type < kResourceKinds && ClientRegionLeader(r) == slot) ++centres[type];
   }
   Text(w, 25, 130, "Eigene Ressourcencenter");
   Text(w, 250, 130, "Verf\xFCgbare Ressourcenpunkte");
@@ -492,7 +478,7 @@ void SalesAnalysisWindow::Paint(MWin* window) {
   const Region* r = ShownRegion(SelectedRegion, view);
   const u32 own = plrPlayer.index & 7;
   char text[160];
-  std::snprintf(text, sizeof text, "%s: %s", "Regionale Verkaufsanalyse", r ? r->name : "-");
+  std::snprintf(text, sizeof text, "%s: %.32s", "Regionale Verkaufsanalyse", r ? r->name : "-");
   Text(w, 21, kFramedTitleY, text);
   Text(w, 28, 40, "Regionales Preisbewu\xDFtsein:");
   if (r) Text(w, 210, 40, PriceAwarenessWord(r->wealthClass));

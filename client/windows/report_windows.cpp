@@ -1,7 +1,7 @@
 #include "windows/report_windows.h"
 
 #include "frame/client_state.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "testing/screen_access.h"
 #include "windows/help_windows.h"
 #include "windows/message_windows.h"

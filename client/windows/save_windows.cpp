@@ -10,13 +10,13 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/format_number.h"
+#include "frame/local_core.h"
 #include "frame/screen_seams.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
 #include "player/player.h"
 #include "save/saved_game.h"
 #include "seams/client.h"
-#include "sim/calendar.h"
 #include "widgets/control_table.h"
 #include "widgets/window_text.h"
 #include "window/keys.h"
@@ -304,7 +304,7 @@ void SaveGameWindow::Open() {
   FillSlots();
   char proposal[64];
   std::snprintf(proposal, sizeof proposal, "%s, %s %u", ClientPlayerSlots[0].companyName, "Jahr",
-                GameCalendar.year + 1u);
+                LocalCoreYear() + 1u);
   proposal[kSaveNameLength] = 0;
   name->SetText(proposal);
   pause_.Hold(this, false);
@@ -324,7 +324,7 @@ void SaveGameWindow::Paint(MWin* window) {
   MWin::DefaultPaint(w);
   TitleLine(w, "Spiel speichern");
   MoneyLine(w, SaveWindowMoney());
-  YearLine(w, GameCalendar.year);
+  YearLine(w, LocalCoreYear());
   FailureLine(w, "Nicht gespeichert");
   w->InvalidateTree(0);
 }

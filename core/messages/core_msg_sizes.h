@@ -4,6 +4,9 @@
 // silently by the other.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+
 #include "base/types.h"
 #include "messages/core_msg_ids.h"
 #include "messages/core_records.h"
@@ -32,35 +35,43 @@ struct CoreMsgRow {
 };
 
 inline constexpr CoreMsgRow kCoreMsgRows[] = {
-#define VENDARIA_CORE_MSG_ROW(constant, id, name, shape, size) \
+#define VENDARIA_CORE_MSG_ROW(constant, id, name, shape, size, mirror) \
   {id, name, {CoreMsgShape::shape, static_cast<u32>(size)}},
     VENDARIA_CORE_MESSAGES(VENDARIA_CORE_MSG_ROW)
 #undef VENDARIA_CORE_MSG_ROW
 };
 
+// The index of `id`'s row; the table's size for an id no row has. Indices,
+// not addresses, so that the checks below stay constant expressions in a
+// sanitized build too.
+constexpr std::size_t CoreMsgRowIndex(u16 id) {
+  for (std::size_t i = 0; i < std::size(kCoreMsgRows); ++i)
+    if (kCoreMsgRows[i].id == id) return i;
+  return std::size(kCoreMsgRows);
+}
+
 // The row of `id`; null for an id no row has.
 constexpr const CoreMsgRow* CoreMsgRowOf(u16 id) {
-  for (const CoreMsgRow& row : kCoreMsgRows)
-    if (row.id == id) return &row;
-  return nullptr;
+  const std::size_t i = CoreMsgRowIndex(id);
+  return i < std::size(kCoreMsgRows) ? &kCoreMsgRows[i] : nullptr;
 }
 
 constexpr CoreMsgLayout CoreMsgLayoutOf(u16 id) {
-  const CoreMsgRow* row = CoreMsgRowOf(id);
-  return row ? row->layout : CoreMsgLayout{CoreMsgShape::kUnknown, 0};
+  const std::size_t i = CoreMsgRowIndex(id);
+  return i < std::size(kCoreMsgRows) ? kCoreMsgRows[i].layout
+                                     : CoreMsgLayout{CoreMsgShape::kUnknown, 0};
 }
 
 // The message's name for the logs.
 constexpr const char* CoreMsgName(u16 id) {
-  const CoreMsgRow* row = CoreMsgRowOf(id);
-  return row ? row->name : "an unknown message";
+  const std::size_t i = CoreMsgRowIndex(id);
+  return i < std::size(kCoreMsgRows) ? kCoreMsgRows[i].name : "an unknown message";
 }
 
 // Two rows with one id would let the first hide the second's layout.
 constexpr bool CoreMsgIdsUnique() {
-  for (const CoreMsgRow& a : kCoreMsgRows)
-    for (const CoreMsgRow& b : kCoreMsgRows)
-      if (&a != &b && a.id == b.id) return false;
+  for (std::size_t i = 0; i < std::size(kCoreMsgRows); ++i)
+    if (CoreMsgRowIndex(kCoreMsgRows[i].id) != i) return false;
   return true;
 }
 static_assert(CoreMsgIdsUnique(), "two rows of VENDARIA_CORE_MESSAGES share an id");

@@ -6,7 +6,7 @@
 #include "product/product_type.h"
 
 #include "world/office.h"
-#include "world/region.h"
+#include "world/region_record.h"
 
 void WriteOfficeRecord(ByteWriter& w, const Office& o) {
   w.Bytes(o.name, kNameSize);

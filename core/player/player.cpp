@@ -12,7 +12,7 @@
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sim/core_map.h"
-#include "world/region.h"
+#include "world/region_record.h"
 #include "world/unit.h"
 
 Player plrPlayer;
@@ -101,123 +101,121 @@ void Player::SetIndex(u16 slot) {
   mask = 1u << slot;
 }
 
+// The mirror's handlers, named by the mirror column of
+// VENDARIA_CORE_MESSAGES. Each reads fields that its row's layout has
+// passed; an index that would leave a table drops the message or its rest.
+struct PlayerMirror {
+  using Handler = void (*)(Player& p, ByteReader& r);
+  static constexpr Handler Ignored = nullptr;
+
+  static void Date(Player& p, ByteReader& r) {
+    r.Skip(8);
+    p.ArriveDueUnits(r.U16());
+  }
+  static void Cash(Player& p, ByteReader& r) { p.money = r.U32(); }
+  static void Offices(Player& p, ByteReader& r) {
+    const u16 n = r.U16();
+    for (u16 i = 0; i < n; ++i) {
+      OfficeRecord record;
+      if (record.Read(r)) p.OnOffice(record);
+    }
+  }
+  static void Office(Player& p, ByteReader& r) {
+    OfficeRecord record;
+    if (!record.Read(r)) return;
+    p.OnOffice(record);
+    p.flags |= PlayerFlag::kOfficeArrived;
+  }
+  static void YourIndex(Player& p, ByteReader& r) { p.SetIndex(r.U16()); }
+  static void ProductFigures(Player& p, ByteReader& r) {
+    const u32 stock = r.U32();
+    const u32 production = r.U32();
+    p.OnProductFigures(stock, production, r.U32());
+  }
+  static void ResearchProgress(Player& p, ByteReader& r) { p.OnResearchProgress(r); }
+  static void Construction(Player& p, ByteReader& r) {
+    const u32 region = r.U32();
+    u8 levels[kBuildingKinds];
+    r.Bytes(levels, kBuildingKinds);
+    const u8 kind = r.U8();
+    p.OnConstruction(region, levels, kind, r.U16());
+  }
+  // A list or a product that does not fit is dropped, as every other
+  // message here.
+  static void ResearchList(Player& p, ByteReader& r) { (void)p.OnResearchList(r); }
+  static void CampaignProgress(Player& p, ByteReader& r) {
+    p.campaignTarget = r.U32();
+    p.campaignProgress = r.U32();
+    if (p.campaignProgress >= p.campaignTarget) p.campaignTarget = p.campaignProgress = 0;
+  }
+  static void MarketingSpend(Player& p, ByteReader& r) {
+    for (u32& v : p.marketingSpend) v = r.U32();
+  }
+  static void RegionRevealed(Player& p, ByteReader& r) {
+    if (r.U8() != p.researchRegion) return;
+    p.researchRegion = 255;
+    p.researchState = 0;
+    p.researchDays = 0;
+  }
+  static void RegionResearch(Player& p, ByteReader& r) {
+    p.researchRegion = r.U8();
+    p.money = r.U32();
+    p.researchDays = r.U32() * 7;
+    p.researchState = 2;
+  }
+  static void UnitMoved(Player& p, ByteReader& r) {
+    const u16 from = r.U16();
+    const u16 destination = r.U16();
+    const u16 arrival = r.U16();
+    p.OnUnitMoved(from, destination, arrival, r.U32());
+  }
+  static void UnitCreated(Player& p, ByteReader& r) {
+    const u32 region = r.U32();
+    Unit unit;
+    if (unit.Read(r)) p.OnUnitCreated(region, unit);
+  }
+  static void UnitRemoved(Player& p, ByteReader& r) {
+    const u16 region = r.U16();
+    p.OnUnitRemoved(region, r.U32());
+  }
+  static void UnitChanged(Player& p, ByteReader& r) {
+    Unit unit;
+    if (unit.Read(r)) p.OnUnitChanged(unit);
+  }
+  static void Product(Player& p, ByteReader& r) { (void)p.OnProduct(r); }
+  static void CardDealt(Player& p, ByteReader& r) {
+    r.Skip(8);
+    const u32 handSlot = r.U32();
+    const u32 cardId = r.U32();
+    if (handSlot < kHandSlots) p.hand[handSlot] = Cards().GetCard(cardId);
+  }
+  static void Resources(Player& p, ByteReader& r) { r.Bytes(p.resources, kResourceTypes); }
+  static void PlayerRemoved(Player& p, ByteReader& r) { p.OnPlayerRemoved(r.U16()); }
+
+  // The handler of the row of `id`; null for a message no mirror follows
+  // and an id no row has.
+  static Handler Of(u16 id) {
+    switch (id) {
+#define VENDARIA_MIRROR_HANDLER(constant, id, name, shape, size, mirror) \
+  case id:                                                               \
+    return mirror;
+      VENDARIA_CORE_MESSAGES(VENDARIA_MIRROR_HANDLER)
+#undef VENDARIA_MIRROR_HANDLER
+      default:
+        return nullptr;
+    }
+  }
+};
+
 u32 Player::HandleCoreMessage(u16 id, const u8* fields, u32 size, const CoreMap*) {
   // A computer player's mirror is handed its messages unchecked: the row's
   // layout is the one check before any field is read.
   if (!fields) size = 0;
-  if (!CoreMsgLengthFits(id, fields, size)) return 0;
+  const PlayerMirror::Handler handle = PlayerMirror::Of(id);
+  if (!handle || !CoreMsgLengthFits(id, fields, size)) return 0;
   ByteReader r(fields, size);
-  switch (id) {
-    case CoreMsgId::kDate:
-      r.Skip(8);
-      ArriveDueUnits(r.U16());
-      return 1;
-    case CoreMsgId::kCash:
-      money = r.U32();
-      return 1;
-    case CoreMsgId::kOffices: {
-      u16 n = r.U16();
-      for (u16 i = 0; i < n; ++i) {
-        OfficeRecord record;
-        if (record.Read(r)) OnOffice(record);
-      }
-      return 1;
-    }
-    case CoreMsgId::kOffice: {
-      OfficeRecord record;
-      if (!record.Read(r)) return 1;
-      OnOffice(record);
-      flags |= PlayerFlag::kOfficeArrived;
-      return 1;
-    }
-    case CoreMsgId::kYourIndex:
-      SetIndex(r.U16());
-      return 1;
-    case CoreMsgId::kProductFigures: {
-      u32 stock = r.U32();
-      u32 production = r.U32();
-      OnProductFigures(stock, production, r.U32());
-      return 1;
-    }
-    case CoreMsgId::kResearchProgress:
-      OnResearchProgress(r);
-      return 1;
-    case CoreMsgId::kConstruction: {
-      u32 region = r.U32();
-      u8 levels[kBuildingKinds];
-      r.Bytes(levels, kBuildingKinds);
-      u8 kind = r.U8();
-      OnConstruction(region, levels, kind, r.U16());
-      return 1;
-    }
-    case CoreMsgId::kResearchList:
-      // A message that does not fit is dropped, as every other one here.
-      (void)OnResearchList(r);
-      return 1;
-    case CoreMsgId::kCampaignProgress:
-      campaignTarget = r.U32();
-      campaignProgress = r.U32();
-      if (campaignProgress >= campaignTarget) campaignTarget = campaignProgress = 0;
-      return 1;
-    case CoreMsgId::kMarketingSpend:
-      for (u32& v : marketingSpend) v = r.U32();
-      return 1;
-    case CoreMsgId::kRegionRevealed:
-      if (r.U8() == researchRegion) {
-        researchRegion = 255;
-        researchState = 0;
-        researchDays = 0;
-      }
-      return 1;
-    case CoreMsgId::kRegionResearch:
-      researchRegion = r.U8();
-      money = r.U32();
-      researchDays = r.U32() * 7;
-      researchState = 2;
-      return 1;
-    case CoreMsgId::kUnitMoved: {
-      u16 from = r.U16();
-      u16 destination = r.U16();
-      u16 arrival = r.U16();
-      OnUnitMoved(from, destination, arrival, r.U32());
-      return 1;
-    }
-    case CoreMsgId::kUnitCreated: {
-      u32 region = r.U32();
-      Unit unit;
-      if (unit.Read(r)) OnUnitCreated(region, unit);
-      return 1;
-    }
-    case CoreMsgId::kUnitRemoved: {
-      u16 region = r.U16();
-      OnUnitRemoved(region, r.U32());
-      return 1;
-    }
-    case CoreMsgId::kUnitChanged: {
-      Unit unit;
-      if (unit.Read(r)) OnUnitChanged(unit);
-      return 1;
-    }
-    case CoreMsgId::kProduct:
-      // A message that does not fit is dropped, as every other one here.
-      (void)OnProduct(r);
-      return 1;
-    case CoreMsgId::kCardDealt: {
-      r.Skip(8);
-      u32 handSlot = r.U32();
-      u32 cardId = r.U32();
-      if (handSlot < kHandSlots) hand[handSlot] = Cards().GetCard(cardId);
-      return 1;
-    }
-    case CoreMsgId::kResources:
-      r.Bytes(resources, kResourceTypes);
-      return 1;
-    case CoreMsgId::kPlayerRemoved:
-      OnPlayerRemoved(r.U16());
-      return 1;
-    default:
-      return 0;
-  }
+  handle(*this, r);
+  return 1;
 }
 
 void Player::OnOffice(const OfficeRecord& record) {

@@ -144,6 +144,8 @@ class Player {
   void SendCardAction(u32 action, u32 targetA, u32 targetB, u32 handSlot, u32 cardId);
 
  private:
+  // The handlers of the Core's messages (player.cpp).
+  friend struct PlayerMirror;
   void OnOffice(const OfficeRecord& record);
   void OnConstruction(u32 region, const u8* levels, u8 kind, u16 weeks);
   [[nodiscard]] bool OnResearchList(ByteReader& r);

@@ -1,7 +1,6 @@
 #include "player/player_hooks.h"
 
 #include "seams/missing.h"
-#include "world/region.h"
 
 MirrorCountdowns ClientCountdowns;
 u16& ResearchReminderCountdown = ClientCountdowns.ResearchReminderCountdown;
@@ -14,13 +13,6 @@ void ResetMirrorCountdowns() {
 namespace {
 PlayerClientHooks* current = nullptr;
 }  // namespace
-
-u32 CoreRegionsWithFlag(u32 flag) {
-  u32 n = 0;
-  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i)
-    if (Regions[i].flags & flag) ++n;
-  return n;
-}
 
 PlayerClientHooks& PlayerClient() {
   if (!current) StopForMissingSeam("the player mirror's hooks", "PlayerClientHooks");

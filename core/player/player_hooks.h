@@ -32,10 +32,6 @@ PlayerClientHooks& PlayerClient();
 void RegisterPlayerClientHooks(PlayerClientHooks* hooks);
 bool PlayerClientHooksInstalled();
 
-// Regions 1..RegionCount of the Core's own region table with a flag bit:
-// what a process that runs the Core counts.
-u32 CoreRegionsWithFlag(u32 flag);
-
 // The client's countdowns that the mirror sets: the research reminder and
 // the stock warning; the client's date handling counts them down. A new
 // game starts with these values (no reminder, the first stock warning held

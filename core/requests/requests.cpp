@@ -34,7 +34,6 @@ namespace {
 
 constexpr u32 kMaxStartCash = 25000000;
 constexpr u16 kMaxDifficulty = 4;
-constexpr u32 kMaxRegionResearchCost = 750000;
 constexpr u32 kAnyTechnology = 0xFFFFFFFF;
 // A peer's notices to the others: a burst of this many, then one each
 // interval.
@@ -995,16 +994,6 @@ u32 CoreHandleMessage(u32 sender, u32 message, const u8* fields, u32 size) {
   }
   handle(sender, r);
   return 1;
-}
-
-u32 RegionResearchPrice(u32 distance) {
-  const u64 cost = u64{25000} * distance * distance;
-  return cost > kMaxRegionResearchCost ? kMaxRegionResearchCost : static_cast<u32>(cost);
-}
-
-u8 RegionResearchWeeks(u32 distance) {
-  double weeks = static_cast<double>(distance) * distance * 0.5 + 1.0;
-  return weeks >= 10.0 ? 10 : static_cast<u8>(weeks);
 }
 
 u32 RegionResearchCost(u32 slot, u8 region, u32* weeks) {

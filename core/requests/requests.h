@@ -13,6 +13,7 @@
 
 #include "base/types.h"
 #include "net/net_link.h"
+#include "requests/region_research.h"
 
 inline constexpr const char* kRequestRefusalPrefix = "Core refused ";
 
@@ -48,7 +49,3 @@ u8 CheckCheatCode(const char* text);
 // steps from one of its offices; cost RegionResearchPrice(n), weeks
 // RegionResearchWeeks(n).
 u32 RegionResearchCost(u32 slot, u8 region, u32* weeks);
-// For n = 1 + the fewest steps from an own office: 25,000 x n^2 dollars, at
-// most 750,000 (the one formula, for the Core and the player's page alike).
-u32 RegionResearchPrice(u32 distance);
-u8 RegionResearchWeeks(u32 distance);

@@ -523,6 +523,13 @@ bool Parse(ByteReader& r, LoadState* s) {
   s->effects = e.Take();
   s->hints = r.U16();
   if (!r.ok() || !ReadMarketBlock(r, &s->market)) return false;
+  // The game keeps a product's quality at most the market's maximum; the
+  // week's demand divides by one more than it.
+  for (const Company* co : s->companies)
+    if (co && co->product.quality > s->market.maximumQuality) {
+      NoteSaveRefusal("a company's product quality is out of range");
+      return false;
+    }
   if (!s->techs) return r.Fail();
   for (u32 t = 0; t < kTechRecords; ++t) {
     if (s->techs[t].Read(r)) continue;
@@ -739,10 +746,6 @@ bool ReadMarketMessage(ByteReader& r) {
   return true;
 }
 
-const std::string& LastSaveRefusal() {
-  return lastRefusal;
-}
-
 void SetLoadLinkStartup(LoadLinkStartup startup) {
   linkStartup = startup ? startup : DefaultStartup;
 }
@@ -809,13 +812,13 @@ u32 CoreSaveGame(platform::File& file) {
   return file.Write(w.data(), w.size()) == w.size() ? 0 : 1;
 }
 
-u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
+Outcome CoreLoadGame(std::span<const u8> bytes, std::size_t* used, bool paused) {
   auto state = std::make_unique<LoadState>();
   ByteReader r(bytes);
-  if (!ParseWhole(r, state.get())) return 1;
-  if (!Commit(state.get(), paused)) return 1;
+  if (!ParseWhole(r, state.get()) || !Commit(state.get(), paused))
+    return Outcome::Failed(lastRefusal);
   if (used) *used = r.position();
-  return 0;
+  return Outcome::Ok();
 }
 
 Outcome CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, u32* regionCount) {
@@ -827,12 +830,12 @@ Outcome CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, u32* reg
   return Outcome::Ok();
 }
 
-u32 CoreLoadGame(platform::File& file) {
+Outcome CoreLoadGame(platform::File& file) {
   const std::int64_t start = file.Tell();
   const std::int64_t length = file.Length();
   if (start < 0 || length < start || length - start > kMaxSaveBytes) {
     NoteSaveRefusal("the file cannot be read");
-    return 1;
+    return Outcome::Failed(lastRefusal);
   }
   std::vector<u8> bytes(static_cast<std::size_t>(length - start));
   // Every seek below goes to a place inside the bytes just measured and read,
@@ -840,13 +843,14 @@ u32 CoreLoadGame(platform::File& file) {
   if (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != bytes.size()) {
     (void)file.Seek(start);
     NoteSaveRefusal("the file cannot be read");
-    return 1;
+    return Outcome::Failed(lastRefusal);
   }
   std::size_t used = 0;
-  if (CoreLoadGame(bytes, &used) != 0) {
+  Outcome loaded = CoreLoadGame(bytes, &used);
+  if (loaded.failed()) {
     (void)file.Seek(start);
-    return 1;
+    return loaded;
   }
   (void)file.Seek(start + static_cast<std::int64_t>(used));
-  return 0;
+  return Outcome::Ok();
 }

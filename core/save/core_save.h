@@ -49,25 +49,24 @@ u32 CoreSaveGame(ByteWriter& w);
 // The same at the file's position; 1 when the file refuses the bytes.
 u32 CoreSaveGame(platform::File& file);
 
-// Reads and checks the part at the start of `bytes`; 0 with the bytes it
-// used, else 1 and nothing changed. Committing restarts the Core (the link
-// start-up), rebuilds the map, the computer players' links and mirrors,
-// re-sends the game to the players and begins the game mode; a map that
-// passed the check but does not load then shuts the Core down and gives 1.
-// `paused`: the game was saved while its player had paused it; it begins
-// paused, before any screen of the new game sees the flag.
-u32 CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
+// Reads and checks the part at the start of `bytes`; ok with the bytes it
+// used, else a failure naming the refusal's reason and nothing changed.
+// Committing restarts the Core (the link start-up), rebuilds the map, the
+// computer players' links and mirrors, re-sends the game to the players and
+// begins the game mode; a map that passed the check but does not load then
+// shuts the Core down and fails. `paused`: the game was saved while its
+// player had paused it; it begins paused, before any screen of the new game
+// sees the flag.
+Outcome CoreLoadGame(std::span<const u8> bytes, std::size_t* used = nullptr, bool paused = false);
 // Only the check of CoreLoadGame: the bytes the part uses, or a failure
 // naming the refusal's reason (what is damaged, or a save of another version
 // of its world). Nothing changes either way, so a caller can check what
 // follows the part before it commits. `regionCount` receives the saved
 // world's count of regions (what the client's part may name).
 Outcome CoreCheckSaveGame(std::span<const u8> bytes, std::size_t* used, u32* regionCount = nullptr);
-// The reason of the last refusal of CoreLoadGame or CoreCheckSaveGame.
-const std::string& LastSaveRefusal();
 // The same at the file's position, which is left after the part (or where it
 // was, on a refusal).
-u32 CoreLoadGame(platform::File& file);
+Outcome CoreLoadGame(platform::File& file);
 
 // The first field of the running game that the loader would refuse, or null:
 // the loader's ranges over the Core's regions, companies, calendar, card

@@ -1,6 +1,7 @@
 #include "sim/core_step.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "market/market.h"
 #include "memory/debug_log.h"
@@ -47,7 +48,8 @@ bool SlotNamed(const PlayerSlot& s) {
   return false;
 }
 
-void RemoveFailedPlayers(bool* allGone) {
+void RemoveFailedPlayers() {
+  bool allGone = false;
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {
     if (FailedLinks[slot] != 1) continue;
     DebugMessage(FormatDebugText("Killing player %u", slot));
@@ -59,9 +61,71 @@ void RemoveFailedPlayers(bool* allGone) {
       std::snprintf(text, sizeof text, "%s", kNeverJoinedText);
     CoreUserMessage(text, 255, 40, 0, 0, 0);
     RemovePlayer(static_cast<u16>(slot));
-    if (NoHumanLeft()) *allGone = true;
+    if (NoHumanLeft()) allGone = true;
     FailedLinks[slot] = 0;
   }
+  if (!allGone) return;
+  DebugMessage("All Players Gone...");
+  EndCore();
+}
+
+// Runs the phases in their order while the Core runs: a phase may end it (a
+// request's handler, a victory, the calendar's end, the last human gone),
+// and the ones after it then do not run. A phase that returns a bool stops
+// the rest with false too. True when every phase ran and the Core runs.
+template <typename... Phase>
+bool RunPhases(Phase... phases) {
+  auto run = [](auto& phase) {
+    if constexpr (std::is_void_v<decltype(phase())>) {
+      phase();
+      return ServerActive != 0;
+    } else {
+      return phase() && ServerActive != 0;
+    }
+  };
+  return (run(phases) && ...);
+}
+
+void EndCoreIfNoHumanLeft() {
+  if (ServerActive && NoHumanLeft()) EndCore();
+}
+
+void RunSetup() {
+  if (GameMode == GameModeKind::kHost) AcceptNetworkPlayer();
+  if (StartGameEventPosted()) {
+    ResetStartGameEvent();
+    RunStartSequence();
+  }
+  GameCalendar.lastStepTime = GameCalendar.nextStepTime = CoreQueryTick();
+}
+
+// A running game's day: the date, the weekly step on a new week, then the
+// day's region changes and the computer players.
+void RunGameDay() {
+  (void)RunPhases(
+      [] {
+        if (GameMode == GameModeKind::kHost) RefuseLateJoiners();
+        AdvanceDate();
+        if (!GameCalendar.dateChanged) return;
+        for (u32 slot = 0; slot < kCompanySlots; ++slot)
+          if (CoreLinks[slot]) SendDate(slot);
+        ArriveUnits(GameCalendar.dayCounter);
+      },
+      [] {
+        if (!GameCalendar.newWeek) return true;
+        GameCalendar.newWeek = 0;
+        if (RunWeeklyStep()) return true;
+        // With the last human gone the Core ends now: waiting for a call
+        // without a new week could wait for ever when every call brings one.
+        EndCoreIfNoHumanLeft();
+        return false;
+      },
+      [] {
+        if (!GameCalendar.dateChanged) return;
+        GameCalendar.dateChanged = 0;
+        SendRegionChanges();
+        ComputerPlayersSeam().RunAIPlayers();
+      });
 }
 
 }  // namespace
@@ -69,91 +133,69 @@ void RemoveFailedPlayers(bool* allGone) {
 void CoreProcess() {
   if (!TakeCoreTick()) return;
   CoreCallScope scope;
-  CorePollLinks(CoreReceiveScratch());
-  if (!ServerActive) return;
-  CloseSilentJoiners();
-  if (LastPlayerCheck) CheckLastPlayer();
-  if (!ServerActive) return;
-  bool allGone = false;
-  RemoveFailedPlayers(&allGone);
-  if (allGone) {
-    DebugMessage("All Players Gone...");
-    EndCore();
-    return;
-  }
-  if (!ServerActive) return;
-  if (CoreState == kCoreStateSetup) {
-    if (GameMode == GameModeKind::kHost) AcceptNetworkPlayer();
-    if (StartGameEventPosted()) {
-      ResetStartGameEvent();
-      RunStartSequence();
-    }
-    GameCalendar.lastStepTime = GameCalendar.nextStepTime = CoreQueryTick();
-  } else if (CoreState == kCoreStateRunning) {
-    if (GameMode == GameModeKind::kHost) RefuseLateJoiners();
-    AdvanceDate();
-    if (GameCalendar.dateChanged) {
-      for (u32 slot = 0; slot < kCompanySlots; ++slot)
-        if (CoreLinks[slot]) SendDate(slot);
-      ArriveUnits(GameCalendar.dayCounter);
-    }
-    if (GameCalendar.newWeek) {
-      GameCalendar.newWeek = 0;
-      if (!RunWeeklyStep() || !ServerActive) {
-        // With the last human gone the Core ends now: waiting for a call
-        // without a new week could wait for ever when every call brings one.
-        if (ServerActive && NoHumanLeft()) EndCore();
-        return;
-      }
-    }
-    if (GameCalendar.dateChanged) {
-      GameCalendar.dateChanged = 0;
-      SendRegionChanges();
-      ComputerPlayersSeam().RunAIPlayers();
-      if (!ServerActive) return;
-    }
-  }
-  if (ServerActive && NoHumanLeft()) EndCore();
+  (void)RunPhases([] { CorePollLinks(CoreReceiveScratch()); },
+                  [] {
+                    CloseSilentJoiners();
+                    if (LastPlayerCheck) CheckLastPlayer();
+                  },
+                  RemoveFailedPlayers,
+                  [] {
+                    if (CoreState == kCoreStateSetup)
+                      RunSetup();
+                    else if (CoreState == kCoreStateRunning)
+                      RunGameDay();
+                  },
+                  EndCoreIfNoHumanLeft);
 }
 
 bool RunWeeklyStep() {
-  RotateRegionHistory();
-  UpdateSalesCoverage();
-  Cards().TickEffects();
-  if (!ServerActive) return false;
-  if (GameCalendar.year >= 1) RollWorldEvent();
-  if (!ServerActive) return false;
-  DriftProductQuality(Market ? Market->maximumQuality : 0, [](u32 slot) { SendProduct(slot); });
-  RunWeeklyMarket();
-  UpdateRegionLeaders();
-  AdvanceResearch(
-      [](u32 slot) { return OfficeOutput(static_cast<u16>(slot), StaffKind::kEngineers); },
-      [](u32 slot) { SendResearchProgress(slot); });
-  RunProduction();
-  AdvanceSurveys();
-  AdvanceCampaigns();
-  PayUpkeep();
-  AdvanceConstruction();
-  ApplyCashMoraleModifier();
-  UpdateOfficeMorale();
-  PaySalaries();
-  CheckBankruptcies();
-  if (!ServerActive || NoHumanLeft()) return false;
-  if (LastPlayerCheck) CheckLastPlayer();
-  if (!ServerActive || NoHumanLeft()) return false;
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    SendProductFigures(slot);
-    if (!Computer(slot)) SendRegionSales(slot);
-  }
-  SendScores();
-  if (GameCalendar.newMonth) {
-    GameCalendar.newMonth = 0;
-    if (!RunMonthlyStep()) return false;
-  }
-  for (u32 slot = 0; slot < kCompanySlots; ++slot)
-    if (Companies[slot]) SendCash(slot, Companies[slot]->cash);
-  WeekOfYear = (WeekOfYear + 1) % kWeeksPerYear;
-  return ServerActive != 0;
+  return RunPhases(
+      [] {
+        RotateRegionHistory();
+        UpdateSalesCoverage();
+        Cards().TickEffects();
+      },
+      [] {
+        if (GameCalendar.year >= 1) RollWorldEvent();
+      },
+      [] {
+        DriftProductQuality(Market ? Market->maximumQuality : 0,
+                            [](u32 slot) { SendProduct(slot); });
+        RunWeeklyMarket();
+        UpdateRegionLeaders();
+        AdvanceResearch(
+            [](u32 slot) { return OfficeOutput(static_cast<u16>(slot), StaffKind::kEngineers); },
+            [](u32 slot) { SendResearchProgress(slot); });
+        RunProduction();
+        AdvanceSurveys();
+        AdvanceCampaigns();
+        PayUpkeep();
+        AdvanceConstruction();
+        ApplyCashMoraleModifier();
+        UpdateOfficeMorale();
+        PaySalaries();
+        CheckBankruptcies();
+        return !NoHumanLeft();
+      },
+      [] {
+        if (LastPlayerCheck) CheckLastPlayer();
+        return !NoHumanLeft();
+      },
+      [] {
+        for (u32 slot = 0; slot < kCompanySlots; ++slot) {
+          SendProductFigures(slot);
+          if (!Computer(slot)) SendRegionSales(slot);
+        }
+        SendScores();
+        if (!GameCalendar.newMonth) return true;
+        GameCalendar.newMonth = 0;
+        return RunMonthlyStep();
+      },
+      [] {
+        for (u32 slot = 0; slot < kCompanySlots; ++slot)
+          if (Companies[slot]) SendCash(slot, Companies[slot]->cash);
+        WeekOfYear = (WeekOfYear + 1) % kWeeksPerYear;
+      });
 }
 
 bool RunMonthlyStep() {
@@ -163,22 +205,27 @@ bool RunMonthlyStep() {
   }
   if (GameCalendar.month == 6 && GameCalendar.year > 30) ProductStandardEvent();
   if (GameCalendar.month != 0) return true;
-  if (GameCalendar.year > 50) ++Difficulty;
-  SendNewYear();
-  if (GameCalendar.year > 4) CheckVictory();
-  if (!ServerActive) return false;
-  if (GameCalendar.year >= kLastCalendarYear) {
-    EndAtTheCalendarsEnd();
-    return false;
-  }
-  GrantYearlyUnits();
-  DealCardsToAll();
-  GrantCentreResources();
-  SendScores();
-  if (!ServerActive) return false;
-  for (u32& score : YearlyScores) score = 1;
-  if (GameMode == GameModeKind::kSinglePlayer && AutoSaveEnabled) AutoSaveRequest = 1;
-  return true;
+  return RunPhases(
+      [] {
+        if (GameCalendar.year > 50) ++Difficulty;
+        SendNewYear();
+        if (GameCalendar.year > 4) CheckVictory();
+      },
+      [] {
+        if (GameCalendar.year < kLastCalendarYear) return true;
+        EndAtTheCalendarsEnd();
+        return false;
+      },
+      [] {
+        GrantYearlyUnits();
+        DealCardsToAll();
+        GrantCentreResources();
+        SendScores();
+      },
+      [] {
+        for (u32& score : YearlyScores) score = 1;
+        if (GameMode == GameModeKind::kSinglePlayer && AutoSaveEnabled) AutoSaveRequest = 1;
+      });
 }
 
 void CheckLastPlayer() {

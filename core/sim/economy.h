@@ -7,8 +7,6 @@
 #include "base/types.h"
 
 constexpr u32 kWealthClasses = 10;
-// The market attribute rated by demand components 0..3 (4 is quality).
-constexpr u16 DesireTraitAttribute[4] = {3, 5, 4, 6};
 
 // Division of any 32-bit value by a divisor fixed for a while, exact: the
 // quotient is the high word of the value times a 64-bit reciprocal, so a

@@ -190,6 +190,10 @@ void AdvanceSurveys() {
 
 void RollWorldEvent() {
   if (CoreRand() % 1000 >= 10) return;
+  StrikeWorldEvent();
+}
+
+void StrikeWorldEvent() {
   if (Card* card = Cards().DrawEventCard()) Cards().TriggerEvent(card);
 }
 

@@ -27,6 +27,8 @@ void UpdateSalesCoverage();
 void UpdateRegionLeaders();
 void AdvanceSurveys();
 void RollWorldEvent();
+// The world event RollWorldEvent strikes with, drawn and triggered now.
+void StrikeWorldEvent();
 // Monthly step, July of every year above 30.
 void ProductStandardEvent();
 

@@ -12,10 +12,6 @@
 #include "world/region.h"
 #include "world/unit.h"
 
-const u32 kSalesExecThreshold[kSalesExecThresholds] = {
-    1000,   5000,   15000,  25000,  50000,  70000,  100000, 150000, 170000,
-    210000, 250000, 310000, 350000, 400000, 450000, 500000, 550000, 700000};
-
 namespace {
 
 bool SlotActive(u32 slot) {

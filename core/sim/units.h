@@ -32,7 +32,3 @@ void GrantYearlyUnits();
 void AdvanceCampaigns();
 // Frees every unit of the regions and the travel list; company lists empty.
 void FreeAllUnits();
-
-// Yearly scores a company's score must pass for each further sales executive.
-constexpr u32 kSalesExecThresholds = 18;
-extern const u32 kSalesExecThreshold[kSalesExecThresholds];

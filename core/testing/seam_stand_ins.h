@@ -9,6 +9,7 @@
 #include "player/player_hooks.h"
 #include "seams/cards.h"
 #include "seams/computer_players.h"
+#include "world/region.h"
 
 class StandInCards : public CardServices {
  public:

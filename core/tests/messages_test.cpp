@@ -28,6 +28,15 @@ class MessagesTest : public ::testing::Test {
  protected:
   MessagesTest() : world(GraphMap::Chain(3)) {}
   SimWorld world;
+  // The game's market in use, and company 0 linked to hear what is sent.
+  void UseGameMarket(MarketDescription* market) {
+    ASSERT_EQ(market->ReadMarketText(
+                  {reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)}),
+              0u);
+    Market = market;
+    world.AddCompany(0);
+    world.Link(0);
+  }
 };
 
 TEST_F(MessagesTest, OfficeRecordFieldsAtTheirOffsets) {
@@ -275,12 +284,7 @@ namespace {
 
 TEST_F(MessagesTest, MarketBlockCarriesTheTypeInFileOrder) {
   MarketDescription market;
-  ASSERT_EQ(
-      market.ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)}),
-      0u);
-  Market = &market;
-  world.AddCompany(0);
-  world.Link(0);
+  ASSERT_NO_FATAL_FAILURE(UseGameMarket(&market));
   SendMarketData();
   Market = nullptr;
   delete ProductTypes[0];
@@ -310,12 +314,7 @@ TEST_F(MessagesTest, EveryRowsSenderWritesItsLayout) {
     if (std::strstr(t, "does not fit its layout")) misfits.emplace_back(t);
   });
   MarketDescription market;
-  ASSERT_EQ(
-      market.ReadMarketText({reinterpret_cast<const u8*>(kGameMarket), std::strlen(kGameMarket)}),
-      0u);
-  Market = &market;
-  world.AddCompany(0);
-  world.Link(0);
+  ASSERT_NO_FATAL_FAILURE(UseGameMarket(&market));
   Office* office = world.AddOffice(0, 2);
   Unit unit;
   unit.id = 9;

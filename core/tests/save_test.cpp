@@ -205,7 +205,7 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndTheMirrorsBack) {
   }();
   const std::vector<u8> first = Save();
   SentMessages().clear();
-  ASSERT_EQ(CoreLoadGame(first), 0u);
+  ASSERT_TRUE(CoreLoadGame(first).ok());
   EXPECT_TRUE(refusals.empty());
   EXPECT_EQ(Save(), first);
 
@@ -290,7 +290,7 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
     refusals.clear();
     std::vector<u8> bytes = good;
     c.spoil(bytes);
-    EXPECT_EQ(CoreLoadGame(bytes), 1u);
+    EXPECT_TRUE(CoreLoadGame(bytes).failed());
     EXPECT_FALSE(refusals.empty());
     EXPECT_EQ(Save(), good);
     EXPECT_EQ(CoreState, kCoreStateRunning);
@@ -298,7 +298,7 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
   // Cut anywhere: always refused, never a change.
   for (std::size_t cut = 0; cut < good.size(); cut += 997) {
     std::vector<u8> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-    ASSERT_EQ(CoreLoadGame(bytes), 1u) << cut;
+    ASSERT_TRUE(CoreLoadGame(bytes).failed()) << cut;
   }
   EXPECT_EQ(Save(), good);
 
@@ -316,7 +316,7 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
     platform::File in;
     ASSERT_TRUE(in.Open(name, platform::FileMode::kRead));
     ASSERT_TRUE(in.Seek(38));
-    EXPECT_EQ(CoreLoadGame(in), 1u);
+    EXPECT_TRUE(CoreLoadGame(in).failed());
     EXPECT_EQ(in.Tell(), 38);
   }
   {
@@ -331,7 +331,7 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
   platform::File in;
   ASSERT_TRUE(in.Open(name, platform::FileMode::kRead));
   ASSERT_TRUE(in.Seek(38));
-  EXPECT_EQ(CoreLoadGame(in), 0u);
+  EXPECT_TRUE(CoreLoadGame(in).ok());
   EXPECT_EQ(in.Tell(), static_cast<std::int64_t>(38 + good.size()));
   EXPECT_TRUE(in.Close());
   EXPECT_TRUE(platform::RemoveFile(name));
@@ -356,7 +356,7 @@ TEST_F(SaveGameTest, TheGeneratorGoesOnWhereTheGameWasSaved) {
   RunWeeks(3);
   SharedRandom().Seed(777);
   std::size_t used = 0;
-  ASSERT_EQ(CoreLoadGame(bytes, &used), 0u);
+  ASSERT_TRUE(CoreLoadGame(bytes, &used).ok());
   EXPECT_EQ(used, bytes.size());
   EXPECT_EQ(SharedRandom().state(), state);
   EXPECT_EQ(SharedRandom().draws(), draws);
@@ -368,7 +368,7 @@ TEST_F(SaveGameTest, TheGeneratorGoesOnWhereTheGameWasSaved) {
   for (u8 b : {0x10, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03}) older.push_back(b);
   SharedRandom().Seed(777);
   const u32 fresh = SharedRandom().state();
-  ASSERT_EQ(CoreLoadGame(older, &used), 0u);
+  ASSERT_TRUE(CoreLoadGame(older, &used).ok());
   EXPECT_EQ(used, olderSize) << "the client's part is no generator";
   EXPECT_EQ(SharedRandom().state(), fresh);
   EXPECT_TRUE(refusals.empty());
@@ -412,6 +412,8 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
       {"the calendar is out of range", [] { GameCalendar.year = kLastCalendarYear + 1; }},
       {"the calendar is out of range", [] { GameCalendar.weekday = 7; }},
       {"a company's resource count is out of range", [] { Companies[1]->resources[3] = 255; }},
+      {"a company's product quality is out of range",
+       [] { Companies[1]->product.quality = Market->maximumQuality + 1u; }},
       {"an office's staff count is out of range", [&] { office()->staff.count[0] = 65535; }},
       {"an office's morale is out of range", [&] { office()->morale = 101; }},
       {"a research project's weight is out of range",
@@ -430,9 +432,9 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
     SCOPED_TRACE(c.message);
     c.spoil();
     const std::vector<u8> crafted = Save();
-    ASSERT_EQ(CoreLoadGame(good), 0u);
+    ASSERT_TRUE(CoreLoadGame(good).ok());
     refusals.clear();
-    EXPECT_EQ(CoreLoadGame(crafted), 1u);
+    EXPECT_TRUE(CoreLoadGame(crafted).failed());
     EXPECT_EQ(refusals, std::vector<std::string>{std::string("Saved game refused: ") + c.message});
     EXPECT_EQ(Save(), good);
   }
@@ -441,13 +443,13 @@ TEST_F(SaveGameTest, FieldsOutsideTheRulesAreRefusedByName) {
   const std::size_t table = good.size() - kSavedGeneratorSize - 100 * kTechRecordSize;
   bytes[table + 10 * kTechRecordSize + kNameSize + 512] = 200;
   refusals.clear();
-  EXPECT_EQ(CoreLoadGame(bytes), 1u);
+  EXPECT_TRUE(CoreLoadGame(bytes).failed());
   EXPECT_EQ(refusals, std::vector<std::string>{
                           "Saved game refused: a technology's prerequisite is out of range"});
   // A file cut short says so, and only so.
   bytes.assign(good.begin(), good.end() - 1);
   refusals.clear();
-  EXPECT_EQ(CoreLoadGame(bytes), 1u);
+  EXPECT_TRUE(CoreLoadGame(bytes).failed());
   EXPECT_EQ(refusals, std::vector<std::string>{"Saved game refused: the file is cut short"});
 }
 
@@ -528,14 +530,14 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     c.change();
     refusals.clear();
     if (c.loads) {
-      EXPECT_EQ(CoreLoadGame(good), 0u);
+      EXPECT_TRUE(CoreLoadGame(good).ok());
       EXPECT_TRUE(refusals.empty());
     } else {
       const Outcome check = CoreCheckSaveGame(good, nullptr);
       EXPECT_TRUE(check.failed());
       EXPECT_EQ("Saved game refused: " + check.why(), OtherWorldRefusal("Testwelt"));
       refusals.clear();
-      EXPECT_EQ(CoreLoadGame(good), 1u);
+      EXPECT_TRUE(CoreLoadGame(good).failed());
       EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
     }
     EXPECT_EQ(Save(), good);
@@ -565,7 +567,7 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     const Outcome check = CoreCheckSaveGame(good, nullptr);
     EXPECT_TRUE(check.failed());
     EXPECT_EQ(check.why(), unreadable);
-    EXPECT_EQ(CoreLoadGame(good), 1u);
+    EXPECT_TRUE(CoreLoadGame(good).failed());
     EXPECT_EQ(refusals.back(), "Saved game refused: " + unreadable);
     EXPECT_EQ(Save(), good);
     EXPECT_EQ(CoreState, kCoreStateRunning);
@@ -586,12 +588,12 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
     SCOPED_TRACE(c.what);
     c.spoil();
     const std::vector<u8> crafted = Save();
-    ASSERT_EQ(CoreLoadGame(good), 0u);
+    ASSERT_TRUE(CoreLoadGame(good).ok());
     refusals.clear();
     const Outcome check = CoreCheckSaveGame(good, nullptr);
     EXPECT_TRUE(check.ok());
     EXPECT_TRUE(check.why().empty());
-    EXPECT_EQ(CoreLoadGame(crafted), 1u);
+    EXPECT_TRUE(CoreLoadGame(crafted).failed());
     EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("Testwelt")});
     EXPECT_EQ(Save(), good);
   }
@@ -600,7 +602,10 @@ TEST_F(SaveGameTest, ASaveOfAnotherVersionOfItsWorldIsRefusedAndTheGameGoesOn) {
   const Outcome check = CoreCheckSaveGame(std::span<const u8>(good).first(1000), nullptr);
   EXPECT_TRUE(check.failed());
   EXPECT_EQ(check.why(), "the local player's record is damaged");
-  EXPECT_EQ(LastSaveRefusal(), check.why());
+  // The load names the same reason.
+  const Outcome load = CoreLoadGame(std::span<const u8>(good).first(1000));
+  EXPECT_TRUE(load.failed());
+  EXPECT_EQ(load.why(), check.why());
 }
 
 // A game of the world's earlier three islands of 24, 18 and 13 regions, with
@@ -620,11 +625,11 @@ TEST_F(SaveGameTest, AGameOfTheEarlierSolvardDoesNotContinueOnTheBuiltOne) {
   // The running game is the one on the built world's shape.
   std::filesystem::copy_file(built, std::filesystem::path(platform::DataFolder()) / "SOLVARD.QMP");
   refusals.clear();
-  EXPECT_EQ(CoreLoadGame(saves[0]), 1u);
+  EXPECT_TRUE(CoreLoadGame(saves[0]).failed());
   EXPECT_EQ(refusals, std::vector<std::string>{OtherWorldRefusal("SOLVARD")});
   EXPECT_EQ(Save(), saves[1]);
   refusals.clear();
-  EXPECT_EQ(CoreLoadGame(saves[1]), 0u);
+  EXPECT_TRUE(CoreLoadGame(saves[1]).ok());
   EXPECT_TRUE(refusals.empty());
   EXPECT_EQ(Save(), saves[1]);
 }
@@ -635,7 +640,7 @@ TEST_F(SaveGameTest, AGameCutBySaveAndLoadGoesOnAsTheUncutOne) {
   RunWeeks(40);
   ASSERT_TRUE(ServerActive);
   const std::vector<u8> cut = Save();
-  ASSERT_EQ(CoreLoadGame(cut), 0u);
+  ASSERT_TRUE(CoreLoadGame(cut).ok());
   RunWeeks(60);
   ASSERT_TRUE(ServerActive);
   EXPECT_EQ(GameCalendar.dayCounter, 700);

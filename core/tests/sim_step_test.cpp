@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "messages/core_msg_ids.h"
 #include "platform/time.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
+#include "server/core_end.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
@@ -222,6 +224,30 @@ TEST_F(StepTest, NewYearAddsDecemberBeforeTheTestAndResetsAfterTheGrants) {
   MonthlyRevenue[0] = 80000;  // 81 against 1: December decides it
   EXPECT_FALSE(RunMonthlyStep());
   EXPECT_EQ(WinnerSlot, 0);
+}
+
+// A victory at the new year ends the Core inside the weekly step: the
+// year's grants and the week's cash, which come after it, are not sent.
+TEST_F(StepTest, AVictoryStopsTheStepWhereItIsWon) {
+  world.AddCompany(0);
+  world.Link(0);
+  world.AddCompany(1, true);
+  GameCalendar.year = 5;
+  GameCalendar.month = 0;
+  GameCalendar.newMonth = 1;
+  YearlyScores[0] = 90;
+  YearlyScores[1] = 1;
+  {
+    // As in the frame's step: the links close when the call is over.
+    CoreCallScope call;
+    EXPECT_FALSE(RunWeeklyStep());
+  }
+  EXPECT_EQ(WinnerSlot, 0);
+  EXPECT_EQ(ServerActive, 0u);
+  EXPECT_EQ(MessagesWithId(CoreMsgId::kVictory, 0).size(), 1u);
+  EXPECT_TRUE(MessagesWithId(CoreMsgId::kCardDealt, 0).empty());
+  EXPECT_TRUE(MessagesWithId(CoreMsgId::kCash, 0).empty());
+  EXPECT_EQ(YearlyScores[0], 90u) << "the won year's scores stay";
 }
 
 // The day counter holds no day past the calendar's last year: when that

@@ -179,3 +179,10 @@ bool LoadRegions(ByteReader& r) {
   }
   return true;
 }
+
+u32 CoreRegionsWithFlag(u32 flag) {
+  u32 n = 0;
+  for (u32 i = 1; i <= RegionCount && i < Regions.size(); ++i)
+    if (Regions[i].flags & flag) ++n;
+  return n;
+}

@@ -27,6 +27,12 @@ constexpr u16 kFocusShift = 12;  // demand component 0..4
 constexpr u16 kFocusMask = 0x7000;
 }  // namespace UnitFlag
 
+// Yearly scores a company's score must pass for each further sales executive.
+constexpr u32 kSalesExecThresholds = 18;
+inline constexpr u32 kSalesExecThreshold[kSalesExecThresholds] = {
+    1000,   5000,   15000,  25000,  50000,  70000,  100000, 150000, 170000,
+    210000, 250000, 310000, 350000, 400000, 450000, 500000, 550000, 700000};
+
 struct Unit {
   u32 id = 0;
   u16 flags = 0;  // UnitFlags

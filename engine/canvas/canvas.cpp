@@ -1,5 +1,6 @@
 #include "canvas/canvas.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -95,13 +96,12 @@ void Canvas::Create(u16 width, u16 height, u32 topDown, u32 flags) {
     return;
   }
   if (flags_ & kCanvasMemory) {
-    if (!buffer_.Allocate(byteSize_)) {
+    if (!AllocatePixels()) {
       status_ = kCanvasNoMemory;
       rows_.Reset();
       rowCount_ = 0;
       return;
     }
-    pixelBase_ = buffer_.get();
     BuildRowTable(static_cast<i32>(rowBytes_), height_, topDown_ ? 1 : 0);
   }
 }
@@ -170,6 +170,15 @@ void Canvas::SetDimensions(u16 width, u16 height, int keepRows) {
   }
 }
 
+// The pixels start on a cache line: a row whose width is a whole number of
+// lines then starts on one too, and a row's copies do not split lines.
+bool Canvas::AllocatePixels() {
+  if (!buffer_.Allocate(std::size_t{byteSize_} + kPixelAlign - 1)) return false;
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(buffer_.get());
+  pixelBase_ = buffer_.get() + ((kPixelAlign - at % kPixelAlign) % kPixelAlign);
+  return true;
+}
+
 void Canvas::BuildRowTable(i32 pitch, i32 rows, int topDown) {
   if (rows < 1 || !rows_) return;
   u32 n = static_cast<u32>(rows);
@@ -193,14 +202,13 @@ void Canvas::Resize(u16 width, u16 height) {
     pitch_ = 0;
     return;
   }
-  if (!buffer_.Allocate(byteSize_)) {
+  if (!AllocatePixels()) {
     pixelBase_ = nullptr;
     rows_.Reset();
     rowCount_ = 0;
     status_ = kCanvasNoMemory;
     return;
   }
-  pixelBase_ = buffer_.get();
   BuildRowTable(static_cast<i32>(rowBytes_), height_, topDown_ ? 1 : 0);
 }
 

@@ -167,6 +167,8 @@ class Canvas {
   u16 y_ = 0;
   Palette* colourPalette_ = nullptr;
   MemBlock<u8> buffer_;  // memory and off-screen canvases
+  static constexpr std::size_t kPixelAlign = 64;
+  bool AllocatePixels();  // buffer_ for byteSize_ bytes; pixelBase_ in it
   u32 colour_ = 0;
   u16 packed_ = 0;
 };

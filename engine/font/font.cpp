@@ -30,7 +30,40 @@ void Font::ActivateFont(const _FontDef* def, int loadMetrics) {
   if (loadMetrics) LoadCharMetrics();
 }
 
+namespace {
+
+// The metrics of the books fonts read last, kept while no book changes:
+// fonts take turns on one Font, each turn reading 256 glyphs' sizes.
+struct KeptMetrics {
+  const SpriteManager* sprites = nullptr;
+  u16 book = 0;
+  bool loaded = false;
+  u64 changes = 0;
+  u64 id = 0;  // 0: empty
+  u16 widths[256] = {};
+  u16 heights[256] = {};
+};
+constexpr int kKeptMetrics = 8;
+KeptMetrics g_keptMetrics[kKeptMetrics];
+int g_nextKeptMetrics = 0;
+u64 g_metricsIds = 0;
+
+}  // namespace
+
 void Font::LoadCharMetrics() {
+  // An unloaded book reads as all zeros; a loaded one changes only with the
+  // shape changes.
+  const bool loaded = sprites_ && def_.book < sprites_->high_water() &&
+                      sprites_->book_state(def_.book) == kBookLoaded;
+  const u64 changes = SpriteManager::QueryShapeChanges();
+  for (const KeptMetrics& m : g_keptMetrics)
+    if (m.id && m.sprites == sprites_ && m.book == def_.book && m.loaded == loaded &&
+        m.changes == changes) {
+      std::memcpy(widths_, m.widths, sizeof widths_);
+      std::memcpy(heights_, m.heights, sizeof heights_);
+      metricsId_ = m.id;
+      return;
+    }
   for (u32 c = 0; c < 256; ++c) {
     u16 w = 0, h = 0;
     if (sprites_)
@@ -38,6 +71,15 @@ void Font::LoadCharMetrics() {
     widths_[c] = w;
     heights_[c] = h;
   }
+  KeptMetrics& m = g_keptMetrics[g_nextKeptMetrics];
+  g_nextKeptMetrics = (g_nextKeptMetrics + 1) % kKeptMetrics;
+  m.sprites = sprites_;
+  m.book = def_.book;
+  m.loaded = loaded;
+  m.changes = changes;
+  m.id = metricsId_ = ++g_metricsIds;
+  std::memcpy(m.widths, widths_, sizeof widths_);
+  std::memcpy(m.heights, heights_, sizeof heights_);
 }
 
 void Font::QueryFont(_FontDef* out) const {
@@ -87,21 +129,22 @@ void Font::PutCharacter(i16 x, i16 y, u16 c, i16* width) {
 }
 
 template <typename Put>
-void Font::WalkPen(i16 x, const char* text, u32 tab, Put put) const {
+void Font::WalkPen(i16 x, std::string_view text, u32 tab, Put put) const {
   if (tab == 0) tab = 1;
   i32 pen = x;
-  for (const u8* p = reinterpret_cast<const u8*>(text); *p; ++p) {
-    if (*p == 0x01) {
+  for (const char ch : text) {
+    const u8 c = static_cast<u8>(ch);
+    if (c == 0x01) {
       pen = x + ((pen - x) / static_cast<i32>(tab) + 1) * static_cast<i32>(tab);
       continue;
     }
-    pen += put(static_cast<i16>(pen), *p) + def_.spacing;
+    pen += put(static_cast<i16>(pen), c) + def_.spacing;
   }
 }
 
 void Font::PutString(i16 x, i16 y, const char* text, u32 tab) {
   if (!active() || !text) return;
-  WalkPen(x, text, tab, [&](i16 pen, u8 c) {
+  WalkPen(x, std::string_view(text), tab, [&](i16 pen, u8 c) {
     i16 w = 0;
     PutCharacter(pen, y, c, &w);
     return w;
@@ -125,8 +168,15 @@ void Font::PutClippedString(i16 x, i16 y, i16 maxWidth, const char* text) {
 // it: a glyph is at most one pixel wider than the pen moves on from it.
 // count glyphs of text (all with -1); false when that does not hold.
 bool Font::ShadowInOnePass(const char* text, int count, Canvas* canvas) const {
+  return DrawsShadowInOnePass(canvas) && GlyphsInOnePass(text, count);
+}
+
+bool Font::DrawsShadowInOnePass(const Canvas* canvas) const {
   if (!canvas || !sprites_ || sprites_->QueryCanvas() != canvas) return false;
-  if (!(def_.style & kFontColored) || (def_.style & kFontTwoLayers)) return false;
+  return (def_.style & kFontColored) && !(def_.style & kFontTwoLayers);
+}
+
+bool Font::GlyphsInOnePass(const char* text, int count) const {
   for (const u8* p = reinterpret_cast<const u8*>(text); *p && count != 0; ++p, --count) {
     if (*p == 0x01 || *p == 0x20) continue;
     u16 w = 0;
@@ -148,26 +198,62 @@ void Font::PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 fa
   sprites_->PutSpriteColored(x, gy, def_.book, c, 0, 0, nullptr);
 }
 
-const Font::ShadowText& Font::FindShadowText(const char* text, u32 tab) {
+void Font::ShadowCache::Clear() {
+  fonts.clear();
+  count = 0;
+  lastFont = nullptr;
+  lastText = nullptr;
+  last = nullptr;
+}
+
+Font::ShadowText* Font::FindShadowText(std::string_view text, u32 tab) {
+  if (def_.book >= sprites_->high_water() || sprites_->book_state(def_.book) != kBookLoaded)
+    return nullptr;
   // Kept while the font and its glyphs stay; a bounded number of strings.
   constexpr std::size_t kKept = 512;
-  if (shadowTextsChanges_ != sprites_->QueryShapeChanges() || shadowTexts_.size() >= kKept) {
-    shadowTexts_.clear();
-    shadowTextsChanges_ = sprites_->QueryShapeChanges();
+  ShadowCache& cache = shadowCache_;
+  const u64 changes = SpriteManager::QueryShapeChanges();
+  if (cache.changes != changes || cache.count >= kKept) {
+    cache.Clear();
+    cache.changes = changes;
   }
-  const u16 font[] = {def_.book,
-                      def_.spaceWidth,
-                      def_.spacing,
-                      static_cast<u16>(def_.yOffset),
-                      static_cast<u16>(def_.style & ~kFontActive),
-                      static_cast<u16>((def_.style & ~kFontActive) >> 16),
-                      static_cast<u16>(tab),
-                      static_cast<u16>(tab >> 16)};
-  std::string key(reinterpret_cast<const char*>(font), sizeof font);
-  key += text;
-  auto [at, made] = shadowTexts_.try_emplace(std::move(key));
-  ShadowText& kept = at->second;
-  if (!made) return kept;
+  const u32 style = def_.style & ~kFontActive;
+  const ShadowKey key = {def_.book,
+                         def_.spaceWidth,
+                         def_.spacing,
+                         static_cast<u16>(def_.yOffset),
+                         static_cast<u16>(style),
+                         static_cast<u16>(style >> 16),
+                         static_cast<u16>(tab),
+                         static_cast<u16>(tab >> 16),
+                         static_cast<u16>(metricsId_),
+                         static_cast<u16>(metricsId_ >> 16),
+                         static_cast<u16>(metricsId_ >> 32),
+                         static_cast<u16>(metricsId_ >> 48)};
+  if (cache.last && cache.lastFont->key == key && *cache.lastText == text) return cache.last;
+  auto font = std::find_if(cache.fonts.begin(), cache.fonts.end(),
+                           [&](const ShadowTexts& f) { return f.key == key; });
+  if (font == cache.fonts.end()) {
+    cache.fonts.emplace_back();
+    font = std::prev(cache.fonts.end());
+    font->key = key;
+  }
+  auto at = font->texts.find(text);
+  if (at == font->texts.end()) {
+    at = font->texts.try_emplace(std::string(text)).first;
+    ++cache.count;
+    MakeShadowText(text, tab, &at->second);
+  }
+  cache.lastFont = &*font;
+  cache.lastText = &at->first;
+  cache.last = &at->second;
+  return cache.last;
+}
+
+void Font::MakeShadowText(std::string_view text, u32 tab, ShadowText* kept) {
+  const std::string whole(text);
+  kept->onePass = GlyphsInOnePass(whole.c_str(), -1);
+  if (!kept->onePass) return;
   // The faces, a row of bits each from the pen's start.
   struct Glyph {
     int x;
@@ -191,7 +277,7 @@ const Font::ShadowText& Font::FindShadowText(const char* text, u32 tab) {
     }
     return QueryCharWidth(c);
   });
-  if (!usable || width > 0xFFF0 || height > 0xFFF0) return kept;
+  if (!usable || width > 0xFFF0 || height > 0xFFF0) return;
   const int words = (width + 1 + 63) / 64;
   std::vector<u64> faces(static_cast<std::size_t>(words) * (height + 1));
   for (const Glyph& g : glyphs)
@@ -216,52 +302,66 @@ const Font::ShadowText& Font::FindShadowText(const char* text, u32 tab) {
           shadow |= static_cast<u8>(1 << i);
       }
       if (face | shadow)
-        kept.chunks.push_back({static_cast<u16>(r), static_cast<u16>(cx), face, shadow});
+        kept->chunks.push_back({static_cast<u16>(r), static_cast<u16>(cx), face, shadow});
     }
-  kept.usable = true;
-  kept.width = (width + 1 + 7) / 8 * 8;
-  kept.height = height + 1;
-  return kept;
+  kept->usable = true;
+  kept->width = (width + 1 + 7) / 8 * 8;
+  kept->height = height + 1;
 }
 
-bool Font::PutKeptShadowString(i16 x, i16 y, const char* text, u32 tab, u16 face, u16 shadow,
-                               Canvas* canvas) {
-  const ShadowText& kept = FindShadowText(text, tab);
+bool Font::PutKeptShadowString(i16 x, i16 y, ShadowText& kept, u16 face, u16 shadow,
+                               Canvas* canvas) const {
   if (!kept.usable) return false;
   const int gy = y + def_.yOffset;
   if (x < 0 || gy < 0 || x + kept.width > canvas->QueryWidth() ||
-      gy + kept.height > canvas->QueryHeight() || !canvas->QueryRowTable() ||
-      !canvas->QueryPixelBase())
+      gy + kept.height > canvas->QueryHeight() || canvas->QueryBits() != 16 ||
+      !canvas->QueryRowTable() || !canvas->QueryPixelBase())
     return false;
-  u8* const base = canvas->QueryPixelBase();
-  const u32* const table = canvas->QueryRowTable();
-  const U16x8 bits = {1, 2, 4, 8, 16, 32, 64, 128};
-  const U16x8 faces = U16x8{} + face, shadows = U16x8{} + shadow;
+  const std::size_t n = kept.chunks.size();
+  if (kept.painted.size() != 2 * n || kept.paintedFace != face || kept.paintedShadow != shadow) {
+    kept.painted.resize(2 * n);
+    kept.paintedFace = face;
+    kept.paintedShadow = shadow;
+    const Lanes bits = {1, 2, 4, 8, 16, 32, 64, 128};
+    const Lanes faces = Lanes{} + face, shadows = Lanes{} + shadow;
+    for (std::size_t i = 0; i < n; ++i) {
+      const ShadowChunk& c = kept.chunks[i];
+      const Lanes fl = reinterpret_cast<Lanes>(((Lanes{} + c.face) & bits) != 0),
+                  sl = reinterpret_cast<Lanes>(((Lanes{} + c.shadow) & bits) != 0);
+      kept.painted[2 * i] = ~(fl | sl);
+      kept.painted[2 * i + 1] = (faces & fl) | (shadows & sl);
+    }
+  }
+  u8* const base = canvas->QueryPixelBase() + 2 * x;
+  const u32* const table = canvas->QueryRowTable() + gy;
+  const Lanes* lanes = kept.painted.data();
   for (const ShadowChunk& c : kept.chunks) {
-    u8* d = base + table[gy + c.row] + 2 * (x + c.x);
-    const U16x8 fl = reinterpret_cast<U16x8>(((U16x8{} + c.face) & bits) != 0),
-                sl = reinterpret_cast<U16x8>(((U16x8{} + c.shadow) & bits) != 0);
-    U16x8 below;
+    u8* d = base + table[c.row] + 2 * c.x;
+    Lanes below;
     __builtin_memcpy(&below, d, 16);
-    below = (below & ~(fl | sl)) | (faces & fl) | (shadows & sl);
+    below = (below & lanes[0]) | lanes[1];
     __builtin_memcpy(d, &below, 16);
+    lanes += 2;
   }
   return true;
 }
 
 void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow, Canvas* canvas,
                            u32 tab) {
-  if (active() && text && ShadowInOnePass(text, -1, canvas)) {
-    canvas->SetColor(shadow);
-    const u16 shadowPixel = canvas->QueryPackedColor();
-    canvas->SetColor(colour);
-    const u16 facePixel = canvas->QueryPackedColor();
-    if (PutKeptShadowString(x, y, text, tab, facePixel, shadowPixel, canvas)) return;
-    WalkPen(x, text, tab, [&](i16 pen, u8 c) {
-      PutShadowedCharacter(pen, y, c, colour, shadow, facePixel, shadowPixel, canvas);
-      return QueryCharWidth(c);
-    });
-    return;
+  if (active() && text && DrawsShadowInOnePass(canvas)) {
+    ShadowText* kept = FindShadowText(text, tab);
+    if (kept ? kept->onePass : GlyphsInOnePass(text, -1)) {
+      canvas->SetColor(shadow);
+      const u16 shadowPixel = canvas->QueryPackedColor();
+      canvas->SetColor(colour);
+      const u16 facePixel = canvas->QueryPackedColor();
+      if (kept && PutKeptShadowString(x, y, *kept, facePixel, shadowPixel, canvas)) return;
+      WalkPen(x, std::string_view(text), tab, [&](i16 pen, u8 c) {
+        PutShadowedCharacter(pen, y, c, colour, shadow, facePixel, shadowPixel, canvas);
+        return QueryCharWidth(c);
+      });
+      return;
+    }
   }
   if (canvas) canvas->SetColor(shadow);
   PutString(static_cast<i16>(x + 1), static_cast<i16>(y + 1), text, tab);
@@ -271,7 +371,7 @@ void Font::PutShadowString(i16 x, i16 y, const char* text, u8 colour, u8 shadow,
 
 void Font::PutClippedShadowString(i16 x, i16 y, i16 maxWidth, const char* text, u8 colour,
                                   u8 shadow, Canvas* canvas) {
-  if (active() && text) {
+  if (active() && text && DrawsShadowInOnePass(canvas)) {
     // The glyphs that fit, as PutClippedString counts them.
     int count = 0;
     i32 offset = 0;
@@ -280,11 +380,17 @@ void Font::PutClippedShadowString(i16 x, i16 y, i16 maxWidth, const char* text, 
       if (offset + w >= maxWidth) break;
       offset += w + def_.spacing;
     }
-    if (ShadowInOnePass(text, count, canvas)) {
+    // The pen moves on by each glyph's width here, a tab's too: kept as laid
+    // out when no tab is among them.
+    const std::string_view fits(text, static_cast<std::size_t>(count));
+    ShadowText* kept =
+        fits.find('\x01') == std::string_view::npos ? FindShadowText(fits, 1) : nullptr;
+    if (kept ? kept->onePass : GlyphsInOnePass(text, count)) {
       canvas->SetColor(shadow);
       const u16 shadowPixel = canvas->QueryPackedColor();
       canvas->SetColor(colour);
       const u16 facePixel = canvas->QueryPackedColor();
+      if (kept && PutKeptShadowString(x, y, *kept, facePixel, shadowPixel, canvas)) return;
       offset = 0;
       for (int i = 0; i < count; ++i) {
         const u8 c = static_cast<u8>(text[i]);

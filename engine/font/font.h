@@ -8,7 +8,10 @@
 // nothing and measures 0 (except the space width).
 #pragma once
 
+#include <array>
+#include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,8 +74,12 @@ class Font {
   // tab pixels from x (0 taken as 1); every other glyph is put at the pen,
   // which moves on by the width put returns and the spacing.
   template <typename Put>
-  void WalkPen(i16 x, const char* text, u32 tab, Put put) const;
+  void WalkPen(i16 x, std::string_view text, u32 tab, Put put) const;
   [[nodiscard]] bool ShadowInOnePass(const char* text, int count, Canvas* canvas) const;
+  // The half of ShadowInOnePass that looks at the canvas and the style.
+  [[nodiscard]] bool DrawsShadowInOnePass(const Canvas* canvas) const;
+  // The half that looks at each glyph's width.
+  [[nodiscard]] bool GlyphsInOnePass(const char* text, int count) const;
   // One glyph's shadow and face, the canvas's colour left at colour.
   void PutShadowedCharacter(i16 x, i16 y, u8 c, u8 colour, u8 shadow, u16 facePixel,
                             u16 shadowPixel, Canvas* canvas);
@@ -83,18 +90,55 @@ class Font {
     u16 row, x;
     u8 face, shadow;
   };
+  // Eight pixels: a chunk's pixels as kept, and as its colours write them.
+  typedef u16 Lanes __attribute__((vector_size(16)));
   struct ShadowText {
-    bool usable = false;  // every glyph a shape
+    bool onePass = false;  // GlyphsInOnePass held for the text
+    bool usable = false;   // and every glyph a shape
     int width = 0, height = 0;
     std::vector<ShadowChunk> chunks;
+    // For the colours drawn last, a chunk's pixels kept below and then
+    // those written over them: a label draws in the same colours again.
+    u16 paintedFace = 0, paintedShadow = 0;
+    std::vector<Lanes> painted;
   };
-  const ShadowText& FindShadowText(const char* text, u32 tab);
-  // What the one pass draws of text at (x, y), when the string lies wholly
-  // inside the canvas; false, drawing nothing, otherwise.
-  [[nodiscard]] bool PutKeptShadowString(i16 x, i16 y, const char* text, u32 tab, u16 face,
-                                         u16 shadow, Canvas* canvas);
-  std::unordered_map<std::string, ShadowText> shadowTexts_;
-  u64 shadowTextsChanges_ = ~0ull;
+  // The settings a string's layout and glyphs follow: the font, the tab and
+  // the metrics read.
+  using ShadowKey = std::array<u16, 12>;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct ShadowTexts {
+    ShadowKey key{};
+    std::unordered_map<std::string, ShadowText, TextHash, std::equal_to<>> texts;
+  };
+  // What a font keeps points into itself: a copy starts empty.
+  struct ShadowCache {
+    ShadowCache() = default;
+    ShadowCache(const ShadowCache&) {}
+    ShadowCache& operator=(const ShadowCache&) {
+      Clear();
+      return *this;
+    }
+    void Clear();
+    std::list<ShadowTexts> fonts;
+    std::size_t count = 0;
+    u64 changes = ~0ull;
+    // A label draws one string again and again: the last one found.
+    const ShadowTexts* lastFont = nullptr;
+    const std::string* lastText = nullptr;
+    ShadowText* last = nullptr;
+  };
+  // Null when the font's book is not loaded: its glyphs may not stay.
+  ShadowText* FindShadowText(std::string_view text, u32 tab);
+  void MakeShadowText(std::string_view text, u32 tab, ShadowText* kept);
+  // What the one pass draws of a kept string at (x, y), when it lies wholly
+  // inside a 16-bit canvas; false, drawing nothing, otherwise.
+  [[nodiscard]] bool PutKeptShadowString(i16 x, i16 y, ShadowText& kept, u16 face, u16 shadow,
+                                         Canvas* canvas) const;
+  ShadowCache shadowCache_;
+  u64 metricsId_ = 0;  // names what LoadCharMetrics read; 0 before
   Canvas* canvas_ = nullptr;
   SpriteManager* sprites_ = nullptr;
   _FontDef def_{0, 0, 0, 0, 0, 0};

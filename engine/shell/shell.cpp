@@ -305,11 +305,10 @@ int ShellInit() {
   if (SetFullScreen(1) != 0) return 1;
   Log("Now Fullscreen");
   // The display opens the program's window; its input comes after it.
-  std::string why;
-  g_window = platform::CreateWindowInput(&why);
+  g_window = platform::CreateWindowInput();
   if (!g_window) {
     Fail("Failed to create window",
-         "Failed to create window (" + why +
+         "Failed to create window (" + platform::WindowInputProblem() +
              "): check VENDARIA_BACKEND and VENDARIA_INPUT_SCRIPT, or unset them to play in a "
              "window");
     return 1;

@@ -150,3 +150,45 @@ inline void FillPixels(u8* bytes, int n, T v) {
     for (int i = 0; i < n; ++i) __builtin_memcpy(bytes + i * sizeof(T), &v, sizeof(T));
   }
 }
+
+// n 16-bit pixels of colour v from d on, in blocks of kWidth bytes from
+// both ends (the middle ones overlapping), as CopyRun copies.
+#if defined(__x86_64__)
+typedef u16 Fill32 __attribute__((vector_size(32), aligned(1), may_alias));
+typedef u16 Fill64 __attribute__((vector_size(64), aligned(1), may_alias));
+#endif
+template <int kWidth>
+[[gnu::always_inline]] inline void FillRun(u8* d, int n, u16 v) {
+  const std::size_t bytes = 2 * static_cast<std::size_t>(n);
+#if defined(__x86_64__)
+  if constexpr (kWidth == 64) {
+    if (bytes >= 64) {
+      const Fill64 b = Fill64{} + v;
+      for (std::size_t i = 0; i + 64 < bytes; i += 64) *reinterpret_cast<Fill64*>(d + i) = b;
+      *reinterpret_cast<Fill64*>(d + bytes - 64) = b;
+      return;
+    }
+  }
+  if constexpr (kWidth >= 32) {
+    if (bytes >= 32) {
+      const Fill32 b = Fill32{} + v;
+      for (std::size_t i = 0; i + 32 < bytes; i += 32) *reinterpret_cast<Fill32*>(d + i) = b;
+      *reinterpret_cast<Fill32*>(d + bytes - 32) = b;
+      return;
+    }
+  }
+#endif
+  if (bytes >= 16) {
+    FillPixels<u16>(d, n, v);
+  } else if (bytes >= 4) {
+    const u32 two = v * 0x10001u;
+    if (bytes >= 8) {
+      const u64 four = two * 0x100000001ull;
+      __builtin_memcpy(d, &four, 8), __builtin_memcpy(d + bytes - 8, &four, 8);
+    } else {
+      __builtin_memcpy(d, &two, 4), __builtin_memcpy(d + bytes - 4, &two, 4);
+    }
+  } else if (bytes == 2) {
+    __builtin_memcpy(d, &v, 2);
+  }
+}

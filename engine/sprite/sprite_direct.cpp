@@ -50,10 +50,10 @@ template <bool kClip, int kWidth>
           p += bytes;
         } else if (code < 0xC0) {
           if (code >= 0x80) {
-            FillPixels<u16>(d, code & 0x3F, LoadU16(p));
+            FillRun<kWidth>(d, code & 0x3F, LoadU16(p));
             p += 2;
           } else if (shadows) {
-            FillPixels<u16>(d, code & 0x3F, shadow);
+            FillRun<kWidth>(d, code & 0x3F, shadow);
           }
         }
         d += bytes;
@@ -70,15 +70,85 @@ template <bool kClip, int kWidth>
           p += 2 * n;
         } else if (code < 0xC0) {
           if (code >= 0x80) {
-            if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+            if (b > a) FillRun<kWidth>(row + 2 * a, b - a, LoadU16(p));
             p += 2;
           } else if (shadows && b > a) {
-            FillPixels<u16>(row + 2 * a, b - a, shadow);
+            FillRun<kWidth>(row + 2 * a, b - a, shadow);
           }
         }
         px += n;
       }
     }
+  }
+}
+
+// Rows of pair records by their spans (PairRowSpan), kBlock at a time:
+// first where each row's copy goes and how long it is, cut at the clip, for
+// all rows of the block at once in vector arithmetic; then the copies, which
+// a row loop of a few instructions does (the loop's own instructions, not
+// the bytes, are what a row of a small sprite costs). A row of another
+// shape is marked (length -1) and drawn by its pairs.
+constexpr int kBlock = 64;
+struct RowCopies {
+  i32 dst[kBlock];  // from the canvas row's start, in bytes
+  i32 src[kBlock];  // from the sprite's rows
+  i32 bytes[kBlock];
+};
+
+// Vectors of a row each, as wide as the copies.
+template <int kWidth>
+struct RowVectors;
+template <>
+struct RowVectors<16> {
+  typedef i32 I32s __attribute__((vector_size(16)));
+  typedef u16 U16s __attribute__((vector_size(8)));
+};
+template <>
+struct RowVectors<32> {
+  typedef i32 I32s __attribute__((vector_size(32)));
+  typedef u16 U16s __attribute__((vector_size(16)));
+};
+template <>
+struct RowVectors<64> {
+  typedef i32 I32s __attribute__((vector_size(64)));
+  typedef u16 U16s __attribute__((vector_size(32)));
+};
+
+// The copies of rows [r, r + n) (n at most kBlock) of a sprite drawn at
+// column x, cut at columns [left, right), in vectors as wide as the copies.
+template <int kWidth>
+[[gnu::always_inline]] inline void FindRowCopies(const u16* spans, const u32* starts, int r, int n,
+                                                 int x, int left, int right, RowCopies& out) {
+  using I32s = typename RowVectors<kWidth>::I32s;
+  using U16s = typename RowVectors<kWidth>::U16s;
+  constexpr int kLanes = kWidth / 4;
+  auto lanes = [&](int k, const U16s& span16, const I32s& start) {
+    const I32s span = __builtin_convertvector(span16, I32s);
+    const I32s px = x + (span & 0xFF), end = px + ((span >> 8) & 0x3F);
+    const I32s a = px > left ? px : left, b = end < right ? end : right;
+    const I32s bytes = b > a ? 2 * (b - a) : 0;
+    const I32s dst = 2 * a, src = start + 3 + 2 * (a - px);
+    const I32s marked = span == 0 ? -1 : bytes;
+    __builtin_memcpy(out.dst + k, &dst, sizeof dst);
+    __builtin_memcpy(out.src + k, &src, sizeof src);
+    __builtin_memcpy(out.bytes + k, &marked, sizeof marked);
+  };
+  // Whole vectors loaded straight from the spans and starts (a load of
+  // part of one goes through memory, which the next rows would wait on).
+  int k = 0;
+  for (; k + kLanes <= n; k += kLanes) {
+    U16s span16;
+    I32s start;
+    __builtin_memcpy(&span16, spans + r + k, sizeof span16);
+    __builtin_memcpy(&start, starts + r + k, sizeof start);
+    lanes(k, span16, start);
+  }
+  if (k < n) {  // the sprite's last rows
+    U16s span16 = {};
+    I32s start = {};
+    __builtin_memcpy(&span16, spans + r + k, 2 * static_cast<std::size_t>(n - k));
+    __builtin_memcpy(&start, starts + r + k, 4 * static_cast<std::size_t>(n - k));
+    lanes(k, span16, start);
   }
 }
 
@@ -109,61 +179,67 @@ template <bool kClip, int kWidth>
           CopyRun<kWidth>(row + 2 * a, p + 2 * (a - px), 2 * static_cast<std::size_t>(b - a));
         p += 2 * n;
       } else if (code < 0x80) {
-        if (b > a) FillPixels<u16>(row + 2 * a, b - a, LoadU16(p));
+        if (b > a) FillRun<kWidth>(row + 2 * a, b - a, LoadU16(p));
         p += 2;
       } else if (shadows && b > a) {
-        FillPixels<u16>(row + 2 * a, b - a, shadow);
+        FillRun<kWidth>(row + 2 * a, b - a, shadow);
       }
       px += n;
     }
   };
-  if constexpr (kClip) {
-    // Rows of one copy are cut by their spans alone, whose loads do not
-    // wait on the row's bytes; only the copy reads them.
-    if (const u16* const spans = s.rowSpans) {
-      for (; r < end; ++r, row += pitch) {
-        const u32 span = spans[r];
-        if (!span) {
-          clippedPairs(rows + starts[r], row);
-          continue;
-        }
-        const int px = x + static_cast<int>(span & 0xFF);
-        const int a = std::max(px, left),
-                  b = std::min(px + static_cast<int>((span >> 8) & 0x3F), right);
-        if (b > a)
-          CopyRun<kWidth>(row + 2 * a, rows + starts[r] + 3 + 2 * (a - px),
-                          2 * static_cast<std::size_t>(b - a));
+  // One unclipped row's pairs from p on, drawn from d.
+  auto pairs = [&](const u8* p, u8* d) {
+    for (int pairs = *p++; pairs > 0; --pairs) {
+      const u8 code = p[1];
+      d += 2 * static_cast<std::size_t>(p[0]);
+      p += 2;
+      const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+      if (code < 0x40) {
+        CopyRun<kWidth>(d, p, bytes);
+        p += bytes;
+      } else if (code < 0x80) {
+        FillRun<kWidth>(d, code & 0x3F, LoadU16(p));
+        p += 2;
+      } else if (shadows) {
+        FillRun<kWidth>(d, code & 0x3F, shadow);
       }
-      return;
+      d += bytes;
     }
+  };
+  if (const u16* const spans = s.rowSpans) {
+    // Unclipped, a cut that cuts nothing: a row's skip and copy reach at
+    // most 255 + 63 pixels from x.
+    const int cutLeft = kClip ? left : x, cutRight = kClip ? right : x + 320;
+    RowCopies copies;
+    while (r < end) {
+      const int n = std::min(end - r, kBlock);
+      FindRowCopies<kWidth>(spans, starts, r, n, x, cutLeft, cutRight, copies);
+      for (int k = 0; k < n; ++k, row += pitch) {
+        const i32 bytes = copies.bytes[k];
+        if (bytes > 0) {
+          CopyRun<kWidth>(row + copies.dst[k], rows + static_cast<u32>(copies.src[k]),
+                          static_cast<std::size_t>(bytes));
+        } else if (bytes < 0) {
+          if constexpr (kClip)
+            clippedPairs(rows + starts[r + k], row);
+          else
+            pairs(rows + starts[r + k], row + 2 * x);
+        }
+      }
+      r += n;
+    }
+    return;
   }
   for (; r < end; ++r, row += pitch) {
     const u8* p = rows + starts[r];
     if constexpr (!kClip) {
-      int pairs = *p++;
-      u8* d = row + 2 * x;
       // Most rows of a display copy are one skip and one copy.
-      if (pairs == 1 && p[1] < 0x40) {
-        CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(p[0]), p + 2,
-                        2 * static_cast<std::size_t>(p[1]));
+      if (p[0] == 1 && p[2] < 0x40) {
+        CopyRun<kWidth>(row + 2 * x + 2 * static_cast<std::size_t>(p[1]), p + 3,
+                        2 * static_cast<std::size_t>(p[2]));
         continue;
       }
-      for (; pairs > 0; --pairs) {
-        const u8 code = p[1];
-        d += 2 * static_cast<std::size_t>(p[0]);
-        p += 2;
-        const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
-        if (code < 0x40) {
-          CopyRun<kWidth>(d, p, bytes);
-          p += bytes;
-        } else if (code < 0x80) {
-          FillPixels<u16>(d, code & 0x3F, LoadU16(p));
-          p += 2;
-        } else if (shadows) {
-          FillPixels<u16>(d, code & 0x3F, shadow);
-        }
-        d += bytes;
-      }
+      pairs(p, row + 2 * x);
     } else {
       if (p[0] == 1 && p[2] < 0x40) {
         const int px = x + p[1];

@@ -562,10 +562,8 @@ int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 
              pal && DisplayView(book, sprite, pal, t.palette->QueryChanges(), &display))
       t.display = &display;
   }
-  // Unclipped, a kind-8 sprite's own rows draw as fast: its pairs serve the
-  // clipped draws, which they start and cut in one pass a row.
-  if (s.kind == kSpriteDirect && !inside && canvas_->QueryBits() == 16 &&
-      PairView(book, sprite, &display))
+  // A kind-8 sprite draws its pairs: rows of one copy go by their spans.
+  if (s.kind == kSpriteDirect && canvas_->QueryBits() == 16 && PairView(book, sprite, &display))
     t.display = &display;
   DrawSprite(t, s, px, py, flags, !inside, clip);
   return 1;

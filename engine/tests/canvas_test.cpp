@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -28,6 +29,19 @@ TEST_F(CanvasTest, MemoryCanvasRoundsWidthAndZeroFills) {
   EXPECT_EQ(c.QueryWidth(), 32);
   EXPECT_EQ(c.QueryPixelCount(), 32u * 5);
   for (u32 i = 0; i < c.QueryByteSize(); ++i) ASSERT_EQ(c.QueryPixelBase()[i], 0);
+}
+
+// Rows a whole number of cache lines wide start on one, made or resized
+// (row copies then never split a line), and the zeroed pixels are all there.
+TEST_F(CanvasTest, MemoryCanvasPixelsStartOnACacheLine) {
+  Canvas c(800, 6, 1, kCanvasMemory | kCanvasDepth16);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(c.QueryStatus(), 0);
+    for (int y = 0; y < c.QueryHeight(); ++y)
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.Row(y)) % 64, 0u) << pass << " " << y;
+    for (u32 i = 0; i < c.QueryByteSize(); ++i) ASSERT_EQ(c.QueryPixelBase()[i], 0);
+    c.Resize(640, 9);
+  }
 }
 
 TEST_F(CanvasTest, BottomUpRowsAndRowTable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "font/wrap_text.h"
@@ -70,6 +71,28 @@ TEST_F(FontTest, AnUnloadedBookMeasuresZeroUntilMetricsAreReloaded) {
   EXPECT_EQ(f.QueryCharWidth('A'), 6);
 }
 
+// One Font takes definitions in turn: each turn measures its own book as it
+// stands, changed in between or released.
+TEST_F(FontTest, MetricsFollowEachDefinitionTakenInTurnAndItsBooksChanges) {
+  const u16 other = wintest::LoadBook(sprites, wintest::FontBook(6, 7), "other");
+  _FontDef second = def;
+  second.book = other;
+  Font f(&sprites);
+  auto widths = [&] {
+    f.ActivateFont(&def, 1);
+    const int first = f.QueryCharWidth('A');
+    f.ActivateFont(&second, 1);
+    return std::pair{first, static_cast<int>(f.QueryCharWidth('A'))};
+  };
+  EXPECT_EQ(widths(), std::pair(8, 6));
+  EXPECT_EQ(widths(), std::pair(8, 6));
+  sprites.UnloadBook(other);
+  ASSERT_EQ(wintest::LoadBook(sprites, wintest::FontBook(11, 7), "other"), other);
+  EXPECT_EQ(widths(), std::pair(8, 11));
+  ASSERT_EQ(sprites.ReleaseBookIndex(other), kOk);
+  EXPECT_EQ(widths(), std::pair(8, 0));
+}
+
 TEST_F(FontTest, StringsTabsClippingAndShadows) {
   font.PutString(10, 0,
                  "A\x01"
@@ -123,9 +146,13 @@ TEST_F(FontTest, ShadowedStringsDrawTheShadowsAndThenTheFaces) {
       {7, 7, 0, kFontFixed | kFontColored, 6},          // a glyph one wider than its step
   };
   const struct { i16 x, y; } places[] = {{3, 4}, {0, 0}, {150, 48}, {190, 20}, {-5, -3}, {120, 55}};
-  const char* text =
+  // A tab moves the pen on in a clipped string by its glyph's width.
+  const char* texts[] = {
       "Wq A\x01"
-      "gZ%";
+      "gZ%",
+      "Wq AgZ%"};
+  // A string drawn again in other colours.
+  const std::pair<u8, u8> inks[] = {{200, 90}, {60, 140}};
   Canvas want{200, 60, 1, kCanvasMemory | kCanvasDepth16};
   want.AssociatePalette(&palette);
   for (const auto& f : fonts) {
@@ -135,34 +162,40 @@ TEST_F(FontTest, ShadowedStringsDrawTheShadowsAndThenTheFaces) {
     Font ours(&sprites), two(&sprites);
     ours.ActivateFont(&d, 1);
     two.ActivateFont(&d, 1);
-    for (const auto& at : places)
-      for (int clipped = 0; clipped < 2; ++clipped) {
-        SCOPED_TRACE(testing::Message() << f.w << "x" << f.h << " style " << f.style << " at "
-                                        << at.x << "," << at.y << (clipped ? " clipped" : ""));
-        for (Canvas* c : {&canvas, &want}) {
-          c->SetColor(0);
-          c->Fill(0x30303000);
-        }
-        sprites.SetCanvas(&canvas);
-        if (clipped)
-          ours.PutClippedShadowString(at.x, at.y, 40, text, 200, 90, &canvas);
-        else
-          ours.PutShadowString(at.x, at.y, text, 200, 90, &canvas, 12);
-        sprites.SetCanvas(&want);
-        want.SetColor(90);
-        if (clipped)
-          two.PutClippedString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), 40, text);
-        else
-          two.PutString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), text, 12);
-        want.SetColor(200);
-        if (clipped)
-          two.PutClippedString(at.x, at.y, 40, text);
-        else
-          two.PutString(at.x, at.y, text, 12);
-        int differ = 0;
-        for (int y = 0; y < 60; ++y) differ += std::memcmp(canvas.Row(y), want.Row(y), 400) != 0;
-        EXPECT_EQ(differ, 0);
-      }
+    for (const auto& [face, shadow] : inks)
+      for (const char* text : texts)
+        for (const auto& at : places)
+          for (int clipped = 0; clipped < 2; ++clipped) {
+            SCOPED_TRACE(testing::Message()
+                         << f.w << "x" << f.h << " style " << f.style << " at " << at.x << ","
+                         << at.y << (clipped ? " clipped" : "")
+                         << (std::strchr(text, 1) ? " tab" : "") << " ink " << int{face});
+            for (Canvas* c : {&canvas, &want}) {
+              c->SetColor(0);
+              c->Fill(0x30303000);
+            }
+            sprites.SetCanvas(&canvas);
+            if (clipped)
+              ours.PutClippedShadowString(at.x, at.y, 40, text, face, shadow, &canvas);
+            else
+              ours.PutShadowString(at.x, at.y, text, face, shadow, &canvas, 12);
+            sprites.SetCanvas(&want);
+            want.SetColor(shadow);
+            if (clipped)
+              two.PutClippedString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), 40,
+                                   text);
+            else
+              two.PutString(static_cast<i16>(at.x + 1), static_cast<i16>(at.y + 1), text, 12);
+            want.SetColor(face);
+            if (clipped)
+              two.PutClippedString(at.x, at.y, 40, text);
+            else
+              two.PutString(at.x, at.y, text, 12);
+            int differ = 0;
+            for (int y = 0; y < 60; ++y)
+              differ += std::memcmp(canvas.Row(y), want.Row(y), 400) != 0;
+            EXPECT_EQ(differ, 0);
+          }
     sprites.UnloadBook(b);
   }
 }

@@ -597,37 +597,47 @@ TEST_F(SpriteBlitTest, ClippedPairRowsBySpansMatchThePlainDrawer) {
     for (int i = 0; i < n; ++i) run.push_back(static_cast<u8>(seed + 3 * i)), run.push_back(0x55);
     return run;
   };
-  SpriteBuilder k8(kSpriteDirect, 70, 7);
-  k8.Row({});                        // empty
-  k8.Row({{0xE8}});                  // transparent: a skip of 40
-  k8.Row({{0xC5}, colours(20, 1)});  // skip 5, one copy of 20
-  k8.Row({colours(30, 7)});          // one copy from the first pixel
-  k8.Row({{0xC3}, colours(4, 9), {0xC2}, {0x86, 1, 2}, {0x43}, colours(5, 11)});  // pairs
-  k8.Row({{0xCA}, colours(1, 13)});                                               // one pixel
-  k8.Row({colours(63, 17), colours(2, 19)});  // a copy of 63 and one more
-  SpriteBuilder k6(kSpriteIndexed, 70, 5);
-  k6.Row({});
-  k6.Row({{0xE8}});
-  k6.Row({{0xC5}, {0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}});
-  k6.Row({{0xC3}, {0x86, 30}, {0x45, 40, 41}, {0xC4}, {0x03, 50, 51, 52}});  // joined, then a gap
-  k6.Row({{0x9E, 60}});  // one solid run of 30 from pixel 0
+  // The rows again and again, so that the rows' copies are found in blocks
+  // both whole and cut short (the last rows of a sprite).
+  constexpr int kRepeats = 11;
+  SpriteBuilder k8(kSpriteDirect, 70, 8 * kRepeats);
+  SpriteBuilder k6(kSpriteIndexed, 70, 5 * kRepeats);
+  for (int i = 0; i < kRepeats; ++i) {
+    k8.Row({});                        // empty
+    k8.Row({{0xE8}});                  // transparent: a skip of 40
+    k8.Row({{0xC5}, colours(20, 1)});  // skip 5, one copy of 20
+    k8.Row({colours(30, 7)});          // one copy from the first pixel
+    k8.Row({{0xC3}, colours(4, 9), {0xC2}, {0x86, 1, 2}, {0x43}, colours(5, 11)});  // pairs
+    k8.Row({{0xCA}, colours(1, 13)});                                               // one pixel
+    k8.Row({colours(63, 17), colours(2, 19)});  // a copy of 63 and one more
+    k8.Row({{0xC6}, colours(63, 23)});          // the longest copy, to the right edge
+    k6.Row({});
+    k6.Row({{0xE8}});
+    k6.Row({{0xC5}, {0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}});
+    k6.Row({{0xC3}, {0x86, 30}, {0x45, 40, 41}, {0xC4}, {0x03, 50, 51, 52}});  // joined, a gap
+    k6.Row({{0x9E, 60}});  // one solid run of 30 from pixel 0
+  }
   struct Case {
     const char* what;
     ClipBox box;  // in canvas pixels; the sprite's left edge is at 10
+    bool clipped = true;
   };
-  const Case cases[] = {{"left inside the copies", {22, 0, 200, 20}},
-                        {"left on a copy's first pixel", {15, 0, 200, 20}},
-                        {"left on a copy's last pixel", {34, 0, 200, 20}},
-                        {"left just past a copy", {35, 0, 200, 20}},
-                        {"right inside the copies", {0, 0, 27, 20}},
-                        {"right on a copy's first pixel", {0, 0, 16, 20}},
-                        {"right just before a copy", {0, 0, 15, 20}},
-                        {"a narrow band", {24, 0, 25, 20}},
-                        {"left of the sprite", {0, 0, 10, 20}},
-                        {"right of the sprite", {80, 0, 200, 20}},
+  constexpr int kH = 96;
+  const Case cases[] = {{"left inside the copies", {22, 0, 200, kH}},
+                        {"left on a copy's first pixel", {15, 0, 200, kH}},
+                        {"left on a copy's last pixel", {34, 0, 200, kH}},
+                        {"left just past a copy", {35, 0, 200, kH}},
+                        {"right inside the copies", {0, 0, 27, kH}},
+                        {"right on a copy's first pixel", {0, 0, 16, kH}},
+                        {"right just before a copy", {0, 0, 15, kH}},
+                        {"a narrow band", {24, 0, 25, kH}},
+                        {"left of the sprite", {0, 0, 10, kH}},
+                        {"right of the sprite", {80, 0, 200, kH}},
                         {"rows cut above and below", {12, 4, 60, 7}},
-                        {"both sides inside one copy", {18, 0, 30, 20}},
-                        {"inside the pairs of a row", {17, 0, 23, 20}}};
+                        {"rows cut across a block of rows", {12, 50, 60, 70}},
+                        {"both sides inside one copy", {18, 0, 30, kH}},
+                        {"inside the pairs of a row", {17, 0, 23, kH}},
+                        {"unclipped", {0, 0, 100, kH}, false}};
   struct Sprite {
     const char* kind;
     std::vector<u8> record;
@@ -659,17 +669,17 @@ TEST_F(SpriteBlitTest, ClippedPairRowsBySpansMatchThePlainDrawer) {
       SetSpriteCopyWidth(width);
       for (const Case& c : cases)
         for (const u32 flags : {0u, kSpriteShadows}) {
-          Canvas fast(100, 12, 1, kCanvasMemory | kCanvasDepth16),
-              plain(100, 12, 1, kCanvasMemory | kCanvasDepth16);
+          Canvas fast(100, kH, 1, kCanvasMemory | kCanvasDepth16),
+              plain(100, kH, 1, kCanvasMemory | kCanvasDepth16);
           Background(fast, 0, 0);
           Background(plain, 0, 0);
           SpriteTarget t = Target(&fast, direct ? 8 : 6, bookFlags);
           t.shadowColour = 0x1234;
           t.display = &v;
           const i32 clip[4] = {c.box.left, c.box.top, c.box.right, c.box.bottom};
-          DrawSprite(t, s, 10, 2, flags, true, clip);
+          DrawSprite(t, s, 10, 2, flags, c.clipped, c.clipped ? clip : nullptr);
           ReferenceDraw(plain, sp.record, bookFlags, pal, 10, 2, flags, c.box, 0x1234, 0);
-          for (int py = 0; py < 12; ++py)
+          for (int py = 0; py < kH; ++py)
             for (int px = 0; px < 100; ++px)
               ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
                   << sp.kind << ", " << c.what << ", copies " << SpriteCopyWidth() << ", flags "

@@ -88,7 +88,8 @@ i32 HighScoreList::Load(const std::string& folder) {
               " bytes, a table " + std::to_string(kHighScoreFileSize);
   } else if (read) {
     ByteReader r(bytes.data(), got);
-    for (lobby::HighScoreEntry& e : table) lobby::ReadHighScoreEntry(r, &e);
+    // The size was checked above: every entry is whole.
+    for (lobby::HighScoreEntry& e : table) (void)lobby::ReadHighScoreEntry(r, &e);
     if (const char* bad = TableProblem(bytes, lobby::kHighScoreCount, table)) problem = bad;
   }
   if (read && problem.empty()) {

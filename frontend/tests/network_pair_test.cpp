@@ -168,8 +168,9 @@ void NetworkPairTest::HostToStartedGame(bool computers) {
   })) << "nobody joined: slot 1 flags "
       << int(PlayerSlots[1].flags) << " name " << PlayerSlots[1].companyName << " slot 2 "
       << int(PlayerSlots[2].flags);
-  Frames(2);
-  EXPECT_TRUE(w.setup->slotButtons[1]->hidden());
+  // The slot's button goes once the joiner's version report, sent after
+  // its name, has arrived; a loaded machine may hold it a few frames.
+  EXPECT_TRUE(FramesUntil([&] { return w.setup->slotButtons[1]->hidden(); }));
   // The joiner's chat and its "Fertig" reach the host's window before the
   // host's own.
   ASSERT_TRUE(FramesUntil([] { return TickerHolds("Guten Tag"); })) << "no chat from the joiner";

@@ -182,6 +182,22 @@ class OnlineGameTest : public FrontEndTest {
     });
     return joined;
   }
+  // A week of the game, both companies with some income so that both
+  // results count, then the host gives up: the last company left wins and
+  // the Core ends the game.
+  ::testing::AssertionResult PlayAWeekAndGiveUp(u16 joined) {
+    const u16 day = GameCalendar.dayCounter;
+    if (!FramesUntil([&] { return GameCalendar.dayCounter >= day + 7; }))
+      return ::testing::AssertionFailure() << "the week never passed";
+    if (!Companies[joined] || !Companies[0])
+      return ::testing::AssertionFailure() << "a company is missing";
+    Companies[joined]->grossIncome = 2000000;
+    Companies[0]->grossIncome = 1000000;
+    SayAndSee(kHost, "AUFGEBEN");
+    if (!FramesUntil([&] { return ServerActive == 0; }))
+      return ::testing::AssertionFailure() << "the game went on";
+    return ::testing::AssertionSuccess();
+  }
   // What runs beside the frames (another party's link).
   std::function<void()> alongside_;
   // Through the results screen (or the notice of the lost game) back to
@@ -238,17 +254,7 @@ TEST_F(OnlineGameTest, DISABLED_Host) {
     const lobby::LobbyGameRecord* g = ListedGame(kHost);
     return g && (g->flags & lobby::kGameInProgress);
   })) << "the game is not listed in progress";
-  const u16 day = GameCalendar.dayCounter;
-  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 7; }));
-
-  // Both companies have earned something, so both results count.
-  ASSERT_NE(Companies[joined], nullptr);
-  ASSERT_NE(Companies[0], nullptr);
-  Companies[joined]->grossIncome = 2000000;
-  Companies[0]->grossIncome = 1000000;
-  SayAndSee(kHost, "AUFGEBEN");
-  // The last company left wins, and the Core ends the game.
-  ASSERT_TRUE(FramesUntil([&] { return ServerActive == 0; })) << "the game went on";
+  ASSERT_TRUE(PlayAWeekAndGiveUp(joined));
   EXPECT_EQ(WinnerSlot, 0);
   ASSERT_TRUE(BackToLobby()) << "not back in the lobby";
   EXPECT_NE(Chat().find("Returning from game ..."), std::string::npos) << Chat();
@@ -383,14 +389,7 @@ TEST_F(OnlineGameTest, DISABLED_SquattedHost) {
   })) << "the squatter never named the game";
   Click(w.setup->ready);
   ASSERT_TRUE(FramesUntil([] { return CurrentScreen == Screen::kMain; })) << "no game start";
-  const u16 day = GameCalendar.dayCounter;
-  ASSERT_TRUE(FramesUntil([&] { return GameCalendar.dayCounter >= day + 7; }));
-  ASSERT_NE(Companies[joined], nullptr);
-  ASSERT_NE(Companies[0], nullptr);
-  Companies[joined]->grossIncome = 2000000;
-  Companies[0]->grossIncome = 1000000;
-  SayAndSee(kHost, "AUFGEBEN");
-  ASSERT_TRUE(FramesUntil([&] { return ServerActive == 0; })) << "the game went on";
+  ASSERT_TRUE(PlayAWeekAndGiveUp(joined));
   ASSERT_TRUE(BackToLobby()) << "not back in the lobby";
   ASSERT_TRUE(FramesUntil([] { return InOnlineTable(kHost) && InOnlineTable(kNumberedJoiner); }))
       << "the results are not in the online table";

@@ -42,7 +42,7 @@ using HighScoreTable = std::array<HighScoreEntry, kHighScoreCount>;
 
 // Reads one entry; the name gets its end byte within the field whatever the
 // bytes hold. False (entry zeroed) when fewer than 40 bytes remain.
-bool ReadHighScoreEntry(ByteReader& r, HighScoreEntry* out);
+[[nodiscard]] bool ReadHighScoreEntry(ByteReader& r, HighScoreEntry* out);
 void WriteHighScoreEntry(ByteWriter& w, const HighScoreEntry& e);
 
 // Every entry reset.
@@ -53,6 +53,6 @@ void ResetHighScores(HighScoreTable* table);
 // better places is refused; otherwise the name's third place below the new
 // one (else the last entry) drops out. Returns the index it went to, or -1
 // when it was refused (the table is then unchanged).
-int InsertHighScore(HighScoreTable* table, const HighScoreEntry& entry);
+[[nodiscard]] int InsertHighScore(HighScoreTable* table, const HighScoreEntry& entry);
 
 }  // namespace lobby

@@ -48,7 +48,7 @@ std::string ReadServerString(ByteReader& r) {
 }
 
 // A text whose first zero is the payload's last byte.
-bool ReadTextToEnd(ByteReader& r, std::string* out) {
+[[nodiscard]] bool ReadTextToEnd(ByteReader& r, std::string* out) {
   std::span<const u8> rest = r.View(r.remaining());
   if (rest.empty() || rest.back() != 0) return false;
   const char* chars = reinterpret_cast<const char*>(rest.data());
@@ -119,8 +119,8 @@ LobbyGameRecord ReadGame(ByteReader& r) {
 // Reads `count` records; a count larger than the bytes could hold fails
 // before anything is reserved.
 template <typename Record, typename ReadFn>
-bool ReadRecords(ByteReader& r, u16 count, std::size_t minSize, ReadFn read,
-                 std::vector<Record>* out) {
+[[nodiscard]] bool ReadRecords(ByteReader& r, u16 count, std::size_t minSize, ReadFn read,
+                               std::vector<Record>* out) {
   if (count > r.remaining() / minSize) return false;
   out->reserve(count);
   for (u16 i = 0; i < count && r.ok(); ++i) out->push_back(read(r));
@@ -129,7 +129,7 @@ bool ReadRecords(ByteReader& r, u16 count, std::size_t minSize, ReadFn read,
 
 // The block's frame: a length field equal to its size. Leaves the reader
 // at the payload.
-bool OpenBlock(std::span<const u8> block, ByteReader* r, u16* id) {
+[[nodiscard]] bool OpenBlock(std::span<const u8> block, ByteReader* r, u16* id) {
   *id = BlockId(block);
   if (block.size() < kMinBlock || block.size() > kMaxBlock) return false;
   *r = ByteReader(block);
@@ -175,7 +175,7 @@ DecodeResult DecodeClientMessage(std::span<const u8> block, ClientMessage* out) 
       m.number = r.U16();
       break;
     case MSG_LOBBY_SUBMIT_HIGH_SCORE:
-      ReadHighScoreEntry(r, &m.score);
+      ok = ReadHighScoreEntry(r, &m.score);
       break;
     case MSG_LOBBY_JOIN_GAME:
       // Naming the game is how a player takes part in that one only.
@@ -262,7 +262,8 @@ DecodeResult DecodeServerMessage(std::span<const u8> block, ServerMessage* out) 
       break;
     case MSG_LOBBY_HIGH_SCORES:
       m.scores.resize(kHighScoreCount);
-      for (HighScoreEntry& e : m.scores) ReadHighScoreEntry(r, &e);
+      // The reader's ok() after the table decides.
+      for (HighScoreEntry& e : m.scores) (void)ReadHighScoreEntry(r, &e);
       break;
     case MSG_LOBBY_WELCOME:
       for (u16& c : m.capacities) c = r.U16();

@@ -162,10 +162,10 @@ struct ServerMessage {
   std::vector<HighScoreEntry> scores;
 };
 
-enum class DecodeResult {
-  kOk,
-  kUnknownId,  // a whole block whose id this side does not take
-  kMalformed,
+enum class [[nodiscard]] DecodeResult{
+    kOk,
+    kUnknownId,  // a whole block whose id this side does not take
+    kMalformed,
 };
 
 // One block, length field first. On anything but kOk *out holds only the id

@@ -200,8 +200,17 @@ bool FrameWaiting(const LobbyServer::Connection& c) {
 
 }  // namespace
 
-void LobbyServer::Step(u32 nowMs, u32 waitMs) {
+void LobbyServer::SetClock(u32 nowMs) {
   now_ = nowMs;
+  // The log's first period begins with the server, wherever its clock is.
+  if (!logPeriodBegun_) {
+    logPeriodBegun_ = true;
+    logPeriodStartMs_ = nowMs;
+  }
+}
+
+void LobbyServer::Step(u32 nowMs, u32 waitMs) {
+  SetClock(nowMs);
   poll_.clear();
   poll_.push_back({listener_, true, false});
   bool framesWaiting = false;
@@ -433,7 +442,7 @@ void LobbyServer::Accept() {
 }
 
 u32 LobbyServer::AttachUnconnected(u32 address, u32 nowMs) {
-  now_ = nowMs;
+  SetClock(nowMs);
   std::string notice, reason;
   if (!Admit(address, &notice, &reason)) {
     LogAbout(address, "refused " + FormatAddress(address) + ": " + reason);
@@ -608,7 +617,8 @@ bool LobbyServer::LoadScores(std::string* error) {
   ByteReader r(bytes.data(), got);
   std::size_t refused = 0;
   for (std::size_t i = 0; i < kHighScoreCount && r.remaining() >= kHighScoreEntrySize; ++i) {
-    ReadHighScoreEntry(r, &scores_[i]);
+    // The loop's test leaves a whole entry to read; RefusalOf judges it.
+    (void)ReadHighScoreEntry(r, &scores_[i]);
     std::string why = RefusalOf(scores_[i]);
     if (why.empty()) continue;
     Log("the high-score file " + name + ": entry " + std::to_string(i + 1) + " refused: " + why);

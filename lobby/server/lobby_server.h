@@ -207,6 +207,8 @@ class LobbyServer {
   [[nodiscard]] bool Admit(u32 address, std::string* notice, std::string* reason);
   Connection& AddConnection(platform::SocketHandle s, u32 address);
   Connection* ByHandle(u32 handle);
+  // The clock of the step; the first one begins the log's first period.
+  void SetClock(u32 nowMs);
   void Log(std::string_view text) const;
   void Emit(std::string_view text) const;
   // A line about an address, within that address's share of the log.
@@ -269,7 +271,7 @@ class LobbyServer {
   void SetInGame(Connection& c, bool inGame);
   // Takes a line from the user's channel's share; false (and the user told)
   // when the channel carries no more now.
-  bool ChannelCarries(Connection& c);
+  [[nodiscard]] bool ChannelCarries(Connection& c);
   bool InRunningGame(u32 serial) const;
   // The user waits in no open game any more.
   void LeaveOpenGames(u32 serial);
@@ -318,6 +320,7 @@ class LobbyServer {
   // The log's bytes in its period (the program's prefix and newline counted).
   static constexpr u64 kLogLineOverhead = 17;
   mutable u32 logPeriodStartMs_ = 0;
+  bool logPeriodBegun_ = false;
   mutable u64 logPeriodBytes_ = 0;
   mutable u64 logSilenced_ = 0;  // lines left out since the log was full
   Bucket listChanges_;

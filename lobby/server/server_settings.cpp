@@ -9,7 +9,7 @@ namespace {
 // A whole number setting within [low, high]; false with *error when it is set
 // to anything else.
 template <typename T>
-bool Number(const char* name, u32 low, u32 high, T* out, std::string* error) {
+[[nodiscard]] bool Number(const char* name, u32 low, u32 high, T* out, std::string* error) {
   const char* text = platform::NetSetting(name);
   if (!text) return true;
   char* end = nullptr;
@@ -23,7 +23,7 @@ bool Number(const char* name, u32 low, u32 high, T* out, std::string* error) {
   return true;
 }
 
-bool Limits(ServerSettings* s, std::string* e) {
+[[nodiscard]] bool Limits(ServerSettings* s, std::string* e) {
   constexpr u32 kDay = 24 * 3600 * 1000;
   return Number("VENDARIA_LOBBY_USERS", 1, 400, &s->userCapacity, e) &&
          Number("VENDARIA_LOBBY_CHANNELS", 1, 400, &s->channelCapacity, e) &&

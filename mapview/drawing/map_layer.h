@@ -30,9 +30,8 @@ class MapLayerKey {
     AddBytes(&value, sizeof value);
   }
   void AddBytes(const void* p, std::size_t n) {
-    const std::size_t at = bytes_.size();
-    bytes_.resize(at + n);
-    std::memcpy(bytes_.data() + at, p, n);
+    const auto* b = static_cast<const u8*>(p);
+    bytes_.insert(bytes_.end(), b, b + n);
   }
   std::size_t size() const { return bytes_.size(); }
   const std::vector<u8>& bytes() const { return bytes_; }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 #include "base/types.h"
@@ -117,7 +118,10 @@ class RegionManager {
 
   void DrawMap(Canvas* target, i16 scrollX, i16 scrollY, const u8 highlight[256],
                const MapDrawInput& input);
-  void DrawMiniMap(Canvas* target, const u8 highlight[256]);
+  // With a fill, the target is filled with it first (Canvas::Fill), and the
+  // mini map's layer keeps the fill with the regions, so that a frame
+  // copies it whole rather than filling and copying what the regions cover.
+  void DrawMiniMap(Canvas* target, const u8 highlight[256], std::optional<u32> fill = std::nullopt);
   // True when the map drawn on target at this scroll writes every pixel of
   // it, as the last drawing there found.
   bool MapCoversWhole(const Canvas* target, i16 scrollX, i16 scrollY) const;

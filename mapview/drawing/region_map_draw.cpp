@@ -82,12 +82,17 @@ void RegionManager::RestoreGamePalette(u16 book) {
 
 void RegionManager::AddLookKey(MapLayerKey* key, const Canvas* target, const u8 highlight[256],
                                std::initializer_list<MapDataset> books) const {
+  // Gathered first and added in one step: the key is built every frame.
+  u8 regions[3 * kMapRegionSlots];
+  std::size_t n = 0;
   for (u32 r = 1; r < kMapRegionSlots; ++r) {
-    key->Add(RegionExists(r));
-    if (!RegionExists(r)) continue;
-    key->Add(FillColour(r));
-    key->Add(static_cast<u8>(highlight[r] != 0));
+    const bool exists = RegionExists(r);
+    regions[n++] = exists;
+    if (!exists) continue;
+    regions[n++] = FillColour(r);
+    regions[n++] = highlight[r] != 0;
   }
+  key->AddBytes(regions, n);
   // The shade palettes stay while the map does; they count their changes.
   for (const Palette* p : ColourShadePalettes) {
     key->Add(p);
@@ -335,14 +340,22 @@ void RegionManager::DrawMiniMapRegions(Canvas* target, const u8 highlight[256]) 
   sprites->SetCanvas(previous);
 }
 
-void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256]) {
-  if (!sprites || !target) return;
-  if (datasetBook[kMiniMapRegions] == kUnsetBook) return;
+void RegionManager::DrawMiniMap(Canvas* target, const u8 highlight[256], std::optional<u32> fill) {
+  if (!target) return;
+  if (!sprites || datasetBook[kMiniMapRegions] == kUnsetBook) {
+    if (fill) target->Fill(*fill);
+    return;
+  }
   MapLayerKey key;
   key.Add(target), key.Add(target->QueryWidth()), key.Add(target->QueryHeight());
+  // The fill decides which pixels the layer covers: a part of the place.
+  key.Add(fill.has_value()), key.Add(fill.value_or(0));
   const std::size_t place = key.size();
   AddLookKey(&key, target, highlight, {kMiniMapRegions, kMiniMapHighlights, kMiniMapShadows});
-  miniLayer.Show(target, key, place, [&](Canvas* c) { DrawMiniMapRegions(c, highlight); });
+  miniLayer.Show(target, key, place, [&](Canvas* c) {
+    if (fill) c->Fill(*fill);
+    DrawMiniMapRegions(c, highlight);
+  });
   for (u32 r = 1; r < kMapRegionSlots; ++r)
     if (RegionExists(r)) {
       target->SetColor(kSelectedEdge);

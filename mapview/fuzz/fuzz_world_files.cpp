@@ -90,7 +90,7 @@ void RegionNames(const Files& files, u8 shape, std::span<const u8> bytes) {
   CopyName(ChosenWorldName, sizeof ChosenWorldName, "FUZZ");
   GraphMap map = GraphMap::Grid(1 + shape % 9, 1 + shape / 9 % 9);
   CoreWorldMap = &map;
-  RegionCount = map.World().RegionCount();
+  RegionCount = map.RegionCount();
   for (u32 s = 0; s < kCompanySlots; ++s)
     PlayerSlots[s].flags = s < 4 ? PlayerSlotFlag::kActive : PlayerSlotFlag::kClosed;
   if (LoadRegionFile() == kWorldBuilt) {

@@ -478,6 +478,28 @@ TEST_F(MapTest, DrawsShadedFillsEdgesAndWater) {
   shade.Convert(kPaletteDisplay);
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[0], shade.Entry16(1));
   EXPECT_EQ(reinterpret_cast<const u16*>(mini.Row(0))[1], expect.Entry16(3));
+
+  // A mini map drawn with its fill shows what the fill and then the mini map
+  // show, drawn straight, probed and copied from its layer alike.
+  constexpr u32 kFill = 0x102030;
+  Canvas filled(8, 4, 1, kCanvasMemory | kCanvasDepth16);
+  filled.AssociatePalette(&game);
+  filled.Fill(kFill);
+  map->DrawMiniMap(&filled, highlight);
+  Canvas withFill(8, 4, 1, kCanvasMemory | kCanvasDepth16);
+  withFill.AssociatePalette(&game);
+  for (int pass = 0; pass < 3; ++pass) {
+    withFill.FillPacked16(0x1234);
+    map->DrawMiniMap(&withFill, highlight, kFill);
+    for (int y = 0; y < 4; ++y)
+      EXPECT_EQ(std::memcmp(withFill.Row(y), filled.Row(y), 8 * 2), 0)
+          << "pass " << pass << " row " << y;
+  }
+  // Drawn there again without it, the layer does not bring the fill along.
+  withFill.FillPacked16(0x1234);
+  map->DrawMiniMap(&withFill, highlight);
+  for (int y = 0; y < 4; ++y)
+    EXPECT_EQ(std::memcmp(withFill.Row(y), mini.Row(y), 8 * 2), 0) << "row " << y;
   scratch.sprites.SetDefaultPalette(nullptr);
 }
 

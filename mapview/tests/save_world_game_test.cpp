@@ -73,7 +73,7 @@ std::string Play(u32 seed, bool cut, u32* regions) {
       ByteWriter w;
       CoreSaveGame(w);
       const u32 built = mapsBuilt;
-      if (CoreLoadGame(w.bytes()) != 0) return "the saved game did not load\n";
+      if (CoreLoadGame(w.bytes()).failed()) return "the saved game did not load\n";
       if (mapsBuilt != built + 1 || CoreWorldMap != RegionMap->CoreView() || !RegionMap->Loaded())
         return "the map was not rebuilt\n";
       log << "cut\n";
@@ -145,7 +145,9 @@ TEST(SaveWorldGame, ALoadWhoseMapDoesNotLoadFailsByName) {
   SetDebugObserver([](const char* text) {
     if (std::strncmp(text, "Saved game refused", 18) == 0) refusals.emplace_back(text);
   });
-  EXPECT_EQ(CoreLoadGame(w.bytes()), 1u);
+  const Outcome load = CoreLoadGame(w.bytes());
+  EXPECT_TRUE(load.failed());
+  EXPECT_EQ(load.why(), "the world's map SOLVARD.QMP does not load; the game has ended");
   EXPECT_EQ(refusals, std::vector<std::string>{"Saved game refused: the world's map SOLVARD.QMP "
                                                "does not load; the game has ended"});
   EXPECT_EQ(ServerActive, 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -33,6 +34,28 @@ TEST(HeadlessWindow, CtrlLetterYieldsItsControlCharacter) {
                                    K::kKeyUp, K::kQuit}));
   EXPECT_EQ(got[2].character, 0x13);
   EXPECT_TRUE(got[2].ctrl);
+  RemoveScratchDir(dir);
+}
+
+// The input the environment names: a failure names its reason until a
+// window is made.
+TEST(WindowInput, AFailureIsNamedUntilAWindowIsMade) {
+  const std::filesystem::path dir = MakeScratchDir("input");
+  const std::string path = (dir / "keys.txt").string();
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("key w\n", f);
+  std::fclose(f);
+  setenv("VENDARIA_INPUT_SCRIPT", path.c_str(), 1);
+  setenv("VENDARIA_BACKEND", "nosuch", 1);
+  EXPECT_EQ(platform::CreateWindowInput(), nullptr);
+  EXPECT_EQ(platform::WindowInputProblem(),
+            "VENDARIA_BACKEND=nosuch names no backend (sdl2 or headless)");
+  setenv("VENDARIA_BACKEND", "headless", 1);
+  EXPECT_NE(platform::CreateWindowInput(), nullptr);
+  EXPECT_EQ(platform::WindowInputProblem(), "");
+  unsetenv("VENDARIA_BACKEND");
+  unsetenv("VENDARIA_INPUT_SCRIPT");
   RemoveScratchDir(dir);
 }
 

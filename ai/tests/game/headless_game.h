@@ -261,7 +261,7 @@ class Game {
       }
     }
     SetLoadLinkStartup(RestartWithClient);
-    if (CoreLoadGame(bytes.first(core)) != 0) return false;
+    if (CoreLoadGame(bytes.first(core)).failed()) return false;
     if (!section.empty()) driver_->LoadState(section);
     CoreLinks[0]->callback = WatchHuman;
     GameSpeed = kMaxGameSpeed;

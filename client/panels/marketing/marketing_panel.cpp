@@ -13,7 +13,6 @@
 #include "market/market.h"
 #include "panels/panel_common.h"
 #include "player/player.h"
-#include "server/server.h"
 #include "sim/campaigns.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
@@ -24,7 +23,7 @@
 #include "widgets/status_displays.h"
 #include "widgets/window_text.h"
 #include "world/office.h"
-#include "world/region.h"
+#include "world/region_record.h"
 #include "world/unit.h"
 
 const char* const kCampaignKindNames[6] = {"Print-Kampagne", "Verunsichern",

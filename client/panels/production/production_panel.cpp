@@ -13,7 +13,6 @@
 #include "market/market.h"
 #include "panels/panel_common.h"
 #include "player/player.h"
-#include "server/server.h"
 #include "sim/calendar.h"
 #include "tables/region_table.h"
 #include "widgets/control_table.h"
@@ -22,7 +21,7 @@
 #include "widgets/window_text.h"
 #include "world/office.h"
 #include "world/player_slot.h"
-#include "world/region.h"
+#include "world/region_record.h"
 #include "world/world.h"
 
 namespace {

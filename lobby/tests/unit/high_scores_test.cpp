@@ -40,7 +40,7 @@ TEST(HighScores, InsertRule) {
 
   // The better fourth dropped A's 700, not the table's last entry.
   HighScoreTable t = TableOf({{"A", 900}, {"A", 880}, {"B", 800}, {"A", 700}, {"C", 600}});
-  InsertHighScore(&t, HighScoreEntry::Make("A", 850, 0, 1));
+  EXPECT_EQ(InsertHighScore(&t, HighScoreEntry::Make("A", 850, 0, 1)), 2);
   EXPECT_EQ(t[4].score, 600u);
   EXPECT_EQ(t[5].Name(), kUnusedName);
 }

@@ -128,7 +128,7 @@ TEST(LobbyProtocol, ClientMessagesMatchTheirBytesAndDecodeBackToThem) {
     EXPECT_EQ(Reencode(m), bytes);
   }
   ClientMessage login;
-  DecodeClientMessage(Hex(fixtures[0].hex), &login);
+  ASSERT_EQ(DecodeClientMessage(Hex(fixtures[0].hex), &login), DecodeResult::kOk);
   EXPECT_EQ(login.text, "Ace");
   EXPECT_EQ(login.loginConstants, kLoginConstants);
 }
@@ -172,7 +172,7 @@ TEST(LobbyProtocol, ServerMessagesMatchTheirBytesAndDecodeBackToThem) {
     EXPECT_EQ(Reencode(m), bytes);
   }
   ServerMessage entered;
-  DecodeServerMessage(Hex(fixtures[2].hex), &entered);
+  ASSERT_EQ(DecodeServerMessage(Hex(fixtures[2].hex), &entered), DecodeResult::kOk);
   EXPECT_EQ(entered.text, "Lobby");
   EXPECT_EQ(entered.number, 8);
   EXPECT_EQ(entered.users, users);

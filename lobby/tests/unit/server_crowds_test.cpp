@@ -356,5 +356,30 @@ TEST_F(CrowdTest, TheLogsSizeIsBoundedAndOneLineSaysSo) {
   EXPECT_TRUE(Logs("Spaet logged in from 127.10.200.1"));
 }
 
+// A server started when its clock is well past zero (a machine up for
+// hours) counts its first period from its start, not from the clock's zero.
+TEST_F(CrowdTest, TheLogsFirstPeriodBeginsWhenTheServerDoes) {
+  now_ = 50000;
+  ServerSettings s = Logged();
+  s.logBytes = 2000;
+  s.logBytesMs = 60000;
+  s.logLines = {1000, 0};
+  s.logAll = {1000, 0};
+  Restart(s);
+  for (u32 n = 0; n < 100; ++n) LogIn(Attacker(n), "Flut " + std::to_string(n));
+  ASSERT_FALSE(log_.empty());
+  EXPECT_TRUE(log_.back().starts_with("the log has written ") &&
+              log_.back().ends_with(" bytes in 0 s, its bound; it says no more for 60 s"))
+      << log_.back();
+  // Past the clock's first minute, still within the server's: silent.
+  now_ += 20000;
+  const std::size_t before = log_.size();
+  LogIn(Attacker(200), "Spaet");
+  EXPECT_EQ(log_.size(), before);
+  now_ += 40000;
+  LogIn(Attacker(201), "Spaeter");
+  EXPECT_TRUE(Logs("Spaeter logged in from 127.10.201.1"));
+}
+
 }  // namespace
 }  // namespace lobby

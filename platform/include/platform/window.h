@@ -97,11 +97,14 @@ class Window {
   virtual std::string Failure() const { return ""; }
 };
 
-// The backend named by VENDARIA_BACKEND, as for the display. Null, with the
-// reason in *failure, for an unknown name, a backend that is not there, or a
-// script that cannot be read or holds a mistake. Open the display first: the
-// sdl2 window is the display's.
-std::unique_ptr<Window> CreateWindowInput(std::string* failure);
+// The backend named by VENDARIA_BACKEND, as for the display. Null for an
+// unknown name, a backend that is not there, or a script that cannot be read
+// or holds a mistake; WindowInputProblem then names the reason. Open the
+// display first: the sdl2 window is the display's.
+[[nodiscard]] std::unique_ptr<Window> CreateWindowInput();
+// Why the last CreateWindowInput gave no window, in words for the player;
+// empty when it gave one.
+std::string WindowInputProblem();
 std::unique_ptr<Window> CreateHeadlessWindow(const std::string& scriptPath);
 // Null when the SDL2 backend was not built.
 std::unique_ptr<Window> CreateSdl2Window();

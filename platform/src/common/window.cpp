@@ -17,6 +17,11 @@ namespace {
 
 volatile sig_atomic_t g_terminate = 0;
 
+std::string& InputProblemStorage() {
+  static std::string problem;
+  return problem;
+}
+
 // A second signal before the program took the first ends it the system's
 // way (a program that no longer reads its input still stops).
 void OnTerminate(int signal) {
@@ -47,7 +52,13 @@ bool TakeTerminateRequest() {
   return true;
 }
 
-std::unique_ptr<Window> CreateWindowInput(std::string* failure) {
+std::string WindowInputProblem() {
+  return InputProblemStorage();
+}
+
+std::unique_ptr<Window> CreateWindowInput() {
+  std::string& failure = InputProblemStorage();
+  failure.clear();
   const char* name = std::getenv("VENDARIA_BACKEND");
   const char* script = std::getenv("VENDARIA_INPUT_SCRIPT");
   const std::string scriptPath = script ? script : "";
@@ -65,15 +76,15 @@ std::unique_ptr<Window> CreateWindowInput(std::string* failure) {
   } else if (std::strcmp(name, "sdl2") == 0) {
     window = CreateSdl2Window();
   } else {
-    *failure = std::string("VENDARIA_BACKEND=") + name + " names no backend (sdl2 or headless)";
+    failure = std::string("VENDARIA_BACKEND=") + name + " names no backend (sdl2 or headless)";
     return nullptr;
   }
   if (!window) {
-    *failure = "the sdl2 backend has no window (built without SDL2, or no display open)";
+    failure = "the sdl2 backend has no window (built without SDL2, or no display open)";
     return nullptr;
   }
-  *failure = window->Failure();
-  if (!failure->empty()) window.reset();
+  failure = window->Failure();
+  if (!failure.empty()) window.reset();
   if (window) CatchTerminateSignals();
   return window;
 }

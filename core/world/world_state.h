@@ -8,7 +8,7 @@
 #include "world/region.h"
 #include "world/world.h"
 
-struct Company;
+class Company;
 struct Unit;
 
 struct CoreWorldState {

@@ -11,11 +11,11 @@
 #include "platform/file.h"
 #include "platform/player_folder.h"
 
-PlayerPrefs Prefs;
-char (&PrefsCompanyName)[kPrefsNameSize] = Prefs.CompanyName;
-char (&PrefsCeoName)[kPrefsNameSize] = Prefs.CeoName;
-u32& PrefsSpecialisation = Prefs.Specialisation;
-u32& PrefsColour = Prefs.Colour;
+PlayerPrefs PlayerPreferences;
+char (&PrefsCompanyName)[kPrefsNameSize] = PlayerPreferences.CompanyName;
+char (&PrefsCeoName)[kPrefsNameSize] = PlayerPreferences.CeoName;
+u32& PrefsSpecialisation = PlayerPreferences.Specialisation;
+u32& PrefsColour = PlayerPreferences.Colour;
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string PrefsPath() {
 }  // namespace
 
 void SetDefaultPrefs() {
-  Prefs = PlayerPrefs{};
+  PlayerPreferences = PlayerPrefs{};
   MusicEnabled = ClientRunState{}.MusicEnabled;
 }
 

@@ -27,7 +27,7 @@ struct PlayerPrefs {
 
   bool operator==(const PlayerPrefs&) const = default;
 };
-extern PlayerPrefs Prefs;
+extern PlayerPrefs PlayerPreferences;
 
 extern char (&PrefsCompanyName)[kPrefsNameSize];
 extern char (&PrefsCeoName)[kPrefsNameSize];
@@ -44,6 +44,6 @@ extern u32& PrefsColour;
 // Writes all five fields; false (reported, and no empty file left) when the
 // file cannot be opened or written.
 [[nodiscard]] bool SavePrefs();
-// Prefs as a player without a "prefs.ini" has them, and the music on; the
-// tests' reset too.
+// PlayerPreferences as a player without a "prefs.ini" has them, and the
+// music on; the tests' reset too.
 void SetDefaultPrefs();

@@ -157,7 +157,7 @@ TEST(FrontEndState, WhatATestLeavesIsGoneAfterTheReset) {
   MusicEnabled = 0;
   ResetFrontEndForTests();
   EXPECT_TRUE(FrontEndRun == FrontEndRunState{});
-  EXPECT_TRUE(Prefs == PlayerPrefs{});
+  EXPECT_TRUE(PlayerPreferences == PlayerPrefs{});
   EXPECT_EQ(MusicEnabled, 1u);
 }
 

@@ -59,6 +59,9 @@ void ComputerPlayerDriver::RunRoutine(ComputerPlayer& player, u32 routine) {
 }
 
 void ComputerPlayerDriver::AIInitialize() {
+  // A new game (or a loaded one without the players' part) remembers
+  // nothing of the last game of this process.
+  context_ = AIContext{};
   if (!CoreWorldMap) return;
   static Player nobody;
   for (u32 copy = 1; copy <= kAICopies; ++copy) {

@@ -47,7 +47,9 @@ class Deck {
   Card* cards_[kDeckEntries] = {};
 };
 
-// The program's deck, made when the card services are installed.
+// The program's deck, made when the card services are installed. It stays
+// for the run: no game or test reset makes it again, as each game's card
+// file sets its cards' values.
 extern Deck* CardDeck;
 // The progress of this year's draws: the year minus 25, at least 0.
 u32 DrawProgress();

@@ -8,6 +8,10 @@
 
 CardEffectList CardEffects;
 
+void ResetCardEffects() {
+  CardEffects = CardEffectList{};
+}
+
 void CardEffectList::Add(u32 cardId, u32 beneficiary, u32 a, u32 b, u32 weeks) {
   if (IsFull()) return;
   effects_[count_++] = {cardId, a, b, weeks, beneficiary};

@@ -17,6 +17,8 @@ struct CardEffect {
   u32 b;
   u32 weeksLeft;
   u32 beneficiary;
+
+  bool operator==(const CardEffect&) const = default;
 };
 
 constexpr u32 kMaxCardEffects = 50;
@@ -39,6 +41,7 @@ class CardEffectList {
   CardEffect* Find(u32 cardId, u32 a, u32 b);
   // Drops an effect without its Expire.
   void Remove(const CardEffect* effect);
+  bool operator==(const CardEffectList&) const = default;
 
  private:
   CardEffect effects_[kMaxCardEffects] = {};
@@ -46,6 +49,9 @@ class CardEffectList {
 };
 
 extern CardEffectList CardEffects;
+// No running effects, as a new game (the card seam's ClearEffects) and the
+// tests start.
+void ResetCardEffects();
 
 // Up to 20 draws of a region whose researched-by bit for the company equals
 // researched; 0 when none was found.

@@ -34,7 +34,7 @@ class DeckServices : public CardServices {
   }
   u32 TargetKind(const Card* card) override { return card ? card->GetTargetKind() : 0; }
   void TickEffects() override { CardEffects.Tick(); }
-  void ClearEffects() override { CardEffects.Clear(); }
+  void ClearEffects() override { ResetCardEffects(); }
   void SaveEffects(ByteWriter& w) override { CardEffects.Save(w); }
   bool LoadEffects(ByteReader& r) override { return CardEffects.Load(r); }
   bool EffectFits(u32 cardId, u32 a, u32 b) override {

@@ -1,6 +1,7 @@
 // A small world for the card tests: the Core's test world with the real card
-// services, a recording link on every company's slot, the effects cleared,
-// and the deck's card values put back after each test.
+// services, a recording link on every company's slot, the cards' reset
+// before the world is made, and the deck's card values put back after each
+// test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "deck/services.h"
 #include "random/random.h"
 #include "sim_world.h"
+#include "testing/cards_reset.h"
 #include "testing/seam_stand_ins.h"
 
 struct News {
@@ -41,11 +43,10 @@ class CardTest : public ::testing::Test {
   explicit CardTest(GraphMap map = GraphMap::Chain(8)) : world(std::move(map)) {
     InstallCardServices();
     for (u32 id = 0; id < kCardKinds; ++id) saved_[id] = CardDeck->GetCard(id)->Values();
-    CardEffects.Clear();
     SharedRandom().Seed(1);
   }
   ~CardTest() override {
-    CardEffects.Clear();
+    ResetCardEffects();
     for (u32 id = 0; id < kCardKinds; ++id) CardDeck->GetCard(id)->Values() = saved_[id];
     RegisterCardServices(&TestCards());
   }
@@ -63,6 +64,10 @@ class CardTest : public ::testing::Test {
     CopyName(CardOf(id)->Values().secondNews, 900, second);
   }
 
+  // Before the world: the reset would clear it.
+  struct Fresh {
+    Fresh() { ResetCardsForTests(); }
+  } fresh_;
   SimWorld world;
 
  private:

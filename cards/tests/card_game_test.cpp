@@ -9,6 +9,7 @@
 #include "requests/client_msg_ids.h"
 #include "sim/campaigns.h"
 #include "sim/units.h"
+#include "testing/cards_reset.h"
 #include "testing/seam_stand_ins.h"
 
 namespace {
@@ -56,6 +57,7 @@ void DealMissing(const std::set<u32>& played) {
 }
 
 TEST(CardGame, EveryCardIsPlayedAndStrikesAndEveryMirrorKeepsTheCoresHand) {
+  ResetCardsForTests();
   InstallCardServices();
   RecordingCards cards;
   CardPlayers players;

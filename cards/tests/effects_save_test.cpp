@@ -9,6 +9,7 @@
 #include "game_fixture.h"
 #include "memory/debug_log.h"
 #include "save/core_save.h"
+#include "testing/cards_reset.h"
 #include "testing/seam_stand_ins.h"
 
 namespace {
@@ -30,6 +31,7 @@ void RestartCore() {
 // loads' reasons collected.
 template <typename Check>
 void InRunningGame(Check check) {
+  ResetCardsForTests();
   refusals.clear();
   InstallCardServices();
   SetLoadLinkStartup(RestartCore);

@@ -3,7 +3,9 @@
 #include <bit>
 
 #include "card_fixture.h"
+#include "seams/cards.h"
 #include "sim/calendar.h"
+#include "testing/cards_reset.h"
 
 namespace {
 
@@ -186,6 +188,18 @@ TEST_F(EffectsTest, LoadedFactorsMustBeOnesTheCardsApply) {
     std::vector<u8> data = w.Take();
     ByteReader in(data.data(), data.size());
     EXPECT_EQ(CardEffects.Load(in), c.loads) << c.card << " " << c.b;
+  }
+}
+
+// What a test leaves in the running effects is gone after the cards' reset,
+// and what a new game's ClearEffects leaves is the same.
+TEST(CardsState, RunningEffectsAreGoneAfterTheResetAndANewGamesClear) {
+  for (void (*reset)() : {&ResetCardsForTests, +[] { Cards().ClearEffects(); }}) {
+    ResetCardsForTests();
+    InstallCardServices();
+    for (u32 i = 0; i < 3; ++i) CardEffects.Add(kMoneyTrain, i, i, i, 5);
+    reset();
+    EXPECT_TRUE(CardEffects == CardEffectList{});
   }
 }
 

@@ -217,20 +217,34 @@ void AgeNewsTicker(bool ageLines) {
 
 namespace {
 
-bool warned[static_cast<u32>(WarningCause::kCount)] = {};
-// The text each cause's line was given, to find it in the ticker again.
-std::string warnedText[static_cast<u32>(WarningCause::kCount)];
-// When each cause's line was given, so the standing ones show in the order
-// they began.
-u32 warnedOrder[static_cast<u32>(WarningCause::kCount)] = {};
-u32 lastWarnOrder = 0;
-// The cash at the last low-money check, -1 when none since it was last
-// above the threshold.
-i64 lowMoneyCheckedCash = -1;
-// The highest reach each region has had for the local player.
-u8 peakReach[kClientRegionSlots] = {};
-// The region the strike line named, for the line that says it is over.
-u32 struckRegion = 0;
+constexpr u32 kCauses = static_cast<u32>(WarningCause::kCount);
+
+// What the standing warnings of a game have given, as a game starts it
+// (ResetWarningCauses).
+struct WarningCauseState {
+  bool warned[kCauses] = {};
+  // The text each cause's line was given, to find it in the ticker again.
+  std::string warnedText[kCauses];
+  // When each cause's line was given, so the standing ones show in the
+  // order they began.
+  u32 warnedOrder[kCauses] = {};
+  u32 lastWarnOrder = 0;
+  // The cash at the last low-money check, -1 when none since it was last
+  // above the threshold.
+  i64 lowMoneyCheckedCash = -1;
+  // The highest reach each region has had for the local player.
+  u8 peakReach[kClientRegionSlots] = {};
+  // The region the strike line named, for the line that says it is over.
+  u32 struckRegion = 0;
+};
+WarningCauseState causes;
+bool (&warned)[kCauses] = causes.warned;
+std::string (&warnedText)[kCauses] = causes.warnedText;
+u32 (&warnedOrder)[kCauses] = causes.warnedOrder;
+u32& lastWarnOrder = causes.lastWarnOrder;
+i64& lowMoneyCheckedCash = causes.lowMoneyCheckedCash;
+u8 (&peakReach)[kClientRegionSlots] = causes.peakReach;
+u32& struckRegion = causes.struckRegion;
 // In a company's first half year its buyers are still coming, in game days.
 constexpr u16 kBuyersComingDays = 26 * 7;
 
@@ -291,13 +305,7 @@ i64 LocalMoney() {
 }  // namespace
 
 void ResetWarningCauses() {
-  for (bool& w : warned) w = false;
-  for (std::string& t : warnedText) t.clear();
-  for (u32& o : warnedOrder) o = 0;
-  lastWarnOrder = 0;
-  lowMoneyCheckedCash = -1;
-  std::fill(std::begin(peakReach), std::end(peakReach), u8{0});
-  struckRegion = 0;
+  causes = WarningCauseState{};
 }
 
 u32 ShownNewsRows(u32 rows, ShownNewsRow* out) {

@@ -14,23 +14,28 @@
 #include "seams/front_end.h"
 #include "tables/world_views.h"
 
-u8* ClientRegions = nullptr;
-u32 ClientRegionCount = 0;
-u8 LeaderShadingActive = 0;
-u16 MapFilter[kMapModes];
-
-u16 RegionUnitsSold[kClientRegionSlots][8];
-u16 RegionDemand[kClientRegionSlots][8];
-RegionFactors LocalRegionFactors[kClientRegionSlots];
-u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8];
-u8 RevenueHistoryWeek = 0;
-u64 RegionRevenue52[kClientRegionSlots][8];
-
-StatSeries StatWeeklyRevenue, StatMonthRevenue, StatMonthProduction, StatMonthResearch,
-    StatMonthMarketing, StatMonthOutputFactor, StatYearRevenue;
-u32 StatWeekCounter = 0;
-u64 StatMonthAccum[8];
-u64 StatYearAccum[8];
+ClientRegionTablesState ClientRegionTables;
+u8*& ClientRegions = ClientRegionTables.ClientRegions;
+u32& ClientRegionCount = ClientRegionTables.ClientRegionCount;
+u8& LeaderShadingActive = ClientRegionTables.LeaderShadingActive;
+u16 (&MapFilter)[kMapModes] = ClientRegionTables.MapFilter;
+u16 (&RegionUnitsSold)[kClientRegionSlots][8] = ClientRegionTables.RegionUnitsSold;
+u16 (&RegionDemand)[kClientRegionSlots][8] = ClientRegionTables.RegionDemand;
+RegionFactors (&LocalRegionFactors)[kClientRegionSlots] = ClientRegionTables.LocalRegionFactors;
+u64 (&RegionRevenueHistory)[kClientRegionSlots][kRevenueWeeks][8] =
+    ClientRegionTables.RegionRevenueHistory;
+u8& RevenueHistoryWeek = ClientRegionTables.RevenueHistoryWeek;
+u64 (&RegionRevenue52)[kClientRegionSlots][8] = ClientRegionTables.RegionRevenue52;
+StatSeries& StatWeeklyRevenue = ClientRegionTables.StatWeeklyRevenue;
+StatSeries& StatMonthRevenue = ClientRegionTables.StatMonthRevenue;
+StatSeries& StatMonthProduction = ClientRegionTables.StatMonthProduction;
+StatSeries& StatMonthResearch = ClientRegionTables.StatMonthResearch;
+StatSeries& StatMonthMarketing = ClientRegionTables.StatMonthMarketing;
+StatSeries& StatMonthOutputFactor = ClientRegionTables.StatMonthOutputFactor;
+StatSeries& StatYearRevenue = ClientRegionTables.StatYearRevenue;
+u32& StatWeekCounter = ClientRegionTables.StatWeekCounter;
+u64 (&StatMonthAccum)[8] = ClientRegionTables.StatMonthAccum;
+u64 (&StatYearAccum)[8] = ClientRegionTables.StatYearAccum;
 
 namespace {
 
@@ -187,25 +192,7 @@ void FreeRegionTable() {
 
 void ResetRegionTables() {
   FreeRegionTable();
-  std::memset(RegionUnitsSold, 0, sizeof RegionUnitsSold);
-  std::memset(RegionDemand, 0, sizeof RegionDemand);
-  for (RegionFactors& f : LocalRegionFactors) {
-    for (auto& company : f.campaign) std::fill(std::begin(company), std::end(company), 1.0f);
-    std::fill(std::begin(f.desire), std::end(f.desire), 1.0f);
-  }
-  std::memset(RegionRevenueHistory, 0, sizeof RegionRevenueHistory);
-  std::memset(RegionRevenue52, 0, sizeof RegionRevenue52);
-  RevenueHistoryWeek = 0;
-  for (StatSeries* s : kSeries) *s = {};
-  StatWeekCounter = 0;
-  std::memset(StatMonthAccum, 0, sizeof StatMonthAccum);
-  std::memset(StatYearAccum, 0, sizeof StatYearAccum);
-  LeaderShadingActive = 0;
-  std::memset(MapFilter, 0, sizeof MapFilter);
-  MapFilter[MapModeId::kWorkerQuality] = 0x1F;
-  MapFilter[MapModeId::kSales] = 0xFF;
-  MapFilter[MapModeId::kWealth] = 3;
-  MapFilter[MapModeId::kWishes] = 0x1F;
+  ClientRegionTables = ClientRegionTablesState{};
 }
 
 u32 ClientGrossIncome(u32 player) {

@@ -8,6 +8,9 @@
 // high price cannot wrap.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/types.h"
 #include "content/sprite_names.h"
 #include "world/world.h"
@@ -58,39 +61,72 @@ constexpr u8 kWishes = 7;
 // Shade byte of a region the local player has not revealed.
 constexpr u8 kUnrevealedShade = palette::kSlate;
 
-extern u8* ClientRegions;  // ClientRegionCount + 1 records, record 0 the water
-extern u32 ClientRegionCount;
-extern u8 LeaderShadingActive;
-// The main screen's filter word per map mode (bit n: the n-th filter button).
-extern u16 MapFilter[kMapModes];
-
-extern u16 RegionUnitsSold[kClientRegionSlots][8];
-extern u16 RegionDemand[kClientRegionSlots][8];
-extern u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8];
-extern u8 RevenueHistoryWeek;
-extern u64 RegionRevenue52[kClientRegionSlots][8];
-// The campaigns' and the actions' factors of each region by company (1
-// none). Only a process that runs the Core knows them, and only a single
-// player's screens show them: the frame copies them after each step of the
-// Core; a joiner's stay 1.
+// The campaigns' and the actions' factors of a region by company (1 none).
+// Only a process that runs the Core knows them, and only a single player's
+// screens show them: the frame copies them after each step of the Core; a
+// joiner's stay 1.
 struct RegionFactors {
   float campaign[8][kDemandComponents];
   float desire[8];
+
+  RegionFactors() {
+    for (auto& company : campaign) std::fill(std::begin(company), std::end(company), 1.0f);
+    std::fill(std::begin(desire), std::end(desire), 1.0f);
+  }
 };
-extern RegionFactors LocalRegionFactors[kClientRegionSlots];
 
 // A ring of 50 slots per player with its own slot index.
 struct StatSeries {
-  u64 value[kStatSlots][8];
-  u8 slot;
+  u64 value[kStatSlots][8] = {};
+  u8 slot = 0;
   void Push(u32 player, u64 v) { value[slot][player] = v; }
   void Advance() { slot = static_cast<u8>((slot + 1) % kStatSlots); }
 };
-extern StatSeries StatWeeklyRevenue, StatMonthRevenue, StatMonthProduction, StatMonthResearch,
-    StatMonthMarketing, StatMonthOutputFactor, StatYearRevenue;
-extern u32 StatWeekCounter;
-extern u64 StatMonthAccum[8];
-extern u64 StatYearAccum[8];
+
+// The client's tables of the regions and its statistics as a game starts
+// them (ResetRegionTables: the game's reset and the tests'): no regions,
+// no figures, each map mode's filter as the main screen first shows it.
+struct ClientRegionTablesState {
+  u8* ClientRegions = nullptr;  // ClientRegionCount + 1 records, record 0 the water
+  u32 ClientRegionCount = 0;
+  u8 LeaderShadingActive = 0;
+  // The main screen's filter word per map mode (bit n: the n-th filter
+  // button): every quality, every sales band, the two upper wealth classes
+  // and every wish.
+  u16 MapFilter[kMapModes] = {0, 0x1F, 0, 0xFF, 0, 3, 0, 0x1F};
+
+  u16 RegionUnitsSold[kClientRegionSlots][8] = {};
+  u16 RegionDemand[kClientRegionSlots][8] = {};
+  RegionFactors LocalRegionFactors[kClientRegionSlots];
+  u64 RegionRevenueHistory[kClientRegionSlots][kRevenueWeeks][8] = {};
+  u8 RevenueHistoryWeek = 0;
+  u64 RegionRevenue52[kClientRegionSlots][8] = {};
+
+  StatSeries StatWeeklyRevenue, StatMonthRevenue, StatMonthProduction, StatMonthResearch,
+      StatMonthMarketing, StatMonthOutputFactor, StatYearRevenue;
+  u32 StatWeekCounter = 0;
+  u64 StatMonthAccum[8] = {};
+  u64 StatYearAccum[8] = {};
+};
+static_assert(kMapModes == 8 && MapModeId::kWorkerQuality == 1 && MapModeId::kSales == 3 &&
+              MapModeId::kWealth == 5 && MapModeId::kWishes == 7);
+extern ClientRegionTablesState ClientRegionTables;
+
+extern u8*& ClientRegions;
+extern u32& ClientRegionCount;
+extern u8& LeaderShadingActive;
+extern u16 (&MapFilter)[kMapModes];
+extern u16 (&RegionUnitsSold)[kClientRegionSlots][8];
+extern u16 (&RegionDemand)[kClientRegionSlots][8];
+extern RegionFactors (&LocalRegionFactors)[kClientRegionSlots];
+extern u64 (&RegionRevenueHistory)[kClientRegionSlots][kRevenueWeeks][8];
+extern u8& RevenueHistoryWeek;
+extern u64 (&RegionRevenue52)[kClientRegionSlots][8];
+extern StatSeries &StatWeeklyRevenue, &StatMonthRevenue, &StatMonthProduction, &StatMonthResearch,
+    &StatMonthMarketing, &StatMonthOutputFactor, &StatYearRevenue;
+extern u32& StatWeekCounter;
+extern u64 (&StatMonthAccum)[8];
+extern u64 (&StatYearAccum)[8];
 
 // Field access of region r (0..ClientRegionCount); null / 0 outside.
 u8* RegionRecord(u32 r);

@@ -1,5 +1,6 @@
 #include "testing/client_reset.h"
 
+#include "deck/effects.h"
 #include "frame/client_state.h"
 #include "frame/screen_seams.h"
 #include "hand/card_hand.h"
@@ -17,6 +18,7 @@ void ResetClientSessionForTests() {
 
 void ResetClientForTests() {
   ResetMapViewForTests();
+  ResetCardEffects();
   ResetClientSessionForTests();
   ClientRun = ClientRunState{};
   SetWelcomeShown(false);

@@ -11,6 +11,7 @@
 // installed screens stay.
 void ResetClientSessionForTests();
 
-// The Core's reset, then the session's above, ClientRun, the welcome
-// window's "once per run" and the three screen seams, left empty.
+// The map drawing's reset (and so the Core's), the cards' running effects,
+// then the session's above, ClientRun, the welcome window's "once per run"
+// and the three screen seams, left empty.
 void ResetClientForTests();

@@ -11,6 +11,7 @@
 #include "player/player.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"
+#include "testing/client_reset.h"
 #include "testing/screen_stand_ins.h"
 #include "widgets/output_points.h"
 #include "widgets/pie_chart.h"
@@ -57,6 +58,7 @@ std::vector<u8> Row(Canvas& c, int y, int from, int to) {
 }
 
 TEST(ScoreChartTest, TheSlicesAreTheYearlyScoresOfTheActiveCompanies) {
+  ResetClientForTests();
   const PlayerSlot savedSlots[2] = {ClientPlayerSlots[0], ClientPlayerSlots[1]};
   const u32 savedScores[2] = {ClientYearlyScores[0], ClientYearlyScores[1]};
   ClientPlayerSlots[0].flags = PlayerSlotFlag::kActive;
@@ -109,6 +111,7 @@ struct Quality80 : StandInGameScreens {
 };
 
 TEST(OutputPointsTest, TheOfficesOutputCountsQualityFactorMoraleAndTraining) {
+  ResetClientForTests();
   InitCoreTables();
   Quality80 quality;
   RegisterGameScreenServices(&quality);

@@ -25,6 +25,7 @@
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "tables/world_tables.h"
+#include "testing/client_reset.h"
 #include "testing/screen_stand_ins.h"
 #include "testing/seam_stand_ins.h"
 #include "widgets/pie_chart.h"
@@ -73,10 +74,9 @@ std::vector<u8> RegionTableMessage(const std::vector<RegionSpec>& regions, u32 r
 class WorldTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetClientForTests();
     InstallScreenStandIns();
-    plrPlayer.Reset();
     plrPlayer.SetIndex(0);
-    ResetWorldTables();
     for (u32 p = 0; p < kCompanySlots; ++p) {
       ClientPlayerSlots[p].colour = static_cast<u8>(p);
       plrPlayer.rivalDesigns[p].price = 0;

@@ -115,12 +115,9 @@ void SetTechnology(u32 id, const char* name, u8 prerequisite, u32 attribute, u32
 }
 
 void Reset() {
-  for (PlayerSlot& s : PlayerSlots) ClearPlayerSlot(&s);
-  for (u32& f : FailedLinks) f = 0;
+  // As StartServer leaves a setup, its own link already released.
+  ResetCoreSetupStart();
   ResetGameCalendar();
-  CorePaused = 0;
-  Difficulty = StartDifficulty = 0;
-  Funding = kDefaultFunding;
   NextUnitId = 0;
   TravelList = nullptr;
   std::memset(WorldAvailability, 0, sizeof WorldAvailability);

@@ -32,12 +32,17 @@
 #include "product/quality.h"
 #include "seams/cards.h"
 
-MarketDescription* Market = nullptr;
-TechRecord TechnologyTable[kTechRecords];
-u8 TechLevelIds[kTechLevelIdCount];
-u8 TechBookIndex = 0;
-char MarketIntroText[kMarketIntroSize];
-u32 ResearchIdCounter = 1;
+CoreMarketState CoreMarket;
+MarketDescription*& Market = CoreMarket.Market;
+TechRecord (&TechnologyTable)[kTechRecords] = CoreMarket.TechnologyTable;
+u8 (&TechLevelIds)[kTechLevelIdCount] = CoreMarket.TechLevelIds;
+u8& TechBookIndex = CoreMarket.TechBookIndex;
+char (&MarketIntroText)[kMarketIntroSize] = CoreMarket.MarketIntroText;
+u32& ResearchIdCounter = CoreMarket.ResearchIdCounter;
+
+void ResetCoreMarket() {
+  CoreMarket = CoreMarketState{};
+}
 
 void RecomputeTotals(ProductDesign& design) {
   // One product type, so the one installed technology belongs to type 0.

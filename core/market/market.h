@@ -67,8 +67,9 @@ struct MarketDescription {
   void FreeTemplates();
 };
 
-// The one market description (null before GameInitialize reads "comp.mar").
-extern MarketDescription* Market;
+// The one market description (null before GameInitialize reads "comp.mar");
+// in CoreMarket below.
+extern MarketDescription*& Market;
 
 // A design's totals over the market's attributes (none without a market),
 // and the market's best tech score: a design that reaches it raises it and
@@ -97,16 +98,36 @@ struct TechRecord {
   // False on a short stream or a prerequisite outside the table (the
   // stream stays good then).
   bool Read(ByteReader& r);
+  bool operator==(const TechRecord&) const = default;
 };
 constexpr std::size_t kTechRecordSize = kNameSize + 512 + 3 + 9 + 24 + 4 + 4 + 4;
 static_assert(kTechRecordSize == 592);
 
 constexpr u32 kTechLevelIdCount = 14;
 constexpr u32 kMarketIntroSize = 1024;
-extern TechRecord TechnologyTable[kTechRecords];
-extern u8 TechLevelIds[kTechLevelIdCount];
-extern u8 TechBookIndex;
-extern char MarketIntroText[kMarketIntroSize];
+
+// What the market's files put in the Core, as a fresh process has it: no
+// description, empty technologies and the research ids from 1. The files
+// fill it before a game (InitializeCore puts back only the counter); the
+// tests start from ResetCoreMarket. The description is the reader's, not
+// deleted here.
+struct CoreMarketState {
+  MarketDescription* Market = nullptr;
+  TechRecord TechnologyTable[kTechRecords] = {};
+  u8 TechLevelIds[kTechLevelIdCount] = {};
+  u8 TechBookIndex = 0;
+  char MarketIntroText[kMarketIntroSize] = {};
+  u32 ResearchIdCounter = 1;
+
+  bool operator==(const CoreMarketState&) const = default;
+};
+extern CoreMarketState CoreMarket;
+void ResetCoreMarket();
+
+extern TechRecord (&TechnologyTable)[kTechRecords];
+extern u8 (&TechLevelIds)[kTechLevelIdCount];
+extern u8& TechBookIndex;
+extern char (&MarketIntroText)[kMarketIntroSize];
 // Reads only the head of a ".tech" file, its introduction line and the ids
 // of the product's technology levels, which a saved game does not hold (it
 // keeps its own technologies); both stay as they were when the file is
@@ -126,5 +147,5 @@ void SetTechBookLoader(TechBookLoader loader);
 
 // The research id counter: NextResearchId returns 0x80000000 + the counter
 // and then increments it. InitializeCore sets the counter to 1.
-extern u32 ResearchIdCounter;
+extern u32& ResearchIdCounter;
 u32 NextResearchId();

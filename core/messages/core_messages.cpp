@@ -14,8 +14,6 @@
 #include "world/player_slot.h"
 #include "world/region.h"
 
-u8 ClientVersions[kCompanySlots] = {};
-
 static_assert(CoreMsgLayoutOf(CoreMsgId::kWorldName).size == kWorldNameSize);
 static_assert(CoreMsgLayoutOf(CoreMsgId::kMarketName).size == kMarketNameWireSize);
 

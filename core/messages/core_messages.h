@@ -19,8 +19,8 @@ struct Office;
 struct Unit;
 
 // Client version bytes by slot as reported (0 until then); the region table
-// a slot receives depends on it.
-extern u8 ClientVersions[kCompanySlots];
+// a slot receives depends on it. In CoreServer.start (server/core_links.h).
+extern u8 (&ClientVersions)[kCompanySlots];
 
 void SendCoreExit();
 void SendServerQuit();

@@ -8,8 +8,6 @@
 #include "world/office.h"
 #include "world/region_record.h"
 
-PlayerResults Results[kCompanySlots];
-
 void WriteOfficeRecord(ByteWriter& w, const Office& o) {
   w.Bytes(o.name, kNameSize);
   w.U32(o.region);

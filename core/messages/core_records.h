@@ -55,10 +55,12 @@ struct PlayerResults {
 
   void Write(ByteWriter& w) const;
   bool Read(ByteReader& r);
+  bool operator==(const PlayerResults&) const = default;
 };
 static_assert(50 + 4 * 5 + 4 == kPlayerResultsSize);
 
-extern PlayerResults Results[kCompanySlots];
+// In CoreCalendar (sim/calendar.h), which a new game starts afresh.
+extern PlayerResults (&Results)[kCompanySlots];
 void WriteResultsBlock(ByteWriter& w);
 
 // The market block of MSG_CORE_MARKET_DATA, also the Core's saved market:

@@ -202,8 +202,22 @@ bool InProcessSlot(u32 sender) {
 // What a peer's requests make the host send to everyone as a state (its
 // slot, its product) goes out once a step with the state as it then is, so
 // a burst of requests costs the others one message each.
-bool slotReplyHeld[kCompanySlots] = {};
-bool productReplyHeld[kCompanySlots] = {};
+struct NoticeBudget {
+  u32 tokens = kNoticeBurst;
+  u32 lastMs = 0;
+  bool started = false;
+};
+
+// What the peers' requests left held and spent; a new setup starts it afresh
+// (ResetRequestPacing), so one game's peers cost the next nothing.
+struct RequestPacing {
+  bool slotReplyHeld[kCompanySlots] = {};
+  bool productReplyHeld[kCompanySlots] = {};
+  NoticeBudget noticeBudgets[kCompanySlots];
+};
+RequestPacing pacing;
+bool (&slotReplyHeld)[kCompanySlots] = pacing.slotReplyHeld;
+bool (&productReplyHeld)[kCompanySlots] = pacing.productReplyHeld;
 
 void ReplySlot(u32 sender) {
   if (InProcessSlot(sender))
@@ -224,12 +238,7 @@ void ReplyProduct(u32 sender) {
 // to a burst and then a steady rate, so a flood cannot fill every ticker; a
 // request over the budget is dropped. The players of this process are not
 // held.
-struct NoticeBudget {
-  u32 tokens = kNoticeBurst;
-  u32 lastMs = 0;
-  bool started = false;
-};
-NoticeBudget noticeBudgets[kCompanySlots];
+NoticeBudget (&noticeBudgets)[kCompanySlots] = pacing.noticeBudgets;
 
 bool NoticeAllowed(u32 sender, u32 notices) {
   if (InProcessSlot(sender)) return true;
@@ -924,6 +933,10 @@ RequestFunction HandlerOf(u16 id) {
 }
 
 }  // namespace
+
+void ResetRequestPacing() {
+  pacing = RequestPacing{};
+}
 
 void SendHeldReplies() {
   for (u32 slot = 0; slot < kCompanySlots; ++slot) {

@@ -27,6 +27,9 @@ LinkAnswer CoreLinkReceive(u32 slot, u8* message, u32 status, u32 size);
 // product of each peer that changed them (see ReplySlot in requests.cpp).
 // CorePollLinks calls it when a poll is through.
 void SendHeldReplies();
+// No held replies and full notice budgets, as a setup starts (StartServer
+// and the tests' reset).
+void ResetRequestPacing();
 
 // Dispatches one request: the id in the high 16 bits of message, the fields
 // after the id and their byte count. 1 for a known id (handled or refused),

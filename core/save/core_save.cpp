@@ -42,11 +42,6 @@ static_assert(kCardEffectSize == 5 * 4);
 
 namespace {
 
-// The research template scratch record is carried through saved games as it
-// stands; nothing reads it.
-u8 templateScratch[kResearchScratchSize] = {};
-bool templateScratchSet = false;
-
 // Opens the shared generator's field at the end of the part. Its bytes 2..5,
 // read as the client part's screen word, are no screen: an older file's
 // client part never begins so.
@@ -206,8 +201,8 @@ const char* CompanyFault(const Company& c) {
 }
 
 void WriteScratch(ByteWriter& w) {
-  if (templateScratchSet) {
-    w.Bytes(templateScratch, sizeof templateScratch);
+  if (SavedScratch.set) {
+    w.Bytes(SavedScratch.record, sizeof SavedScratch.record);
     return;
   }
   ResearchProject blank;
@@ -667,8 +662,8 @@ bool Commit(LoadState* s, bool paused) {
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (IsActive(PlayerSlots[slot])) SendRegions(slot);
 
-  std::memcpy(templateScratch, s->scratch, sizeof templateScratch);
-  templateScratchSet = true;
+  std::memcpy(SavedScratch.record, s->scratch, sizeof SavedScratch.record);
+  SavedScratch.set = true;
   WeekOfYear = s->weekOfYear;
   for (u32 slot = 0; slot < kCompanySlots; ++slot)
     if (IsActive(PlayerSlots[slot])) SendOfficeInfo(slot);

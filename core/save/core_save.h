@@ -33,6 +33,7 @@
 #include "base/bytes.h"
 #include "base/outcome.h"
 #include "base/types.h"
+#include "save/saved_scratch.h"
 
 namespace platform {
 class File;
@@ -40,7 +41,6 @@ class File;
 
 constexpr u32 kMaxSavedCardEffects = 50;
 constexpr std::size_t kCardEffectSize = 20;
-constexpr std::size_t kResearchScratchSize = 128;
 // The shared generator's field that ends the part: tag, state, draws.
 constexpr std::size_t kSavedGeneratorSize = 4 + 4 + 8;
 

@@ -9,19 +9,25 @@ std::unique_ptr<u8[]> receiveScratch;
 
 }  // namespace
 
-NetLink* CoreLinks[kCompanySlots] = {};
-NetLink* ComputerLinks[kCompanySlots] = {};
-u32 Funding = kDefaultFunding;
-u32 CoreState = kCoreStateSetup;
-u32 ServerActive = 0;
-u8 WorldAvailability[kFileListEntries] = {};
-u8 MarketAvailability[kFileListEntries] = {};
-u8 CommonWorld[kFileListEntries] = {};
-u8 CommonMarket[kFileListEntries] = {};
-char ChosenWorldName[kWorldNameSize] = {};
-char ChosenMarketName[kMarketNameSize] = {};
-u16 LobbyGameNumber = 0;
-bool ClientVersionReported[kCompanySlots] = {};
+CoreServerState CoreServer;
+NetLink* (&CoreLinks)[kCompanySlots] = CoreServer.start.CoreLinks;
+NetLink* (&ComputerLinks)[kCompanySlots] = CoreServer.start.ComputerLinks;
+PlayerSlot (&PlayerSlots)[kCompanySlots] = CoreServer.start.PlayerSlots;
+u32& Funding = CoreServer.start.Funding;
+u32& CoreState = CoreServer.start.CoreState;
+u32& ServerActive = CoreServer.ServerActive;
+u8 (&WorldAvailability)[kFileListEntries] = CoreServer.WorldAvailability;
+u8 (&MarketAvailability)[kFileListEntries] = CoreServer.MarketAvailability;
+u8 (&CommonWorld)[kFileListEntries] = CoreServer.CommonWorld;
+u8 (&CommonMarket)[kFileListEntries] = CoreServer.CommonMarket;
+char (&ChosenWorldName)[kWorldNameSize] = CoreServer.ChosenWorldName;
+char (&ChosenMarketName)[kMarketNameSize] = CoreServer.ChosenMarketName;
+u16& LobbyGameNumber = CoreServer.LobbyGameNumber;
+bool (&ClientVersionReported)[kCompanySlots] = CoreServer.start.ClientVersionReported;
+u8 (&ClientVersions)[kCompanySlots] = CoreServer.start.ClientVersions;
+u32 (&FailedLinks)[kCompanySlots] = CoreServer.start.FailedLinks;
+u16& Difficulty = CoreServer.start.Difficulty;
+u16& StartDifficulty = CoreServer.start.StartDifficulty;
 
 void CloseLink(u16 slot) {
   if (slot >= kCompanySlots || !CoreLinks[slot]) return;
@@ -42,4 +48,12 @@ void MakeReceiveScratch() {
 
 void FreeReceiveScratch() {
   receiveScratch.reset();
+}
+
+void ResetCoreServer() {
+  CoreServer = CoreServerState{};
+}
+
+void ResetCoreSetupStart() {
+  CoreServer.start = CoreSetupStart{};
 }

@@ -11,6 +11,7 @@
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
 #include "requests/requests.h"
+#include "save/saved_scratch.h"
 #include "seams/cards.h"
 #include "seams/client.h"
 #include "seams/computer_players.h"
@@ -24,6 +25,7 @@
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -55,16 +57,10 @@ void LinkComputerPlayer(u32 slot) {
 }
 
 u32 StartServer(NetLink* clientLink, u16) {
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    FailedLinks[slot] = 0;
-    ClearPlayerSlot(&PlayerSlots[slot]);
-    ComputerLinks[slot] = nullptr;
-    ComputerPlayers[slot] = nullptr;
-    CoreLinks[slot] = nullptr;
-    ClientVersionReported[slot] = false;
-  }
+  ResetCoreSetupStart();
+  for (Player*& p : ComputerPlayers) p = nullptr;
   ResetJoinGuards();
-  Funding = kDefaultFunding;
+  ResetRequestPacing();
   PlayerSlot& host = PlayerSlots[0];
   CopyName(host.companyName, kNameSize, "Vazuzizu Dav.");
   host.specialisation = 0;
@@ -74,9 +70,6 @@ u32 StartServer(NetLink* clientLink, u16) {
   if (GameMode == GameModeKind::kSinglePlayer)
     for (u32 slot = 5; slot < kCompanySlots; ++slot)
       PlayerSlots[slot].flags = PlayerSlotFlag::kClosed;
-  Difficulty = 0;
-  StartDifficulty = 0;
-  CoreState = kCoreStateSetup;
   NetLink* core = NewInProcessLink(NetLinkFlag::kInProcess | NetLinkFlag::kHost);
   CoreLinks[0] = core;
   if (core) {
@@ -130,17 +123,18 @@ u32 InitializeCore() {
     c = nullptr;
   }
   std::memset(WorldAvailability, 0, sizeof WorldAvailability);
-  NextUnitId = 0;
-  TravelList = nullptr;
+  // The companies are gone (deferred while a call runs): the units and the
+  // unit ids start afresh.
+  ResetCoreWorld();
   ResearchIdCounter = 1;
-  // With the week, the scores and the last-player mark: a second game in
-  // one process must not start with the first one's.
+  ForgetSavedScratch();
+  // With the week, the scores, the last-player mark and the results: a
+  // second game in one process must not start with the first one's.
   ResetGameCalendar();
   if (LoadRegionFile() != kWorldBuilt) {
     DebugMessage("Error with loading regions.");
     return 1;
   }
-  for (PlayerResults& r : Results) r = PlayerResults{};
   return 0;
 }
 

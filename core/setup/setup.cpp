@@ -24,8 +24,9 @@ const char kAddressShutOutText[] =
     "Connections from your address joined nothing; it cannot join this game.";
 const char kNeverJoinedText[] = "The connection of a player who never joined has failed ...";
 
-char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
-char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
+CoreSetupState CoreSetup;
+char (&HostWorldNames)[kFileListEntries][kHostWorldNameSize] = CoreSetup.HostWorldNames;
+char (&HostMarketNames)[kFileListEntries][kHostMarketNameSize] = CoreSetup.HostMarketNames;
 
 namespace {
 
@@ -38,11 +39,31 @@ bool startGameEvent = false;
 constexpr u8 kColours = 8;
 constexpr u32 kDefaultSetupTimeoutMs = 30000;
 
-// When each joined slot's link started and where from; meaningful while
-// awaiting is set.
-u32 JoinedAtMs[kCompanySlots] = {};
-u32 PeerOf[kCompanySlots] = {};
-bool AwaitingVersion[kCompanySlots] = {};
+struct StruckAddress {
+  u32 ip = 0;
+  u8 strikes = 0;
+  u32 lastMs = 0;
+};
+constexpr u32 kRememberedAddresses = 64;
+
+// What a setup starts with (ResetJoinGuards).
+struct JoinGuards {
+  // When each joined slot's link started and where from; meaningful while
+  // awaiting is set.
+  u32 JoinedAtMs[kCompanySlots] = {};
+  u32 PeerOf[kCompanySlots] = {};
+  bool AwaitingVersion[kCompanySlots] = {};
+  StruckAddress struck[kRememberedAddresses] = {};
+  bool startWaiting = false;
+  u32 startWaitSinceMs = 0;
+};
+JoinGuards guards;
+u32 (&JoinedAtMs)[kCompanySlots] = guards.JoinedAtMs;
+u32 (&PeerOf)[kCompanySlots] = guards.PeerOf;
+bool (&AwaitingVersion)[kCompanySlots] = guards.AwaitingVersion;
+StruckAddress (&struck)[kRememberedAddresses] = guards.struck;
+bool& startWaiting = guards.startWaiting;
+u32& startWaitSinceMs = guards.startWaitSinceMs;
 
 // What connections that never join may cost. Per address: this many at once
 // still joining, and after this many that never joined the address is shut
@@ -52,17 +73,7 @@ bool AwaitingVersion[kCompanySlots] = {};
 // that has been joining longer than an honest client takes.
 constexpr u32 kJoiningPerAddress = 2;
 constexpr u8 kStrikesPerAddress = 3;
-constexpr u32 kRememberedAddresses = 64;
 constexpr u32 kJoiningGraceMs = 5000;
-
-struct StruckAddress {
-  u32 ip = 0;
-  u8 strikes = 0;
-  u32 lastMs = 0;
-};
-StruckAddress struck[kRememberedAddresses] = {};
-bool startWaiting = false;
-u32 startWaitSinceMs = 0;
 
 bool Joining(u32 slot) {
   if (!AwaitingVersion[slot]) return false;
@@ -219,12 +230,13 @@ u32 SetupTimeoutMs() {
 }
 
 void ResetJoinGuards() {
-  for (u32 slot = 0; slot < kCompanySlots; ++slot) {
-    AwaitingVersion[slot] = false;
-    PeerOf[slot] = 0;
-  }
-  for (StruckAddress& a : struck) a = StruckAddress{};
-  startWaiting = false;
+  guards = JoinGuards{};
+}
+
+void ResetCoreSetup() {
+  CoreSetup = CoreSetupState{};
+  ResetJoinGuards();
+  ResetStartGameEvent();
 }
 
 bool SlotJoining(u32 slot) {

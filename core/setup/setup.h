@@ -12,9 +12,18 @@
 constexpr u32 kHostWorldNameSize = 10;
 constexpr u32 kHostMarketNameSize = 20;
 // The host's world and market lists; an entry's 1-based position is its key.
-// An empty name is no entry.
-extern char HostWorldNames[kFileListEntries][kHostWorldNameSize];
-extern char HostMarketNames[kFileListEntries][kHostMarketNameSize];
+// An empty name is no entry. Empty in a fresh process; ResetCoreSetup
+// empties them, the join guards and the start event for the tests.
+struct CoreSetupState {
+  char HostWorldNames[kFileListEntries][kHostWorldNameSize] = {};
+  char HostMarketNames[kFileListEntries][kHostMarketNameSize] = {};
+
+  bool operator==(const CoreSetupState&) const = default;
+};
+extern CoreSetupState CoreSetup;
+extern char (&HostWorldNames)[kFileListEntries][kHostWorldNameSize];
+extern char (&HostMarketNames)[kFileListEntries][kHostMarketNameSize];
+void ResetCoreSetup();
 
 // Takes one newly connected peer into the lowest free human slot 1..7, or
 // tells it that the game is full and closes its link.

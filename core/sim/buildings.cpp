@@ -117,7 +117,6 @@ void InitPriceTables() {
 void InitCoreTables() {
   InitBuildingTable();
   InitPriceTables();
-  InitStaffWages();
 }
 
 u32 NewOfficePrice(u32 n) {

@@ -30,7 +30,7 @@ void InitBuildingTable();
 // The most staff of one kind any building level holds.
 u32 MaxStaffCapacity();
 void InitPriceTables();
-// The building and price tables and the staff wages, as start-up does.
+// The building and price tables, as start-up does.
 void InitCoreTables();
 
 // Dollars: the table entry at min(n & 0xFF, 12).

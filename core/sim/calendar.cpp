@@ -4,6 +4,7 @@
 
 CoreCalendarState CoreCalendar;
 GameCalendarData& GameCalendar = CoreCalendar.GameCalendar;
+u32& CorePaused = CoreCalendar.CorePaused;
 u32& WeekOfYear = CoreCalendar.WeekOfYear;
 u32& HistorySlot = CoreCalendar.HistorySlot;
 u16& GameSpeed = CoreCalendar.GameSpeed;
@@ -11,11 +12,7 @@ u32 (&YearlyScores)[kCompanySlots] = CoreCalendar.YearlyScores;
 u32 (&MonthlyRevenue)[kCompanySlots] = CoreCalendar.MonthlyRevenue;
 u8& WinnerSlot = CoreCalendar.WinnerSlot;
 u8& LastPlayerCheck = CoreCalendar.LastPlayerCheck;
-
-u32 CorePaused = 0;
-u16 Difficulty = 0;
-u16 StartDifficulty = 0;
-u32 FailedLinks[kCompanySlots] = {};
+PlayerResults (&Results)[kCompanySlots] = CoreCalendar.Results;
 
 const u32 kWeekMilliseconds[8] = {14000, 10000, 6000, 4000, 2000, 1000, 500, 0};
 const u32 kSpeedChangeMilliseconds[7] = {16000, 12000, 8000, 4000, 2000, 1000, 500};

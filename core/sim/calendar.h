@@ -1,10 +1,11 @@
 // The Core's clock and the state of its step: the date, the week and history
-// slots, the step flags and times, speed, difficulty, the year's scores and
-// the end-of-game marks. Everything here but the step times and flags goes
-// into saved games.
+// slots, the step flags and times, speed, difficulty, the year's scores, the
+// end-of-game marks and the results. Everything here but the step times and
+// flags goes into saved games.
 #pragma once
 
 #include "base/types.h"
+#include "messages/core_records.h"
 #include "world/world.h"
 
 // The last year the 16-bit day counter holds whole (its days wrap in the
@@ -23,18 +24,22 @@ struct GameCalendarData {
   u32 newMonth = 0;
   u32 nextStepTime = 0;  // shell ticks, ms
   u32 lastStepTime = 0;
+
+  bool operator==(const GameCalendarData&) const = default;
 };
-extern u32 CorePaused;  // while set the calendar stands still
-extern u16 Difficulty;
-extern u16 StartDifficulty;
-extern u32 FailedLinks[kCompanySlots];  // set by the link layer
+// In CoreServer.start (server/core_links.h), which a setup starts from.
+extern u16& Difficulty;
+extern u16& StartDifficulty;
+extern u32 (&FailedLinks)[kCompanySlots];  // set by the link layer
 
 constexpr u16 kDefaultGameSpeed = 3;
 
-// The clock and the year's standings as a new game starts them; one reset
-// (ResetGameCalendar) for InitializeCore and the tests.
+// The clock, the year's standings and the companies' results as a new game
+// starts them; one reset (ResetGameCalendar) for InitializeCore and the
+// tests.
 struct CoreCalendarState {
   GameCalendarData GameCalendar;
+  u32 CorePaused = 0;                      // while set the calendar stands still
   u32 WeekOfYear = 0;                      // 0..51, this week's entry of the 52-week revenue
   u32 HistorySlot = 0;                     // 0..12, this week's entry of the 13-week histories
   u16 GameSpeed = kDefaultGameSpeed;       // 0..6
@@ -42,10 +47,14 @@ struct CoreCalendarState {
   u32 MonthlyRevenue[kCompanySlots] = {};  // dollars since the month began
   u8 WinnerSlot = kNoCompany;              // kNoCompany until a company wins
   u8 LastPlayerCheck = 0;                  // set by RemovePlayer
+  PlayerResults Results[kCompanySlots];    // each company's as it left the game
+
+  bool operator==(const CoreCalendarState&) const = default;
 };
 extern CoreCalendarState CoreCalendar;
 
 extern GameCalendarData& GameCalendar;
+extern u32& CorePaused;
 extern u32& WeekOfYear;
 extern u32& HistorySlot;
 extern u16& GameSpeed;
@@ -62,9 +71,9 @@ extern const u16 kDaysPerMonth[12];
 // Share in per cent that wins, by the number of active slots 0..8.
 extern const u32 kVictoryShare[9];
 
-// CoreCalendar as a new game has it: day 1 of January, year 0, no flags,
-// step times 0, week and history slots 0, the default speed, no scores and
-// no winner.
+// CoreCalendar as a new game has it: running, day 1 of January, year 0, no
+// flags, step times 0, week and history slots 0, the default speed, no
+// scores, no winner and no results.
 void ResetGameCalendar();
 
 // One week forward when not paused and the week's time has come; a stalled

@@ -79,9 +79,9 @@ class CoreGame {
     platform::SetDataFolder(folder_.string());
     InitCoreTables();
     InitCampaignDescriptions();
-    SimWorld::ResetCoreGlobals();
-    ServerActive = 0;
-    CoreState = kCoreStateSetup;
+    // The Core's state only: the test installed its services before.
+    ResetCoreStateForTests();
+    SentMessages().clear();
     market_ = new MarketDescription;
     Market = market_;
     if (market_->ReadMarketText(
@@ -113,8 +113,8 @@ class CoreGame {
     FixSharedRandomSeed(std::nullopt);
     platform::SetDataFolder(savedFolder_);
     RemoveScratchDir(folder_);
-    SimWorld::ResetCoreGlobals();
-    ServerActive = 0;
+    ResetCoreStateForTests();
+    SentMessages().clear();
   }
 
   // The client sends a request: u16 id, then the fields.

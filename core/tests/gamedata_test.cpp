@@ -19,6 +19,7 @@
 #include "seams/cards.h"
 #include "sim/offices.h"
 #include "sim_world.h"
+#include "testing/core_reset.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ i32 Change(const TechRecord& t, u32 attribute) {
 class GameData : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     if (!fs::exists(DataPath("comp.mar"))) GTEST_SKIP() << "the data folder has not been built";
     platform::SetDataFolder(VENDARIA_DATA_DIR);
   }

@@ -12,6 +12,7 @@
 
 #include "base/bytes.h"
 #include "tcp_support.h"
+#include "testing/core_reset.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ std::vector<u8> Announcement(const char* magic, u16 version, u16 port, const cha
 class LanTransport : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     InstallModuleLoader();
     lanPort = FreeUdpPort();
     ASSERT_NE(lanPort, 0);

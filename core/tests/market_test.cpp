@@ -10,12 +10,16 @@
 #include "memory/debug_log.h"
 #include "product/product_type.h"
 #include "seams/cards.h"
+#include "testing/core_reset.h"
 
 namespace {
 
 class MarketTest : public ::testing::Test {
  protected:
-  void SetUp() override { Market = &market; }
+  void SetUp() override {
+    ResetCoreForTests();
+    Market = &market;
+  }
   void TearDown() override {
     Market = nullptr;
     for (ProductType*& t : ProductTypes) {

@@ -8,6 +8,7 @@
 #include "net/msg_buffers.h"
 #include "net/net_link.h"
 #include "net/transport_modules.h"
+#include "testing/core_reset.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ LinkAnswer Receiver::Callback(u32 context, u8* message, u32 status, u32 size) {
 class NetPair : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     receivers[0] = &player;
     receivers[1] = &core;
     host = GetNetLinkInstance(0x201);
@@ -315,6 +317,7 @@ struct Entry {
 class NetModules : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     TransportModuleLoader l;
     l.load = [](const char* name) -> void* {
       for (FakeModule* m : loadable)

@@ -6,6 +6,7 @@
 #include "netgame_support.h"
 #include "requests_fixture.h"
 #include "sim/core_step.h"
+#include "testing/core_reset.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool HostHeard(const std::string& text) {
 class NetGame : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     port = FreeTcpPort();
     host = std::make_unique<NetGameHost>(port);
     ASSERT_TRUE(host->loaded()) << "NETTCPW.so must lie beside the test binary";

@@ -33,13 +33,17 @@ std::vector<u32> HomeRegions() {
 
 class NewWorldTest : public ::testing::Test {
  protected:
-  NewWorldTest() { FixSharedRandomSeed(4711); }
+  NewWorldTest() {
+    ResetCoreForTests();
+    FixSharedRandomSeed(4711);
+  }
   ~NewWorldTest() override { FixSharedRandomSeed(std::nullopt); }
 
   // A fresh region table on the map with random attributes and no placement.
   void Build(GraphMap graph, u32 players, const std::string& names = "") {
     world.reset();  // the old world's teardown must not clear the new one
     world = std::make_unique<SimWorld>(std::move(graph));
+    FixSharedRandomSeed(4711);  // the world's reset lets it go
     ActivateSlots(players);
     CoreSeedRandom(99);
     result = BuildWorldFromNames(Text(names));
@@ -221,6 +225,7 @@ TEST_F(NewWorldTest, NamesFileOfTheWorldElseTheDefault) {
   platform::SetDataFolder(dir.string());
   world.reset();
   world = std::make_unique<SimWorld>(GraphMap::Chain(3));
+  FixSharedRandomSeed(4711);
   ActivateSlots(1);
   std::snprintf(ChosenWorldName, sizeof ChosenWorldName, "Archipel");
   EXPECT_EQ(LoadRegionFile(), kNoRegionNames);

@@ -16,6 +16,7 @@
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "test_bytes.h"
+#include "testing/core_reset.h"
 #include "testing/seam_stand_ins.h"
 
 namespace {
@@ -43,6 +44,7 @@ class NamedSlots : public StandInPlayerHooks {
 class MirrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     InitCoreTables();
     InitCampaignDescriptions();
     link_.AssociateMsgBuffers(&pool_, &pool_);

@@ -6,6 +6,7 @@
 #include "product/product_design.h"
 #include "product/product_type.h"
 #include "product/quality.h"
+#include "testing/core_reset.h"
 #include "world/company.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 class ProductTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     Market = &market;
     market.attributeCount = 5;
     market.typeCount = 1;

@@ -231,6 +231,22 @@ TEST_F(SaveGameTest, SaveLoadSaveGivesTheSameBytesAndTheMirrorsBack) {
   EXPECT_EQ(GameCalendar.dayCounter, day + 7);
 }
 
+// The scratch record a loaded game carries goes into its saves only: a new
+// game started after it in the process saves the blank record of a game
+// that never loaded one.
+TEST_F(SaveGameTest, ANewGameSavesNoScratchOfAGameLoadedBefore) {
+  NewGame(11);
+  const std::vector<u8> fresh = Save();
+  game.reset();
+  game = std::make_unique<CoreGame>(GraphMap::Islands(std::vector<u8>{14, 10}), 11);
+  std::memset(SavedScratch.record, 0xAB, sizeof SavedScratch.record);
+  SavedScratch.set = true;  // as the last load left it
+  game->Start();
+  ASSERT_EQ(CoreState, kCoreStateRunning);
+  game->Send(60, {2, static_cast<u8>(kMaxGameSpeed)});
+  EXPECT_EQ(Save(), fresh);
+}
+
 TEST_F(SaveGameTest, RefusedFilesLeaveTheGameAndTheFileAsTheyWere) {
   NewGame(12);
   RunWeeks(8);

@@ -74,9 +74,9 @@ class RecordingClientSide : public ClientServices {
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     UseAcceptingTransport();
     EXPECT_EQ(InitNetLink(0x411), kOk);
-    SimWorld::ResetCoreGlobals();
     GameMode = GameModeKind::kHost;
     RegisterClientServices(&client_);
     clientLink_ = GetNetLinkInstance(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
@@ -100,10 +100,8 @@ class SetupTest : public ::testing::Test {
     EXPECT_EQ(UninitNetLink(), kOk);
     SetTransportModuleLoader({});
     GameMode = GameModeKind::kSinglePlayer;
-    std::memset(HostWorldNames, 0, sizeof HostWorldNames);
-    std::memset(HostMarketNames, 0, sizeof HostMarketNames);
-    SimWorld::ResetCoreGlobals();
-    ServerActive = 0;
+    ResetCoreForTests();
+    SentMessages().clear();
   }
 
   PeerLink* Join(bool* deleted = nullptr) {

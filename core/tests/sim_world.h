@@ -18,6 +18,7 @@
 #include "sim/campaigns.h"
 #include "sim/core_map.h"
 #include "sim/units.h"
+#include "testing/core_reset.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
@@ -51,9 +52,13 @@ inline std::vector<SentMessage> MessagesWithId(u16 id, int slot = -1) {
 class SimWorld {
  public:
   explicit SimWorld(GraphMap map) : map_(std::move(map)) {
+    ResetCoreForTests();
     InitCoreTables();
     InitCampaignDescriptions();
-    ResetCoreGlobals();
+    // A running game's Core, whose links the test adds.
+    CoreState = kCoreStateRunning;
+    ServerActive = 1;
+    SentMessages().clear();
     CoreWorldMap = &map_;
     RegionCount = map_.RegionCount();
     if (!AllocateRegions(RegionCount)) std::abort();
@@ -68,28 +73,8 @@ class SimWorld {
       if (CoreLinks[slot]) delete CoreLinks[slot];
       CoreLinks[slot] = nullptr;
     }
-    FreeAllUnits();
-    for (Company*& c : Companies) {
-      delete c;
-      c = nullptr;
-    }
-    FreeRegions();
-    CoreWorldMap = nullptr;
-    ResetCoreGlobals();
-  }
-
-  static void ResetCoreGlobals() {
-    for (PlayerSlot& s : PlayerSlots) ClearPlayerSlot(&s);
-    ResetGameCalendar();
-    CorePaused = 0;
-    Difficulty = StartDifficulty = 0;
-    for (u32& v : FailedLinks) v = 0;
-    for (PlayerResults& r : Results) r = PlayerResults{};
-    NextUnitId = 0;
-    TravelList = nullptr;
-    for (TechRecord& t : TechnologyTable) t = TechRecord{};
-    CoreState = kCoreStateRunning;
-    ServerActive = 1;
+    // The companies, units and regions go with the Core's reset.
+    ResetCoreForTests();
     SentMessages().clear();
   }
 

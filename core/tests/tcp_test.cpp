@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tcp_support.h"
+#include "testing/core_reset.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using namespace nettest;
 class TcpTransport : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     InstallModuleLoader();
     port = FreeTcpPort();
     ASSERT_NE(port, 0);

@@ -20,6 +20,7 @@
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
+#include "testing/core_reset.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ struct Box {
 class TextFit : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     if (!fs::exists(fs::path(VENDARIA_DATA_DIR) / "fonts1.kvl") ||
         !fs::exists(fs::path(VENDARIA_DATA_DIR) / "comp.mar"))
       GTEST_SKIP() << "the data folder has not been built";

@@ -6,6 +6,7 @@
 
 #include "market/market.h"
 #include "sim/buildings.h"
+#include "testing/core_reset.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"
@@ -16,6 +17,7 @@ namespace {
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetCoreForTests();
     InitCoreTables();
     ASSERT_TRUE(AllocateRegions(4));
     const u32 wishes[6] = {};

@@ -26,8 +26,6 @@
 #include "sim/cash.h"
 #include "world/region.h"
 
-Company* Companies[kCompanySlots] = {};
-
 namespace {
 
 // Fields of a loaded office that index the world's tables.

@@ -109,4 +109,4 @@ class Company {
 // saved order. Units of a file that kept no places come after those that did.
 void LinkLoadedUnits(std::vector<LoadedUnit>& loaded, std::span<Region> regions, Unit** travelList);
 
-extern Company* Companies[kCompanySlots];
+extern Company* (&Companies)[kCompanySlots];  // in CoreWorld (world_state.h)

@@ -5,15 +5,8 @@
 #include "base/numeric.h"
 #include "world/region.h"
 
-u32 StaffYearlyWage[kStaffKinds] = {22000, 35000, 35000};
-u32 StaffOutputPerHead[kStaffKinds] = {5, 5, 5};
-
-void InitStaffWages() {
-  StaffYearlyWage[StaffKind::kWorkers] = 22000;
-  StaffYearlyWage[StaffKind::kMarketing] = 35000;
-  StaffYearlyWage[StaffKind::kEngineers] = 35000;
-  for (u32& v : StaffOutputPerHead) v = 5;
-}
+const u32 StaffYearlyWage[kStaffKinds] = {22000, 35000, 35000};
+const u32 StaffOutputPerHead[kStaffKinds] = {5, 5, 5};
 
 void StaffBlock::Init() {
   for (u16& c : count) c = 0;

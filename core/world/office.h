@@ -35,10 +35,10 @@ constexpr u32 kEngineers = 2;  // research
 }  // namespace StaffKind
 constexpr u32 kStaffKinds = 3;
 
-// Yearly wage (dollars) and output points per head, set by InitStaffWages.
-extern u32 StaffYearlyWage[kStaffKinds];
-extern u32 StaffOutputPerHead[kStaffKinds];
-void InitStaffWages();
+// Yearly wage (dollars) and output points per head: fixed, no game
+// changes them.
+extern const u32 StaffYearlyWage[kStaffKinds];
+extern const u32 StaffOutputPerHead[kStaffKinds];
 
 struct StaffBlock {
   u16 count[kStaffKinds];

@@ -1,7 +1,5 @@
 #include "world/player_slot.h"
 
-PlayerSlot PlayerSlots[kCompanySlots];
-
 void PlayerSlot::Write(ByteWriter& w) const {
   w.U8(lead);
   w.Bytes(companyName, kNameSize);

@@ -25,6 +25,7 @@ struct PlayerSlot {
 
   void Write(ByteWriter& w) const;
   bool Read(ByteReader& r);
+  bool operator==(const PlayerSlot&) const = default;
 };
 constexpr std::size_t kPlayerSlotSize = 1 + kNameSize + 3;
 static_assert(kPlayerSlotSize == 36);
@@ -33,4 +34,4 @@ static_assert(kPlayerSlotSize == 36);
 // byte is left as it is).
 void ClearPlayerSlot(PlayerSlot* slot);
 
-extern PlayerSlot PlayerSlots[kCompanySlots];
+extern PlayerSlot (&PlayerSlots)[kCompanySlots];  // in CoreServer (server/core_links.h)

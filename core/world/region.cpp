@@ -4,9 +4,6 @@
 
 #include "world/office.h"
 
-std::vector<Region> Regions;
-u32 RegionCount = 0;
-
 void Region::Init(const char* regionName, u32 regionIndex, const u32 regionWishes[kWishCount],
                   const u32 quality[kStaffQualityCount], u16 wealth, u32 people) {
   // Campaign factors and reach keep their values; everything else is set.

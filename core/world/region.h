@@ -10,8 +10,9 @@
 #include "world/region_record.h"
 
 // The region table: RegionCount + 1 records once allocated.
-extern std::vector<Region> Regions;
-extern u32 RegionCount;
+// Both in CoreWorld (world_state.h).
+extern std::vector<Region>& Regions;
+extern u32& RegionCount;
 
 // Allocates count + 1 zero-filled records and sets RegionCount. Returns false
 // (and leaves the table empty) for a count above kMaxRegions.

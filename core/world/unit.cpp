@@ -1,8 +1,5 @@
 #include "world/unit.h"
 
-Unit* TravelList = nullptr;
-u32 NextUnitId = 0;
-
 void Unit::Write(ByteWriter& w, u32 listPlace) const {
   w.U32(id);
   w.U16(flags);

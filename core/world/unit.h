@@ -64,9 +64,9 @@ u32 UnitTargetCompany(const Unit* unit);
 u32 IsNegativeUnit(const Unit* unit);
 
 // Units on their way between regions, linked by nextInRegion.
-extern Unit* TravelList;
+extern Unit*& TravelList;  // in CoreWorld (world_state.h)
 // Id of the next unit created.
-extern u32 NextUnitId;
+extern u32& NextUnitId;
 
 // The list helpers of the Core and of every player's mirror (a joined
 // player's process has no Core).

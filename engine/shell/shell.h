@@ -34,11 +34,21 @@ struct ShellGame {
 };
 void ShellSetGame(const ShellGame& game);
 
-// What the command line asks for at start (written by the shell's parse):
-// 0 nothing, 1 host a network game ("SERVER"), 2 join ServerAddress ("CONNECT").
-extern u32 CommandLineMode;
-extern char ServerAddress[256];
-extern u16 LobbyGameId;
+// What the command line asks for at start (written by the shell's parse),
+// as a process without one has it; the tests put it back.
+struct CommandLineWords {
+  // 0 nothing, 1 host a network game ("SERVER"), 2 join ServerAddress
+  // ("CONNECT").
+  u32 CommandLineMode = 0;
+  char ServerAddress[256] = {};
+  u16 LobbyGameId = 0;  // the lobby's number after "SERVER"
+
+  bool operator==(const CommandLineWords&) const = default;
+};
+extern CommandLineWords CommandLine;
+extern u32& CommandLineMode;
+extern char (&ServerAddress)[256];
+extern u16& LobbyGameId;
 
 // The game's settings the shell reads.
 u16 ShellScreenWidth();

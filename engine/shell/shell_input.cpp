@@ -7,9 +7,10 @@
 #include "shell/shell.h"
 #include "window/keys.h"
 
-u32 CommandLineMode = 0;
-char ServerAddress[256] = {};
-u16 LobbyGameId = 0;
+CommandLineWords CommandLine;
+u32& CommandLineMode = CommandLine.CommandLineMode;
+char (&ServerAddress)[256] = CommandLine.ServerAddress;
+u16& LobbyGameId = CommandLine.LobbyGameId;
 
 u16 TranslateVirtualKey(u16 vk) {
   switch (vk) {

@@ -11,6 +11,5 @@ void ResetEngineForTests() {
   SetDisplayBackend(nullptr);
   SetDebugObserver(nullptr);
   FixSharedRandomSeed(std::nullopt);
-  CommandLineMode = 0;
-  ServerAddress[0] = 0;
+  CommandLine = CommandLineWords{};
 }

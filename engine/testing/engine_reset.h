@@ -5,5 +5,5 @@
 #pragma once
 
 // The display backend chosen by name, the debug observer, a fixed seed of
-// the shared random generator and the command line's mode and address.
+// the shared random generator and the command line's words.
 void ResetEngineForTests();

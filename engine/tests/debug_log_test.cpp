@@ -9,6 +9,7 @@
 
 #include "platform/path.h"
 #include "scratch_dir.h"
+#include "testing/engine_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +60,7 @@ TEST(DebugLog, AssertAndRunMarkAppendLinesInThePlayersFolder) {
 }
 
 TEST(DebugLog, FormattedTextIsCutToTheBuffer) {
+  ResetEngineForTests();
   std::string seen;
   static std::string* sink = &seen;
   SetDebugObserver([](const char* text) { *sink = text; });

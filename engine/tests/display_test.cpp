@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/png.h"
 #include "scratch_dir.h"
+#include "testing/engine_reset.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void DrawFrame(Canvas& c) {
 
 class DisplayTest : public ::testing::Test {
  protected:
+  void SetUp() override { ResetEngineForTests(); }
   void TearDown() override { EXPECT_EQ(Canvas::UninitVideo(), kOk); }
 };
 

@@ -7,6 +7,7 @@
 
 #include "memory/debug_log.h"
 #include "memory/systems.h"
+#include "testing/engine_reset.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ std::vector<std::string> g_debug;
 class MemManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEngineForTests();
     g_debug.clear();
     SetDebugObserver([](const char* text) { g_debug.emplace_back(text); });
   }

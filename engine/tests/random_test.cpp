@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/time.h"
+#include "testing/engine_reset.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ TEST(Random, KnownSequence) {
 }
 
 TEST(Random, SeedingFromTheClockOrAFixedSeed) {
+  ResetEngineForTests();
   platform::UseDrivenClock(true);
   platform::SetDrivenWallClock(0x12345678);
   FixSharedRandomSeed(std::nullopt);

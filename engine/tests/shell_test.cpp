@@ -36,6 +36,7 @@ platform::InputEvent Event(platform::InputKind kind, int x = 0, int y = 0) {
 }
 
 TEST(ShellCommandLine, WordsAreComparedWholeWithOrWithoutSlash) {
+  ResetEngineForTests();
   struct Case {
     const char* line;
     u32 mode;
@@ -76,9 +77,7 @@ TEST(ShellCommandLine, WordsAreComparedWholeWithOrWithoutSlash) {
   const std::string address(255, 'a');
   ParseShellCommandLine(("connect " + address + "bbbb").c_str());
   EXPECT_EQ(std::string(ServerAddress), address);
-  CommandLineMode = 0;
-  ServerAddress[0] = 0;
-  LobbyGameId = 0;
+  ResetEngineForTests();
 }
 
 TEST(ShellKeys, TranslationTable) {

@@ -22,6 +22,7 @@
 #include "platform/path.h"
 #include "platform/time.h"
 #include "sound/wave.h"
+#include "testing/engine_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +50,7 @@ u32 Count(const _DMNote* note) {
 class SoundMixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEngineForTests();
     platform::UseDrivenClock(true);
     // Unique per run: other builds may run the same tests at the same time.
     dir_ = fs::temp_directory_path() / ("vendaria_sound_" + std::to_string(std::random_device{}()));

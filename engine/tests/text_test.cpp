@@ -3,6 +3,7 @@
 #include <string>
 
 #include "memory/debug_log.h"
+#include "testing/engine_reset.h"
 #include "text/formatted_text.h"
 #include "window_test_support.h"
 
@@ -13,6 +14,7 @@ namespace {
 class FormattedTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEngineForTests();
     Log().clear();
     Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
     wintest::GreyPalette(&palette);

@@ -18,8 +18,6 @@
 #include "window/messages.h"
 #include "windows/modal.h"
 
-u32 SoundEffectsEnabled = 1;
-
 namespace {
 
 struct Toggle {

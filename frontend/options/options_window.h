@@ -15,8 +15,6 @@ class Button;
 class MemManager;
 class ScrollBar;
 
-extern u32 SoundEffectsEnabled;
-
 namespace OptionsId {
 constexpr u16 kClose = 1;
 constexpr u16 kMusic = 11;

@@ -11,10 +11,11 @@
 #include "platform/file.h"
 #include "platform/player_folder.h"
 
-char PrefsCompanyName[kPrefsNameSize] = "A.C.M.E.Inc.";
-char PrefsCeoName[kPrefsNameSize] = "Orrin Quill";
-u32 PrefsSpecialisation = 0;
-u32 PrefsColour = 0;
+PlayerPrefs PlayerPreferences;
+char (&PrefsCompanyName)[kPrefsNameSize] = PlayerPreferences.CompanyName;
+char (&PrefsCeoName)[kPrefsNameSize] = PlayerPreferences.CeoName;
+u32& PrefsSpecialisation = PlayerPreferences.Specialisation;
+u32& PrefsColour = PlayerPreferences.Colour;
 
 namespace {
 
@@ -50,11 +51,8 @@ std::string PrefsPath() {
 }  // namespace
 
 void SetDefaultPrefs() {
-  std::snprintf(PrefsCompanyName, sizeof PrefsCompanyName, "%s", "A.C.M.E.Inc.");
-  std::snprintf(PrefsCeoName, sizeof PrefsCeoName, "%s", "Orrin Quill");
-  PrefsSpecialisation = 0;
-  PrefsColour = 0;
-  MusicEnabled = 1;
+  PlayerPreferences = PlayerPrefs{};
+  MusicEnabled = ClientRunState{}.MusicEnabled;
 }
 
 bool ReadPrefs() {

@@ -17,10 +17,22 @@ constexpr std::size_t kPrefsNameSize = 100;
 constexpr std::size_t kPrefsFileSize = 212;
 constexpr u32 kSpecialisations = 3;
 
-extern char PrefsCompanyName[kPrefsNameSize];
-extern char PrefsCeoName[kPrefsNameSize];
-extern u32 PrefsSpecialisation;
-extern u32 PrefsColour;
+// The values of a player without a "prefs.ini" (the music switch is the
+// run's, ClientRun).
+struct PlayerPrefs {
+  char CompanyName[kPrefsNameSize] = "A.C.M.E.Inc.";
+  char CeoName[kPrefsNameSize] = "Orrin Quill";
+  u32 Specialisation = 0;
+  u32 Colour = 0;
+
+  bool operator==(const PlayerPrefs&) const = default;
+};
+extern PlayerPrefs PlayerPreferences;
+
+extern char (&PrefsCompanyName)[kPrefsNameSize];
+extern char (&PrefsCeoName)[kPrefsNameSize];
+extern u32& PrefsSpecialisation;
+extern u32& PrefsColour;
 
 // Fills the globals from the file; the defaults when it cannot be opened. A
 // short file leaves the fields it does not reach as they were. A file with a
@@ -32,5 +44,6 @@ extern u32 PrefsColour;
 // Writes all five fields; false (reported, and no empty file left) when the
 // file cannot be opened or written.
 [[nodiscard]] bool SavePrefs();
-// The values of a player without a "prefs.ini".
+// PlayerPreferences as a player without a "prefs.ini" has them, and the
+// music on; the tests' reset too.
 void SetDefaultPrefs();

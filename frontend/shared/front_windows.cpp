@@ -10,7 +10,9 @@
 #include "window/keys.h"
 #include "window/messages.h"
 
-u32 SetupChangesAllowed = 1;
+FrontEndRunState FrontEndRun;
+u32& SetupChangesAllowed = FrontEndRun.SetupChangesAllowed;
+u32& SoundEffectsEnabled = FrontEndRun.SoundEffectsEnabled;
 
 const char DifficultyNames[5][16] = {"Anf\xE4nger", "Leicht", "Normal", "Schwierig", "Schmerzhaft"};
 // Both windows write the names on dark art, so "Leicht" is white, not black.

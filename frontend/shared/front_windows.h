@@ -42,9 +42,21 @@ struct FrontEndWindowSet {
   OptionsWindow* options = nullptr;
 };
 
-// 1 while the setup window's buttons other than "Abbruch" act (and the pick
-// window's colour picker): after construction and Reset; 0 after "Fertig".
-extern u32 SetupChangesAllowed;
+// The front end's switches of a run, as a fresh process has them; only the
+// tests put them back (FrontEndRun = FrontEndRunState{}).
+struct FrontEndRunState {
+  // 1 while the setup window's buttons other than "Abbruch" act (and the
+  // pick window's colour picker): after construction and Reset; 0 after
+  // "Fertig".
+  u32 SetupChangesAllowed = 1;
+  // The options window's sound-effects switch.
+  u32 SoundEffectsEnabled = 1;
+
+  bool operator==(const FrontEndRunState&) const = default;
+};
+extern FrontEndRunState FrontEndRun;
+extern u32& SetupChangesAllowed;
+extern u32& SoundEffectsEnabled;
 
 // The difficulties' names and colours, as the setup window and the high
 // scores write them.

@@ -1,9 +1,11 @@
 #include "testing/frontend_reset.h"
 
+#include "pick/prefs.h"
 #include "shared/front_windows.h"
 #include "testing/client_reset.h"
 
 void ResetFrontEndForTests() {
   ResetClientForTests();
-  SetupChangesAllowed = 1;
+  FrontEndRun = FrontEndRunState{};
+  SetDefaultPrefs();
 }

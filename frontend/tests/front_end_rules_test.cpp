@@ -18,6 +18,8 @@
 #include "scratch_dir.h"
 #include "seams/front_end.h"
 #include "setup/setup_window.h"
+#include "shared/front_windows.h"
+#include "testing/frontend_reset.h"
 #include "world/player_slot.h"
 
 namespace {
@@ -27,7 +29,7 @@ class PrefsTest : public ::testing::Test {
   void SetUp() override {
     dir_ = MakeScratchDir("prefs");
     setenv("VENDARIA_PLAYER_DIR", dir_.c_str(), 1);
-    SetDefaultPrefs();
+    ResetFrontEndForTests();
   }
   void TearDown() override {
     unsetenv("VENDARIA_PLAYER_DIR");
@@ -141,6 +143,22 @@ TEST_F(PrefsTest, AFolderThatCannotBeUsedIsNamedWhenSaving) {
   ASSERT_EQ(prefsReports.size(), 1u);
   EXPECT_NE(prefsReports[0].find(notAFolder.string()), std::string::npos) << prefsReports[0];
   EXPECT_EQ(std::filesystem::file_size(notAFolder), 1u);
+}
+
+// The switches and preferences a test changes are back as a fresh process
+// has them after the front end's reset, the music switch with them.
+TEST(FrontEndState, WhatATestLeavesIsGoneAfterTheReset) {
+  ResetFrontEndForTests();
+  SetupChangesAllowed = 0;
+  SoundEffectsEnabled = 0;
+  std::snprintf(PrefsCeoName, sizeof PrefsCeoName, "%s", "Alt");
+  PrefsSpecialisation = 2;
+  PrefsColour = 6;
+  MusicEnabled = 0;
+  ResetFrontEndForTests();
+  EXPECT_TRUE(FrontEndRun == FrontEndRunState{});
+  EXPECT_TRUE(PlayerPreferences == PlayerPrefs{});
+  EXPECT_EQ(MusicEnabled, 1u);
 }
 
 TEST(ColourPickerTest, CellsGiveColumnTimesTwoPlusRow) {

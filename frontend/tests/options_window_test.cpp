@@ -11,6 +11,7 @@
 #include "offices/welcome_window.h"
 #include "options/options_window.h"
 #include "pick/prefs.h"
+#include "shared/front_windows.h"
 #include "sim/calendar.h"
 #include "testing/frontend_reset.h"
 #include "title/title_window.h"

@@ -17,6 +17,7 @@
 #include "newworld/new_world.h"
 #include "server/core_links.h"
 #include "sim/core_map.h"
+#include "testing/map_view_reset.h"
 #include "world/unit.h"
 
 namespace {
@@ -26,6 +27,7 @@ std::vector<std::string> logged;
 class MapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetMapViewForTests();
     logged.clear();
     SetDebugObserver([](const char* text) { logged.emplace_back(text); });
   }

@@ -19,6 +19,7 @@
 #include "server/server.h"
 #include "sim/core_random.h"
 #include "sprite/sprite_manager.h"
+#include "testing/map_view_reset.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 
@@ -31,6 +32,7 @@ constexpr const char* kWorld = "SOLVARD";
 class GeneratedWorld : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetMapViewForTests();
     if (!fs::exists(fs::path(VENDARIA_DATA_DIR) / "SOLVARD.QMP"))
       GTEST_SKIP() << "the data folder has not been built";
     platform::SetDataFolder(VENDARIA_DATA_DIR);

@@ -26,6 +26,7 @@
 #include "requests/client_msg_ids.h"
 #include "sim/buildings.h"
 #include "sprite/sprite_manager.h"
+#include "testing/map_view_reset.h"
 
 namespace {
 
@@ -153,7 +154,10 @@ struct Case {
   u16 attributeCount;
 };
 
-class MarketGame : public ::testing::TestWithParam<Case> {};
+class MarketGame : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { ResetMapViewForTests(); }
+};
 
 TEST_P(MarketGame, RunsFromTheFirstWeekToAResult) {
   const Case& c = GetParam();

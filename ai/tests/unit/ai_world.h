@@ -18,6 +18,7 @@
 #include "random/random.h"
 #include "requests/client_msg_ids.h"
 #include "sim/offices.h"
+#include "testing/cards_reset.h"
 
 struct Request {
   u16 id;
@@ -191,6 +192,13 @@ class AIWorld {
   GraphMap& map() { return world_.map(); }
   SimWorld& world() { return world_; }
 
+ private:
+  // First: the cards' reset (and so the Core's) before anything is made.
+  struct Fresh {
+    Fresh() { ResetCardsForTests(); }
+  } fresh_;
+
+ public:
   AIContext context;
   Player player;
   Company* company = nullptr;

@@ -9,6 +9,7 @@
 
 #include "ai_state.h"
 #include "driver.h"
+#include "testing/cards_reset.h"
 
 namespace {
 
@@ -66,6 +67,16 @@ TEST(SavedComputerMemory, ComesBackAsWrittenThroughTheSeam) {
   const AIContext unused;
   const Outcome unusedCheck = driver.CheckState(Section(unused));
   EXPECT_TRUE(unusedCheck.ok()) << unusedCheck.why();
+}
+
+// A game started after another in one process, or loaded without the
+// players' part, starts from what a fresh process's players remember.
+TEST(SavedComputerMemory, ANewGameForgetsTheLastGamesMemory) {
+  ResetCardsForTests();
+  auto kept = Remembered();
+  ComputerPlayerDriver driver(*kept);
+  driver.AIInitialize();
+  EXPECT_EQ(Section(*kept), Section(AIContext{}));
 }
 
 TEST(SavedComputerMemory, ADamagedPartIsRefusedByName) {

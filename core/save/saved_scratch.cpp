@@ -1,0 +1,7 @@
+#include "save/saved_scratch.h"
+
+SavedScratchState SavedScratch;
+
+void ForgetSavedScratch() {
+  SavedScratch = SavedScratchState{};
+}

@@ -1,0 +1,23 @@
+#include "world/world_state.h"
+
+#include "sim/units.h"
+#include "world/company.h"
+#include "world/unit.h"
+
+CoreWorldState CoreWorld;
+Company* (&Companies)[kCompanySlots] = CoreWorld.Companies;
+std::vector<Region>& Regions = CoreWorld.Regions;
+u32& RegionCount = CoreWorld.RegionCount;
+Unit*& TravelList = CoreWorld.TravelList;
+u32& NextUnitId = CoreWorld.NextUnitId;
+
+void ResetCoreWorld() {
+  // Units first: FreeAllUnits walks the regions and the companies.
+  FreeAllUnits();
+  for (Company*& c : CoreWorld.Companies) {
+    delete c;
+    c = nullptr;
+  }
+  CoreWorld.TravelList = nullptr;
+  CoreWorld.NextUnitId = 0;
+}

@@ -43,6 +43,11 @@
 
 namespace {
 
+// The market description the start reads, which the Core's market record
+// points at; kept here so that a test's reset of that record drops no
+// description of its own.
+std::unique_ptr<MarketDescription> startMarket;
+
 const char* const kEffectNames[kSoundEffects] = {
     "click",   "click",   "msg",      "resear",   "snores",   "build",    "click",   "sale",
     "salea",   "market",  "marketa",  "demand",   "demande",  "sitcomp",  "salcomp", "faccomp",
@@ -356,7 +361,10 @@ void GameInitialize() {
     AppendDebugLog(startFailure);
     return;
   }
-  if (!Market) Market = new MarketDescription;
+  if (!Market) {
+    startMarket = std::make_unique<MarketDescription>();
+    Market = startMarket.get();
+  }
   if (Market->ReadMarket("comp.mar") != 0) {
     DebugMessage("Could not load market description.");
     ReportDataFileFailure("comp.mar", "is missing or not a market description");

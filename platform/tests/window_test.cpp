@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -46,6 +47,9 @@ TEST(WindowInput, AFailureIsNamedUntilAWindowIsMade) {
   ASSERT_NE(f, nullptr);
   std::fputs("key w\n", f);
   std::fclose(f);
+  // The backend the process runs under comes back for the tests after this.
+  const char* const backend = std::getenv("VENDARIA_BACKEND");
+  const std::string before = backend ? backend : "";
   setenv("VENDARIA_INPUT_SCRIPT", path.c_str(), 1);
   setenv("VENDARIA_BACKEND", "nosuch", 1);
   EXPECT_EQ(platform::CreateWindowInput(), nullptr);
@@ -54,7 +58,10 @@ TEST(WindowInput, AFailureIsNamedUntilAWindowIsMade) {
   setenv("VENDARIA_BACKEND", "headless", 1);
   EXPECT_NE(platform::CreateWindowInput(), nullptr);
   EXPECT_EQ(platform::WindowInputProblem(), "");
-  unsetenv("VENDARIA_BACKEND");
+  if (backend)
+    setenv("VENDARIA_BACKEND", before.c_str(), 1);
+  else
+    unsetenv("VENDARIA_BACKEND");
   unsetenv("VENDARIA_INPUT_SCRIPT");
   RemoveScratchDir(dir);
 }

@@ -55,9 +55,9 @@ inline bool StartRunningGame(GameScreens* screens, u8 computers = 3) {
   if (ShellInit() != 0) return false;
   Frames(1);
   if (!StartSinglePlayerGame(
-          computers, [] { Frames(1); }, 40))
+          computers, [] { Frames(1); }, 40) ||
+      !TestMapView())
     return false;
-  if (CurrentScreen != Screen::kMain || !TestMapView()) return false;
   if (TestCompanyWindows().welcome) TestCompanyWindows().welcome->Close();
   Frames(18 * 30);  // some weeks of sales and moves
   ok = !CorePaused;

@@ -325,13 +325,17 @@ TEST_F(CrowdTest, AThousandNetworksFillEveryListAndANewcomerAndAHouseholdsSecond
   EXPECT_FALSE(Says(heard, "Your game left the list to make room for a newcomer's."));
 }
 
-TEST_F(CrowdTest, TheLogsSizeIsBoundedAndOneLineSaysSo) {
-  ServerSettings s = Logged();
+// `s` with its log bounded to 2,000 bytes a minute, no line limits before it.
+ServerSettings LogOf2000BytesAMinute(ServerSettings s) {
   s.logBytes = 2000;
   s.logBytesMs = 60000;
   s.logLines = {1000, 0};
   s.logAll = {1000, 0};
-  Restart(s);
+  return s;
+}
+
+TEST_F(CrowdTest, TheLogsSizeIsBoundedAndOneLineSaysSo) {
+  Restart(LogOf2000BytesAMinute(Logged()));
   log_.clear();
   for (u32 n = 0; n < 100; ++n) {
     auto u = LogIn(Attacker(n), "Flut " + std::to_string(n));
@@ -360,12 +364,7 @@ TEST_F(CrowdTest, TheLogsSizeIsBoundedAndOneLineSaysSo) {
 // hours) counts its first period from its start, not from the clock's zero.
 TEST_F(CrowdTest, TheLogsFirstPeriodBeginsWhenTheServerDoes) {
   now_ = 50000;
-  ServerSettings s = Logged();
-  s.logBytes = 2000;
-  s.logBytesMs = 60000;
-  s.logLines = {1000, 0};
-  s.logAll = {1000, 0};
-  Restart(s);
+  Restart(LogOf2000BytesAMinute(Logged()));
   for (u32 n = 0; n < 100; ++n) LogIn(Attacker(n), "Flut " + std::to_string(n));
   ASSERT_FALSE(log_.empty());
   EXPECT_TRUE(log_.back().starts_with("the log has written ") &&

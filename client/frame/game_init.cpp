@@ -180,7 +180,11 @@ bool LoadSounds() {
       AppendDebugLog(startFailure);
       return false;
     }
-    DebugMessage("The sound card could not be opened: the game runs without sound.");
+    // The game goes on; a player who hears nothing is told why.
+    std::fprintf(stderr,
+                 "vendaria: no sound: %s. The game runs without sound; connect or free a sound "
+                 "device (or choose one with SDL_AUDIODRIVER) and start the game again.\n",
+                 platform::AudioOpenProblem().c_str());
   }
   // The software path: the game does not drive it.
   (void)GameMixer->InitTracks(2);

@@ -214,6 +214,47 @@ TEST_F(AudioTest, BufferOutlivingItsDeviceIsSilent) {
   EXPECT_EQ(b->Play(true), kAudioFailed);
 }
 
+// A device that does not open says why, in words a player can act on, and a
+// device that opens clears the reason.
+TEST(AudioOpenProblemTest, NamesWhatDidNotOpen) {
+  const char* old_backend = std::getenv("VENDARIA_BACKEND");
+  const std::string backend = old_backend ? old_backend : "";
+  const char* old_driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = old_driver ? old_driver : "";
+  struct Case {
+    const char* backend;
+    const char* driver;
+    std::string capture;
+    const char* named;
+  };
+  const std::string unwritable = ::testing::TempDir() + "no-such-folder/out.wav";
+  const Case cases[] = {
+      {"sdl2", "no-such-driver", "", "no-such-driver"},
+      {"headless", "", unwritable, "no-such-folder/out.wav cannot be written"},
+  };
+  for (const Case& c : cases) {
+    setenv("VENDARIA_BACKEND", c.backend, 1);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    SetAudioCaptureFile(c.capture);
+    AudioResult r = kAudioOk;
+    auto dev = AudioDevice::Open(kFormat, &r);
+    SetAudioCaptureFile("");
+    if (dev && std::string(dev->BackendName()) != c.backend) continue;  // built without SDL2
+    EXPECT_FALSE(dev) << c.backend;
+    EXPECT_EQ(r, kAudioFailed) << c.backend;
+    EXPECT_NE(AudioOpenProblem().find(c.named), std::string::npos) << AudioOpenProblem();
+  }
+  setenv("VENDARIA_BACKEND", "headless", 1);
+  AudioResult r = kAudioFailed;
+  EXPECT_TRUE(AudioDevice::Open(kFormat, &r));
+  EXPECT_EQ(AudioOpenProblem(), "");
+  setenv("VENDARIA_BACKEND", backend.c_str(), 1);
+  if (old_driver)
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 // The real backend, on SDL's dummy driver unless another is set: it opens,
 // plays a tenth of a second to its end in real time and closes.
 TEST(AudioSdlTest, OpensPlaysAndCloses) {

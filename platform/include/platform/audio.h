@@ -142,4 +142,9 @@ std::string AudioCaptureFile();
 // run's output is incomplete.
 std::string AudioCaptureProblem();
 
+// Why the last AudioDevice::Open failed, in the backend's words (the sound
+// device SDL could not open, the capture file that cannot be written);
+// empty after one that opened.
+std::string AudioOpenProblem();
+
 }  // namespace platform

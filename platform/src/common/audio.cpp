@@ -62,6 +62,19 @@ std::string AudioCaptureProblem() {
   return CaptureProblemStorage();
 }
 
+std::string& OpenProblemStorage() {
+  static std::string problem;
+  return problem;
+}
+
+std::string AudioOpenProblem() {
+  return OpenProblemStorage();
+}
+
+void NoteAudioOpenProblem(const std::string& problem) {
+  OpenProblemStorage() = problem;
+}
+
 void NoteAudioCaptureProblem(const std::string& problem) {
   if (CaptureProblemStorage().empty()) CaptureProblemStorage() = problem;
 }
@@ -257,8 +270,11 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioFormat& format, AudioR
   auto core = std::make_shared<AudioCore>();
   core->format = format;
   std::unique_ptr<AudioOutput> output = MakeOutput();
+  OpenProblemStorage().clear();
   AudioResult r = output->Start(core.get(), format);
   if (r != kAudioOk) {
+    if (OpenProblemStorage().empty())
+      NoteAudioOpenProblem(std::string("the ") + output->Name() + " sound output did not start");
     SetResult(result, r);
     return nullptr;
   }

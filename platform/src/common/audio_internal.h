@@ -62,6 +62,8 @@ struct AudioCore {
 std::string AudioCaptureFile();
 // Keeps the first reason the capture file failed (AudioCaptureProblem).
 void NoteAudioCaptureProblem(const std::string& problem);
+// A backend's reason for a failed Start (AudioOpenProblem).
+void NoteAudioOpenProblem(const std::string& problem);
 
 std::unique_ptr<AudioOutput> MakeHeadlessAudioOutput();
 #ifdef VENDARIA_HAVE_SDL2

@@ -38,13 +38,13 @@ class HeadlessOutput : public AudioOutput {
     path_ = AudioCaptureFile();
     if (!path_.empty()) {
       capture_ = std::fopen(path_.c_str(), "wb");
-      if (!capture_) return kAudioFailed;
+      if (!capture_) return CaptureUnwritable();
       // Sizes patched at Stop; a file that takes not even its header fails
       // the start, as one that does not open.
       if (!WriteHeader()) {
         std::fclose(capture_);
         capture_ = nullptr;
-        return kAudioFailed;
+        return CaptureUnwritable();
       }
     }
     return kAudioOk;
@@ -99,6 +99,11 @@ class HeadlessOutput : public AudioOutput {
   std::uint32_t OutputBytes() const override { return kOutputFrames * format_.BlockAlign(); }
 
  private:
+  AudioResult CaptureUnwritable() {
+    NoteAudioOpenProblem("the sound capture file " + path_ + " cannot be written");
+    return kAudioFailed;
+  }
+
   // The file stops receiving anything; the reason stays for the program,
   // which ends the run with it.
   void CaptureFailed(const char* what) {

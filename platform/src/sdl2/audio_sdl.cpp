@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "../common/audio_internal.h"
 
@@ -19,7 +20,7 @@ class SdlOutput : public AudioOutput {
     if (!subsystem_) {
       // SIGTERM and SIGINT stay the program's (platform/window.h).
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return kAudioFailed;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failed("SDL's sound system did not start");
       subsystem_ = true;
     }
     core_ = core;
@@ -35,7 +36,7 @@ class SdlOutput : public AudioOutput {
     SDL_AudioSpec have;
     // No changes allowed: SDL converts to what the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) return kAudioFailed;
+    if (device_ == 0) return Failed("the sound device could not be opened");
     output_bytes_ = have.size;
     SDL_PauseAudioDevice(device_, 0);
     return kAudioOk;
@@ -56,6 +57,12 @@ class SdlOutput : public AudioOutput {
   std::uint32_t OutputBytes() const override { return output_bytes_; }
 
  private:
+  static AudioResult Failed(const char* what) {
+    const char* why = SDL_GetError();
+    NoteAudioOpenProblem(std::string(what) + (why && *why ? std::string(" (") + why + ")" : ""));
+    return kAudioFailed;
+  }
+
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
     auto* self = static_cast<SdlOutput*>(userdata);
     const auto frames = static_cast<std::uint32_t>(len) / self->block_;

@@ -1,6 +1,7 @@
 #include "offices/welcome_window.h"
 
 #include <cstdio>
+#include <cstring>
 #include "canvas/canvas.h"
 #include "sprite/sprite_manager.h"
 
@@ -101,8 +102,12 @@ void WelcomeWindow::ComposeTexts() {
   // A loaded game goes on from where it stood, not from the start.
   const char* start =
       LoadedUiState() ? "" : " Sie beginnen mit einem Vertreter und einem Standort.";
-  std::snprintf(text, sizeof text, "%s %s %s.%s %s %u%% %s", "Willkommen zu Vendaria.",
-                "Sie \374bernehmen das Steuer von", ClientPlayerSlots[local].companyName, start,
+  // A name that ends in its own full stop ("A.C.M.E.Inc.") ends the sentence.
+  const char* name = ClientPlayerSlots[local].companyName;
+  const std::size_t length = strnlen(name, sizeof ClientPlayerSlots[local].companyName);
+  const char* stop = length && name[length - 1] == '.' ? "" : ".";
+  std::snprintf(text, sizeof text, "%s %s %.*s%s%s %s %u%% %s", "Willkommen zu Vendaria.",
+                "Sie \374bernehmen das Steuer von", static_cast<int>(length), name, stop, start,
                 "Um zu gewinnen, m\xFCssen Sie", kVictoryShare[n < 9 ? n : 8],
                 "des Weltmarkts erlangen (die Tortengrafik in Ihrer Farbe links unten zeigt Ihren "
                 "Marktanteil an).");

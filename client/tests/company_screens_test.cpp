@@ -1,6 +1,7 @@
 // The company screens on a running single-player game: the welcome window,
 // the side panel's pages and the first year's purchases made with clicks,
 // each checked in the Core's own records.
+#include <cstdio>
 #include <cstring>
 
 #include "canvas/canvas.h"
@@ -114,6 +115,18 @@ TEST_F(CompanyScreensTest, TheWelcomeWindowPausesOnceAndGivesBackThePause) {
   EXPECT_NE(std::strstr(w->goalText->text(), "Kesselwerk Nord"), nullptr);
   EXPECT_NE(std::strstr(w->goalText->text(), " 70% "), nullptr) << w->goalText->text();
   Save("welcome_window");
+  {
+    // A name with its own full stop gets no second one.
+    PlayerSlot& slot = ClientPlayerSlots[plrPlayer.index];
+    char kept[sizeof slot.companyName];
+    std::memcpy(kept, slot.companyName, sizeof kept);
+    std::snprintf(slot.companyName, sizeof slot.companyName, "%s", "A.C.M.E.Inc.");
+    w->ComposeTexts();
+    EXPECT_NE(std::strstr(w->goalText->text(), "von A.C.M.E.Inc. Sie beginnen"), nullptr)
+        << w->goalText->text();
+    std::memcpy(slot.companyName, kept, sizeof kept);
+    w->ComposeTexts();
+  }
   {
     // The text's first line keeps clear of the title bar's bottom line, with
     // room above its capitals for an umlaut's dots.

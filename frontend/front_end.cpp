@@ -16,7 +16,7 @@
 #include "join/join_window.h"
 #include "lobby/lobby_client.h"
 #include "lobby/lobby_screens.h"
-#include "messages/core_messages.h"
+#include "messages/core_msg_ids.h"
 #include "net/msg_buffers.h"
 #include "options/options_window.h"
 #include "palette/palette.h"

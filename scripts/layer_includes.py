@@ -7,9 +7,10 @@ sprite and colour names) and no part of the map's drawing above it. Its
 tests are left out (they may drive the engine's widgets); its fuzz targets
 and test helpers are held to the rule as its sources are.
 
-The client's screens (every source but the frame's, client/frame_sources.txt,
-and every header but those of the frame's sources) include only the Core's
-shared headers (core/shared_headers.txt), by whatever path: the build stops
+The client's and the front end's screens (every source but the frame's,
+<library>/frame_sources.txt, and every header but those of the frame's
+sources) include only the Core's shared headers (core/shared_headers.txt),
+by whatever path: the build stops
 the plain form, this the forms it cannot (a path through the project root or
 a relative one). A few of the host's globals are still declared in shared
 headers beside the types the screens need (HOST_NAMES); a screen naming one
@@ -56,8 +57,12 @@ def listed(path):
 
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# Where a quoted include of the client is looked up, after the file's own folder.
-CLIENT_ROOTS = ["", "client", "core", "engine", "mapview", "cards"]
+# The libraries whose screens are held to the shared headers, and where a
+# quoted include of each is looked up, after the file's own folder.
+SCREEN_ROOTS = {
+    "client": ["", "client", "core", "engine", "mapview", "cards"],
+    "frontend": ["", "frontend", "client", "core", "engine", "mapview", "cards"],
+}
 
 
 # The host's state declared in shared headers: the calendar's clock and
@@ -73,12 +78,12 @@ NAME = re.compile(r"(?<![\w.])(?<!->)(?<!\w::)([A-Z]\w*)\b")
 COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
 
 
-def screen_files():
-    client = os.path.join(ROOT, "client")
-    frame = listed("client/frame_sources.txt")
+def screen_files(lib):
+    base = os.path.join(ROOT, lib)
+    frame = listed(f"{lib}/frame_sources.txt")
     frame_headers = {f[:-len(".cpp")] + ".h" for f in frame}
-    for folder, dirs, files in os.walk(client):
-        rel = os.path.relpath(folder, client).replace(os.sep, "/")
+    for folder, dirs, files in os.walk(base):
+        rel = os.path.relpath(folder, base).replace(os.sep, "/")
         if rel.split("/")[0] in {"tests", "fuzz", "tools"}:
             dirs[:] = []
             continue
@@ -94,7 +99,14 @@ def screen_problems():
     shared = listed("core/shared_headers.txt")
     core = os.path.join(ROOT, "core")
     found = []
-    for path in screen_files():
+    for lib, roots in SCREEN_ROOTS.items():
+        found += screen_problems_of(lib, roots, shared, core)
+    return found
+
+
+def screen_problems_of(lib, roots, shared, core):
+    found = []
+    for path in screen_files(lib):
         with open(path, encoding="utf-8") as src:
             text = src.read()
         code = COMMENT_OR_TEXT.sub(lambda m: "".join(c for c in m.group(0) if c == "\n"), text)
@@ -103,7 +115,7 @@ def screen_problems():
                 found.append(f"{os.path.relpath(path, ROOT)}:{number}: names {name}, the host's "
                              f"state, which a screen may not use")
         for include in QUOTED.findall(text):
-            bases = [os.path.dirname(path)] + [os.path.join(ROOT, r) for r in CLIENT_ROOTS]
+            bases = [os.path.dirname(path)] + [os.path.join(ROOT, r) for r in roots]
             for base in bases:
                 target = os.path.realpath(os.path.join(base, include))
                 if os.path.isfile(target):
@@ -125,7 +137,8 @@ def main():
         print(line, file=sys.stderr)
     if found:
         print("Move the code that needs these headers above the library, or a screen's "
-              "question of its own Core to the frame (client/frame/local_core.h); "
+              "question of its own Core to the frame (client/frame/local_core.h, "
+              "frontend/frame/local_host.h); "
               "see DEVELOPERS.md, Layout.", file=sys.stderr)
         return 1
     return 0

@@ -13,14 +13,14 @@
 #include "frame/client_state.h"
 #include "frame/client_windows.h"
 #include "frame/game_link.h"
+#include "frame/local_core.h"
+#include "frame/local_host.h"
 #include "image/bitmap.h"
 #include "lobby/lobby_client.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
 #include "net/net_link.h"
 #include "pick/prefs.h"
 #include "seams/front_end.h"
-#include "server/server.h"
 #include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
@@ -128,7 +128,7 @@ void ShowIf(MWin* w, bool shown) {
 // While this process runs a Core, leaving, joining or creating first asks
 // whether to end that game.
 bool WarnWhileHosting(LobbyWarningDialog* warning) {
-  if (!ServerActive) return false;
+  if (!LocalCoreRuns()) return false;
   if (warning) OpenModalWindow(warning);
   return true;
 }
@@ -509,10 +509,7 @@ u32 LobbyWarningDialog::OnMessage(void* window, u32 message, WinParam p1, WinPar
   const u16 type = MessageType(message);
   const u16 id = MessageId(message);
   if (type == MWM_BUTTON_CLICKED && id == LobbyWarningId::kEndGame) {
-    CoreUserMessage("The server has stopped the game (Game is over)", 0xFF, 40, 0, 0, 0);
-    SendServerQuit();
-    ShutdownServer();
-    UninitializeCore();
+    EndHostedGame();
     CloseModalWindow(w);
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "controls/button.h"
 #include "controls/list_box.h"
@@ -13,22 +14,19 @@
 #include "frame/format_number.h"
 #include "frame/game_init.h"
 #include "frame/game_link.h"
+#include "frame/local_host.h"
 #include "frame/screen_seams.h"
 #include "frame/screen_switch.h"
 #include "image/bitmap.h"
 #include "lobby/lobby_client.h"
 #include "memory/debug_log.h"
-#include "messages/core_messages.h"
 #include "pick/prefs.h"
 #include "player/player.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
-#include "server/server.h"
-#include "setup/setup.h"
 #include "shared/front_end_moves.h"
 #include "shared/front_windows.h"
 #include "shell/shell.h"
-#include "sim/calendar.h"
 #include "sound/zivozuv.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
@@ -136,9 +134,9 @@ bool FallbackName(const PlayerSlot& slot, u32 row) {
   return std::strncmp(slot.companyName, fallback, kNameSize) == 0;
 }
 
-template <std::size_t Field, std::size_t Size>
-void CopyEntry(char (&to)[Size], const char (&from)[Field]) {
-  CopyName(to, Size, std::string(from, strnlen(from, Field)).c_str());
+template <std::size_t Field>
+std::string_view Entry(const char (&from)[Field]) {
+  return {from, strnlen(from, Field)};
 }
 
 }  // namespace
@@ -249,7 +247,7 @@ void SetupWindow::FillWorldAndMarketLists() {
     (void)markets->SetItemColors(e + 1, palette::kValueText, palette::kMidGrey);
   }
   markets->SelectItem(1, 0);
-  CopyEntry(ChosenMarketName, MarketFileNames[0]);
+  PresetHostChoice(SetupList::kMarkets, Entry(MarketFileNames[0]));
   worlds->Clear();
   for (u32 e = 0; e < kFileNames; ++e) {
     if (!MapFileNames[e][0]) continue;
@@ -259,7 +257,7 @@ void SetupWindow::FillWorldAndMarketLists() {
     (void)worlds->SetItemColors(e + 1, palette::kValueText, palette::kMidGrey);
   }
   worlds->SelectItem(1, 0);
-  CopyEntry(ChosenWorldName, MapFileNames[0]);
+  PresetHostChoice(SetupList::kWorlds, Entry(MapFileNames[0]));
 }
 
 namespace {
@@ -340,10 +338,10 @@ void SetupWindow::Open() {
   UnlockMouseFocus();
   if (ModalWindow && ModalWindow != this) ModalWindow->Hide(1);
   SilenceMusic();
-  RefreshSetupLists();
+  RefreshHostSetupLists();
   worlds->SelectFirst();
   markets->SelectFirst();
-  for (u16 i = 0; i < 5; ++i) difficulties[i]->SetDown(i == Difficulty ? 1 : 0);
+  for (u16 i = 0; i < 5; ++i) difficulties[i]->SetDown(i == SetupDifficulty() ? 1 : 0);
   // In the screens' number format; the separators are skipped when read.
   char text[kFormatNumberSize];
   FormatNumber(static_cast<i32>(ClientStartCash > 0x7FFFFFFFu ? 0x7FFFFFFFu : ClientStartCash),
@@ -372,8 +370,9 @@ void SetupWindow::Refresh() {
                digits, 0);
   std::snprintf(text, sizeof text, "Funding: $%s", digits);
   fundingLabel->SetText(text);
+  const u16 difficulty = SetupDifficulty();
   std::snprintf(text, sizeof text, "Difficulty: %s",
-                DifficultyNames[Difficulty > 4 ? 4 : Difficulty]);
+                DifficultyNames[difficulty > 4 ? 4 : difficulty]);
   difficultyLabel->SetText(text);
   std::snprintf(text, sizeof text, "World: %.11s", WorldName);
   worldLabel->SetText(text);
@@ -413,7 +412,7 @@ void SetupWindow::Refresh() {
     const bool human = active && !(f & (PlayerSlotFlag::kClosed | PlayerSlotFlag::kComputer));
     // A connection still joining is no player yet: the host may close it.
     if (GameMode == GameModeKind::kHost && slotButtons[row])
-      ShowIf(slotButtons[row], !human || SlotJoining(row));
+      ShowIf(slotButtons[row], !human || HostSlotJoining(row));
     if (human && slot.colour < kCompanySlots) {
       names[row]->SetForegroundColor(CompanyColourTable[slot.colour]);
       controllers[row]->SetForegroundColor(CompanyColourTable[slot.colour]);
@@ -480,7 +479,7 @@ void SetupWindow::TellWhomTheStartWaitsFor() {
   // Only the host knows how long a silent joiner may keep its slot.
   u32 seconds[8] = {};
   if (GameMode == GameModeKind::kHost)
-    for (u32 row = 0; row < 8; ++row) seconds[row] = JoiningSecondsLeft(row);
+    for (u32 row = 0; row < 8; ++row) seconds[row] = HostJoiningSecondsLeft(row);
   const u32 none[8] = {};
   toldWait_ = StartWaitsFor(OwnRow(), none);
   const std::string line = StartWaitsFor(OwnRow(), seconds);
@@ -582,10 +581,10 @@ void SetupWindow::Paint(MWin* window) {
 
 void SetupWindow::ChooseWorld() {
   const ListItem* item = worlds->GetSelectedItem();
-  if (!item || item->data == 0 || item->data > kFileListEntries) return;
+  if (!item || item->data == 0 || item->data > kHostListEntries) return;
   u32 chosen = item->data;
-  if (!CommonWorld[chosen - 1]) {
-    if (const u32 first = FirstCommonWorld()) {
+  if (!HostEntryCommon(SetupList::kWorlds, chosen)) {
+    if (const u32 first = HostFirstCommonEntry(SetupList::kWorlds)) {
       // The selection moves to a world everybody has; its notice chooses it.
       if (first != chosen && worlds->SelectItem(first, 1)) return;
       chosen = first;
@@ -593,24 +592,22 @@ void SetupWindow::ChooseWorld() {
       worlds->SelectItem(0, 0);
     }
   }
-  CopyEntry(ChosenWorldName, HostWorldNames[chosen - 1]);
-  SendWorldName();
+  ChooseHostEntry(SetupList::kWorlds, chosen);
 }
 
 void SetupWindow::ChooseMarket() {
   const ListItem* item = markets->GetSelectedItem();
-  if (!item || item->data == 0 || item->data > kFileListEntries) return;
+  if (!item || item->data == 0 || item->data > kHostListEntries) return;
   u32 chosen = item->data;
-  if (!CommonMarket[chosen - 1]) {
-    if (const u32 first = FirstCommonMarket()) {
+  if (!HostEntryCommon(SetupList::kMarkets, chosen)) {
+    if (const u32 first = HostFirstCommonEntry(SetupList::kMarkets)) {
       if (first != chosen && markets->SelectItem(first, 1)) return;
       chosen = first;
     } else {
       markets->SelectItem(0, 0);
     }
   }
-  CopyEntry(ChosenMarketName, HostMarketNames[chosen - 1]);
-  SendMarketName();
+  ChooseHostEntry(SetupList::kMarkets, chosen);
 }
 
 u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
@@ -629,7 +626,7 @@ u32 SetupWindow::OnMessage(void* window, u32 message, WinParam p1, WinParam) {
       // A host that waits may still close a slot whose connection is joining.
       if (SetupChangesAllowed != 1 &&
           !(GameMode == GameModeKind::kHost && id > SetupId::kFirstSlotButton &&
-            id < SetupId::kFirstSlotButton + 8 && SlotJoining(id - SetupId::kFirstSlotButton)))
+            id < SetupId::kFirstSlotButton + 8 && HostSlotJoining(id - SetupId::kFirstSlotButton)))
         return 1;
       if (id == SetupId::kReady) {
         SilenceMusic();

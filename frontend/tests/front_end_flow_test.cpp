@@ -317,6 +317,36 @@ TEST_F(FrontEndTest, CancelInTheSetupWindowReturnsToTheMainMenu) {
   EXPECT_EQ(SetupChangesAllowed, 1u);
 }
 
+// A market some player lacks is listed last, in grey, and a click on it
+// chooses the first market every player has; a click on that one keeps it.
+TEST_F(FrontEndTest, AClickOnAMarketAPlayerLacksChoosesOneEveryPlayerHas) {
+  const FrontEndWindowSet& w = TestFrontEndWindows();
+  ClickButton(w.mainMenu, MainMenuId::kNewGame);
+  ClickButton(w.pick, PickId::kAccept);
+  ASSERT_EQ(ModalWindow, w.setup);
+  ListBox* markets = w.setup->markets;
+  ASSERT_EQ(markets->itemCount(), 2);
+  const u32 lacking = markets->firstItem()->data;
+  MarketAvailability[lacking - 1] = 0;  // the host's own files lack it
+  RefreshSetupLists();
+  const ListItem* common = markets->firstItem();
+  ASSERT_NE(common->next, nullptr);
+  ASSERT_EQ(common->next->data, lacking);
+  EXPECT_EQ(common->next->textColor, palette::kGreyRamp + 11);
+  const u32 commonPosition = common->data;
+  const std::string commonName = HostMarketNames[commonPosition - 1];
+  ASSERT_NE(commonName, HostMarketNames[lacking - 1]);
+
+  for (const int line : {1, 0}) {
+    ClickAt(markets, markets->width / 2 - 10,
+            markets->lineHeight() * line + markets->lineHeight() / 2);
+    ASSERT_NE(markets->GetSelectedItem(), nullptr);
+    EXPECT_EQ(markets->GetSelectedItem()->data, commonPosition) << "line " << line;
+    EXPECT_EQ(ChosenMarketName, commonName) << "line " << line;
+  }
+  Save("frontend_setup_market_lacking");
+}
+
 // A game left through the game menu's "Hauptmenü": the player is back on the
 // menus and the next game starts from a fresh setup, this time without the
 // welcome window.

@@ -87,7 +87,9 @@ template <bool kClip, int kWidth>
 // all rows of the block at once in vector arithmetic; then the copies, which
 // a row loop of a few instructions does (the loop's own instructions, not
 // the bytes, are what a row of a small sprite costs). A row of another
-// shape is marked (length -1) and drawn by its pairs.
+// shape is marked (length -1) and drawn by its pairs. An unclipped draw of a
+// record with its copies (PairCopy) needs none of this: the copies were
+// found when the record was made.
 constexpr int kBlock = 64;
 struct RowCopies {
   i32 dst[kBlock];  // from the canvas row's start, in bytes
@@ -206,6 +208,22 @@ template <bool kClip, int kWidth>
       d += bytes;
     }
   };
+  if constexpr (!kClip) {
+    // Unclipped, the rows that draw are one list: a loop of copies, with no
+    // row of it to find or cut.
+    if (const PairCopy* c = s.pairCopies) {
+      u8* const origin = row + 2 * static_cast<std::ptrdiff_t>(x);
+      for (const PairCopy* const last = c + s.pairCopyCount; c < last; ++c) {
+        u8* const d = origin + c->row * pitch;
+        if (c->pixels != kPairCopyPairs)
+          CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(c->skip), rows + c->src,
+                          2 * static_cast<std::size_t>(c->pixels));
+        else
+          pairs(rows + c->src, d);
+      }
+      return;
+    }
+  }
   if (const u16* const spans = s.rowSpans) {
     // Unclipped, a cut that cuts nothing: a row's skip and copy reach at
     // most 255 + 63 pixels from x.

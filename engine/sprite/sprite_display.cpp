@@ -96,6 +96,24 @@ void FindPairSpans(const SpriteView& s, u16* spans) {
   for (int r = 0; r < s.height; ++r) spans[r] = PairRowSpan(s.rows + s.rowStarts[r]);
 }
 
+u32 FindPairCopies(const SpriteView& s, PairCopy* copies) {
+  u32 n = 0;
+  for (int r = 0; r < s.height; ++r) {
+    const u8* row = s.rows + s.rowStarts[r];
+    const u16 span = PairRowSpan(row);
+    PairCopy c;
+    c.row = static_cast<u16>(r);
+    if (span == 0) {
+      c.src = s.rowStarts[r], c.pixels = kPairCopyPairs;
+    } else {
+      c.src = s.rowStarts[r] + 3, c.skip = static_cast<u8>(span), c.pixels = (span >> 8) & 0x3F;
+      if (c.pixels == 0) continue;
+    }
+    copies[n++] = c;
+  }
+  return n;
+}
+
 std::size_t PairRecordBytes(const SpriteView& s) {
   return WritePairRecord(s, nullptr, nullptr);
 }

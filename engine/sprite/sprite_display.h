@@ -70,6 +70,11 @@ inline u16 PairRowSpan(const u8* row) {
 // spans (s.height values).
 void FindPairSpans(const SpriteView& s, u16* spans);
 
+// Writes the copies (PairCopy) of the rows of the pair record s (with its
+// row starts) that draw anything to copies (s.height at most); returns how
+// many.
+u32 FindPairCopies(const SpriteView& s, PairCopy* copies);
+
 // The bytes of a record being written to out, or only counted with out null.
 struct RecordWriter {
   u8* out = nullptr;

@@ -303,7 +303,8 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   std::size_t bytes = 0, rows = 0;
   if (!book.displayAt.Assign(nullptr, count) || !book.displayRowStartsAt.Assign(nullptr, count) ||
       !book.displayMadeWith.Assign(nullptr, count) ||
-      !book.displayLastDrawn.Assign(nullptr, count)) {
+      !book.displayLastDrawn.Assign(nullptr, count) ||
+      !book.displayCopyCount.Assign(nullptr, count)) {
     book.displayNoMemory = true;
     return false;
   }
@@ -313,6 +314,7 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   for (std::size_t i = 0; i < count; ++i) {
     const u32 off = book.offsets[i];
     book.displayAt[i] = kSpriteEmpty;
+    book.displayCopyCount[i] = 0;
     if (off == kSpriteEmpty) continue;
     const SpriteView s = ReadSpriteHeader(book.data.data() + off);
     std::size_t size = 0;
@@ -331,6 +333,7 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   // Only indexed sprites keep palette versions.
   if (bytes > 0xFFFFFFF0u || !book.display.Assign(nullptr, bytes) ||
       !book.displayRowStarts.Assign(nullptr, rows) || !book.displayRowSpans.Assign(nullptr, rows) ||
+      !book.displayCopies.Assign(nullptr, rows) ||
       !book.versions.Assign(nullptr, indexed ? kPaletteVersions : 0)) {
     book.displayNoMemory = true;
     return false;
@@ -346,6 +349,8 @@ bool SpriteManager::PrepareDisplay(Book& book) {
       SpriteView made = ReadSpriteHeader(record);
       made.rowStarts = starts;
       FindPairSpans(made, book.displayRowSpans.data() + book.displayRowStartsAt[i]);
+      book.displayCopyCount[i] =
+          FindPairCopies(made, book.displayCopies.data() + book.displayRowStartsAt[i]);
     }
   }
   book.currentVersion = book.versionSerial = book.nextEvicted = 0;
@@ -358,7 +363,8 @@ namespace {
 // The view of a made record, written where it is kept: one built aside and
 // copied whole would read back in wide loads what was just stored in
 // pieces, which stalls every draw.
-void ViewMadeRecord(const u8* record, const u32* rowStarts, const u16* rowSpans, SpriteView* view) {
+void ViewMadeRecord(const u8* record, const u32* rowStarts, const u16* rowSpans,
+                    const PairCopy* copies, u32 copyCount, SpriteView* view) {
   view->kind = LoadU16(record);
   view->width = LoadU16(record + 2);
   view->height = LoadU16(record + 4);
@@ -367,6 +373,8 @@ void ViewMadeRecord(const u8* record, const u32* rowStarts, const u16* rowSpans,
   view->rows = record + kSpriteHeaderBytes;  // made records have the short header
   view->rowStarts = rowStarts;
   view->rowSpans = rowSpans;
+  view->pairCopies = copies;
+  view->pairCopyCount = copyCount;
 }
 }  // namespace
 
@@ -376,7 +384,9 @@ bool SpriteManager::PairView(u16 book, u16 sprite, SpriteView* view) {
   if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
   ViewMadeRecord(b.display.data() + b.displayAt[sprite],
                  b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite], view);
+                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite],
+                 b.displayCopies.data() + b.displayRowStartsAt[sprite], b.displayCopyCount[sprite],
+                 view);
   return true;
 }
 
@@ -432,6 +442,7 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 change
       return false;
     const SpriteView s = ReadSpriteHeader(b.data.data() + b.offsets[sprite]);
     u32* starts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
+    b.displayCopyCount[sprite] = 0;
     if (s.kind == kSpriteRows) {
       if (!WriteBlendRecord(s, b.flags, pal, record, starts)) {
         b.displayAt[sprite] = kSpriteEmpty;
@@ -445,12 +456,16 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 change
       SpriteView made = ReadSpriteHeader(record);
       made.rowStarts = starts;
       FindPairSpans(made, b.displayRowSpans.data() + b.displayRowStartsAt[sprite]);
+      b.displayCopyCount[sprite] =
+          FindPairCopies(made, b.displayCopies.data() + b.displayRowStartsAt[sprite]);
     }
     b.displayMadeWith[sprite] = version.serial;
   }
-  // Blend records leave their spans 0: they never read them.
+  // Blend records leave their spans 0 and have no copies: they never read them.
   ViewMadeRecord(record, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite], view);
+                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite],
+                 b.displayCopies.data() + b.displayRowStartsAt[sprite], b.displayCopyCount[sprite],
+                 view);
   return true;
 }
 
@@ -465,7 +480,9 @@ inline bool SpriteManager::MadeDisplayView(Book& b, u16 sprite, u64 changes, Spr
     return false;
   b.displayLastDrawn[sprite] = version.serial;
   ViewMadeRecord(b.display.data() + at, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite], view);
+                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite],
+                 b.displayCopies.data() + b.displayRowStartsAt[sprite], b.displayCopyCount[sprite],
+                 view);
   return true;
 }
 

@@ -120,6 +120,10 @@ class SpriteManager : public DataMan {
     MemTable<u32> displayRowStarts{&DataManMemory()};
     // The spans of the pair records' rows (PairRowSpan), beside their starts.
     MemTable<u16> displayRowSpans{&DataManMemory()};
+    // The pair records' copies (FindPairCopies), as many places as rows
+    // beside their starts, and how many each sprite has.
+    MemTable<PairCopy> displayCopies{&DataManMemory()};
+    MemTable<u32> displayCopyCount{&DataManMemory()};
     MemTable<u32> displayAt{&DataManMemory()};
     MemTable<u32> displayRowStartsAt{&DataManMemory()};
     MemTable<u32> displayMadeWith{&DataManMemory()};

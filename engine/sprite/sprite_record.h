@@ -50,6 +50,17 @@ constexpr std::size_t kSpriteHeaderBytes = 10;
 constexpr std::size_t kSpriteLongHeaderBytes = 22;
 constexpr u16 kSpriteLongHeader = 0x1000;
 
+// One copy of a pair record's unclipped draw (sprite_display.h): a row of
+// one copy is its colours (from the rows), its row, skip and pixels; a row
+// of other pairs has pixels kPairCopyPairs and src at the row's start.
+struct PairCopy {
+  u32 src = 0;
+  u16 row = 0;
+  u8 skip = 0;
+  u8 pixels = 0;
+};
+constexpr u8 kPairCopyPairs = 0xFF;
+
 // The header of a sprite record and where its rows start.
 struct SpriteView {
   u16 kind = 0;
@@ -66,6 +77,10 @@ struct SpriteView {
   // (PairRowSpan): a row of one copy is cut at the clip without reading its
   // pairs.
   const u16* rowSpans = nullptr;
+  // For pair rows, optionally the rows that draw anything as one list of
+  // copies in row order: an unclipped draw is then one loop over it.
+  const PairCopy* pairCopies = nullptr;
+  u32 pairCopyCount = 0;
 };
 
 inline u16 LoadU16(const u8* p) {

@@ -665,27 +665,43 @@ TEST_F(SpriteBlitTest, ClippedPairRowsBySpansMatchThePlainDrawer) {
     EXPECT_EQ(spans[2], kSpanOneCopy | 20 << 8 | 5) << sp.kind;
     EXPECT_EQ(spans[direct ? 4 : 3], 0) << sp.kind;
     v.rowSpans = spans.data();
-    for (const int width : {16, 32, 64}) {
-      SetSpriteCopyWidth(width);
-      for (const Case& c : cases)
-        for (const u32 flags : {0u, kSpriteShadows}) {
-          Canvas fast(100, kH, 1, kCanvasMemory | kCanvasDepth16),
-              plain(100, kH, 1, kCanvasMemory | kCanvasDepth16);
-          Background(fast, 0, 0);
-          Background(plain, 0, 0);
-          SpriteTarget t = Target(&fast, direct ? 8 : 6, bookFlags);
-          t.shadowColour = 0x1234;
-          t.display = &v;
-          const i32 clip[4] = {c.box.left, c.box.top, c.box.right, c.box.bottom};
-          DrawSprite(t, s, 10, 2, flags, c.clipped, c.clipped ? clip : nullptr);
-          ReferenceDraw(plain, sp.record, bookFlags, pal, 10, 2, flags, c.box, 0x1234, 0);
-          for (int py = 0; py < kH; ++py)
-            for (int px = 0; px < 100; ++px)
-              ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
-                  << sp.kind << ", " << c.what << ", copies " << SpriteCopyWidth() << ", flags "
-                  << flags << " at " << px << "," << py;
-        }
-    }
+    // The rows that draw, as copies: the empty ones are left out, rows of
+    // other pairs are marked to draw by their pairs.
+    std::vector<PairCopy> copies(s.height);
+    const u32 copyCount = FindPairCopies(v, copies.data());
+    EXPECT_EQ(copyCount, (direct ? 6u : 3u) * kRepeats) << sp.kind;
+    EXPECT_EQ(copies[0].row, 2) << sp.kind;
+    EXPECT_EQ(copies[0].skip, 5) << sp.kind;
+    EXPECT_EQ(copies[0].pixels, 20) << sp.kind;
+    EXPECT_EQ(copies[0].src, starts[2] + 3) << sp.kind;
+    EXPECT_EQ(copies[direct ? 2 : 1].row, direct ? 4 : 3) << sp.kind;
+    EXPECT_EQ(copies[direct ? 2 : 1].pixels, kPairCopyPairs) << sp.kind;
+    EXPECT_EQ(copies[direct ? 2 : 1].src, starts[direct ? 4 : 3]) << sp.kind;
+    for (const bool withCopies : {false, true})
+      for (const int width : {16, 32, 64}) {
+        SetSpriteCopyWidth(width);
+        v.pairCopies = withCopies ? copies.data() : nullptr;
+        v.pairCopyCount = withCopies ? copyCount : 0;
+        for (const Case& c : cases)
+          for (const u32 flags : {0u, kSpriteShadows}) {
+            Canvas fast(100, kH, 1, kCanvasMemory | kCanvasDepth16),
+                plain(100, kH, 1, kCanvasMemory | kCanvasDepth16);
+            Background(fast, 0, 0);
+            Background(plain, 0, 0);
+            SpriteTarget t = Target(&fast, direct ? 8 : 6, bookFlags);
+            t.shadowColour = 0x1234;
+            t.display = &v;
+            const i32 clip[4] = {c.box.left, c.box.top, c.box.right, c.box.bottom};
+            DrawSprite(t, s, 10, 2, flags, c.clipped, c.clipped ? clip : nullptr);
+            ReferenceDraw(plain, sp.record, bookFlags, pal, 10, 2, flags, c.box, 0x1234, 0);
+            for (int py = 0; py < kH; ++py)
+              for (int px = 0; px < 100; ++px)
+                ASSERT_EQ(PixelAt(fast, px, py), PixelAt(plain, px, py))
+                    << sp.kind << ", " << c.what << (withCopies ? ", by copies" : ", by spans")
+                    << ", copies " << SpriteCopyWidth() << ", flags " << flags << " at " << px
+                    << "," << py;
+          }
+      }
   }
 }
 

@@ -38,7 +38,6 @@ TechRecord (&TechnologyTable)[kTechRecords] = CoreMarket.TechnologyTable;
 u8 (&TechLevelIds)[kTechLevelIdCount] = CoreMarket.TechLevelIds;
 u8& TechBookIndex = CoreMarket.TechBookIndex;
 char (&MarketIntroText)[kMarketIntroSize] = CoreMarket.MarketIntroText;
-u32& ResearchIdCounter = CoreMarket.ResearchIdCounter;
 
 void ResetCoreMarket() {
   CoreMarket = CoreMarketState{};
@@ -124,10 +123,6 @@ bool LoadWholeFile(const char* path, std::vector<u8>* out) {
 }
 
 }  // namespace
-
-u32 NextResearchId() {
-  return 0x80000000u + ResearchIdCounter++;
-}
 
 void SetMarketFileAccess(DiskData* disk) {
   fileAccess = disk;
@@ -338,7 +333,9 @@ void MarketDescription::InstallDesignTechnologies(u8 types) {
   design.flags = kDesignCompanyFlags;
   RecomputeTotals(design);
   design.price = SaturatingCast<u32>(static_cast<double>(design.attribute[2]) * 1.6);
-  design.designId = NextResearchId();
+  // The Core gives each company's copy a design id of its own
+  // (InitializeCore); a read, a joiner's too, takes none of the Core's ids.
+  design.designId = 0;
 }
 
 void MarketDescription::ComputeMaxQuality() {

@@ -58,7 +58,7 @@ struct MarketDescription {
   [[nodiscard]] u32 ReadTechnologyText(std::span<const u8> text);
 
   // Installs the listed ids' templates in initial design 0 and sets its
-  // price (attribute 2 x 1.6) and a new design id.
+  // price (attribute 2 x 1.6); its design id is 0.
   void InstallDesignTechnologies(u8 types);
   void ComputeMaxQuality();
   void ComputeBaseSum();
@@ -106,11 +106,11 @@ static_assert(kTechRecordSize == 592);
 constexpr u32 kTechLevelIdCount = 14;
 constexpr u32 kMarketIntroSize = 1024;
 
-// What the market's files put in the Core, as a fresh process has it: no
-// description, empty technologies and the research ids from 1. The files
-// fill it before a game (InitializeCore puts back only the counter); the
-// tests start from ResetCoreMarket. The description is the reader's, not
-// deleted here.
+// What the market's files put in the process, as a fresh one has it: no
+// description, empty technologies and the Core's research ids from 1
+// (market/research_ids.h). The files fill it before a game (InitializeCore
+// puts back only the counter); the tests start from ResetCoreMarket. The
+// description is the reader's, not deleted here.
 struct CoreMarketState {
   MarketDescription* Market = nullptr;
   TechRecord TechnologyTable[kTechRecords] = {};
@@ -144,8 +144,3 @@ void SetMarketFileAccess(DiskData* disk);
 // default (none installed) leaves TechBookIndex as it is.
 using TechBookLoader = u8 (*)(const char* marketName);
 void SetTechBookLoader(TechBookLoader loader);
-
-// The research id counter: NextResearchId returns 0x80000000 + the counter
-// and then increments it. InitializeCore sets the counter to 1.
-extern u32& ResearchIdCounter;
-u32 NextResearchId();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "market/market.h"
+#include "market/research_ids.h"
 #include "memory/debug_log.h"
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
@@ -16,8 +17,9 @@
 #include "seams/client.h"
 #include "seams/computer_players.h"
 #include "seams/front_end.h"
+#include "server/core_links.h"
 #include "setup/setup.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_random.h"
 #include "sim/mirrors.h"

@@ -2,6 +2,7 @@
 
 #include "base/numeric.h"
 #include "messages/core_messages.h"
+#include "server/core_links.h"
 #include "sim/buildings.h"
 #include "sim/cash.h"
 #include "sim/presence.h"

@@ -8,6 +8,7 @@
 #include "sim/buildings.h"
 #include "testing/core_reset.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 

@@ -24,6 +24,7 @@
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sim/cash.h"
+#include "world/core_units.h"
 #include "world/region.h"
 
 namespace {

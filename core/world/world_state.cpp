@@ -2,6 +2,7 @@
 
 #include "sim/units.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/unit.h"
 
 CoreWorldState CoreWorld;

@@ -23,6 +23,7 @@
 #include "player/player.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
+#include "server/core_links.h"
 #include "server/server.h"
 #include "setup/setup.h"
 #include "shared/front_end_moves.h"

@@ -29,7 +29,6 @@
 #include "memory/mem_manager.h"
 #include "platform/file.h"
 #include "product/product_type.h"
-#include "product/quality.h"
 #include "seams/cards.h"
 
 CoreMarketState CoreMarket;
@@ -39,8 +38,16 @@ u8 (&TechLevelIds)[kTechLevelIdCount] = CoreMarket.TechLevelIds;
 u8& TechBookIndex = CoreMarket.TechBookIndex;
 char (&MarketIntroText)[kMarketIntroSize] = CoreMarket.MarketIntroText;
 
+namespace {
+BestTechScoreFollower bestScoreFollower = nullptr;
+}  // namespace
+
 void ResetCoreMarket() {
   CoreMarket = CoreMarketState{};
+}
+
+void SetBestTechScoreFollower(BestTechScoreFollower follower) {
+  bestScoreFollower = follower;
 }
 
 void RecomputeTotals(ProductDesign& design) {
@@ -49,17 +56,13 @@ void RecomputeTotals(ProductDesign& design) {
   design.SumTotals(Market ? Market->attributeCount : 0, type);
   if (Market && design.techScore >= Market->bestTechScore) {
     Market->bestTechScore = design.techScore;
-    ComputeMarketQualityTargets();
+    if (bestScoreFollower) bestScoreFollower();
   }
 }
 
 void InstallInDesign(ProductDesign& design, ResearchProject* project) {
   design.Install(project);
   RecomputeTotals(design);
-}
-
-void ComputeMarketQualityTargets() {
-  if (Market) ComputeQualityTargets(Market->maximumQuality, Market->bestTechScore);
 }
 
 namespace {

@@ -73,13 +73,16 @@ extern MarketDescription*& Market;
 
 // A design's totals over the market's attributes (none without a market),
 // and the market's best tech score: a design that reaches it raises it and
-// recomputes every company's quality target.
+// calls the best score's follower.
 void RecomputeTotals(ProductDesign& design);
 // Installs a done project in the design (pointer and id); the totals follow
 // in any case.
 void InstallInDesign(ProductDesign& design, ResearchProject* project);
-// Every company's quality target against the market's (none without one).
-void ComputeMarketQualityTargets();
+// What follows the market's best tech score: the Core's companies' quality
+// targets (product/quality.h), set by world/world_state.cpp in every program
+// that holds the Core's companies; none in one without them.
+using BestTechScoreFollower = void (*)();
+void SetBestTechScoreFollower(BestTechScoreFollower follower);
 
 // One technology description, indexed by technology id.
 struct TechRecord {

@@ -11,6 +11,7 @@
 #include "messages/core_messages.h"
 #include "messages/core_records.h"
 #include "newworld/new_world.h"
+#include "product/quality.h"
 #include "requests/requests.h"
 #include "save/saved_scratch.h"
 #include "seams/cards.h"

@@ -178,7 +178,7 @@ void UpdateOfficeMorale() {
     Company* c = Companies[p];
     if (!c) continue;
     for (Office* o = c->offices; o; o = o->nextInCompany)
-      if (o->UpdateMorale()) SendOffice(p, o);
+      if (o->UpdateMorale(RegionAt(o->region))) SendOffice(p, o);
   }
 }
 

@@ -6,7 +6,7 @@
 #include "queries.h"
 #include "random/random.h"
 #include "requests/client_msg_ids.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "world/company.h"
 #include "world/region.h"
 

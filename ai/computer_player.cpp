@@ -4,8 +4,8 @@
 #include "memory/debug_log.h"
 #include "player/player.h"
 #include "queries.h"
-#include "sim/calendar.h"
 #include "sim/cash.h"
+#include "sim/core_calendar.h"
 #include "world/company.h"
 
 ComputerPlayer::ComputerPlayer(const AIConfig& config, AISlotState& state, AIShared& shared,

@@ -4,7 +4,7 @@
 #include "player/player.h"
 #include "queries.h"
 #include "server/core_links.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_map.h"
 #include "world/company.h"
 

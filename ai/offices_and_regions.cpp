@@ -5,8 +5,9 @@
 #include "player/player.h"
 #include "queries.h"
 #include "random/random.h"
+#include "server/core_links.h"
 #include "sim/buildings.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "world/office.h"
 #include "world/region.h"
 

@@ -6,7 +6,7 @@
 #include "player/player.h"
 #include "random/random.h"
 #include "sim/buildings.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_map.h"
 #include "world/company.h"
 #include "world/office.h"

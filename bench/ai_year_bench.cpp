@@ -8,6 +8,7 @@
 #include "../core/tests/game_fixture.h"
 #include "driver.h"
 #include "player/player.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
 
 // The Core runs here without a client: its seams hold the stand-ins.

@@ -12,10 +12,12 @@
 #include "../core/tests/sim_world.h"
 #include "platform/time.h"
 #include "random/random.h"
+#include "sim/core_calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim/presence.h"
 #include "testing/seam_stand_ins.h"
+#include "world/core_units.h"
 
 // The Core runs here without a client: its seams hold the stand-ins.
 const bool kStandIns = (InstallCoreStandIns(), true);

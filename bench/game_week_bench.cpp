@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../ai/tests/game/headless_game.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
 
 // The Core runs here without a client: its seams hold the stand-ins.

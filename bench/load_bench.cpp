@@ -18,6 +18,7 @@
 #include "server/core_links.h"
 #include "shell/shell.h"
 #include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
 #include "world/company.h"
 

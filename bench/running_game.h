@@ -19,7 +19,7 @@
 #include "screens/map_view.h"
 #include "seams/front_end.h"
 #include "shell/shell.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "single_player_start.h"
 #include "testing/screen_access.h"
 #include "testing/screen_stand_ins.h"

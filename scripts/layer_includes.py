@@ -12,9 +12,8 @@ The client's and the front end's screens (every source but the frame's,
 sources) include only the Core's shared headers (core/shared_headers.txt),
 by whatever path: the build stops
 the plain form, this the forms it cannot (a path through the project root or
-a relative one). A few of the host's globals are still declared in shared
-headers beside the types the screens need (HOST_NAMES); a screen naming one
-fails too.
+a relative one). The host's state is declared in the host's headers alone, so
+a screen that names it does not build (the client_screens_see_no_* tests).
 """
 import os
 import re
@@ -65,19 +64,6 @@ SCREEN_ROOTS = {
 }
 
 
-# The host's state declared in shared headers: the calendar's clock and
-# standings (sim/calendar.h), the Core's slot table (world/player_slot.h), its
-# travel list and unit ids (world/unit.h), its research ids (market/market.h).
-HOST_NAMES = {
-    "GameCalendar", "CoreCalendar", "CorePaused", "Difficulty", "StartDifficulty",
-    "FailedLinks", "WeekOfYear", "HistorySlot", "GameSpeed", "YearlyScores", "MonthlyRevenue",
-    "WinnerSlot", "LastPlayerCheck", "ResetGameCalendar", "AdvanceDate", "PlayerSlots",
-    "TravelList", "NextUnitId", "ResearchIdCounter", "NextResearchId",
-}
-NAME = re.compile(r"(?<![\w.])(?<!->)(?<!\w::)([A-Z]\w*)\b")
-COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
-
-
 def screen_files(lib):
     base = os.path.join(ROOT, lib)
     frame = listed(f"{lib}/frame_sources.txt")
@@ -109,11 +95,6 @@ def screen_problems_of(lib, roots, shared, core):
     for path in screen_files(lib):
         with open(path, encoding="utf-8") as src:
             text = src.read()
-        code = COMMENT_OR_TEXT.sub(lambda m: "".join(c for c in m.group(0) if c == "\n"), text)
-        for number, line in enumerate(code.split("\n"), 1):
-            for name in sorted(set(NAME.findall(line)) & HOST_NAMES):
-                found.append(f"{os.path.relpath(path, ROOT)}:{number}: names {name}, the host's "
-                             f"state, which a screen may not use")
         for include in QUOTED.findall(text):
             bases = [os.path.dirname(path)] + [os.path.join(ROOT, r) for r in roots]
             for base in bases:

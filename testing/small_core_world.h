@@ -8,10 +8,12 @@
 
 #include "market/market.h"
 #include "net/net_link.h"
+#include "server/core_links.h"
 #include "sim/calendar.h"
 #include "sim/core_map.h"
 #include "sim/units.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 

@@ -19,7 +19,9 @@
 #include "save_world.h"
 #include "seams/cards.h"
 #include "seed_corpus.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
+#include "world/core_units.h"
 #include "world/unit.h"
 
 namespace {

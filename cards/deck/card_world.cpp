@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "random/random.h"
+#include "server/core_links.h"
 #include "sim/cash.h"
 #include "sim/core_map.h"
 #include "world/player_slot.h"

@@ -5,7 +5,7 @@
 #include "deck/card.h"
 #include "deck/card_world.h"
 #include "deck/catalogue.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 
 Deck* CardDeck = nullptr;
 

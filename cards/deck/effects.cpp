@@ -3,7 +3,7 @@
 #include "deck/card.h"
 #include "deck/card_world.h"
 #include "deck/deck.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "world/region.h"
 
 CardEffectList CardEffects;

@@ -7,7 +7,7 @@
 #include "deck/catalogue.h"
 #include "deck/effects.h"
 #include "messages/core_messages.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

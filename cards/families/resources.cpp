@@ -6,7 +6,7 @@
 #include "deck/card_world.h"
 #include "deck/catalogue.h"
 #include "messages/core_messages.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "deck/catalogue.h"
 #include "sim/presence.h"
 #include "sim/units.h"
+#include "world/core_units.h"
 #include "world/unit.h"
 
 namespace {

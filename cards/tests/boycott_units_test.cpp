@@ -2,6 +2,7 @@
 
 #include "card_fixture.h"
 #include "sim/units.h"
+#include "world/core_units.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "card_game.h"
 #include "requests/client_msg_ids.h"
 #include "sim/campaigns.h"
+#include "sim/core_calendar.h"
 #include "sim/units.h"
 #include "testing/cards_reset.h"
 #include "testing/seam_stand_ins.h"
+#include "world/core_units.h"
 
 namespace {
 

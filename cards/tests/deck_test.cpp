@@ -7,7 +7,7 @@
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "requests_fixture.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "card_fixture.h"
 #include "seams/cards.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "testing/cards_reset.h"
 
 namespace {

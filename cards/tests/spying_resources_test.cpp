@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "card_fixture.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "frame/local_core.h"
 
 #include "server/core_links.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/offices.h"
 #include "world/region.h"
 

@@ -42,6 +42,7 @@
 #include "seed_corpus.h"
 #include "shell_driver.h"
 #include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim/presence.h"

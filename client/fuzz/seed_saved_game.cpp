@@ -30,6 +30,7 @@
 #include "seed_corpus.h"
 #include "shell_driver.h"
 #include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "single_player_start.h"
 #include "testing/seam_stand_ins.h"
 #include "windows/modal.h"

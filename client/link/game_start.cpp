@@ -21,6 +21,7 @@
 #include "save/saved_game.h"
 #include "screens/main_screen.h"
 #include "seams/client.h"
+#include "server/core_links.h"
 #include "server/server.h"
 #include "shell/shell.h"
 #include "sim/calendar.h"

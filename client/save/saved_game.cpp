@@ -16,7 +16,7 @@
 #include "save/ui_state.h"
 #include "seams/computer_players.h"
 #include "server/server.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "tables/region_table.h"
 #include "world/player_slot.h"
 #include "world/region.h"

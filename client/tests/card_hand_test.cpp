@@ -22,6 +22,7 @@
 #include "offices/welcome_window.h"
 #include "screens/map_view.h"
 #include "seams/cards.h"
+#include "sim/core_calendar.h"
 #include "tables/offices_units.h"
 #include "tables/region_table.h"
 #include "world/company.h"

@@ -37,7 +37,7 @@
 #include "server/server.h"
 #include "shell/shell.h"
 #include "shell_driver.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "single_player_start.h"
 #include "tables/news_ticker.h"
 #include "testing/client_reset.h"

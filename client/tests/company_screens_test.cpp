@@ -26,6 +26,7 @@
 #include "screens/map_view.h"
 #include "shell/shell.h"
 #include "sim/buildings.h"
+#include "sim/core_calendar.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"
 #include "testing/screen_stand_ins.h"

@@ -17,6 +17,7 @@
 #include "messages/core_messages.h"
 #include "player/player.h"
 #include "seams/client.h"
+#include "server/core_links.h"
 #include "sim/calendar.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"

@@ -20,6 +20,8 @@
 #include "screens/main_screen.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "sim/core_step.h"
 #include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"

@@ -9,6 +9,7 @@
 #include "client_fixture.h"
 #include "frame/game_screens.h"
 #include "link/dispatch.h"
+#include "sim/core_calendar.h"
 #include "testing/screen_stand_ins.h"
 #include "window/keys.h"
 #include "windows/modal.h"

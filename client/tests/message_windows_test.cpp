@@ -8,6 +8,7 @@
 #include "frame/game_screens.h"
 #include "offices/welcome_window.h"
 #include "player/player.h"
+#include "sim/core_calendar.h"
 #include "tables/region_table.h"
 #include "testing/screen_stand_ins.h"
 #include "windows/game_menu.h"

@@ -35,6 +35,7 @@
 #include "screens/map_region_panel.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
+#include "sim/core_calendar.h"
 #include "sim/units.h"
 #include "sprite/sprite_manager.h"
 #include "widgets/control_table.h"

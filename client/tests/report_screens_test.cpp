@@ -17,6 +17,7 @@
 #include "offices/welcome_window.h"
 #include "screens/results_window.h"
 #include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/units.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"

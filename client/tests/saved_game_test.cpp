@@ -30,6 +30,7 @@
 #include "screens/map_view.h"
 #include "screens/results_window.h"
 #include "server/server.h"
+#include "sim/core_calendar.h"
 #include "sim/core_step.h"
 #include "tables/news_ticker.h"
 #include "tables/region_table.h"

@@ -14,6 +14,7 @@
 #include "screens/main_screen.h"
 #include "screens/results_window.h"
 #include "seams/client.h"
+#include "sim/core_calendar.h"
 #include "sim/core_step.h"
 #include "testing/screen_stand_ins.h"
 #include "widgets/progress_bar.h"

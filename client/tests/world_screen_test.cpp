@@ -38,6 +38,7 @@
 #include "screens/map_travel_icons.h"
 #include "screens/map_view.h"
 #include "sim/buildings.h"
+#include "sim/core_calendar.h"
 #include "sim/core_map.h"
 #include "sim/units.h"
 #include "tables/news_ticker.h"

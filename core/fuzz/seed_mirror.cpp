@@ -5,6 +5,7 @@
 #include "link_capture.h"
 #include "messages/core_messages.h"
 #include "seed_corpus.h"
+#include "server/core_links.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "testing/seam_stand_ins.h"

@@ -29,7 +29,6 @@
 #include "memory/mem_manager.h"
 #include "platform/file.h"
 #include "product/product_type.h"
-#include "product/quality.h"
 #include "seams/cards.h"
 
 CoreMarketState CoreMarket;
@@ -38,10 +37,17 @@ TechRecord (&TechnologyTable)[kTechRecords] = CoreMarket.TechnologyTable;
 u8 (&TechLevelIds)[kTechLevelIdCount] = CoreMarket.TechLevelIds;
 u8& TechBookIndex = CoreMarket.TechBookIndex;
 char (&MarketIntroText)[kMarketIntroSize] = CoreMarket.MarketIntroText;
-u32& ResearchIdCounter = CoreMarket.ResearchIdCounter;
+
+namespace {
+BestTechScoreFollower bestScoreFollower = nullptr;
+}  // namespace
 
 void ResetCoreMarket() {
   CoreMarket = CoreMarketState{};
+}
+
+void SetBestTechScoreFollower(BestTechScoreFollower follower) {
+  bestScoreFollower = follower;
 }
 
 void RecomputeTotals(ProductDesign& design) {
@@ -50,17 +56,13 @@ void RecomputeTotals(ProductDesign& design) {
   design.SumTotals(Market ? Market->attributeCount : 0, type);
   if (Market && design.techScore >= Market->bestTechScore) {
     Market->bestTechScore = design.techScore;
-    ComputeMarketQualityTargets();
+    if (bestScoreFollower) bestScoreFollower();
   }
 }
 
 void InstallInDesign(ProductDesign& design, ResearchProject* project) {
   design.Install(project);
   RecomputeTotals(design);
-}
-
-void ComputeMarketQualityTargets() {
-  if (Market) ComputeQualityTargets(Market->maximumQuality, Market->bestTechScore);
 }
 
 namespace {
@@ -124,10 +126,6 @@ bool LoadWholeFile(const char* path, std::vector<u8>* out) {
 }
 
 }  // namespace
-
-u32 NextResearchId() {
-  return 0x80000000u + ResearchIdCounter++;
-}
 
 void SetMarketFileAccess(DiskData* disk) {
   fileAccess = disk;
@@ -338,7 +336,9 @@ void MarketDescription::InstallDesignTechnologies(u8 types) {
   design.flags = kDesignCompanyFlags;
   RecomputeTotals(design);
   design.price = SaturatingCast<u32>(static_cast<double>(design.attribute[2]) * 1.6);
-  design.designId = NextResearchId();
+  // The Core gives each company's copy a design id of its own
+  // (InitializeCore); a read, a joiner's too, takes none of the Core's ids.
+  design.designId = 0;
 }
 
 void MarketDescription::ComputeMaxQuality() {

@@ -58,7 +58,7 @@ struct MarketDescription {
   [[nodiscard]] u32 ReadTechnologyText(std::span<const u8> text);
 
   // Installs the listed ids' templates in initial design 0 and sets its
-  // price (attribute 2 x 1.6) and a new design id.
+  // price (attribute 2 x 1.6); its design id is 0.
   void InstallDesignTechnologies(u8 types);
   void ComputeMaxQuality();
   void ComputeBaseSum();
@@ -73,13 +73,16 @@ extern MarketDescription*& Market;
 
 // A design's totals over the market's attributes (none without a market),
 // and the market's best tech score: a design that reaches it raises it and
-// recomputes every company's quality target.
+// calls the best score's follower.
 void RecomputeTotals(ProductDesign& design);
 // Installs a done project in the design (pointer and id); the totals follow
 // in any case.
 void InstallInDesign(ProductDesign& design, ResearchProject* project);
-// Every company's quality target against the market's (none without one).
-void ComputeMarketQualityTargets();
+// What follows the market's best tech score: the Core's companies' quality
+// targets (product/quality.h), set by world/world_state.cpp in every program
+// that holds the Core's companies; none in one without them.
+using BestTechScoreFollower = void (*)();
+void SetBestTechScoreFollower(BestTechScoreFollower follower);
 
 // One technology description, indexed by technology id.
 struct TechRecord {
@@ -106,11 +109,11 @@ static_assert(kTechRecordSize == 592);
 constexpr u32 kTechLevelIdCount = 14;
 constexpr u32 kMarketIntroSize = 1024;
 
-// What the market's files put in the Core, as a fresh process has it: no
-// description, empty technologies and the research ids from 1. The files
-// fill it before a game (InitializeCore puts back only the counter); the
-// tests start from ResetCoreMarket. The description is the reader's, not
-// deleted here.
+// What the market's files put in the process, as a fresh one has it: no
+// description, empty technologies and the Core's research ids from 1
+// (market/research_ids.h). The files fill it before a game (InitializeCore
+// puts back only the counter); the tests start from ResetCoreMarket. The
+// description is the reader's, not deleted here.
 struct CoreMarketState {
   MarketDescription* Market = nullptr;
   TechRecord TechnologyTable[kTechRecords] = {};
@@ -144,8 +147,3 @@ void SetMarketFileAccess(DiskData* disk);
 // default (none installed) leaves TechBookIndex as it is.
 using TechBookLoader = u8 (*)(const char* marketName);
 void SetTechBookLoader(TechBookLoader loader);
-
-// The research id counter: NextResearchId returns 0x80000000 + the counter
-// and then increments it. InitializeCore sets the counter to 1.
-extern u32& ResearchIdCounter;
-u32 NextResearchId();

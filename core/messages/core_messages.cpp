@@ -9,7 +9,7 @@
 #include "net/msg_buffers.h"
 #include "product/product_type.h"
 #include "server/core_links.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "world/company.h"
 #include "world/player_slot.h"
 #include "world/region.h"

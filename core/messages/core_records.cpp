@@ -70,10 +70,6 @@ bool PlayerResults::Read(ByteReader& r) {
   return r.ok();
 }
 
-void WriteResultsBlock(ByteWriter& w) {
-  for (const PlayerResults& p : Results) p.Write(w);
-}
-
 void WriteMarketRecord(ByteWriter& w, const MarketDescription& m) {
   w.Bytes(m.name, kNameSize);
   w.U16(m.typeCount);

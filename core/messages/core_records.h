@@ -59,10 +59,6 @@ struct PlayerResults {
 };
 static_assert(50 + 4 * 5 + 4 == kPlayerResultsSize);
 
-// In CoreCalendar (sim/calendar.h), which a new game starts afresh.
-extern PlayerResults (&Results)[kCompanySlots];
-void WriteResultsBlock(ByteWriter& w);
-
 // The market block of MSG_CORE_MARKET_DATA, also the Core's saved market:
 // the description's fields in order, each product type's settings and tables,
 // 16 reserved bytes and the first 4 bytes of the first template's name.

@@ -1,5 +1,6 @@
 #include "product/quality.h"
 
+#include "market/market.h"
 #include "world/company.h"
 
 void ComputeQualityTargets(u32 maximumQuality, u32 bestTechScore) {
@@ -12,6 +13,10 @@ void ComputeQualityTargets(u32 maximumQuality, u32 bestTechScore) {
     if (score != best) target = static_cast<u32>(static_cast<i32>(target) / 2);
     c->qualityTarget = target;
   }
+}
+
+void ComputeMarketQualityTargets() {
+  if (Market) ComputeQualityTargets(Market->maximumQuality, Market->bestTechScore);
 }
 
 void DriftProductQuality(u32 maximumQuality, const std::function<void(u32 slot)>& sendProduct) {

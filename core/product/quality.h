@@ -11,9 +11,11 @@
 
 // Per company: target = maximum quality x tech score / best tech score,
 // halved when the tech score is not the best. With a best score of 0 every
-// score equals the best, so the target is the maximum quality. The figures
-// are the market's (market.h's ComputeMarketQualityTargets passes them).
+// score equals the best, so the target is the maximum quality.
 void ComputeQualityTargets(u32 maximumQuality, u32 bestTechScore);
+// The same against the market's figures (none without a market): what
+// follows the market's best tech score (market.h, SetBestTechScoreFollower).
+void ComputeMarketQualityTargets();
 
 // Moves each company's quality one step (a hundredth of the market's maximum
 // quality, at least 1) toward its target (up, then down with the new value;

@@ -20,6 +20,7 @@
 #include "sim/buildings.h"
 #include "sim/calendar.h"
 #include "sim/campaigns.h"
+#include "sim/core_calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_map.h"
 #include "sim/offices.h"
@@ -27,6 +28,7 @@
 #include "sim/presence.h"
 #include "sim/units.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 

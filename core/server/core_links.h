@@ -62,6 +62,10 @@ void ResetCoreSetupStart();
 
 extern NetLink* (&CoreLinks)[kCompanySlots];
 extern NetLink* (&ComputerLinks)[kCompanySlots];
+extern PlayerSlot (&PlayerSlots)[kCompanySlots];
+extern u32 (&FailedLinks)[kCompanySlots];  // set by the link layer
+extern u16& Difficulty;
+extern u16& StartDifficulty;
 extern u32& Funding;
 extern u32& CoreState;
 extern u32& ServerActive;

@@ -12,6 +12,7 @@
 #include "net/net_link.h"
 #include "platform/socket.h"
 #include "seams/front_end.h"
+#include "server/core_links.h"
 #include "sim/calendar.h"
 #include "sim/core_clock.h"
 #include "world/player_slot.h"

@@ -2,6 +2,7 @@
 
 #include "base/numeric.h"
 #include "messages/core_messages.h"
+#include "server/core_links.h"
 #include "sim/buildings.h"
 #include "sim/cash.h"
 #include "sim/presence.h"
@@ -177,7 +178,7 @@ void UpdateOfficeMorale() {
     Company* c = Companies[p];
     if (!c) continue;
     for (Office* o = c->offices; o; o = o->nextInCompany)
-      if (o->UpdateMorale()) SendOffice(p, o);
+      if (o->UpdateMorale(RegionAt(o->region))) SendOffice(p, o);
   }
 }
 

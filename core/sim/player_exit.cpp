@@ -10,10 +10,11 @@
 #include "server/core_calls.h"
 #include "server/core_links.h"
 #include "setup/setup.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/presence.h"
 #include "sim/units.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 

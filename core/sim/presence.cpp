@@ -6,7 +6,8 @@
 
 #include "messages/core_messages.h"
 #include "seams/cards.h"
-#include "sim/calendar.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "sim/core_map.h"
 #include "sim/core_random.h"
 #include "world/company.h"

@@ -3,11 +3,13 @@
 #include <new>
 
 #include "messages/core_messages.h"
-#include "sim/calendar.h"
+#include "server/core_links.h"
 #include "sim/campaigns.h"
+#include "sim/core_calendar.h"
 #include "sim/offices.h"
 #include "sim/presence.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 #include "world/unit.h"

@@ -9,7 +9,7 @@
 #include "seams/front_end.h"
 #include "server/core_links.h"
 #include "setup/setup.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_map.h"
 #include "testing/engine_reset.h"

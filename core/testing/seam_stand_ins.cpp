@@ -1,5 +1,6 @@
 #include "testing/seam_stand_ins.h"
 
+#include "server/core_links.h"
 #include "world/player_slot.h"
 
 namespace {

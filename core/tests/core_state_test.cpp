@@ -13,10 +13,11 @@
 #include "server/core_links.h"
 #include "server/server.h"
 #include "setup/setup.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_map.h"
 #include "testing/core_reset.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/world_state.h"
 
 namespace {

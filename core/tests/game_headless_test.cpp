@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "game_fixture.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

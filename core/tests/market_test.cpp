@@ -75,7 +75,6 @@ TEST(MarketLines, StringFunctions) {
 }
 
 TEST_F(MarketTest, ReadsTheSampleMarket) {
-  ResearchIdCounter = 1;
   ASSERT_EQ(market.ReadMarketText(Bytes(kSampleMarket)), 0u);
   EXPECT_STREQ(market.name, "Fahrräder");
   EXPECT_EQ(market.marketBaseValue, 2000u);
@@ -118,7 +117,9 @@ TEST_F(MarketTest, ReadsTheSampleMarket) {
   EXPECT_EQ(d.price, 1440u);
   EXPECT_EQ(d.designWord, 8);
   EXPECT_EQ(d.flags, 20u);
-  EXPECT_EQ(d.designId, 0x80000001u);
+  // No research id of the Core's: each company's copy takes its own.
+  EXPECT_EQ(d.designId, 0u);
+  EXPECT_EQ(CoreMarket.ResearchIdCounter, 1u);
   // Attribute 3 is inverted (-0), attribute 4 counts its maximum: 300.
   EXPECT_EQ(market.maximumQuality, 300);
   EXPECT_EQ(market.baseSum, 5u);

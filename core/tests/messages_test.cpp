@@ -8,6 +8,7 @@
 #include "messages/core_messages.h"
 #include "messages/core_msg_sizes.h"
 #include "messages/core_records.h"
+#include "sim/core_calendar.h"
 #include "sim_world.h"
 
 namespace {

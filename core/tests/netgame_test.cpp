@@ -5,6 +5,8 @@
 
 #include "netgame_support.h"
 #include "requests_fixture.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "sim/core_step.h"
 #include "testing/core_reset.h"
 

@@ -11,6 +11,7 @@
 #include "platform/path.h"
 #include "random/random.h"
 #include "scratch_dir.h"
+#include "server/core_links.h"
 #include "sim/core_random.h"
 #include "sim_world.h"
 

@@ -16,9 +16,12 @@
 #include "requests/client_msg_ids.h"
 #include "requests/requests.h"
 #include "seams/computer_players.h"
+#include "server/core_links.h"
 #include "sim/buildings.h"
 #include "sim/campaigns.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
+#include "world/core_units.h"
 
 namespace {
 

@@ -18,7 +18,10 @@
 #include "requests/client_msg_ids.h"
 #include "requests/requests.h"
 #include "seams/front_end.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "sim_world.h"
+#include "world/core_units.h"
 
 // A request or Core message under construction: the u16 id, then fields.
 class Msg {

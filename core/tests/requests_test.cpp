@@ -15,10 +15,13 @@
 
 #include "requests_fixture.h"
 #include "seams/cards.h"
+#include "server/core_links.h"
 #include "server/server.h"
+#include "sim/core_calendar.h"
 #include "sim/core_map.h"
 #include "sim/core_step.h"
 #include "testing/seam_stand_ins.h"
+#include "world/core_units.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "save/player_save.h"
 #include "seams/computer_players.h"
 #include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "world/company.h"
 #include "world/region.h"
 

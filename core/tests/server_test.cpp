@@ -2,6 +2,7 @@
 
 #include "game_fixture.h"
 #include "seams/computer_players.h"
+#include "server/core_links.h"
 #include "server/link_poll.h"
 #include "setup/setup.h"
 #include "testing/seam_stand_ins.h"

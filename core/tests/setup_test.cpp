@@ -15,6 +15,7 @@
 #include "requests_fixture.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
+#include "server/core_links.h"
 #include "server/link_poll.h"
 #include "setup/setup.h"
 #include "test_bytes.h"

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "campaign_unit.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "sim/economy.h"
 #include "sim/offices.h"
 #include "sim/whole_part.h"
 #include "sim_world.h"
+#include "world/core_units.h"
 
 namespace {
 

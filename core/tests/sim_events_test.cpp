@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "seams/cards.h"
+#include "sim/core_calendar.h"
 #include "sim/core_random.h"
 #include "sim/core_step.h"
 #include "sim/presence.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/core_links.h"
 #include "sim/offices.h"
 #include "sim_world.h"
 
@@ -94,7 +95,7 @@ TEST_F(OfficesTest, MoraleTargetsFromRegionQualityAndCafe) {
     Regions[1].staffQuality[3] = k.quality;
     o->level[BuildingKind::kCafe] = k.cafe;
     o->moraleModifier[2] = k.modifier;
-    o->UpdateMorale();
+    o->UpdateMorale(&Regions[1]);
     EXPECT_EQ(o->moraleTarget, k.target) << "quality " << k.quality << " cafe " << int(k.cafe);
   }
 }

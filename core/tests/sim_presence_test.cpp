@@ -7,6 +7,7 @@
 #include "sim/presence.h"
 #include "sim/units.h"
 #include "sim_world.h"
+#include "world/core_units.h"
 
 namespace {
 

@@ -8,10 +8,13 @@
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/core_end.h"
+#include "server/core_links.h"
 #include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "sim/core_clock.h"
 #include "sim/core_step.h"
 #include "sim_world.h"
+#include "world/core_units.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "sim/offices.h"
 #include "sim/presence.h"
 #include "sim_world.h"
+#include "world/core_units.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "market/market.h"
 #include "messages/core_records.h"
 #include "net/net_link.h"
+#include "server/core_links.h"
 #include "server/server.h"
 #include "sim/buildings.h"
 #include "sim/calendar.h"

@@ -8,6 +8,7 @@
 #include "sim/buildings.h"
 #include "testing/core_reset.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/player_slot.h"
 #include "world/region.h"
 
@@ -52,7 +53,7 @@ TEST_F(WorldTest, RegionInitDefaultsAndOfficeRules) {
   EXPECT_EQ(r.leadershipShare[0], 100);
   EXPECT_EQ(r.desireFactor[3], 1.0f);
 
-  Office a("A", 1, 0, 1), b("B", 1, 0, 2), c("C", 2, 0, 1);
+  Office a("A", 1, Regions[0], 1), b("B", 1, Regions[0], 2), c("C", 2, Regions[0], 1);
   EXPECT_EQ(r.AddOffice(1, &a), 0u);
   EXPECT_EQ(a.region, 2u);
   EXPECT_EQ(r.AddOffice(1, &b), 1u);  // one office per owner and region
@@ -91,15 +92,15 @@ TEST_F(WorldTest, CentreTypeStaffAndMorale) {
                 {117, 1, 100}, {100, 3, 100}, {85, 1, 78}};
   for (const auto& m : morale) {
     Regions[1].staffQuality[3] = m.quality;
-    Office o("O", 0, 1, 1);
+    Office o("O", 0, Regions[1], 1);
     o.level[BuildingKind::kCafe] = m.cafe;
-    while (o.UpdateMorale()) {
+    while (o.UpdateMorale(&Regions[1])) {
     }
     EXPECT_EQ(o.moraleTarget, m.target) << m.quality << " cafe " << int{m.cafe};
   }
   Regions[1].staffQuality[3] = 100;
   Regions[1].leader = 3;
-  Office led("O", 0, 1, 1);
+  Office led("O", 0, Regions[1], 1);
   EXPECT_EQ(led.moraleModifier[0], -30);
   EXPECT_EQ(led.morale, 49);
   EXPECT_EQ(led.underConstruction, BuildingKind::kNone);

@@ -24,6 +24,7 @@
 #include "seams/cards.h"
 #include "sim/buildings.h"
 #include "sim/cash.h"
+#include "world/core_units.h"
 #include "world/region.h"
 
 namespace {
@@ -109,7 +110,7 @@ void Company::Pay(u32 dollars, u32* out) {
 
 Office* Company::AddOffice(const char* name, Region* region) {
   if (!region) return nullptr;
-  Office* office = new (std::nothrow) Office(name, slot, region->index, officesBuilt);
+  Office* office = new (std::nothrow) Office(name, slot, *region, officesBuilt);
   if (!office) return nullptr;
   Office** tail = &offices;
   while (*tail) tail = &(*tail)->nextInCompany;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/numeric.h"
-#include "world/region.h"
+#include "world/region_record.h"
 
 const u32 StaffYearlyWage[kStaffKinds] = {22000, 35000, 35000};
 const u32 StaffOutputPerHead[kStaffKinds] = {5, 5, 5};
@@ -53,25 +53,26 @@ bool StaffBlock::Read(ByteReader& r) {
   return r.ok();
 }
 
-Office::Office(const char* officeName, u32 officeOwner, u32 officeRegion, u8 officeNumber) {
+Office::Office(const char* officeName, u32 officeOwner, const Region& officeRegion,
+               u8 officeNumber) {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
   CopyName(name, sizeof name, officeName);
   number = officeNumber;
   owner = officeOwner;
-  region = officeRegion;
+  region = officeRegion.index;
   underConstruction = BuildingKind::kNone;
   clientWord = 1;
-  const Region* r = RegionAt(officeRegion);
-  if (r && r->leader != officeOwner && r->leader != kNoCompany) moraleModifier[0] = -30;
-  UpdateMorale();
+  if (officeRegion.leader != officeOwner && officeRegion.leader != kNoCompany)
+    moraleModifier[0] = -30;
+  UpdateMorale(&officeRegion);
   morale = moraleTarget;
   staff.Init();
 }
 
-bool Office::UpdateMorale() {
+bool Office::UpdateMorale(const Region* officeRegion) {
   // Single-precision constants in double arithmetic: 0.01 as a single lies
   // just below 0.01, so a whole-number product falls just short of it.
-  const Region* r = RegionAt(region);
+  const Region* r = officeRegion;
   double quality = r ? static_cast<double>(r->staffQuality[3]) : 0.0;
   double cafe = 1.0 + double{0.15f} * level[BuildingKind::kCafe];
   double base = cafe * (quality * double{0.01f}) * double{80.0f};

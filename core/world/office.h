@@ -70,6 +70,8 @@ constexpr u8 kOfficeAwarenessApplied = 0x1;
 
 constexpr u32 kMoraleModifiers = 4;
 
+struct Region;
+
 struct Office {
   char name[kNameSize];
   Office* nextInCompany;
@@ -94,12 +96,14 @@ struct Office {
 
   // Sets nothing: the loader reads the whole record over it.
   Office() {}
-  // A new office; morale starts at its target for the region.
-  Office(const char* officeName, u32 officeOwner, u32 officeRegion, u8 officeNumber);
+  // A new office in that region (its record's index); another company
+  // leading the region costs it 30 points, and morale starts at its target.
+  Office(const char* officeName, u32 officeOwner, const Region& officeRegion, u8 officeNumber);
 
-  // Moves morale one point toward the target from the region's morale
-  // quality, the Cafe level and the modifiers. Returns whether it changed.
-  bool UpdateMorale();
+  // Moves morale one point toward the target from the office's region's
+  // morale quality (0 for none), the Cafe level and the modifiers. Returns
+  // whether it changed.
+  bool UpdateMorale(const Region* officeRegion);
 
   void Write(ByteWriter& w) const;
   // Reads the saved form; the list words are cleared.

@@ -1,4 +1,5 @@
-// The setup record of each player slot, kept by the Core and copied to every
+// The setup record of each player slot, kept by the Core (its table,
+// PlayerSlots, is the host's: server/core_links.h) and copied to every
 // client. Wire and saved form: kPlayerSlotSize bytes in field order.
 #pragma once
 
@@ -33,5 +34,3 @@ static_assert(kPlayerSlotSize == 36);
 // Empties the name, specialisation unset, colour unset, flags 0 (the first
 // byte is left as it is).
 void ClearPlayerSlot(PlayerSlot* slot);
-
-extern PlayerSlot (&PlayerSlots)[kCompanySlots];  // in CoreServer (server/core_links.h)

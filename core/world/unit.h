@@ -6,6 +6,7 @@
 // kUnitSize bytes; the wire writes both list words as 0, a saved game puts
 // the unit's place in its region's or the travel list (1 the head) into the
 // first, so that a loaded game walks its units in the order it played them.
+// The Core's travel list and unit ids are the host's (world/core_units.h).
 #pragma once
 
 #include "base/bytes.h"
@@ -62,11 +63,6 @@ u32 UnitFocus(const Unit* unit);
 u32 UnitTargetCompany(const Unit* unit);
 // 1 when the positive bit is clear (only asked of campaigns).
 u32 IsNegativeUnit(const Unit* unit);
-
-// Units on their way between regions, linked by nextInRegion.
-extern Unit*& TravelList;  // in CoreWorld (world_state.h)
-// Id of the next unit created.
-extern u32& NextUnitId;
 
 // The list helpers of the Core and of every player's mirror (a joined
 // player's process has no Core).

@@ -1,7 +1,10 @@
 #include "world/world_state.h"
 
+#include "market/market.h"
+#include "product/quality.h"
 #include "sim/units.h"
 #include "world/company.h"
+#include "world/core_units.h"
 #include "world/unit.h"
 
 CoreWorldState CoreWorld;
@@ -10,6 +13,14 @@ std::vector<Region>& Regions = CoreWorld.Regions;
 u32& RegionCount = CoreWorld.RegionCount;
 Unit*& TravelList = CoreWorld.TravelList;
 u32& NextUnitId = CoreWorld.NextUnitId;
+
+namespace {
+// The companies' quality targets follow the market's best tech score in
+// every program that holds the Core's companies, this file's, from its
+// start: the mirror's and the Core's designs both raise the score.
+[[maybe_unused]] const bool targetsFollowBestScore =
+    (SetBestTechScoreFollower(&ComputeMarketQualityTargets), true);
+}  // namespace
 
 void ResetCoreWorld() {
   // Units first: FreeAllUnits walks the regions and the companies.

@@ -12,7 +12,7 @@
 #include "options/options_window.h"
 #include "pick/prefs.h"
 #include "shared/front_windows.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "testing/frontend_reset.h"
 #include "title/title_window.h"
 #include "window/messages.h"

@@ -25,6 +25,7 @@
 #include "random/random.h"
 #include "scratch_dir.h"
 #include "seed_corpus.h"
+#include "server/core_links.h"
 #include "server/server.h"
 #include "sim/calendar.h"
 #include "sim/core_map.h"

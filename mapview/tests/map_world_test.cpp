@@ -16,6 +16,7 @@
 #include "memory/mem_manager.h"
 #include "newworld/new_world.h"
 #include "platform/path.h"
+#include "server/core_links.h"
 #include "server/server.h"
 #include "sim/core_random.h"
 #include "sprite/sprite_manager.h"

@@ -25,6 +25,7 @@
 #include "player/player.h"
 #include "requests/client_msg_ids.h"
 #include "sim/buildings.h"
+#include "sim/core_calendar.h"
 #include "sprite/sprite_manager.h"
 #include "testing/map_view_reset.h"
 

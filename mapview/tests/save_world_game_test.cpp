@@ -16,6 +16,7 @@
 #include "memory/mem_manager.h"
 #include "newworld/new_world.h"
 #include "save/core_save.h"
+#include "sim/core_calendar.h"
 #include "sprite/sprite_manager.h"
 
 namespace {

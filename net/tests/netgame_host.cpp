@@ -6,7 +6,9 @@
 #include <string>
 
 #include "netgame_support.h"
+#include "server/core_links.h"
 #include "server/link_poll.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
 
 namespace {

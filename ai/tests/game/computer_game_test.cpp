@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "memory/mem_manager.h"
 #include "player/player.h"
 #include "save/core_save.h"
+#include "sim/core_calendar.h"
 #include "sprite/sprite_manager.h"
 #include "testing/deck_forwarder.h"
 #include "testing/seam_stand_ins.h"

@@ -19,6 +19,7 @@
 #include "memory/debug_log.h"
 #include "random/random.h"
 #include "scratch_dir.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

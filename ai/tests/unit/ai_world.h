@@ -17,8 +17,10 @@
 #include "queries.h"
 #include "random/random.h"
 #include "requests/client_msg_ids.h"
+#include "server/core_links.h"
 #include "sim/offices.h"
 #include "testing/cards_reset.h"
+#include "world/core_units.h"
 
 struct Request {
   u16 id;

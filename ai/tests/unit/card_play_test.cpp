@@ -13,7 +13,7 @@
 #include "deck/card.h"
 #include "deck/deck.h"
 #include "deck/services.h"
-#include "sim/calendar.h"
+#include "sim/core_calendar.h"
 #include "testing/seam_stand_ins.h"
 #include "world/unit.h"
 

@@ -1,6 +1,8 @@
 // Office upgrades by variant, the new-site money thresholds and the region
 // research choice.
 #include "ai_world.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

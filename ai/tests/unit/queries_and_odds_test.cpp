@@ -5,6 +5,7 @@
 
 #include "ai_world.h"
 #include "market/market.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ai_world.h"
+#include "server/core_links.h"
 #include "sim/campaigns.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

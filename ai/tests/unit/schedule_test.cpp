@@ -11,6 +11,8 @@
 #include "../../../core/tests/sim_world.h"
 #include "driver.h"
 #include "player/player.h"
+#include "server/core_links.h"
+#include "sim/core_calendar.h"
 #include "world/company.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The staff rules in their order of precedence and the price rules with
 // the draws they take.
 #include "ai_world.h"
+#include "sim/core_calendar.h"
 
 namespace {
 

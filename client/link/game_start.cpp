@@ -54,7 +54,7 @@ bool IsSafeDataName(const char* name, std::size_t field, std::size_t max) {
 }
 
 void ResetClientGameState() {
-  plrPlayer.Clear();
+  plrPlayer.ClearAll();
   ForgetPendingUiState();
   ServerAddress[0] = 0;
   ForgetClosedYear();
@@ -65,8 +65,15 @@ void ResetClientGameState() {
 }
 
 void ResetUiGameState() {
+  // The slot and the link come with the link's setup, before a game begins,
+  // and the results window shows the slot's row after it ended; the money
+  // arrives with the game's first messages.
+  const u16 slot = plrPlayer.index;
+  NetLink* const link = plrPlayer.link;
   Screens().ResetGameTables();
   ResetClientGameState();
+  plrPlayer.SetIndex(slot);
+  plrPlayer.link = link;
 }
 
 void UpdatePlayerColours() {

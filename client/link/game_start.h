@@ -20,12 +20,13 @@ void OnMarketName(const u8* name);
 void SendAvailableFiles();
 void UpdatePlayerColours();
 // What a new game starts with on the client's side, but the screens' own
-// tables: the mirror cleared, ClientGame, the saved game's pending part, the
-// closed year, the pause holds, the server's address, the autosave words
-// and the mirror's countdowns. The tests' reset runs it too.
+// tables: the mirror as a new one (its money, slot and link too), ClientGame,
+// the saved game's pending part, the closed year, the pause holds, the
+// server's address, the autosave words and the mirror's countdowns. The
+// tests' reset runs it too.
 void ResetClientGameState();
-// The screens' tables, then ResetClientGameState: when a game begins and
-// when it ends.
+// The screens' tables, then ResetClientGameState, the mirror's slot and link
+// kept: when a game begins and when it ends.
 void ResetUiGameState();
 // The end of a game on the client's side: deletes the windows of the game
 // and resets the client's game state. Returns 0.

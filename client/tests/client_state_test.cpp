@@ -8,6 +8,7 @@
 
 #include "frame/client_state.h"
 #include "link/game_start.h"
+#include "net/net_link.h"
 #include "player/player.h"
 #include "player/player_hooks.h"
 #include "seams/client.h"
@@ -31,22 +32,30 @@ void PlayALongGame() {
   StockWarningCountdown = 0;
   plrPlayer.researchRegion = 4;
   plrPlayer.researchDays = 30;
+  plrPlayer.money = 2500000;
+  plrPlayer.flags = PlayerFlag::kRegionsArrived | PlayerFlag::kSalesOfficeUpgrade;
+  plrPlayer.lastFinishedKind = BuildingKind::kLab;
+  plrPlayer.lastFinishedGrew = true;
 }
 
 struct ResetCase {
   const char* name;
   void (*reset)();
+  bool keepsSlotAndLink;  // a game's start and end: the link's setup gave them
 };
 const ResetCase kResets[] = {
-    {"a new game", &OnGameBegins},
-    {"a game's end", [] { (void)GameShutdown(); }},
-    {"the tests' reset", &Start},
+    {"a new game", &OnGameBegins, true},
+    {"a game's end", [] { (void)GameShutdown(); }, true},
+    {"the tests' reset", &Start, false},
 };
 
 TEST(ClientState, WhatOneGameLeavesIsGoneAfterEachReset) {
   for (const ResetCase& c : kResets) {
     SCOPED_TRACE(c.name);
     Start();
+    NetLink* link = GetNetLinkInstance(NetLinkFlag::kInProcess | NetLinkFlag::kClient);
+    plrPlayer.link = link;
+    plrPlayer.SetIndex(3);
     PlayALongGame();
     c.reset();
     EXPECT_TRUE(ClientGame == ClientGameState{});
@@ -54,7 +63,17 @@ TEST(ClientState, WhatOneGameLeavesIsGoneAfterEachReset) {
     EXPECT_TRUE(ClientCountdowns == MirrorCountdowns{});
     EXPECT_EQ(plrPlayer.researchRegion, 255);
     EXPECT_EQ(plrPlayer.researchDays, 0u);
+    EXPECT_EQ(plrPlayer.money, 0u);
+    EXPECT_EQ(plrPlayer.flags, 0u);
+    EXPECT_EQ(plrPlayer.lastFinishedKind, 0);
+    EXPECT_FALSE(plrPlayer.lastFinishedGrew);
+    EXPECT_EQ(plrPlayer.index, c.keepsSlotAndLink ? 3 : 0);
+    EXPECT_EQ(plrPlayer.mask, c.keepsSlotAndLink ? 1u << 3 : 0u);
+    EXPECT_EQ(plrPlayer.link, c.keepsSlotAndLink ? link : nullptr);
+    plrPlayer.link = nullptr;
+    NetLink::Release(link);
   }
+  Start();
 }
 
 // The defaults a new game has are the options' starting values: the

@@ -360,4 +360,59 @@ TEST_F(GameFlowTest, TheResultsOnTheFirstOfJanuaryShowTheClosedYearsShares) {
   Save("game_results_on_1_january");
 }
 
+// The local mirror as a game's start leaves it: its words, what it holds
+// and whether it speaks on the client's link.
+struct MirrorWords {
+  u32 mask, money, flags, researchDays, campaignTarget, researchSetting;
+  u16 index;
+  u8 siteCount, lastFinishedKind, researchRegion, queueCount;
+  bool lastFinishedGrew, onTheClientsLink;
+  u32 offices = 0, units = 0, projects = 0;
+  bool operator==(const MirrorWords&) const = default;
+};
+
+MirrorWords WordsOf(const Player& p) {
+  MirrorWords w{};
+  w.mask = p.mask;
+  w.money = p.money;
+  w.flags = p.flags;
+  w.researchDays = p.researchDays;
+  w.campaignTarget = p.campaignTarget;
+  w.researchSetting = p.researchSetting;
+  w.index = p.index;
+  w.siteCount = p.siteCount;
+  w.lastFinishedKind = p.lastFinishedKind;
+  w.researchRegion = p.researchRegion;
+  w.queueCount = p.queueCount;
+  w.lastFinishedGrew = p.lastFinishedGrew;
+  w.onTheClientsLink = p.link && p.link == UiLink;
+  for (const OfficeRecord* o : p.offices) w.offices += o != nullptr;
+  for (const Unit* list : p.units)
+    for (const Unit* u = list; u; u = u->nextInRegion) ++w.units;
+  for (const ResearchProject* r = p.researchList; r; r = r->next) ++w.projects;
+  return w;
+}
+
+// A second game in one process starts with a mirror like the first's: what
+// the first left in it (here the marks of a finished build) is gone, and the
+// slot and link are the new game's.
+TEST_F(GameFlowTest, ASecondGameStartsWithAPlayerAsTheFirst) {
+  StartSinglePlayer(1);
+  const MirrorWords first = WordsOf(plrPlayer);
+  EXPECT_TRUE(first.onTheClientsLink);
+  EXPECT_GT(first.offices, 0u);
+  plrPlayer.flags |= PlayerFlag::kConstructionDone | PlayerFlag::kSalesOfficeUpgrade;
+  plrPlayer.lastFinishedKind = BuildingKind::kLab;
+  plrPlayer.lastFinishedGrew = true;
+  Key(0x1B);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
+  Frames(2);
+  ASSERT_FALSE(ServerActive);
+  ClickButton(FrameWindows().results, 1);
+  StartSinglePlayer(1);
+  EXPECT_TRUE(WordsOf(plrPlayer) == first);
+  EXPECT_EQ(plrPlayer.flags, first.flags);
+}
+
 }  // namespace

@@ -59,6 +59,8 @@ void Player::Reset() {
   researchRegion = 255;
   researchDays = 0;
   researchState = 0;
+  lastFinishedKind = 0;
+  lastFinishedGrew = false;
   campaignTarget = campaignProgress = 0;
   std::fill(std::begin(marketingSpend), std::end(marketingSpend), 0u);
   std::fill(std::begin(hand), std::end(hand), nullptr);
@@ -93,6 +95,15 @@ void Player::Clear() {
   // Running and queued projects are on the research list too.
   FreeResearchList(researchList);
   Reset();
+}
+
+void Player::ClearAll() {
+  Clear();
+  money = 0;
+  index = 0;
+  mask = 0;
+  flags = 0;
+  link = nullptr;
 }
 
 void Player::SetIndex(u16 slot) {

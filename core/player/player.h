@@ -80,9 +80,13 @@ class Player {
   Player& operator=(const Player&) = delete;
 
   // Everything of a game back to its start; money, index, mask, flags and
-  // the link stay. Reset forgets the copies, Clear frees them first.
+  // the link stay (a loaded game's mirror keeps its link). Reset forgets the
+  // copies, Clear frees them first.
   void Reset();
   void Clear();
+  // Clear, and the money, index, mask, flags and link as a new mirror has
+  // them: a game's start and the tests' reset, which set what they keep.
+  void ClearAll();
   void SetIndex(u16 slot);
 
   // Applies one Core message (the fields after the id and their count). 1

@@ -12,4 +12,8 @@ u32 CoreQuerySeconds();
 // real work only when it finds it posted.
 void PostCoreTick();
 bool TakeCoreTick();
+// Only the tests' reset and the fuzzers clear it. The tick is the frame's,
+// not a game's: a Core started between frames (a click, a load) takes the
+// one the last frame posted in its first step, and clearing it at the start
+// would hold that step a frame.
 void ResetCoreTick();

@@ -17,6 +17,8 @@
 
 namespace {
 
+class ComputerGame : public headless::GameTest {};
+
 constexpr u16 kYearLimit = 70;
 constexpr u32 kSeeds = 20;
 
@@ -79,7 +81,7 @@ bool CampaignsEveryGame(u32 copy) {
   return kAIConfigs[copy - 1].marketing != MarketingRule::kFirstYears;
 }
 
-TEST(ComputerGame, SevenComputerCompaniesPlayToAResult) {
+TEST_F(ComputerGame, SevenComputerCompaniesPlayToAResult) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   std::set<u32> leaders;
   u32 withoutCampaign[kCompanySlots] = {};
@@ -117,7 +119,7 @@ TEST(ComputerGame, SevenComputerCompaniesPlayToAResult) {
 
 // The computer players' region research is theirs to time and price: each
 // one they start runs to its end, and over a few years they explore the world.
-TEST(ComputerGame, RegionResearchesRunToTheirEnd) {
+TEST_F(ComputerGame, RegionResearchesRunToTheirEnd) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   headless::Game game(3);
   u8 running[kCompanySlots];

@@ -17,6 +17,7 @@
 
 #include "../../../core/tests/game_fixture.h"
 #include "deck/card.h"
+#include "deck/effects.h"
 #include "deck/services.h"
 #include "drawing/region_manager.h"
 #include "driver.h"
@@ -27,6 +28,7 @@
 #include "sim/core_calendar.h"
 #include "sprite/sprite_manager.h"
 #include "testing/deck_forwarder.h"
+#include "testing/map_view_reset.h"
 #include "testing/seam_stand_ins.h"
 #include "world/company.h"
 #include "world/office.h"
@@ -166,6 +168,18 @@ class CountingCards : public DeckForwarder {
   std::vector<u32> played[kCompanySlots];  // card ids by source
 };
 
+// The fixture of the games' tests: each case starts as a fresh process,
+// from the resets of the libraries its games run on (the map drawing's, and
+// so the Core's and the engine's, and the cards' running effects). What a
+// case installs after them, a debug observer among them, stays for its games.
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() {
+    ResetMapViewForTests();
+    ResetCardEffects();
+  }
+};
+
 // A Game that starts no game of its own: it waits for a saved one (Load).
 struct ForLoading {};
 
@@ -208,7 +222,7 @@ class Game {
     EXPECT_EQ(Market->ReadMarket("comp.mar"), 0u);
     CopyName(ChosenMarketName, sizeof ChosenMarketName, market.c_str());
     CoreLinks[0]->callback = WatchHuman;
-    plrPlayer.Clear();
+    plrPlayer.ClearAll();
     plrPlayer.SetIndex(0);
     plrPlayer.link = core_->clientLink();
     ClientLink() = core_->clientLink();
@@ -227,7 +241,7 @@ class Game {
     ClientLink() = nullptr;
     RegisterComputerPlayerServices(&TestComputerPlayers());
     RegisterCardServices(&TestCards());
-    plrPlayer.Clear();
+    plrPlayer.ClearAll();
     for (TechRecord& t : TechnologyTable) t = TechRecord{};
   }
 

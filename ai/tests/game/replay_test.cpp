@@ -75,6 +75,8 @@ headless::Run PlayLoaded(u32 seed, u16 years, u16 saveYear, bool withComputerPar
   return run;
 }
 
+class Replay : public headless::GameTest {};
+
 constexpr u32 kGoldenSeed = 4;
 constexpr u16 kGoldenYears = 10;
 
@@ -85,7 +87,7 @@ fs::path GoldenFile() {
   return fs::path(__FILE__).parent_path() / "replay_golden.txt";
 }
 
-TEST(Replay, TheGoldenSeedPlaysAsRecorded) {
+TEST_F(Replay, TheGoldenSeedPlaysAsRecorded) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   const headless::Run run = Play(kGoldenSeed, kGoldenYears);
   ASSERT_EQ(run.fault, "");
@@ -102,7 +104,7 @@ TEST(Replay, TheGoldenSeedPlaysAsRecorded) {
   EXPECT_EQ(FirstDifference(golden, run.weeks), "") << "golden record | this run";
 }
 
-TEST(Replay, TwoRunsOfASeedAgreeWeekForWeek) {
+TEST_F(Replay, TwoRunsOfASeedAgreeWeekForWeek) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   for (u32 seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -113,7 +115,7 @@ TEST(Replay, TwoRunsOfASeedAgreeWeekForWeek) {
   }
 }
 
-TEST(Replay, SeedsPlayTenYearsWithoutAFault) {
+TEST_F(Replay, SeedsPlayTenYearsWithoutAFault) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   const auto start = std::chrono::steady_clock::now();
   for (u32 seed = 1; seed <= kSweepSeeds; ++seed) {
@@ -128,7 +130,7 @@ TEST(Replay, SeedsPlayTenYearsWithoutAFault) {
 
 // A file written before the computer players kept their part: they start
 // the loaded game with what the loader seeds, and play on.
-TEST(Replay, AGameSavedInYearThreePlaysOn) {
+TEST_F(Replay, AGameSavedInYearThreePlaysOn) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   const headless::Run run = PlayLoaded(kGoldenSeed, 6, 3, false);
   EXPECT_EQ(run.fault, "");
@@ -140,7 +142,7 @@ TEST(Replay, AGameSavedInYearThreePlaysOn) {
 // digests as the uninterrupted run's, across seeds and save points, to the
 // end of a whole game. Each saved game is loaded in a new process, as a
 // player loads it, with the generator and every global of its own.
-TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
+TEST_F(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   constexpr u16 kYears = 10;
   for (u32 seed : {4u, 11u, 24u, 37u, 58u}) {
@@ -163,7 +165,7 @@ TEST(Replay, AGameSavedAndLoadedPlaysAsTheUninterruptedGame) {
 // The half of the tests above that runs in the new process: the world's
 // files and services as the game's start has them, the generator where this
 // process's own start left it, then the saved game loaded and played on.
-TEST(Replay, DISABLED_PlaysASavedGameOn) {
+TEST_F(Replay, DISABLED_PlaysASavedGameOn) {
   const std::string file = fresh_process::Setting("VENDARIA_TEST_SAVED_GAME");
   if (file.empty()) GTEST_SKIP() << "run by the tests that save a game";
   const u32 seed = static_cast<u32>(std::stoul(fresh_process::Setting("VENDARIA_TEST_SEED")));
@@ -186,7 +188,7 @@ TEST(Replay, DISABLED_PlaysASavedGameOn) {
 // The loader's ranges are those the rules can produce: every week of long
 // games lies inside them, and their saves, taken every quarter, pass the
 // loader's checks, the computer players' part among them.
-TEST(Replay, SavesOfLongGamesPassTheLoadersChecks) {
+TEST_F(Replay, SavesOfLongGamesPassTheLoadersChecks) {
   if (!headless::HasGameData()) GTEST_SKIP() << "the data folder has not been built";
   std::vector<std::string> refusals;
   static std::vector<std::string>* seen = nullptr;

@@ -1,0 +1,120 @@
+#include "sprite/sprite_kept.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "sprite/sprite_manager.h"
+#include "sprite/sprite_record.h"
+
+namespace {
+
+struct Look {
+  u64 changes = 0;
+  bool kept = false;  // false: the sprite draws through the sprite manager
+  u16 width = 0, height = 0;
+  std::vector<u16> pixels;  // width * height, only the runs' are the sprite's
+  struct Run {
+    u16 y, x, n;
+  };
+  std::vector<Run> runs;  // by row
+};
+
+// Few sprites are drawn this way (the controls' faces): a look is made again
+// when any book changed, and all are dropped past a bound.
+constexpr std::size_t kMaxLooks = 512;
+std::map<std::tuple<const SpriteManager*, u16, u16>, Look> looks;
+
+void Make(SpriteManager* sm, u16 book, u16 sprite, const SpriteView& s, Look* look) {
+  look->kept = false;
+  look->runs.clear();
+  look->pixels.clear();
+  look->width = s.width;
+  look->height = s.height;
+  if (s.width == 0 || s.height == 0) return;
+  Canvas under(s.width, s.height, 1, kCanvasMemory | kCanvasDepth16),
+      over(s.width, s.height, 1, kCanvasMemory | kCanvasDepth16);
+  for (Canvas* c : {&under, &over})
+    if (c->QueryStatus() != 0 || !c->QueryRowTable() || !c->QueryPixelBase() ||
+        c->QueryBits() != 16)
+      return;
+  under.FillPacked16(0x0000);
+  over.FillPacked16(0xFFFF);
+  Canvas* previous = sm->SetCanvas(&under);
+  const int drawn = sm->PutSprite(0, 0, book, sprite, 0, 0, nullptr);
+  sm->SetCanvas(&over);
+  (void)sm->PutSprite(0, 0, book, sprite, 0, 0, nullptr);
+  sm->SetCanvas(previous);
+  if (!drawn) return;
+  const int w = s.width, h = s.height;
+  look->pixels.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* a = reinterpret_cast<const u16*>(under.Row(y));
+    const auto* b = reinterpret_cast<const u16*>(over.Row(y));
+    std::memcpy(look->pixels.data() + static_cast<std::size_t>(y) * w, a, 2 * std::size_t(w));
+    for (int x = 0; x < w;) {
+      if (a[x] == 0x0000 && b[x] == 0xFFFF) {
+        ++x;
+        continue;
+      }
+      // A pixel that shows its background's own mix is no pixel of the sprite.
+      if (a[x] != b[x]) {
+        look->runs.clear();
+        look->pixels.clear();
+        return;
+      }
+      const int from = x;
+      while (x < w && a[x] == b[x]) ++x;
+      look->runs.push_back(
+          {static_cast<u16>(y), static_cast<u16>(from), static_cast<u16>(x - from)});
+    }
+  }
+  look->kept = true;
+}
+
+}  // namespace
+
+int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite) {
+  if (!sm) return 0;
+  Canvas* c = sm->QueryCanvas();
+  const u8* rec = sm->SpriteRecord(book, sprite);
+  if (!c || !rec || c->QueryBits() != 16 || !c->QueryRowTable() || !c->QueryPixelBase() ||
+      ReadSpriteHeader(rec).kind != kSpriteDirect)
+    return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
+  const SpriteView s = ReadSpriteHeader(rec);
+  const int cw = c->QueryWidth(), ch = c->QueryHeight();
+  // Wholly outside, as the sprite manager places it.
+  if (x >= cw || y >= ch || x <= -s.width || y <= -s.height) return 0;
+  const u64 changes = SpriteManager::QueryShapeChanges();
+  auto at = looks.find({sm, book, sprite});
+  if (at == looks.end() || at->second.changes != changes) {
+    if (at == looks.end()) {
+      if (looks.size() >= kMaxLooks) looks.clear();
+      at = looks.emplace(std::make_tuple(sm, book, sprite), Look{}).first;
+    }
+    Make(sm, book, sprite, s, &at->second);
+    at->second.changes = changes;
+  }
+  const Look& look = at->second;
+  if (!look.kept || look.width != s.width || look.height != s.height)
+    return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
+  // Cut at the canvas, as a clipped draw is.
+  for (const Look::Run& r : look.runs) {
+    const int py = y + r.y;
+    if (py < 0) continue;
+    if (py >= ch) break;
+    const int a = std::max(x + r.x, 0), b = std::min(x + r.x + r.n, cw);
+    if (b > a)
+      std::memcpy(c->Row(py) + 2 * static_cast<std::size_t>(a),
+                  look.pixels.data() + static_cast<std::size_t>(r.y) * look.width + (a - x),
+                  2 * static_cast<std::size_t>(b - a));
+  }
+  return 1;
+}
+
+std::size_t KeptSpriteLooks() {
+  return looks.size();
+}

@@ -14,7 +14,8 @@ namespace {
 
 struct Look {
   u64 changes = 0;
-  bool kept = false;  // false: the sprite draws through the sprite manager
+  bool kept = false;   // false: the sprite draws through the sprite manager
+  bool whole = false;  // every pixel is the sprite's: a run a row, its width
   u16 width = 0, height = 0;
   std::vector<u16> pixels;  // width * height, only the runs' are the sprite's
   struct Run {
@@ -29,7 +30,7 @@ constexpr std::size_t kMaxLooks = 512;
 std::map<std::tuple<const SpriteManager*, u16, u16>, Look> looks;
 
 void Make(SpriteManager* sm, u16 book, u16 sprite, const SpriteView& s, Look* look) {
-  look->kept = false;
+  look->kept = look->whole = false;
   look->runs.clear();
   look->pixels.clear();
   look->width = s.width;
@@ -73,6 +74,9 @@ void Make(SpriteManager* sm, u16 book, u16 sprite, const SpriteView& s, Look* lo
     }
   }
   look->kept = true;
+  look->whole = look->runs.size() == static_cast<std::size_t>(h) &&
+                std::all_of(look->runs.begin(), look->runs.end(),
+                            [w](const Look::Run& r) { return r.n == w; });
 }
 
 }  // namespace
@@ -102,6 +106,17 @@ int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite) {
   if (!look.kept || look.width != s.width || look.height != s.height)
     return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
   // Cut at the canvas, as a clipped draw is.
+  if (look.whole) {
+    // Most faces are opaque rectangles: a copy a row, no runs read.
+    const int a = std::max<int>(x, 0), b = std::min<int>(x + look.width, cw);
+    const int top = std::max<int>(y, 0), bottom = std::min<int>(y + look.height, ch);
+    if (b <= a) return 1;
+    const std::size_t bytes = 2 * static_cast<std::size_t>(b - a);
+    const u16* from = look.pixels.data() + static_cast<std::size_t>(top - y) * look.width + (a - x);
+    for (int py = top; py < bottom; ++py, from += look.width)
+      std::memcpy(c->Row(py) + 2 * static_cast<std::size_t>(a), from, bytes);
+    return 1;
+  }
   for (const Look::Run& r : look.runs) {
     const int py = y + r.y;
     if (py < 0) continue;

@@ -268,8 +268,18 @@ std::vector<u8> Runs8(u16 first) {
   return s.Take();
 }
 
+// An opaque kind-8 rectangle, a colour and a fill run a row.
+std::vector<u8> Opaque8() {
+  ByteWriter s;
+  s.U16(8), s.U16(5), s.U16(3), s.I16(0), s.I16(0);
+  for (u16 r = 0; r < 3; ++r)
+    s.U8(2), s.U8(0x02), s.U16(0x0000), s.U16(0xFFFF), s.U8(0x83),
+        s.U16(static_cast<u16>(0x1111 * r));
+  return s.Take();
+}
+
 TEST_F(SpriteManagerTest, KeptLooksDrawWhatTheSpriteDraws) {
-  const u16 book = Load(NewBook(8, kBookDirectColour, {Runs8(0x4321)}));
+  const u16 book = Load(NewBook(8, kBookDirectColour, {Runs8(0x4321), Opaque8()}));
   const u16 indexed = Load(NewBook(6, 0, {Solid6(3, 2, 200)}));
   Canvas kept(12, 6, 1, kCanvasMemory | kCanvasDepth16),
       drawn(12, 6, 1, kCanvasMemory | kCanvasDepth16);
@@ -280,7 +290,7 @@ TEST_F(SpriteManagerTest, KeptLooksDrawWhatTheSpriteDraws) {
         p.push_back(reinterpret_cast<const u16*>(c.Row(y))[x]);
     return p;
   };
-  auto compare = [&](u16 from, const char* what) {
+  auto compare = [&](u16 from, u16 sprite, const char* what) {
     // Inside, cut at each edge, and wholly outside.
     const int places[][2] = {{2, 1},   {-3, 0}, {8, 2}, {1, -2}, {3, 4},
                              {-6, -2}, {12, 0}, {0, 6}, {-7, 0}, {0, -3}};
@@ -290,21 +300,23 @@ TEST_F(SpriteManagerTest, KeptLooksDrawWhatTheSpriteDraws) {
           for (int x = 0; x < 12; ++x)
             reinterpret_cast<u16*>(c->Row(y))[x] = static_cast<u16>(0x0101 * (x + 16 * y));
       sm.SetCanvas(&kept);
-      const int k = PutKeptSprite(&sm, static_cast<i16>(at[0]), static_cast<i16>(at[1]), from, 0);
+      const int k =
+          PutKeptSprite(&sm, static_cast<i16>(at[0]), static_cast<i16>(at[1]), from, sprite);
       sm.SetCanvas(&drawn);
-      const int d =
-          sm.PutSprite(static_cast<i16>(at[0]), static_cast<i16>(at[1]), from, 0, 0, 0, nullptr);
+      const int d = sm.PutSprite(static_cast<i16>(at[0]), static_cast<i16>(at[1]), from, sprite, 0,
+                                 0, nullptr);
       EXPECT_EQ(k, d) << what << " at " << at[0] << "," << at[1];
       EXPECT_EQ(pixels(kept), pixels(drawn)) << what << " at " << at[0] << "," << at[1];
     }
   };
-  compare(book, "runs");
-  compare(indexed, "an indexed sprite");
+  compare(book, 0, "runs");
+  compare(book, 1, "an opaque rectangle");
+  compare(indexed, 0, "an indexed sprite");
   EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 7), 0);
   // A book loaded in the slot of the one unloaded draws its own look.
   sm.UnloadBook(book);
   ASSERT_EQ(Load(NewBook(8, kBookDirectColour, {Runs8(0x2468)})), book);
-  compare(book, "the new book's");
+  compare(book, 0, "the new book's");
 }
 
 }  // namespace

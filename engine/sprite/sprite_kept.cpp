@@ -25,9 +25,12 @@ struct Look {
 };
 
 // Few sprites are drawn this way (the controls' faces): a look is made again
-// when any book changed, and all are dropped past a bound.
+// when any book changed, and all are dropped past a bound of their number or
+// of their pixels' bytes.
 constexpr std::size_t kMaxLooks = 512;
+constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
 std::map<std::tuple<const SpriteManager*, u16, u16>, Look> looks;
+std::size_t keptBytes = 0;
 
 void Make(SpriteManager* sm, u16 book, u16 sprite, const SpriteView& s, Look* look) {
   look->kept = look->whole = false;
@@ -95,11 +98,16 @@ int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite) {
   const u64 changes = SpriteManager::QueryShapeChanges();
   auto at = looks.find({sm, book, sprite});
   if (at == looks.end() || at->second.changes != changes) {
-    if (at == looks.end()) {
-      if (looks.size() >= kMaxLooks) looks.clear();
-      at = looks.emplace(std::make_tuple(sm, book, sprite), Look{}).first;
+    const std::size_t bytes = 2 * std::size_t{s.width} * s.height;
+    if (looks.size() >= kMaxLooks || keptBytes + bytes > kMaxBytes) {
+      looks.clear();
+      keptBytes = 0;
+      at = looks.end();
     }
+    if (at == looks.end()) at = looks.emplace(std::make_tuple(sm, book, sprite), Look{}).first;
+    keptBytes -= 2 * at->second.pixels.size();
     Make(sm, book, sprite, s, &at->second);
+    keptBytes += 2 * at->second.pixels.size();
     at->second.changes = changes;
   }
   const Look& look = at->second;

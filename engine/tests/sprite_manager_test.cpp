@@ -319,4 +319,30 @@ TEST_F(SpriteManagerTest, KeptLooksDrawWhatTheSpriteDraws) {
   compare(book, 0, "the new book's");
 }
 
+TEST_F(SpriteManagerTest, KeptLooksAreDroppedPastTheirBound) {
+  // Two looks of 3.3 MB each, then a third: the first two are dropped.
+  auto big = [](u16 colour) {  // 0x0421: one step of each primary
+    ByteWriter s;
+    s.U16(8), s.U16(1890), s.U16(900), s.I16(0), s.I16(0);
+    for (int r = 0; r < 900; ++r) {
+      s.U8(30);
+      for (int i = 0; i < 30; ++i) s.U8(0x80 | 63), s.U16(colour);
+    }
+    return s.Take();
+  };
+  const u16 book = Load(NewBook(8, kBookDirectColour, {big(0x0421), big(0x0842), big(0x1CE7)}));
+  Canvas c(16, 16, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&c);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 0), 1);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 1), 1);
+  EXPECT_GE(KeptSpriteLooks(), 2u);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 2), 1);
+  EXPECT_EQ(KeptSpriteLooks(), 1u);
+  Canvas drawn(16, 16, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&drawn);
+  sm.PutSprite(0, 0, book, 2, 0, 0, nullptr);
+  EXPECT_EQ(reinterpret_cast<const u16*>(c.Row(15))[15],
+            reinterpret_cast<const u16*>(drawn.Row(15))[15]);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "random/random.h"
 #include "screens/map_travel_icons.h"
+#include "sprite/sprite_kept.h"
 #include "sprite/sprite_manager.h"
 #include "tables/news_ticker.h"
 #include "tables/offices_units.h"
@@ -251,12 +252,10 @@ void MapView::Paint(MWin* window) {
       Ring(v->viewCanvas_, static_cast<i16>(mx - v->scrollX), static_cast<i16>(my - v->scrollY), 34,
            palette::kYellowLight);
     if (Books.overlays != kNoSprite) {
-      v->spriteManager->PutSprite(-15, -10, Books.overlays, sprites::overlays::kMapFrameTop, 0, 0,
-                                  nullptr);
-      v->spriteManager->PutSprite(421, -13, Books.overlays, sprites::overlays::kMapFrameRight, 0, 0,
-                                  nullptr);
-      v->spriteManager->PutSprite(-20, 16, Books.overlays, sprites::overlays::kMapFrameLeft, 0, 0,
-                                  nullptr);
+      // The frame's faces are many short runs: drawn from their kept looks.
+      PutKeptSprite(v->spriteManager, -15, -10, Books.overlays, sprites::overlays::kMapFrameTop);
+      PutKeptSprite(v->spriteManager, 421, -13, Books.overlays, sprites::overlays::kMapFrameRight);
+      PutKeptSprite(v->spriteManager, -20, 16, Books.overlays, sprites::overlays::kMapFrameLeft);
     }
     v->viewCanvas_->Unlock();
     v->spriteManager->SetCanvas(previous);

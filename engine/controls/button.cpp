@@ -5,6 +5,7 @@
 #include "canvas/canvas.h"
 #include "content/sprite_names.h"
 #include "sound/zivozuv.h"
+#include "sprite/sprite_kept.h"
 #include "sprite/sprite_manager.h"
 
 Button::Button(MWin* parentWindow, SpriteManager* sprites, u16 id)
@@ -127,7 +128,7 @@ void Button::Paint(MWin* window) {
   }
   if ((b->backgroundMode & kBackSprite) && sm) {
     const u16 sprite = isDown ? b->downSprite : b->upSprite;
-    if (sprite != 0xFFFF) sm->PutSprite(s16(sx), s16(sy), b->backgroundBook, sprite, 0, 0, nullptr);
+    if (sprite != 0xFFFF) PutKeptSprite(sm, s16(sx), s16(sy), b->backgroundBook, sprite);
   }
   b->font.AssociateCanvas(c);
   const u8 colour = ((b->flags & kButtonHover) && !isDown) ? b->hoverLabelColor : b->labelColor;

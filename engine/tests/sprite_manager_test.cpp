@@ -6,6 +6,7 @@
 #include "base/bytes.h"
 #include "canvas/canvas.h"
 #include "palette/palette.h"
+#include "sprite/sprite_kept.h"
 #include "sprite/sprite_manager.h"
 #include "sprite/sprite_writer.h"
 
@@ -253,6 +254,95 @@ TEST_F(SpriteManagerTest, TexturedRowsDrawShadowRunsWithTheShadowFlag) {
     for (int x = 2; x < 5; ++x) EXPECT_EQ(at(x), flags ? 0 : 0xFFFF) << flags << " at " << x;
     EXPECT_EQ(at(5), 0xFFFF);
   }
+}
+
+// A kind-8 sprite of colour, fill, skip and shadow runs, with the colours a
+// two-background probe could take for its backgrounds.
+std::vector<u8> Runs8(u16 first) {
+  ByteWriter s;
+  s.U16(8), s.U16(7), s.U16(3), s.I16(0), s.I16(0);
+  s.U8(3), s.U8(0xC2), s.U8(0x03), s.U16(first), s.U16(0x0000), s.U16(0xFFFF), s.U8(0x82),
+      s.U16(0x1234);
+  s.U8(3), s.U8(0x84), s.U16(0xFFFF), s.U8(0xC1), s.U8(0x02), s.U16(0x0000), s.U16(0x5678);
+  s.U8(3), s.U8(0x42), s.U8(0x01), s.U16(0x9ABC), s.U8(0xC4);
+  return s.Take();
+}
+
+// An opaque kind-8 rectangle, a colour and a fill run a row.
+std::vector<u8> Opaque8() {
+  ByteWriter s;
+  s.U16(8), s.U16(5), s.U16(3), s.I16(0), s.I16(0);
+  for (u16 r = 0; r < 3; ++r)
+    s.U8(2), s.U8(0x02), s.U16(0x0000), s.U16(0xFFFF), s.U8(0x83),
+        s.U16(static_cast<u16>(0x1111 * r));
+  return s.Take();
+}
+
+TEST_F(SpriteManagerTest, KeptLooksDrawWhatTheSpriteDraws) {
+  const u16 book = Load(NewBook(8, kBookDirectColour, {Runs8(0x4321), Opaque8()}));
+  const u16 indexed = Load(NewBook(6, 0, {Solid6(3, 2, 200)}));
+  Canvas kept(12, 6, 1, kCanvasMemory | kCanvasDepth16),
+      drawn(12, 6, 1, kCanvasMemory | kCanvasDepth16);
+  auto pixels = [](const Canvas& c) {
+    std::vector<u16> p;
+    for (int y = 0; y < c.QueryHeight(); ++y)
+      for (int x = 0; x < c.QueryWidth(); ++x)
+        p.push_back(reinterpret_cast<const u16*>(c.Row(y))[x]);
+    return p;
+  };
+  auto compare = [&](u16 from, u16 sprite, const char* what) {
+    // Inside, cut at each edge, and wholly outside.
+    const int places[][2] = {{2, 1},   {-3, 0}, {8, 2}, {1, -2}, {3, 4},
+                             {-6, -2}, {12, 0}, {0, 6}, {-7, 0}, {0, -3}};
+    for (const auto& at : places) {
+      for (Canvas* c : {&kept, &drawn})
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 12; ++x)
+            reinterpret_cast<u16*>(c->Row(y))[x] = static_cast<u16>(0x0101 * (x + 16 * y));
+      sm.SetCanvas(&kept);
+      const int k =
+          PutKeptSprite(&sm, static_cast<i16>(at[0]), static_cast<i16>(at[1]), from, sprite);
+      sm.SetCanvas(&drawn);
+      const int d = sm.PutSprite(static_cast<i16>(at[0]), static_cast<i16>(at[1]), from, sprite, 0,
+                                 0, nullptr);
+      EXPECT_EQ(k, d) << what << " at " << at[0] << "," << at[1];
+      EXPECT_EQ(pixels(kept), pixels(drawn)) << what << " at " << at[0] << "," << at[1];
+    }
+  };
+  compare(book, 0, "runs");
+  compare(book, 1, "an opaque rectangle");
+  compare(indexed, 0, "an indexed sprite");
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 7), 0);
+  // A book loaded in the slot of the one unloaded draws its own look.
+  sm.UnloadBook(book);
+  ASSERT_EQ(Load(NewBook(8, kBookDirectColour, {Runs8(0x2468)})), book);
+  compare(book, 0, "the new book's");
+}
+
+TEST_F(SpriteManagerTest, KeptLooksAreDroppedPastTheirBound) {
+  // Two looks of 3.3 MB each, then a third: the first two are dropped.
+  auto big = [](u16 colour) {  // 0x0421: one step of each primary
+    ByteWriter s;
+    s.U16(8), s.U16(1890), s.U16(900), s.I16(0), s.I16(0);
+    for (int r = 0; r < 900; ++r) {
+      s.U8(30);
+      for (int i = 0; i < 30; ++i) s.U8(0x80 | 63), s.U16(colour);
+    }
+    return s.Take();
+  };
+  const u16 book = Load(NewBook(8, kBookDirectColour, {big(0x0421), big(0x0842), big(0x1CE7)}));
+  Canvas c(16, 16, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&c);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 0), 1);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 1), 1);
+  EXPECT_GE(KeptSpriteLooks(), 2u);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 2), 1);
+  EXPECT_EQ(KeptSpriteLooks(), 1u);
+  Canvas drawn(16, 16, 1, kCanvasMemory | kCanvasDepth16);
+  sm.SetCanvas(&drawn);
+  sm.PutSprite(0, 0, book, 2, 0, 0, nullptr);
+  EXPECT_EQ(reinterpret_cast<const u16*>(c.Row(15))[15],
+            reinterpret_cast<const u16*>(drawn.Row(15))[15]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "display/video.h"
 #include "image/bitmap.h"
 #include "memory/debug_log.h"
+#include "sprite/sprite_kept.h"
 #include "sprite/sprite_manager.h"
 
 namespace {
@@ -490,7 +491,7 @@ void MWin::DefaultPaint(MWin* w) {
   if (w->backgroundMode & kBackSprite) {
     w->flags |= kWinBackgroundDrawn;
     if (w->backgroundSprite != 0xFFFF && w->spriteManager)
-      w->spriteManager->PutSprite(x0, y0, w->backgroundBook, w->backgroundSprite, 0, 0, nullptr);
+      PutKeptSprite(w->spriteManager, x0, y0, w->backgroundBook, w->backgroundSprite);
   }
   if (w->flags & kWinAlwaysPaint) w->flags |= kWinBackgroundDrawn;
 }

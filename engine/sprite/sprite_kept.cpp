@@ -26,9 +26,11 @@ struct Look {
 
 // Few sprites are drawn this way (the controls' faces): a look is made again
 // when any book changed, and all are dropped past a bound of their number or
-// of their pixels' bytes.
+// of their pixels' bytes. A screen's whole background is drawn only when the
+// screen changes and is not worth its copy.
 constexpr std::size_t kMaxLooks = 512;
-constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxLookPixels = std::size_t{1} << 17;
 std::map<std::tuple<const SpriteManager*, u16, u16>, Look> looks;
 std::size_t keptBytes = 0;
 
@@ -92,6 +94,8 @@ int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite) {
       ReadSpriteHeader(rec).kind != kSpriteDirect)
     return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
   const SpriteView s = ReadSpriteHeader(rec);
+  if (std::size_t{s.width} * s.height > kMaxLookPixels)
+    return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
   const int cw = c->QueryWidth(), ch = c->QueryHeight();
   // Wholly outside, as the sprite manager places it.
   if (x >= cw || y >= ch || x <= -s.width || y <= -s.height) return 0;
@@ -140,4 +144,9 @@ int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite) {
 
 std::size_t KeptSpriteLooks() {
   return looks.size();
+}
+
+void ForgetKeptSprites() {
+  looks.clear();
+  keptBytes = 0;
 }

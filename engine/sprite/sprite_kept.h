@@ -17,5 +17,6 @@ class SpriteManager;
 // for pixel, with the same result.
 int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite);
 
-// How many looks are kept (for tests).
+// How many looks are kept, and dropping them all (for tests).
 std::size_t KeptSpriteLooks();
+void ForgetKeptSprites();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "sprite/sprite_kept.h"
 #include "sprite/sprite_manager.h"
 #include "sprite/sprite_writer.h"
+#include "testing/engine_reset.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ std::vector<u8> NewBook(u32 kind, u32 flags, const std::vector<std::vector<u8>>&
 class SpriteManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEngineForTests();
     Canvas::SetRGBFormat(0xF800, 0x07E0, 0x001F);
     Palette def;
     for (u32 i = 0; i < 256; ++i) def.SetRGB(i, static_cast<u8>(i), 0, 0, 0);
@@ -320,29 +323,41 @@ TEST_F(SpriteManagerTest, KeptLooksDrawWhatTheSpriteDraws) {
 }
 
 TEST_F(SpriteManagerTest, KeptLooksAreDroppedPastTheirBound) {
-  // Two looks of 3.3 MB each, then a third: the first two are dropped.
-  auto big = [](u16 colour) {  // 0x0421: one step of each primary
+  // Sixteen looks of 256 KiB fill the bound, a seventeenth drops them; a
+  // sprite larger than a look may be is drawn and not kept.
+  auto sprite = [](u16 width, u16 height, u16 colour) {
     ByteWriter s;
-    s.U16(8), s.U16(1890), s.U16(900), s.I16(0), s.I16(0);
-    for (int r = 0; r < 900; ++r) {
-      s.U8(30);
-      for (int i = 0; i < 30; ++i) s.U8(0x80 | 63), s.U16(colour);
+    s.U16(8), s.U16(width), s.U16(height), s.I16(0), s.I16(0);
+    for (int r = 0; r < height; ++r) {
+      const int runs = (width + 62) / 63;
+      s.U8(static_cast<u8>(runs));
+      for (int i = 0, left = width; i < runs; ++i, left -= 63)
+        s.U8(static_cast<u8>(0x80 | std::min(left, 63))), s.U16(colour);
     }
     return s.Take();
   };
-  const u16 book = Load(NewBook(8, kBookDirectColour, {big(0x0421), big(0x0842), big(0x1CE7)}));
+  std::vector<std::vector<u8>> sprites;
+  for (u16 i = 0; i < 17; ++i)
+    sprites.push_back(sprite(256, 512, static_cast<u16>(0x0421 * (i + 1))));
+  sprites.push_back(sprite(800, 600, 0x1CE7));
+  const u16 book = Load(NewBook(8, kBookDirectColour, sprites));
   Canvas c(16, 16, 1, kCanvasMemory | kCanvasDepth16);
   sm.SetCanvas(&c);
-  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 0), 1);
-  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 1), 1);
-  EXPECT_GE(KeptSpriteLooks(), 2u);
-  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 2), 1);
+  for (u16 i = 0; i < 16; ++i) EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, i), 1);
+  EXPECT_EQ(KeptSpriteLooks(), 16u);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 16), 1);
   EXPECT_EQ(KeptSpriteLooks(), 1u);
-  Canvas drawn(16, 16, 1, kCanvasMemory | kCanvasDepth16);
-  sm.SetCanvas(&drawn);
-  sm.PutSprite(0, 0, book, 2, 0, 0, nullptr);
-  EXPECT_EQ(reinterpret_cast<const u16*>(c.Row(15))[15],
-            reinterpret_cast<const u16*>(drawn.Row(15))[15]);
+  EXPECT_EQ(PutKeptSprite(&sm, 0, 0, book, 17), 1);
+  EXPECT_EQ(KeptSpriteLooks(), 1u);
+  for (u16 i : {u16{16}, u16{17}}) {
+    ASSERT_EQ(PutKeptSprite(&sm, 0, 0, book, i), 1);
+    Canvas drawn(16, 16, 1, kCanvasMemory | kCanvasDepth16);
+    sm.SetCanvas(&drawn);
+    sm.PutSprite(0, 0, book, i, 0, 0, nullptr);
+    sm.SetCanvas(&c);
+    EXPECT_EQ(reinterpret_cast<const u16*>(c.Row(15))[15],
+              reinterpret_cast<const u16*>(drawn.Row(15))[15]);
+  }
 }
 
 }  // namespace

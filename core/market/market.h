@@ -110,17 +110,15 @@ constexpr u32 kTechLevelIdCount = 14;
 constexpr u32 kMarketIntroSize = 1024;
 
 // What the market's files put in the process, as a fresh one has it: no
-// description, empty technologies and the Core's research ids from 1
-// (market/research_ids.h). The files fill it before a game (InitializeCore
-// puts back only the counter); the tests start from ResetCoreMarket. The
-// description is the reader's, not deleted here.
+// description and empty technologies. The files fill it before a game; the
+// tests start from ResetCoreMarket. The description is the reader's, not
+// deleted here.
 struct CoreMarketState {
   MarketDescription* Market = nullptr;
   TechRecord TechnologyTable[kTechRecords] = {};
   u8 TechLevelIds[kTechLevelIdCount] = {};
   u8 TechBookIndex = 0;
   char MarketIntroText[kMarketIntroSize] = {};
-  u32 ResearchIdCounter = 1;
 
   bool operator==(const CoreMarketState&) const = default;
 };

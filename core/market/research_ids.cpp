@@ -1,9 +1,11 @@
 #include "market/research_ids.h"
 
-#include "market/market.h"
-
-u32& ResearchIdCounter = CoreMarket.ResearchIdCounter;
+u32 ResearchIdCounter = 1;
 
 u32 NextResearchId() {
   return 0x80000000u + ResearchIdCounter++;
+}
+
+void ResetResearchIds() {
+  ResearchIdCounter = 1;
 }

@@ -129,7 +129,7 @@ u32 InitializeCore() {
   // The companies are gone (deferred while a call runs): the units and the
   // unit ids start afresh.
   ResetCoreWorld();
-  ResearchIdCounter = 1;
+  ResetResearchIds();
   ForgetSavedScratch();
   // With the week, the scores, the last-player mark and the results: a
   // second game in one process must not start with the first one's.

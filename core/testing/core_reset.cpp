@@ -1,6 +1,7 @@
 #include "testing/core_reset.h"
 
 #include "market/market.h"
+#include "market/research_ids.h"
 #include "messages/core_records.h"
 #include "player/player_hooks.h"
 #include "requests/requests.h"
@@ -23,6 +24,7 @@ void ResetCoreStateForTests() {
   ResetRequestPacing();
   ResetCoreSetup();
   ResetCoreMarket();
+  ResetResearchIds();
   ForgetSavedScratch();
   ResetGameCalendar();
   ResetCoreTick();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "market/market.h"
+#include "market/research_ids.h"
 #include "market/text_lines.h"
 #include "market_fixtures.h"
 #include "memory/debug_log.h"
@@ -119,7 +120,7 @@ TEST_F(MarketTest, ReadsTheSampleMarket) {
   EXPECT_EQ(d.flags, 20u);
   // No research id of the Core's: each company's copy takes its own.
   EXPECT_EQ(d.designId, 0u);
-  EXPECT_EQ(CoreMarket.ResearchIdCounter, 1u);
+  EXPECT_EQ(ResearchIdCounter, 1u);
   // Attribute 3 is inverted (-0), attribute 4 counts its maximum: 300.
   EXPECT_EQ(market.maximumQuality, 300);
   EXPECT_EQ(market.baseSum, 5u);

@@ -32,6 +32,7 @@
 #include "player/player.h"
 #include "random/random.h"
 #include "scratch_dir.h"
+#include "screens/results_window.h"
 #include "seams/client.h"
 #include "seams/front_end.h"
 #include "server/server.h"
@@ -44,6 +45,7 @@
 #include "testing/screen_access.h"
 #include "testing/screen_stand_ins.h"
 #include "window/mwin.h"
+#include "windows/game_menu.h"
 #include "world/player_slot.h"
 
 // The newest text of the ticker, put together from the lines it was cut into.
@@ -165,6 +167,18 @@ class ClientGameTest : public ::testing::Test {
   void ClickButton(MWin* window, u16 id) {
     ASSERT_NE(window, nullptr);
     Click(Find(window, id));
+  }
+
+  // Out of a running game as a player leaves it, through the game menu's
+  // question, and past its results: the front end's title again.
+  void LeaveToTheTitle() {
+    ASSERT_NE(FrameWindows().gameMenu, nullptr);
+    FrameWindows().gameMenu->Open();
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
+    ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
+    Frames(2);
+    ASSERT_FALSE(ServerActive);
+    ClickButton(FrameWindows().results, 1);
   }
 
   // A key by its virtual code (Escape 0x1B), then a frame.

@@ -305,12 +305,7 @@ TEST_F(GameFlowTest, TheJanuaryAutosaveWritesTempSavWhichLoadsBack) {
   EXPECT_EQ(year, GameCalendar.year);
 
   // Back through the Core's loader: the game is the saved one again.
-  Key(0x1B);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClickButton(FrameWindows().results, 1);
+  LeaveToTheTitle();
   ASSERT_TRUE(CoreLoadGame(std::span<const u8>(bytes).subspan(kSaveHeaderSize)).ok());
   EXPECT_TRUE(ServerActive);
   EXPECT_EQ(GameCalendar.year, year);
@@ -404,12 +399,7 @@ TEST_F(GameFlowTest, ASecondGameStartsWithAPlayerAsTheFirst) {
   plrPlayer.flags |= PlayerFlag::kConstructionDone | PlayerFlag::kSalesOfficeUpgrade;
   plrPlayer.lastFinishedKind = BuildingKind::kLab;
   plrPlayer.lastFinishedGrew = true;
-  Key(0x1B);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClickButton(FrameWindows().results, 1);
+  LeaveToTheTitle();
   StartSinglePlayer(1);
   EXPECT_TRUE(WordsOf(plrPlayer) == first);
   EXPECT_EQ(plrPlayer.flags, first.flags);

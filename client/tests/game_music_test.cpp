@@ -27,12 +27,7 @@ TEST_F(ScreensGameTest, EveryGameOfAProcessStartsItsMusicFromTheBeginning) {
     PlayMusicTrack(track == 2 ? 3 : 2);
     RunWeeks(1);
     PlayMusicTrack(track);
-    FrameWindows().gameMenu->Open();
-    ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
-    ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
-    Frames(2);
-    ASSERT_FALSE(ServerActive);
-    ClickButton(FrameWindows().results, 1);
+    LeaveToTheTitle();
   }
 }
 

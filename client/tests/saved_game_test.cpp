@@ -342,12 +342,7 @@ TEST_F(SavedGameTest, SavedFromTheSaveWindowLoadedFromTheLoadWindowAndRunOn) {
   EXPECT_STREQ(saved->tickerLines[saved->tickerCount - 1], "Gespeichert wird in Woche 30");
 
   // Back to the menu; the tables are those of no game.
-  Key(0x1B);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClickButton(FrameWindows().results, 1);
+  LeaveToTheTitle();
   EXPECT_EQ(TravelIcons, nullptr);
   EXPECT_EQ(StatWeekCounter, 0u);
 
@@ -472,12 +467,7 @@ TEST_F(SavedGameTest, AGameSavedOnItsSecondOfficeLoadsShowingThatOfficeWhole) {
   ASSERT_NE(Find(w->upgrade, UpgradeControl::kBuild), nullptr);
   ASSERT_TRUE(WriteSavedGame("sg1.sav", "Zweitsitz").ok());
 
-  FrameWindows().gameMenu->Open();
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kMainMenu);
-  ClickButton(FrameWindows().gameMenu, GameMenuButton::kLeaveConfirmed);
-  Frames(2);
-  ASSERT_FALSE(ServerActive);
-  ClickButton(FrameWindows().results, 1);
+  LeaveToTheTitle();
   const Outcome loaded = LoadSavedGame("sg1.sav");
   ASSERT_TRUE(loaded.ok()) << loaded.why();
   for (int i = 0; i < 10 && !GameUiActive; ++i) PumpUIMessages(UiScratch);

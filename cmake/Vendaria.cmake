@@ -27,6 +27,22 @@ function(vendaria_library name)
   target_link_libraries(${name} PUBLIC vendaria_options ${ARG_DEPS})
 endfunction()
 
+# vendaria_frame_split(prefix): the current folder's sources in its two
+# parts: those frame_sources.txt lists (<prefix>_frame_sources), which reach
+# the Core's host part, and every other .cpp outside tests/, fuzz/ and
+# tools/ (<prefix>_screen_sources), which must not.
+function(vendaria_frame_split prefix)
+  file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/frame_sources.txt" frame REGEX "^[^#]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               "${CMAKE_CURRENT_SOURCE_DIR}/frame_sources.txt")
+  list(TRANSFORM frame PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  file(GLOB_RECURSE screens CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER screens EXCLUDE REGEX "/(tests|fuzz|tools)/")
+  list(REMOVE_ITEM screens ${frame})
+  set(${prefix}_frame_sources ${frame} PARENT_SCOPE)
+  set(${prefix}_screen_sources ${screens} PARENT_SCOPE)
+endfunction()
+
 # vendaria_tests(name DIR dir LIBS lib... [LABELS label...]): one GoogleTest
 # binary from every .cpp in dir (recursively). Tests run with the data folder
 # available as VENDARIA_DATA_DIR.

@@ -25,6 +25,8 @@ u32 g_activity = 0;
 Zivozuv* g_buttonMixer = nullptr;
 u16 g_pointerBook = 0xFFFF;
 u16 g_mouseX = 0, g_mouseY = 0;
+// Wider than any screen: the present clips it to the screen's width.
+constexpr int kWholeRow = 1 << 15;
 
 u8 PageFrames() {
   return static_cast<u8>(DisplayPageCount ? DisplayPageCount : 1);
@@ -298,10 +300,11 @@ void MWin::RedrawTree(int force) {
   const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
   const bool certain = ((force & 3) == 1) || (flags & kWinRepaint);
   if (painted) {
-    // The rows it paints, for the present: certain when painted for a change.
+    // The rows it paints, whole, for the present: certain when painted for a
+    // change.
     int top = y;
     for (const MWin* p = parent; p; p = p->parent) top += p->y;
-    HintDisplayRows(top, top + height, certain);
+    HintDisplayRect(0, top, kWholeRow, top + height, certain);
     if (flags & kWinAlwaysPaint) g_repaintWanted = 1;
     if (force & 0x40)
       flags |= kWinForcedPass;

@@ -164,6 +164,8 @@ void CardHandBar::Paint(MWin* window) {
                                   nullptr);
     }
   }
+  // The resources stand on the main screen above the strip.
+  MWin::HintPainted(o.x, o.y - 25, o.x + b->width, o.y);
   static constexpr i16 kDy[kResourceTypes] = {6, 0, 2, 2, 0};
   static constexpr i16 kDx[kResourceTypes] = {1, -3, 0, -5, -1};
   for (u32 t = 0; t < kResourceTypes; ++t) {

@@ -274,7 +274,7 @@ void MapView::Paint(MWin* window) {
                    palette::kWhite, palette::kInk);
     const u8 standard = RegionStandardSetter(SelectedRegion);
     if (standard < kCompanySlots && Books.icons != kNoSprite) {
-      v->spriteManager->PutSprite(570, 210, Books.icons, sprites::icons::Flag(0), 0, 0, nullptr);
+      MWin::PutSpriteHinted(v->spriteManager, 570, 210, Books.icons, sprites::icons::Flag(0));
       v->canvas->SetColor(CompanyColourTable[ClientPlayerSlots[standard].colour & 7]);
       v->spriteManager->PutSpriteColored(570, 210, Books.icons, sprites::icons::FlagShape(0), 0, 0,
                                          nullptr);

@@ -1,6 +1,7 @@
 #include "widgets/window_text.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas/canvas.h"
@@ -27,6 +28,11 @@ void DrawShadowText(MWin* window, Font& font, const _FontDef* def, i16 x, i16 y,
   const ScreenPoint o = ScreenOrigin(window);
   font.PutShadowString(static_cast<i16>(o.x + x), static_cast<i16>(o.y + y), text, colour, shadow,
                        window->canvas, 1);
+  // Text may stand outside the window that paints it: the present is told
+  // of it, its shadow and the glyphs' offsets with it.
+  const int left = o.x + x - 2, top = o.y + y - 2 - std::abs(def->yOffset);
+  MWin::HintPainted(left, top, left + TextWidth(font, text) + 5,
+                    top + font.QueryCharHeight(127) + 6 + 2 * std::abs(def->yOffset));
 }
 
 namespace {

@@ -101,7 +101,7 @@ void TipOverlay::Paint(MWin* window) {
   for (const Callout& c : kCallouts) {
     const u16 book = c.overlays ? Books.overlays : Books.backgrounds;
     if (c.screen != CurrentScreen || book == kNoSprite) continue;
-    w->spriteManager->PutSprite(c.x, c.y, book, c.sprite, 0, 0, nullptr);
+    MWin::PutSpriteHinted(w->spriteManager, c.x, c.y, book, c.sprite);
   }
   w->InvalidateTree(0);
 }

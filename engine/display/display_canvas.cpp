@@ -96,9 +96,9 @@ void BeginDisplayRowHints() {
   if (g_display) g_display->BeginRowHints();
 }
 
-void HintDisplayRows(int top, int bottom, bool certain) {
+void HintDisplayRect(int left, int top, int right, int bottom, bool certain) {
   if (g_display)
-    g_display->HintRows(top, bottom,
+    g_display->HintRect(left, top, right, bottom,
                         certain ? platform::Display::kRowChanged : platform::Display::kRowMaybe);
 }
 

@@ -17,10 +17,10 @@ const char* VideoFailureReason();
 // InitVideo (a name that stays valid); null goes back to the setting.
 void SetDisplayBackend(const char* name);
 
-// The rows the frame being drawn on the display canvas changes, for its
-// present (platform::Display's row hints): begun after the lock by the
-// frame that draws only through the window tree and the cursor, which then
-// hint what they draw; certain for rows drawn for a change, else to be
-// compared. No-ops without a display.
+// The pixels the frame being drawn on the display canvas changes, for its
+// present (platform::Display's hints): begun after the lock by the frame
+// that draws only through the window tree and the cursor, which then hint
+// the rectangles [left, right) x [top, bottom) they draw; certain for
+// those drawn for a change, else to be compared. No-ops without a display.
 void BeginDisplayRowHints();
-void HintDisplayRows(int top, int bottom, bool certain);
+void HintDisplayRect(int left, int top, int right, int bottom, bool certain);

@@ -1,5 +1,6 @@
 #include "font/wrap_text.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas/canvas.h"
@@ -117,6 +118,12 @@ void WrapText::Paint(MWin* window) {
     }
     ++line;
     pos += i + 1;
+  }
+  // Lines past the window's height are drawn all the same: the present is told.
+  if (line > 0) {
+    const int offset = std::abs(w->font.definition().yOffset);
+    MWin::HintPainted(sx - 2, sy - 3 - offset, sx + w->width + 2,
+                      sy + (line - 1) * w->lineSpacing + w->font.QueryCharHeight(127) + 8 + offset);
   }
 }
 

@@ -165,7 +165,9 @@ void RotateCursorSaves() {
 void RestoreCursorBackground() {
   Canvas* primary = ShellPrimaryCanvas();
   if (!g_software || !primary || !g_saves[0] || !g_width || !g_height) return;
-  HintDisplayRows(g_saveY[0] - g_hotY, g_saveY[0] - g_hotY + static_cast<int>(g_height), false);
+  const int left = g_saveX[0] - g_hotX, top = g_saveY[0] - g_hotY;
+  HintDisplayRect(left, top, left + static_cast<int>(g_width), top + static_cast<int>(g_height),
+                  false);
   g_saves[0]->Blit(0, 0, static_cast<i16>(g_saveX[0] - g_hotX),
                    static_cast<i16>(g_saveY[0] - g_hotY), static_cast<i16>(g_width),
                    static_cast<i16>(g_height), primary, kBlitClipDest);
@@ -182,7 +184,8 @@ void DrawSoftwareCursor() {
   g_drawnX = mx;
   g_drawnY = my;
   if (!g_width || !g_height) return;  // no cursor sprite: nothing drawn
-  HintDisplayRows(my - g_hotY, my - g_hotY + static_cast<int>(g_height), false);
+  HintDisplayRect(mx - g_hotX, my - g_hotY, mx - g_hotX + static_cast<int>(g_width),
+                  my - g_hotY + static_cast<int>(g_height), false);
   primary->Blit(static_cast<i16>(mx - g_hotX), static_cast<i16>(my - g_hotY), 0, 0,
                 static_cast<i16>(g_width), static_cast<i16>(g_height), g_saves[0], kBlitClipSource);
   SpriteManager* sm = ShellSprites();

@@ -14,6 +14,7 @@
 #include "platform/png.h"
 #include "scratch_dir.h"
 #include "testing/engine_reset.h"
+#include "window/mwin.h"
 
 namespace {
 
@@ -99,6 +100,63 @@ TEST_F(DisplayTest, HeadlessFramesLockFlipAndLose) {
   EXPECT_EQ(front[7 * 800 + 5], 0xF800);
   EXPECT_EQ(front[38 * 800 + 68], 0xF800);
   EXPECT_FALSE(screen.IsLocked());
+}
+
+// What a window of the tree paints: its rectangle, and a square far from it
+// that it tells the present of; with untold set, also a pixel in its rows
+// but not its columns, which it does not.
+Canvas* g_paintTarget = nullptr;
+u16 g_paintValue = 0;
+bool g_paintUntold = false;
+void PaintAndReach(MWin* w) {
+  ++g_paintValue;
+  auto put = [](int x, int y) { reinterpret_cast<u16*>(g_paintTarget->Row(y))[x] = g_paintValue; };
+  for (int y = w->y; y < w->y + w->height; ++y)
+    for (int x = w->x; x < w->x + w->width; ++x) put(x, y);
+  for (int y = 300; y < 304; ++y)
+    for (int x = 300; x < 304; ++x) put(x, y);
+  MWin::HintPainted(300, 300, 304, 304);
+  if (g_paintUntold) put(500, w->y + 5);
+}
+
+// The tree tells the present the rectangles its windows paint and what
+// their paints tell beyond them; the headless display counts what changed
+// elsewhere, which the real window would not show.
+TEST_F(DisplayTest, TheWindowTreeTellsThePresentWhatItsWindowsPaint) {
+  SetDisplayBackend("headless");
+  u16 status = 1;
+  ASSERT_EQ(Canvas::InitVideo(0x2000, 800, 600, 16, &status), kOk);
+  Canvas screen(800, 600, 1, kCanvasDisplay);
+  std::vector<u16> front;
+  ASSERT_TRUE(ActiveDisplay()->ReadFront(&front));  // the checks begin
+  g_paintTarget = &screen;
+  g_paintUntold = false;
+  MWin* w = new MWin(&RootWindow);
+  w->SetPosition(100, 100);
+  w->SetSize(50, 20);
+  w->paint = &PaintAndReach;
+  auto frame = [&] {
+    u32 lost = 0;
+    ASSERT_EQ(screen.Lock(&lost), kOk);
+    BeginDisplayRowHints();
+    RootWindow.RedrawTree(0x40);
+    screen.Unlock();
+    ASSERT_EQ(screen.Flip(&lost), kOk);
+  };
+  w->Invalidate();
+  frame();
+  EXPECT_EQ(ActiveDisplay()->RowHintMisses(), 0u);
+  ASSERT_TRUE(ActiveDisplay()->ReadFront(&front));
+  EXPECT_EQ(front[302 * 800 + 302], g_paintValue);
+  // Painting every pass, it is compared where it told: still nothing missed.
+  w->flags |= kWinAlwaysPaint;
+  frame();
+  EXPECT_EQ(ActiveDisplay()->RowHintMisses(), 0u);
+  // A pixel in its rows but outside its columns is one the present misses.
+  g_paintUntold = true;
+  frame();
+  EXPECT_EQ(ActiveDisplay()->RowHintMisses(), 1u);
+  RootWindow.DeleteChildren();
 }
 
 // With VENDARIA_SCREENSHOT_DIR set and a display (run under xvfb-run), the

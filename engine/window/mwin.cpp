@@ -26,6 +26,45 @@ u32 g_activity = 0;
 Zivozuv* g_buttonMixer = nullptr;
 u16 g_pointerBook = 0xFFFF;
 u16 g_mouseX = 0, g_mouseY = 0;
+// How far past its rectangle a window's paint may draw without telling.
+constexpr int kPaintReachSide = 2, kPaintReachAbove = 3, kPaintReachBelow = 6;
+// Whether the paint running now draws for a change (see HintPainted).
+bool g_paintCertain = false;
+// The window whose paint runs now and its rectangle on the screen with the
+// reach below; null outside a paint.
+const MWin* g_painting = nullptr;
+int g_paintLeft = 0, g_paintTop = 0, g_paintRight = 0, g_paintBottom = 0;
+
+// The paint of a window at (left, top) on the screen, while it runs.
+class PaintScope {
+ public:
+  PaintScope(const MWin* window, int left, int top, bool certain)
+      : window_(g_painting),
+        certain_(g_paintCertain),
+        left_(g_paintLeft),
+        top_(g_paintTop),
+        right_(g_paintRight),
+        bottom_(g_paintBottom) {
+    g_painting = window;
+    g_paintCertain = certain;
+    g_paintLeft = left - kPaintReachSide;
+    g_paintTop = top - kPaintReachAbove;
+    g_paintRight = left + window->width + kPaintReachSide;
+    g_paintBottom = top + window->height + kPaintReachBelow;
+  }
+  ~PaintScope() {
+    g_painting = window_;
+    g_paintCertain = certain_;
+    g_paintLeft = left_, g_paintTop = top_, g_paintRight = right_, g_paintBottom = bottom_;
+  }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+
+ private:
+  const MWin* window_;
+  bool certain_;
+  int left_, top_, right_, bottom_;
+};
 
 u8 PageFrames() {
   return static_cast<u8>(DisplayPageCount ? DisplayPageCount : 1);
@@ -299,15 +338,18 @@ void MWin::RedrawTree(int force) {
   const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
   const bool certain = ((force & 3) == 1) || (flags & kWinRepaint);
   if (painted) {
-    // The rows it paints, for the present: certain when painted for a change.
-    int top = y;
-    for (const MWin* p = parent; p; p = p->parent) top += p->y;
-    HintDisplayRows(top, top + height, certain);
+    // What it paints, for the present: certain when painted for a change.
+    // Text and frames reach a few pixels past a window's edges.
+    int left = x, top = y;
+    for (const MWin* p = parent; p; p = p->parent) left += p->x, top += p->y;
+    HintDisplayRect(left - kPaintReachSide, top - kPaintReachAbove, left + width + kPaintReachSide,
+                    top + height + kPaintReachBelow, certain);
     if (flags & kWinAlwaysPaint) g_repaintWanted = 1;
     if (force & 0x40)
       flags |= kWinForcedPass;
     else
       flags &= ~kWinForcedPass;
+    const PaintScope scope(this, left, top, certain);
     if (paint) paint(this);
     flags &= ~kWinForcedPass;
     if (flags & kWinBackgroundDrawn) {
@@ -321,7 +363,30 @@ void MWin::RedrawTree(int force) {
   if (redrawFrames && --redrawFrames == 0) flags &= ~kWinRepaint;
   if (childRedrawFrames && --childRedrawFrames == 0) flags &= ~kWinRepaintChildren;
   for (MWin* child = firstChild; child; child = child->nextSibling) child->RedrawTree(childForce);
-  if (painted && postPaint) postPaint(this);
+  if (painted && postPaint) {
+    int left = x, top = y;
+    for (const MWin* p = parent; p; p = p->parent) left += p->x, top += p->y;
+    const PaintScope scope(this, left, top, certain);
+    postPaint(this);
+  }
+}
+
+void MWin::PutSpriteHinted(SpriteManager* sprites, i16 x, i16 y, u16 book, u16 sprite) {
+  if (!sprites) return;
+  sprites->PutSprite(x, y, book, sprite, 0, 0, nullptr);
+  u16 w = 0, h = 0;
+  i16 hx = 0, hy = 0;
+  sprites->QuerySpriteInfo(book, sprite, &w, &h, &hx, &hy);
+  // Either way the hot spot moves it.
+  const int ax = hx < 0 ? -hx : hx, ay = hy < 0 ? -hy : hy;
+  HintPainted(x - ax, y - ay, x + ax + w, y + ay + h);
+}
+
+void MWin::HintPainted(int left, int top, int right, int bottom) {
+  if (!g_painting) return;
+  if (left >= g_paintLeft && top >= g_paintTop && right <= g_paintRight && bottom <= g_paintBottom)
+    return;
+  HintDisplayRect(left, top, right, bottom, g_paintCertain);
 }
 
 // A TGA picture as the painter decodes it at (0, 0): its pixels and, per row,

@@ -73,6 +73,12 @@ class MWin : public Watchable {
   void Hide(int invalidateParent);
   void RedrawTree(int force);
   static void DefaultPaint(MWin* window);
+  // Told by a paint of what it draws ([left, right) x [top, bottom) on the
+  // screen) where it may lie outside its window's rectangle, so that the
+  // present shows it; nothing outside a paint.
+  static void HintPainted(int left, int top, int right, int bottom);
+  // Draws sprite of book at (x, y) on the screen as PutSprite does and hints it.
+  static void PutSpriteHinted(SpriteManager* sprites, i16 x, i16 y, u16 book, u16 sprite);
 
   static u32 DispatchMouse(void* window, u32 message, WinParam spot, WinParam point);
   MWin* SetKeyboardFocus();

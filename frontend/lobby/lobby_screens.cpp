@@ -302,8 +302,14 @@ void LobbyScreen::Paint(MWin* window) {
     const i16 right = static_cast<i16>(c->QueryWidth() - 1);
     const i16 bottom = static_cast<i16>(c->QueryHeight() - 1);
     c->SetColor(palette::kBlack);
-    if (right >= w->width) c->FillRect(w->width, 0, right, bottom);
-    if (bottom >= w->height) c->FillRect(0, w->height, right, bottom);
+    if (right >= w->width) {
+      c->FillRect(w->width, 0, right, bottom);
+      MWin::HintPainted(w->width, 0, right + 1, bottom + 1);
+    }
+    if (bottom >= w->height) {
+      c->FillRect(0, w->height, right, bottom);
+      MWin::HintPainted(0, w->height, right + 1, bottom + 1);
+    }
   }
   MWin::DefaultPaint(w);
   const lobby::LobbyClient& client = lobby::Lobby;

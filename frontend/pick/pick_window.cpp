@@ -116,8 +116,9 @@ void ColourPicker::Paint(MWin* window) {
   const ScreenPoint o = ScreenOrigin(window);
   for (u32 i = 0; i < 8; ++i) {
     const i16 x = static_cast<i16>(o.x + 26 * (i / 2)), y = static_cast<i16>(o.y + 28 * (i % 2));
-    sprites->PutSprite(x, y, Books.buttons20, kFaces[i], 0, 0, nullptr);
-    if (i == PrefsColour) sprites->PutSprite(x, y, Books.buttons20, kChosenFaces[i], 0, 0, nullptr);
+    // The faces reach past the picker's right edge.
+    MWin::PutSpriteHinted(sprites, x, y, Books.buttons20, kFaces[i]);
+    if (i == PrefsColour) MWin::PutSpriteHinted(sprites, x, y, Books.buttons20, kChosenFaces[i]);
   }
 }
 

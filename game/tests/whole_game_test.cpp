@@ -101,8 +101,8 @@ class WholeGameTest : public FrontEndTest {
     char name[64];
     std::snprintf(name, sizeof name, "whole_game_%02d_", ++shot_);
     Save(name + what);
-    // Every row a frame changed was one the window tree or the cursor told
-    // the present of, so the real window shows it too.
+    // Every pixel a frame changed lay where the window tree or the cursor
+    // told the present, so the real window shows it too.
     ASSERT_NE(ActiveDisplay(), nullptr);
     EXPECT_EQ(ActiveDisplay()->RowHintMisses(), 0u) << "by " << what;
   }

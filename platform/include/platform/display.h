@@ -21,6 +21,13 @@ struct DisplayLock {
   bool lost = false;       // the previous contents are gone: redraw everything
 };
 
+// What the hints of one row cover: the columns [changedLeft, changedRight)
+// drawn for a change and [maybeLeft, maybeRight) maybe changed; a span whose
+// left is not below its right is empty.
+struct RowSpans {
+  std::int16_t changedLeft = 0, changedRight = 0, maybeLeft = 0, maybeRight = 0;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -40,26 +47,29 @@ class Display {
   const std::string& error() const { return error_; }
 
   // What the frame being drawn changes, told by whoever draws it (the
-  // window tree): a frame whose hints were begun after its lock takes the
-  // rows hinted kRowKept as shown without looking at them and shows the rows
-  // hinted kRowChanged (drawn for a change) without comparing them; only the
-  // rows hinted kRowMaybe (drawn by windows that paint every pass) are
-  // compared. A frame without hints compares every row. The next present
-  // ends the hints.
+  // window tree): a frame whose hints were begun after its lock takes every
+  // pixel no hint covers as shown without looking at it and shows the
+  // rectangles hinted kRowChanged (drawn for a change) without comparing
+  // them; only the rectangles hinted kRowMaybe (drawn by windows that paint
+  // every pass) are compared. A frame without hints compares every row. The
+  // next present ends the hints.
   enum RowHint : std::uint8_t { kRowKept = 0, kRowMaybe = 1, kRowChanged = 2 };
   void BeginRowHints() {
-    spans_.clear();
+    rects_.clear();
     hinted_ = true;
   }
-  // Cheap while drawing: the rows are laid out only when a present reads them.
-  void HintRows(int top, int bottom, RowHint hint) {
-    if (!hinted_) return;
+  // The pixels [left, right) x [top, bottom). Cheap while drawing: the rows
+  // are laid out only when a present reads them.
+  void HintRect(int left, int top, int right, int bottom, RowHint hint) {
+    if (!hinted_ || hint == kRowKept) return;
+    if (left < 0) left = 0;
     if (top < 0) top = 0;
+    if (right > width_) right = width_;
     if (bottom > height_) bottom = height_;
-    if (top < bottom) spans_.push_back({top, bottom, hint});
+    if (left < right && top < bottom) rects_.push_back({left, top, right, bottom, hint});
   }
-  // Rows that hinted frames changed without hinting them, as far as the
-  // backend can tell (the headless one does while its front is read).
+  // Rows that hinted frames changed outside what the present showed, as far
+  // as the backend can tell (the headless one does while its front is read).
   std::uint64_t RowHintMisses() const { return hintMisses_; }
 
   // Test hooks. The front buffer (what the last present showed), width x
@@ -72,36 +82,34 @@ class Display {
   int width_ = 0;
   int height_ = 0;
   std::string error_;
-  // The hints of the frame a row each (a RowHint), laid out from the spans.
-  void LayOutRowHints() {
-    hints_.assign(static_cast<std::size_t>(height_ > 0 ? height_ : 0), kRowKept);
-    for (const HintSpan& s : spans_)
-      for (int y = s.top; y < s.bottom; ++y)
-        if (hints_[static_cast<std::size_t>(y)] < s.hint)
-          hints_[static_cast<std::size_t>(y)] = s.hint;
-  }
-  struct HintSpan {
-    int top, bottom;
+  // The hints of the frame laid out a row each.
+  void LayOutRowHints();
+  struct HintRectangle {
+    int left, top, right, bottom;
     RowHint hint;
   };
-  std::vector<HintSpan> spans_;
-  std::vector<std::uint8_t> hints_;
+  std::vector<HintRectangle> rects_;
+  std::vector<RowSpans> hints_;
   bool hinted_ = false;
   std::uint64_t hintMisses_ = 0;
 };
 
-// A band of rows [top, bottom) that a present shows anew.
+// A rectangle [left, right) x [top, bottom) that a present shows anew.
 struct RowBand {
-  int top, bottom;
+  int top, bottom, left, right;
   bool operator==(const RowBand&) const = default;
 };
 // The bands of back (width x height pixels) a present shows over shown, what
-// the window shows now. With a row each of hints (a Display::RowHint), rows
-// kept are as shown and rows changed are shown as they are: only rows maybe
-// changed are compared. Without hints (null) every row is compared. Bands
-// are split where at least gap rows in a row need not be shown.
+// the window shows now. With a row each of hints, pixels no hint covers are
+// as shown and those changed are shown as they are: only the pixels maybe
+// changed are compared, and a row's band reaches from its first to its last
+// pixel shown. Without hints (null) every row is compared. Bands are split
+// where at least gap rows in a row need not be shown.
 std::vector<RowBand> ChangedRowBands(const std::uint16_t* back, const std::uint16_t* shown,
-                                     int width, int height, const std::uint8_t* hints, int gap);
+                                     int width, int height, const RowSpans* hints, int gap);
+// Rows of back that differ from shown outside the bands.
+std::uint64_t RowsChangedOutside(const std::uint16_t* back, const std::uint16_t* shown, int width,
+                                 int height, const std::vector<RowBand>& bands);
 
 // Called when the display goes away under the running program (the X
 // server ended); the process then ends at once with exit code 1, running no

@@ -46,15 +46,14 @@ class HeadlessDisplay final : public Display {
     const bool hinted = hinted_;
     hinted_ = false;
     if (back_.empty()) return false;
-    // While the front is kept, the rows a hinted frame left as shown are
-    // checked: one that changed is a miss the real window would not show.
+    // While the front is kept, a hinted frame is checked against what the
+    // real window would show of it: a row changed outside that is a miss.
     if (hinted && read_ && !shownInBack_ && front_.size() == back_.size()) {
       LayOutRowHints();
-      const std::size_t row = static_cast<std::size_t>(width_);
-      for (int y = 0; y < height_; ++y)
-        if (hints_[static_cast<std::size_t>(y)] == kRowKept &&
-            std::memcmp(&back_[y * row], &front_[y * row], row * 2) != 0)
-          ++hintMisses_;
+      constexpr int kGap = 8;
+      hintMisses_ += RowsChangedOutside(
+          back_.data(), front_.data(), width_, height_,
+          ChangedRowBands(back_.data(), front_.data(), width_, height_, hints_.data(), kGap));
     }
     shownInBack_ = true;
     return true;

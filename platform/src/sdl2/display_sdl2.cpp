@@ -4,7 +4,7 @@
 // A present of the picture already shown is skipped: an idle screen costs
 // nothing but the comparison. The renderer is chosen without loading a GL
 // stack that would rasterize in software; SDL's software renderer then draws
-// only the bands of rows that changed.
+// only the bands that changed.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
@@ -342,9 +342,9 @@ class Sdl2Display final : public Display {
 
   // SDL's software renderer draws into the window's own surface, which keeps
   // what it shows from one present to the next: when the window shows the
-  // frame unscaled, only the bands of rows that changed are converted and
-  // copied. True when that was done (also when nothing changed); false when
-  // the whole frame must be drawn. The frame's hints say which rows changed
+  // frame unscaled, only the bands that changed are converted and copied.
+  // True when that was done (also when nothing changed); false when the
+  // whole frame must be drawn. The frame's hints say which pixels changed
   // and which are as shown; only the rest are compared.
   bool PresentChangedRows(bool hinted) {
     const std::size_t row = static_cast<std::size_t>(width_);
@@ -358,11 +358,14 @@ class Sdl2Display final : public Display {
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != width_ || h != height_)
       return false;
     for (const RowBand& b : bands) {
-      const SDL_Rect band{0, b.top, width_, b.bottom - b.top};
-      if (SDL_UpdateTexture(texture_, &band, &back_[b.top * row], width_ * 2) != 0 ||
+      const SDL_Rect band{b.left, b.top, b.right - b.left, b.bottom - b.top};
+      const std::size_t first = b.top * row + b.left;
+      if (SDL_UpdateTexture(texture_, &band, &back_[first], width_ * 2) != 0 ||
           SDL_RenderCopy(renderer_, texture_, &band, &band) != 0)
         return false;
-      std::memcpy(&shown_[b.top * row], &back_[b.top * row], (b.bottom - b.top) * row * 2);
+      for (int y = b.top; y < b.bottom; ++y)
+        std::memcpy(&shown_[y * row + b.left], &back_[y * row + b.left],
+                    static_cast<std::size_t>(b.right - b.left) * 2);
     }
     SDL_RenderPresent(renderer_);
     return true;

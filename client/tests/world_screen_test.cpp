@@ -84,6 +84,30 @@ class WorldScreenTest : public ScreensGameTest {
   MainScreen* Main() { return FrameWindows().mainScreen; }
 };
 
+// The last position the window reports lies on the picture's edge: a
+// pointer that leaves the window there stops the scrolling and the map stays
+// where it was, and one that comes back scrolls again.
+TEST_F(WorldScreenTest, APointerThatLeavesTheWindowStopsTheEdgeScrolling) {
+  StartSinglePlayer(1);
+  ASSERT_NE(TestMapView(), nullptr);
+  ClickButton(TestCompanyWindows().welcome, WelcomeControl::kClose);
+  Frames(5);  // the map has gone to the home office
+  const auto home = TestMapView()->scrollY;
+  Frames(5);
+  ASSERT_EQ(TestMapView()->scrollY, home);
+  Event(platform::InputKind::kMouseMove, 400, 595);
+  EXPECT_EQ(EdgeScrollBits, 8);
+  Event(platform::InputKind::kPointerLeft);
+  EXPECT_EQ(EdgeScrollBits, 0);
+  const auto scrolled = TestMapView()->scrollY;
+  Frames(5);
+  EXPECT_EQ(TestMapView()->scrollY, scrolled);
+  Event(platform::InputKind::kMouseMove, 795, 595);
+  EXPECT_EQ(EdgeScrollBits, 2 | 8);
+  Frames(1);
+  EXPECT_NE(TestMapView()->scrollY, scrolled);
+}
+
 TEST_F(WorldScreenTest, TheLeftBarShowsItsButtonsTooltipsAndPanels) {
   StartSinglePlayer(1);
   ASSERT_NE(Main(), nullptr);

@@ -402,6 +402,12 @@ bool ShellHandleEvent(const platform::InputEvent& e) {
       MouseMessages(e, {MWM_MOUSE_MOVE});
       ShellSetCursor(ShellCurrentCursor());
       break;
+    case InputKind::kPointerLeft:
+      // The last position SDL reports lies on the picture's edge: the tree
+      // hears that the pointer is gone, so nothing goes on scrolling or
+      // hovering after it.
+      MWin::PointerGone(&RootWindow);
+      break;
     case InputKind::kButtonDown:
       TakeCapture();
       MouseMessages(e, {left ? MWM_LBUTTON_DOWN : MWM_RBUTTON_DOWN, MWM_MOUSE_MOVE});

@@ -606,6 +606,19 @@ u32 MWin::DispatchMouse(void* windowPtr, u32 message, WinParam spot, WinParam po
   return self.dead() ? 1 : press;
 }
 
+void MWin::PointerGone(MWin* w) {
+  if (!w) return;
+  WatchScope self(w);
+  if (_HotSpot* cur = w->childList.current) {
+    w->childList.current = nullptr;
+    PointerGone(static_cast<MWin*>(cur->userData));
+    if (self.dead()) return;
+  }
+  if (w->callback && w->parent)
+    (void)w->callback(w, MakeMessage(MWM_MOUSE_LEAVE, w->hotSpot.id),
+                      reinterpret_cast<WinParam>(&w->hotSpot), 0);
+}
+
 MWin* MWin::SetKeyboardFocus() {
   if (g_focus == this) return this;
   MWin* old = g_focus;

@@ -81,6 +81,10 @@ class MWin : public Watchable {
   static void PutSpriteHinted(SpriteManager* sprites, i16 x, i16 y, u16 book, u16 sprite);
 
   static u32 DispatchMouse(void* window, u32 message, WinParam spot, WinParam point);
+  // The pointer left the program's window: each window it was over hears
+  // MWM_MOUSE_LEAVE, the innermost first, whatever the others answer, and
+  // none is under the pointer any more.
+  static void PointerGone(MWin* window);
   MWin* SetKeyboardFocus();
   static void ClearKeyboardFocus();
   // The previous holder; 0 when refused or there was none.

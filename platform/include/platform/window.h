@@ -50,6 +50,7 @@ namespace platform {
 enum class InputKind {
   kNone,
   kMouseMove,
+  kPointerLeft,  // the pointer left the window (for another window or screen)
   kButtonDown,
   kButtonUp,
   kDoubleClick,

@@ -134,6 +134,8 @@ class Sdl2Window final : public Window {
             if (!active_) Push(InputKind::kActivate);
             active_ = true;
             if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) Push(InputKind::kRedraw);
+          } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
+            Push(InputKind::kPointerLeft);
           }
           break;
         case SDL_MOUSEMOTION:

@@ -43,6 +43,29 @@ function(vendaria_frame_split prefix)
   set(${prefix}_screen_sources ${screens} PARENT_SCOPE)
 endfunction()
 
+# vendaria_screen_probes(screens HOST header): two tests that compile the
+# current folder's tools/ probes with the compile line of the screens'
+# target: <screens>_reach_no_host passes only when the host's `header` is
+# not found there, <screens>_build_on_shared_headers when the shared headers
+# compile. Sets probe_flags, that compile line, in the caller.
+function(vendaria_screen_probes screens)
+  cmake_parse_arguments(ARG "" "HOST" "" ${ARGN})
+  set(flags -std=c++20 -fsyntax-only
+      "-I$<JOIN:$<TARGET_PROPERTY:${screens},INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
+  add_test(NAME ${screens}_reach_no_host
+    COMMAND ${CMAKE_CXX_COMPILER} ${flags}
+            "${CMAKE_CURRENT_SOURCE_DIR}/tools/host_header_probe.cpp"
+    COMMAND_EXPAND_LISTS)
+  string(REPLACE "." "\\." pattern "${ARG_HOST}")
+  set_tests_properties(${screens}_reach_no_host PROPERTIES
+    PASS_REGULAR_EXPRESSION "${pattern}: No such file;${pattern}' file not found")
+  add_test(NAME ${screens}_build_on_shared_headers
+    COMMAND ${CMAKE_CXX_COMPILER} ${flags}
+            "${CMAKE_CURRENT_SOURCE_DIR}/tools/shared_header_probe.cpp"
+    COMMAND_EXPAND_LISTS)
+  set(probe_flags ${flags} PARENT_SCOPE)
+endfunction()
+
 # vendaria_tests(name DIR dir LIBS lib... [LABELS label...]): one GoogleTest
 # binary from every .cpp in dir (recursively). Tests run with the data folder
 # available as VENDARIA_DATA_DIR.

@@ -29,6 +29,15 @@ class StepTest : public ::testing::Test {
 
   void AdvanceMs(u32 ms) { platform::AdvanceClock(u64{ms} * 1000); }
 
+  // A linked company and a computer rival at the turn into year 5.
+  void JanuaryOfYear5WithARival() {
+    world.AddCompany(0);
+    world.Link(0);
+    world.AddCompany(1, true);
+    GameCalendar.year = 5;
+    GameCalendar.month = 0;
+  }
+
   SimWorld world;
 };
 
@@ -210,11 +219,7 @@ TEST_F(StepTest, ResultsCarryCashSigned) {
 }
 
 TEST_F(StepTest, NewYearAddsDecemberBeforeTheTestAndResetsAfterTheGrants) {
-  world.AddCompany(0);
-  world.Link(0);
-  world.AddCompany(1, true);
-  GameCalendar.year = 5;
-  GameCalendar.month = 0;
+  JanuaryOfYear5WithARival();
   YearlyScores[0] = YearlyScores[1] = 1;
   MonthlyRevenue[0] = MonthlyRevenue[1] = 10000;
   EXPECT_TRUE(RunMonthlyStep());
@@ -232,11 +237,7 @@ TEST_F(StepTest, NewYearAddsDecemberBeforeTheTestAndResetsAfterTheGrants) {
 // A victory at the new year ends the Core inside the weekly step: the
 // year's grants and the week's cash, which come after it, are not sent.
 TEST_F(StepTest, AVictoryStopsTheStepWhereItIsWon) {
-  world.AddCompany(0);
-  world.Link(0);
-  world.AddCompany(1, true);
-  GameCalendar.year = 5;
-  GameCalendar.month = 0;
+  JanuaryOfYear5WithARival();
   GameCalendar.newMonth = 1;
   YearlyScores[0] = 90;
   YearlyScores[1] = 1;

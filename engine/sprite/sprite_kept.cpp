@@ -90,11 +90,10 @@ int PutKeptSprite(SpriteManager* sm, i16 x, i16 y, u16 book, u16 sprite) {
   if (!sm) return 0;
   Canvas* c = sm->QueryCanvas();
   const u8* rec = sm->SpriteRecord(book, sprite);
-  if (!c || !rec || c->QueryBits() != 16 || !c->QueryRowTable() || !c->QueryPixelBase() ||
-      ReadSpriteHeader(rec).kind != kSpriteDirect)
+  if (!c || !rec || c->QueryBits() != 16 || !c->QueryRowTable() || !c->QueryPixelBase())
     return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
   const SpriteView s = ReadSpriteHeader(rec);
-  if (std::size_t{s.width} * s.height > kMaxLookPixels)
+  if (s.kind != kSpriteDirect || std::size_t{s.width} * s.height > kMaxLookPixels)
     return sm->PutSprite(x, y, book, sprite, 0, 0, nullptr);
   const int cw = c->QueryWidth(), ch = c->QueryHeight();
   // Wholly outside, as the sprite manager places it.

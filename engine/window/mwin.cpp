@@ -337,11 +337,12 @@ void MWin::RedrawTree(int force) {
   if (flags & kWinRepaintChildren) childForce = (childForce | 1) & ~2;
   const bool painted = (force & 1) || (flags & (kWinRepaint | kWinAlwaysPaint));
   const bool certain = ((force & 3) == 1) || (flags & kWinRepaint);
+  // Where it stands on the screen, for what its paints tell the present.
+  int left = x, top = y;
   if (painted) {
+    for (const MWin* p = parent; p; p = p->parent) left += p->x, top += p->y;
     // What it paints, for the present: certain when painted for a change.
     // Text and frames reach a few pixels past a window's edges.
-    int left = x, top = y;
-    for (const MWin* p = parent; p; p = p->parent) left += p->x, top += p->y;
     HintDisplayRect(left - kPaintReachSide, top - kPaintReachAbove, left + width + kPaintReachSide,
                     top + height + kPaintReachBelow, certain);
     if (flags & kWinAlwaysPaint) g_repaintWanted = 1;
@@ -364,8 +365,6 @@ void MWin::RedrawTree(int force) {
   if (childRedrawFrames && --childRedrawFrames == 0) flags &= ~kWinRepaintChildren;
   for (MWin* child = firstChild; child; child = child->nextSibling) child->RedrawTree(childForce);
   if (painted && postPaint) {
-    int left = x, top = y;
-    for (const MWin* p = parent; p; p = p->parent) left += p->x, top += p->y;
     const PaintScope scope(this, left, top, certain);
     postPaint(this);
   }

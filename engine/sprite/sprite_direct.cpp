@@ -154,6 +154,42 @@ template <int kWidth>
   }
 }
 
+// One unclipped pair row from p on, drawn from d.
+template <int kWidth>
+[[gnu::always_inline]] inline void UnclippedPairs(const u8* p, u8* d, bool shadows, u16 shadow) {
+  for (int pairs = *p++; pairs > 0; --pairs) {
+    const u8 code = p[1];
+    d += 2 * static_cast<std::size_t>(p[0]);
+    p += 2;
+    const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
+    if (code < 0x40) {
+      CopyRun<kWidth>(d, p, bytes);
+      p += bytes;
+    } else if (code < 0x80) {
+      FillRun<kWidth>(d, code & 0x3F, LoadU16(p));
+      p += 2;
+    } else if (shadows) {
+      FillRun<kWidth>(d, code & 0x3F, shadow);
+    }
+    d += bytes;
+  }
+}
+
+// An unclipped pair record's rows that draw, as its one list of copies.
+template <int kWidth>
+[[gnu::always_inline]] inline void PairCopiesAt(u8* origin, std::ptrdiff_t pitch, const u8* rows,
+                                                const PairCopy* c, u32 count, bool shadows,
+                                                u16 shadow) {
+  for (const PairCopy* const last = c + count; c < last; ++c) {
+    u8* const d = origin + c->row * pitch;
+    if (c->pixels != kPairCopyPairs)
+      CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(c->skip), rows + c->src,
+                      2 * static_cast<std::size_t>(c->pixels));
+    else
+      UnclippedPairs<kWidth>(rows + c->src, d, shadows, shadow);
+  }
+}
+
 // The same for pair rows (kSpriteDirectPairs).
 template <bool kClip, int kWidth>
 [[gnu::always_inline]] inline void PairRows(const DirectJob& j, const SpriteView& s, int r, int end,
@@ -189,38 +225,13 @@ template <bool kClip, int kWidth>
       px += n;
     }
   };
-  // One unclipped row's pairs from p on, drawn from d.
-  auto pairs = [&](const u8* p, u8* d) {
-    for (int pairs = *p++; pairs > 0; --pairs) {
-      const u8 code = p[1];
-      d += 2 * static_cast<std::size_t>(p[0]);
-      p += 2;
-      const std::size_t bytes = 2 * static_cast<std::size_t>(code & 0x3F);
-      if (code < 0x40) {
-        CopyRun<kWidth>(d, p, bytes);
-        p += bytes;
-      } else if (code < 0x80) {
-        FillRun<kWidth>(d, code & 0x3F, LoadU16(p));
-        p += 2;
-      } else if (shadows) {
-        FillRun<kWidth>(d, code & 0x3F, shadow);
-      }
-      d += bytes;
-    }
-  };
+  auto pairs = [&](const u8* p, u8* d) { UnclippedPairs<kWidth>(p, d, shadows, shadow); };
   if constexpr (!kClip) {
     // Unclipped, the rows that draw are one list: a loop of copies, with no
     // row of it to find or cut.
-    if (const PairCopy* c = s.pairCopies) {
-      u8* const origin = row + 2 * static_cast<std::ptrdiff_t>(x);
-      for (const PairCopy* const last = c + s.pairCopyCount; c < last; ++c) {
-        u8* const d = origin + c->row * pitch;
-        if (c->pixels != kPairCopyPairs)
-          CopyRun<kWidth>(d + 2 * static_cast<std::size_t>(c->skip), rows + c->src,
-                          2 * static_cast<std::size_t>(c->pixels));
-        else
-          pairs(rows + c->src, d);
-      }
+    if (s.pairCopies) {
+      PairCopiesAt<kWidth>(row + 2 * static_cast<std::ptrdiff_t>(x), pitch, rows, s.pairCopies,
+                           s.pairCopyCount, shadows, shadow);
       return;
     }
   }
@@ -304,7 +315,27 @@ template <int kWidth>
   DrawDirectAt<16>(j, s, x, y, clipped, box);
 }
 
+[[gnu::aligned(64)]] void DrawPairCopies16(u8* origin, std::ptrdiff_t pitch, const u8* rows,
+                                           const PairCopy* copies, u32 count, bool shadows,
+                                           u16 shadow) {
+  PairCopiesAt<16>(origin, pitch, rows, copies, count, shadows, shadow);
+}
+
 #if defined(__x86_64__)
+__attribute__((target("avx2"), aligned(64))) void DrawPairCopies32(u8* origin, std::ptrdiff_t pitch,
+                                                                   const u8* rows,
+                                                                   const PairCopy* copies,
+                                                                   u32 count, bool shadows,
+                                                                   u16 shadow) {
+  PairCopiesAt<32>(origin, pitch, rows, copies, count, shadows, shadow);
+}
+
+__attribute__((target("avx512f"), aligned(64))) void DrawPairCopies64(
+    u8* origin, std::ptrdiff_t pitch, const u8* rows, const PairCopy* copies, u32 count,
+    bool shadows, u16 shadow) {
+  PairCopiesAt<64>(origin, pitch, rows, copies, count, shadows, shadow);
+}
+
 __attribute__((target("avx2"), aligned(64))) void DrawDirect32(const DirectJob& j,
                                                                const SpriteView& s, int x, int y,
                                                                bool clipped, const ClipBox& box) {

@@ -34,6 +34,24 @@ void DrawDirect32(const DirectJob& j, const SpriteView& s, int x, int y, bool cl
                   const ClipBox& box);
 void DrawDirect64(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
                   const ClipBox& box);
+// Draws the copies of an unclipped pair record (SpriteView::pairCopies) with
+// the sprite's top-left corner at origin, its rows pitch bytes apart: the
+// common draw of a sprite wholly inside, with nothing left to find or cut.
+void DrawPairCopies16(u8* origin, std::ptrdiff_t pitch, const u8* rows, const PairCopy* copies,
+                      u32 count, bool shadows, u16 shadow);
+void DrawPairCopies32(u8* origin, std::ptrdiff_t pitch, const u8* rows, const PairCopy* copies,
+                      u32 count, bool shadows, u16 shadow);
+void DrawPairCopies64(u8* origin, std::ptrdiff_t pitch, const u8* rows, const PairCopy* copies,
+                      u32 count, bool shadows, u16 shadow);
+inline void DrawPairCopies(u8* origin, std::ptrdiff_t pitch, const u8* rows, const PairCopy* copies,
+                           u32 count, bool shadows, u16 shadow) {
+#if defined(__x86_64__)
+  const int width = SpriteCopyWidth();
+  if (width == 64) return DrawPairCopies64(origin, pitch, rows, copies, count, shadows, shadow);
+  if (width == 32) return DrawPairCopies32(origin, pitch, rows, copies, count, shadows, shadow);
+#endif
+  DrawPairCopies16(origin, pitch, rows, copies, count, shadows, shadow);
+}
 inline void DrawDirect(const DirectJob& j, const SpriteView& s, int x, int y, bool clipped,
                        const ClipBox& box) {
 #if defined(__x86_64__)

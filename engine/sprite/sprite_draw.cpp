@@ -284,23 +284,17 @@ bool Fits(const Canvas& c, const SpriteView& s, int x, int y) {
   return x >= 0 && y >= 0 && x + s.width <= c.QueryWidth() && y + s.height <= c.QueryHeight();
 }
 
-// Whether the canvas rows [top, bottom) (cut to the canvas) are evenly
-// spaced, as every canvas builds its row table; the direct rows step a
-// pointer by the pitch and leave any other table to the walk.
-bool EvenRows(const Canvas& c, int top, int bottom) {
-  top = std::max(top, 0);
-  bottom = std::min<int>(bottom, c.QueryHeight());
-  if (bottom - top < 3) return true;
-  const u32* t = c.QueryRowTable();
-  const i64 step = i64{t[top + 1]} - t[top];
-  return i64{t[bottom - 1]} - t[top] == step * (bottom - 1 - top);
-}
-
 bool NeedsPalette(u32 kind) {
   return kind == kSpriteIndexed || kind == kSpriteIndexedAlt || kind == kSpriteRows;
 }
 
 }  // namespace
+
+bool EvenRows(const Canvas& c, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min<int>(bottom, c.QueryHeight());
+  return EvenlySpaced(c.QueryRowTable(), top, bottom);
+}
 
 ClipBox CanvasClip(const Canvas& canvas, const i32* clip) {
   ClipBox box{0, 0, canvas.QueryWidth(), canvas.QueryHeight()};

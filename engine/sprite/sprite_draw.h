@@ -34,6 +34,17 @@ struct SpriteTarget {
   const SpriteView* display = nullptr;
 };
 
+// Whether the canvas rows [top, bottom) (cut to the canvas) are evenly
+// spaced, as every canvas builds its row table; the direct rows step a
+// pointer by the pitch and leave any other table to the walk.
+bool EvenRows(const Canvas& c, int top, int bottom);
+// The same for rows [top, bottom) of a row table that has them.
+inline bool EvenlySpaced(const u32* table, int top, int bottom) {
+  if (bottom - top < 3) return true;
+  const i64 step = i64{table[top + 1]} - table[top];
+  return i64{table[bottom - 1]} - table[top] == step * (bottom - 1 - top);
+}
+
 // The clip rectangle {left, top, right, bottom} (right and bottom exclusive)
 // cut to the canvas; the whole canvas when clip is null.
 ClipBox CanvasClip(const Canvas& canvas, const i32* clip);

@@ -8,6 +8,7 @@
 #include "canvas/canvas.h"
 #include "memory/debug_log.h"
 #include "palette/palette.h"
+#include "sprite/sprite_direct.h"
 #include "sprite/sprite_display.h"
 #include "sprite/sprite_shape.h"
 
@@ -151,10 +152,13 @@ void SpriteManager::UnloadBook(u16 index) {
   DataMan::UnloadBook(index);
 }
 
+inline bool SpriteManager::Usable(u16 book, u16 sprite) const {
+  return book != kNoSprite && sprite != kNoSprite && sprite < kUnsetSprite && book < high_water() &&
+         book < books_.size() && book_state(book) != kBookFree;
+}
+
 const u8* SpriteManager::SpriteRecord(u16 book, u16 sprite) const {
-  if (book == kNoSprite || sprite == kNoSprite || sprite >= kUnsetSprite) return nullptr;
-  if (book >= high_water() || book >= books_.size()) return nullptr;
-  if (book_state(book) == kBookFree) return nullptr;
+  if (!Usable(book, sprite)) return nullptr;
   const Book& b = books_[book];
   if (sprite >= b.offsets.size() || b.offsets[sprite] == kSpriteEmpty) return nullptr;
   return b.data.data() + b.offsets[sprite];
@@ -301,10 +305,7 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   if (book.displayNoMemory) return false;
   const std::size_t count = book.offsets.size();
   std::size_t bytes = 0, rows = 0;
-  if (!book.displayAt.Assign(nullptr, count) || !book.displayRowStartsAt.Assign(nullptr, count) ||
-      !book.displayMadeWith.Assign(nullptr, count) ||
-      !book.displayLastDrawn.Assign(nullptr, count) ||
-      !book.displayCopyCount.Assign(nullptr, count)) {
+  if (!book.displayEntries.Assign(nullptr, count)) {
     book.displayNoMemory = true;
     return false;
   }
@@ -313,8 +314,8 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   bool indexed = false;
   for (std::size_t i = 0; i < count; ++i) {
     const u32 off = book.offsets[i];
-    book.displayAt[i] = kSpriteEmpty;
-    book.displayCopyCount[i] = 0;
+    DisplayEntry& e = book.displayEntries[i];
+    e.at = kSpriteEmpty;
     if (off == kSpriteEmpty) continue;
     const SpriteView s = ReadSpriteHeader(book.data.data() + off);
     std::size_t size = 0;
@@ -325,8 +326,9 @@ bool SpriteManager::PrepareDisplay(Book& book) {
     else if (s.kind == kSpriteRows)
       size = BlendRecordBytes(s, book.flags), indexed = true;
     if (size == 0) continue;  // drawn from its own rows
-    book.displayAt[i] = static_cast<u32>(bytes);
-    book.displayRowStartsAt[i] = static_cast<u32>(rows);
+    e.at = static_cast<u32>(bytes);
+    e.rowsAt = static_cast<u32>(rows);
+    e.kind = s.kind, e.width = s.width, e.height = s.height;
     bytes += size;
     rows += s.height;
   }
@@ -340,18 +342,16 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   }
   // The pair rows need no palette: made at once.
   for (std::size_t i = 0; i < count; ++i) {
-    if (book.displayAt[i] == kSpriteEmpty) continue;
+    DisplayEntry& e = book.displayEntries[i];
+    if (e.at == kSpriteEmpty || e.kind != kSpriteDirect) continue;
     const SpriteView s = ReadSpriteHeader(book.data.data() + book.offsets[i]);
-    if (s.kind == kSpriteDirect) {
-      u32* starts = book.displayRowStarts.data() + book.displayRowStartsAt[i];
-      u8* record = book.display.data() + book.displayAt[i];
-      WritePairRecord(s, record, starts);
-      SpriteView made = ReadSpriteHeader(record);
-      made.rowStarts = starts;
-      FindPairSpans(made, book.displayRowSpans.data() + book.displayRowStartsAt[i]);
-      book.displayCopyCount[i] =
-          FindPairCopies(made, book.displayCopies.data() + book.displayRowStartsAt[i]);
-    }
+    u32* starts = book.displayRowStarts.data() + e.rowsAt;
+    u8* record = book.display.data() + e.at;
+    WritePairRecord(s, record, starts);
+    SpriteView made = ReadSpriteHeader(record);
+    made.rowStarts = starts;
+    FindPairSpans(made, book.displayRowSpans.data() + e.rowsAt);
+    e.copyCount = FindPairCopies(made, book.displayCopies.data() + e.rowsAt);
   }
   book.currentVersion = book.versionSerial = book.nextEvicted = 0;
   book.versionChanges = 0;
@@ -359,34 +359,29 @@ bool SpriteManager::PrepareDisplay(Book& book) {
   return true;
 }
 
-namespace {
 // The view of a made record, written where it is kept: one built aside and
 // copied whole would read back in wide loads what was just stored in
 // pieces, which stalls every draw.
-void ViewMadeRecord(const u8* record, const u32* rowStarts, const u16* rowSpans,
-                    const PairCopy* copies, u32 copyCount, SpriteView* view) {
+void SpriteManager::ViewDisplayEntry(const Book& b, const DisplayEntry& e, SpriteView* view) {
+  const u8* record = b.display.data() + e.at;
   view->kind = LoadU16(record);
   view->width = LoadU16(record + 2);
   view->height = LoadU16(record + 4);
   view->hotX = static_cast<i16>(LoadU16(record + 6));
   view->hotY = static_cast<i16>(LoadU16(record + 8));
   view->rows = record + kSpriteHeaderBytes;  // made records have the short header
-  view->rowStarts = rowStarts;
-  view->rowSpans = rowSpans;
-  view->pairCopies = copies;
-  view->pairCopyCount = copyCount;
+  view->rowStarts = b.displayRowStarts.data() + e.rowsAt;
+  view->rowSpans = b.displayRowSpans.data() + e.rowsAt;
+  view->pairCopies = b.displayCopies.data() + e.rowsAt;
+  view->pairCopyCount = e.copyCount;
 }
-}  // namespace
 
 bool SpriteManager::PairView(u16 book, u16 sprite, SpriteView* view) {
   Book& b = books_[book];
   if (!b.displayReady && !PrepareDisplay(b)) return false;
-  if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
-  ViewMadeRecord(b.display.data() + b.displayAt[sprite],
-                 b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite],
-                 b.displayCopies.data() + b.displayRowStartsAt[sprite], b.displayCopyCount[sprite],
-                 view);
+  if (sprite >= b.displayEntries.size() || b.displayEntries[sprite].at == kSpriteEmpty)
+    return false;
+  ViewDisplayEntry(b, b.displayEntries[sprite], view);
   return true;
 }
 
@@ -430,59 +425,58 @@ bool SpriteManager::DisplayView(u16 book, u16 sprite, const u16* pal, u64 change
   }
   PaletteVersion& version = b.versions[b.currentVersion];
   if (version.draws < kPaletteSettled) ++version.draws;
-  if (sprite >= b.displayAt.size() || b.displayAt[sprite] == kSpriteEmpty) return false;
-  u8* record = b.display.data() + b.displayAt[sprite];
-  const u32 lastDrawn = b.displayLastDrawn[sprite];
-  b.displayLastDrawn[sprite] = version.serial;
-  if (b.displayMadeWith[sprite] != version.serial) {
+  if (sprite >= b.displayEntries.size() || b.displayEntries[sprite].at == kSpriteEmpty)
+    return false;
+  DisplayEntry& e = b.displayEntries[sprite];
+  u8* record = b.display.data() + e.at;
+  const u32 lastDrawn = e.lastDrawn;
+  e.lastDrawn = version.serial;
+  if (e.madeWith != version.serial) {
     // Made again only with a settled palette that the sprite drew with last
     // time too (or for a sprite that has no record yet).
-    if (version.draws < kPaletteSettled ||
-        (b.displayMadeWith[sprite] != 0 && lastDrawn != version.serial))
+    if (version.draws < kPaletteSettled || (e.madeWith != 0 && lastDrawn != version.serial))
       return false;
     const SpriteView s = ReadSpriteHeader(b.data.data() + b.offsets[sprite]);
-    u32* starts = b.displayRowStarts.data() + b.displayRowStartsAt[sprite];
-    b.displayCopyCount[sprite] = 0;
+    u32* starts = b.displayRowStarts.data() + e.rowsAt;
+    e.copyCount = 0;
     if (s.kind == kSpriteRows) {
       if (!WriteBlendRecord(s, b.flags, pal, record, starts)) {
-        b.displayAt[sprite] = kSpriteEmpty;
+        e.at = kSpriteEmpty;
         return false;
       }
     } else {
       if (!WriteDisplayRecord(s, pal, record, starts)) {
-        b.displayAt[sprite] = kSpriteEmpty;
+        e.at = kSpriteEmpty;
         return false;
       }
       SpriteView made = ReadSpriteHeader(record);
       made.rowStarts = starts;
-      FindPairSpans(made, b.displayRowSpans.data() + b.displayRowStartsAt[sprite]);
-      b.displayCopyCount[sprite] =
-          FindPairCopies(made, b.displayCopies.data() + b.displayRowStartsAt[sprite]);
+      FindPairSpans(made, b.displayRowSpans.data() + e.rowsAt);
+      e.copyCount = FindPairCopies(made, b.displayCopies.data() + e.rowsAt);
     }
-    b.displayMadeWith[sprite] = version.serial;
+    e.madeWith = version.serial;
   }
   // Blend records leave their spans 0 and have no copies: they never read them.
-  ViewMadeRecord(record, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite],
-                 b.displayCopies.data() + b.displayRowStartsAt[sprite], b.displayCopyCount[sprite],
-                 view);
+  ViewDisplayEntry(b, e, view);
+  return true;
+}
+
+inline bool SpriteManager::MadeWithPalette(Book& b, u16 sprite, u64 changes) {
+  if (!b.displayReady || b.versionChanges != changes || sprite >= b.displayEntries.size() ||
+      b.versions.size() == 0)
+    return false;
+  const PaletteVersion& version = b.versions[b.currentVersion];
+  DisplayEntry& e = b.displayEntries[sprite];
+  if (e.at == kSpriteEmpty || version.serial == 0 || version.draws < kPaletteSettled ||
+      e.madeWith != version.serial)
+    return false;
+  e.lastDrawn = version.serial;
   return true;
 }
 
 inline bool SpriteManager::MadeDisplayView(Book& b, u16 sprite, u64 changes, SpriteView* view) {
-  if (!b.displayReady || b.versionChanges != changes || sprite >= b.displayAt.size() ||
-      b.versions.size() == 0)
-    return false;
-  const PaletteVersion& version = b.versions[b.currentVersion];
-  const u32 at = b.displayAt[sprite];
-  if (at == kSpriteEmpty || version.serial == 0 || version.draws < kPaletteSettled ||
-      b.displayMadeWith[sprite] != version.serial)
-    return false;
-  b.displayLastDrawn[sprite] = version.serial;
-  ViewMadeRecord(b.display.data() + at, b.displayRowStarts.data() + b.displayRowStartsAt[sprite],
-                 b.displayRowSpans.data() + b.displayRowStartsAt[sprite],
-                 b.displayCopies.data() + b.displayRowStartsAt[sprite], b.displayCopyCount[sprite],
-                 view);
+  if (!MadeWithPalette(b, sprite, changes)) return false;
+  ViewDisplayEntry(b, b.displayEntries[sprite], view);
   return true;
 }
 
@@ -537,11 +531,7 @@ SpriteTarget SpriteManager::Target(u16 book) {
   t.canvas = canvas_;
   t.bookKind = books_[book].kind;
   t.bookFlags = books_[book].flags;
-  t.palette = book_palette(book);
-  if (!t.palette && default_palette()) {
-    default_palette()->Convert(kPaletteDisplay);
-    t.palette = default_palette();
-  }
+  t.palette = DrawPalette(book);
   t.shadowIndex = shadowIndex_;
   t.shadowColour = shadowColour_;
   return t;
@@ -556,8 +546,51 @@ bool SpriteManager::Place(const SpriteView& s, u32 flags, i32 xOffset, int* x, i
   return true;
 }
 
+Palette* SpriteManager::DrawPalette(u16 book) {
+  Palette* palette = book_palette(book);
+  if (!palette && default_palette()) {
+    default_palette()->Convert(kPaletteDisplay);
+    palette = default_palette();
+  }
+  return palette;
+}
+
+inline bool SpriteManager::PutPairsInside(int x, int y, u16 book, u16 sprite) {
+  if (!canvas_ || !Usable(book, sprite)) return false;
+  Canvas& c = *canvas_;
+  Book& b = books_[book];
+  // A made record is a sprite that has one.
+  if (!b.displayReady || sprite >= b.displayEntries.size()) return false;
+  DisplayEntry& e = b.displayEntries[sprite];
+  const int width = e.width, height = e.height;
+  // Inside as the general draw finds it, and inside the canvas as it is now.
+  if (x < 0 || y < 0 || x >= canvasWidth_ - width || y >= canvasHeight_ - height ||
+      x + width > c.QueryWidth() || y + height > c.QueryHeight() || c.QueryBits() != 16 ||
+      e.at == kSpriteEmpty)
+    return false;
+  // The palette is converted as every draw converts it; a kind-8 record was
+  // made with the book, an indexed one only with its settled palette.
+  Palette* palette = DrawPalette(book);
+  if (e.kind == kSpriteIndexed) {
+    if (!palette || palette->QueryFormat() != kPaletteDisplay ||
+        !MadeWithPalette(b, sprite, palette->QueryChanges()))
+      return false;
+  } else if (e.kind != kSpriteDirect) {
+    return false;
+  }
+  u8* const base = c.QueryPixelBase();
+  const u32* const table = c.QueryRowTable();
+  if (!base || !table || !EvenlySpaced(table, y, y + height)) return false;
+  const std::ptrdiff_t pitch = height > 1 ? i64{table[y + 1]} - table[y] : 0;
+  DrawPairCopies(base + table[y] + 2 * static_cast<std::ptrdiff_t>(x), pitch,
+                 b.display.data() + e.at + kSpriteHeaderBytes, b.displayCopies.data() + e.rowsAt,
+                 e.copyCount, false, 0);
+  return true;
+}
+
 int SpriteManager::PutSprite(i16 x, i16 y, u16 book, u16 sprite, u32 flags, i32 xOffset,
                              const i32* clip) {
+  if (flags == 0 && xOffset == 0 && !clip && PutPairsInside(x, y, book, sprite)) return 1;
   const u8* rec = SpriteRecord(book, sprite);
   if (!rec || !canvas_) return 0;
   const SpriteView s = View(book, sprite, rec);

@@ -98,6 +98,20 @@ class SpriteManager : public DataMan {
     u32 serial;   // 0: unused
     u32 draws;    // draws with it, up to when it counts as settled
   };
+  // Where a sprite's display record is (kSpriteEmpty for none) and its
+  // rows' starts, spans and copies (rowsAt), how many copies it has, the
+  // serials of the palette versions it was made with and last drew with (0
+  // for none), and its kind and size: what a draw reads, side by side.
+  struct DisplayEntry {
+    u32 at;
+    u32 rowsAt;
+    u32 copyCount;
+    u32 madeWith;
+    u32 lastDrawn;
+    u16 kind;
+    u16 width;
+    u16 height;
+  };
   // Every table of a book comes from the memory system "DataMan".
   struct Book {
     MemTable<u8> data{&DataManMemory()};
@@ -111,23 +125,17 @@ class SpriteManager : public DataMan {
     // and 7 in display pixels as pair records with their row starts, kind 10
     // as blend records with theirs, made on a sprite's first draw with the
     // palette it draws with; kind 8 (in a direct-colour book) as pair records,
-    // made with the tables. Where each sprite's are (kSpriteEmpty for none),
-    // the serial of the palette version each was made with and of the one it
-    // last drew with (0 for none). A palette that keeps changing (a fade), and
-    // a sprite that draws with other palettes in turn, draw from the indexes
+    // made with the tables. A palette that keeps changing (a fade), and a
+    // sprite that draws with other palettes in turn, draw from the indexes
     // rather than having records remade at every draw.
     MemTable<u8> display{&DataManMemory()};
     MemTable<u32> displayRowStarts{&DataManMemory()};
     // The spans of the pair records' rows (PairRowSpan), beside their starts.
     MemTable<u16> displayRowSpans{&DataManMemory()};
     // The pair records' copies (FindPairCopies), as many places as rows
-    // beside their starts, and how many each sprite has.
+    // beside their starts.
     MemTable<PairCopy> displayCopies{&DataManMemory()};
-    MemTable<u32> displayCopyCount{&DataManMemory()};
-    MemTable<u32> displayAt{&DataManMemory()};
-    MemTable<u32> displayRowStartsAt{&DataManMemory()};
-    MemTable<u32> displayMadeWith{&DataManMemory()};
-    MemTable<u32> displayLastDrawn{&DataManMemory()};
+    MemTable<DisplayEntry> displayEntries{&DataManMemory()};
     MemTable<PaletteVersion> versions{&DataManMemory()};
     u32 currentVersion = 0;
     u64 versionChanges = 0;  // the palette's changes when currentVersion was found
@@ -147,6 +155,18 @@ class SpriteManager : public DataMan {
     u32 flags = 0;
   };
   SpriteTarget Target(u16 book);
+  // The palette the book draws with: its own, or the default one, which is
+  // converted to display pixels on every draw that uses it.
+  Palette* DrawPalette(u16 book);
+  // The common draw without the general one's setup: a sprite of kind 8, or
+  // of kind 6 made with its settled palette, drawn from its pair record's
+  // copies wholly inside a 16-bit canvas. False, drawing nothing, for any
+  // other draw.
+  bool PutPairsInside(int x, int y, u16 book, u16 sprite);
+  // SpriteRecord's checks of the book and sprite numbers and the book's state.
+  bool Usable(u16 book, u16 sprite) const;
+  // The view of the made record of entry e of book b, with its tables.
+  static void ViewDisplayEntry(const Book& b, const DisplayEntry& e, SpriteView* view);
   // The sprite's header with its row starts, if it has them.
   SpriteView View(u16 book, u16 sprite, const u8* record) const;
   // Rebuilds the row starts after the book's bytes are loaded or changed;
@@ -156,6 +176,9 @@ class SpriteManager : public DataMan {
   // QueryChanges() is changes; false when there is no such sprite or none made.
   [[nodiscard]] bool DisplayView(u16 book, u16 sprite, const u16* pal, u64 changes,
                                  SpriteView* view);
+  // Whether the sprite's record was made with the settled palette version
+  // the book found for changes, counting it drawn with that version.
+  [[nodiscard]] bool MadeWithPalette(Book& b, u16 sprite, u64 changes);
   // DisplayView's common case, inline where sprites draw: a record already
   // made with the settled palette version the book found for changes.
   [[nodiscard]] bool MadeDisplayView(Book& b, u16 sprite, u64 changes, SpriteView* view);

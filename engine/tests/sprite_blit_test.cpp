@@ -843,6 +843,42 @@ TEST_F(SpriteBlitTest, LoadedSpritesDrawAsThePlainDrawerThroughPaletteChanges) {
   }
 }
 
+// A canvas that narrowed after the sprite manager took it: a draw that was
+// wholly inside the old size is clipped at the new one, for the sprites that
+// draw from their made records (kind 6 once its palette settled, kind 8).
+TEST_F(SpriteBlitTest, ADrawAfterTheCanvasNarrowedStaysInsideIt) {
+  for (const u32 kind : {6u, 8u}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    std::mt19937 rng(7);
+    std::vector<u8> rec;
+    do {
+      rec = RandomSprite(rng, kind == 6 ? kSpriteIndexed : kSpriteDirect,
+                         kind == 6 ? kBookIndexed : kBookDirectColour, 60);
+    } while (LoadU16(rec.data() + 2) < 30 || LoadU16(rec.data() + 4) < 20);
+    const u32 flags = kind == 6 ? kBookIndexed : kBookDirectColour;
+    const std::vector<u8> block = BuildSpriteBook(kind, flags, {rec}, kind == 6 ? &pal : nullptr);
+    SpriteManager sm;
+    u16 book = 0;
+    ASSERT_EQ(sm.ProcessBookBlock("shrink", block.data(), static_cast<u32>(block.size()), &book),
+              kOk);
+    Canvas c(96, 64, 1, kCanvasMemory | kCanvasDepth16);
+    sm.SetCanvas(&c);
+    for (int d = 0; d < 40; ++d) sm.PutSprite(1, 1, book, 0, 0, 0, nullptr);
+    // Narrower only: the rows the draw covers are still rows of the canvas.
+    c.Resize(16, 64);
+    Canvas plain(16, 64, 1, kCanvasMemory | kCanvasDepth16);
+    Background(c, 0, 0);
+    Background(plain, 0, 0);
+    sm.PutSprite(1, 1, book, 0, 0, 0, nullptr);
+    const u8* own = sm.SpriteRecord(book, 0);
+    ReferenceDraw(plain, std::vector<u8>(own, own + rec.size()), flags, pal, 1, 1, 0,
+                  ClipBox{0, 0, 16, 64}, 0, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(PixelAt(c, x, y), PixelAt(plain, x, y)) << x << "," << y;
+  }
+}
+
 // Colour fills of a loaded book's sprites (kept as shapes when they draw
 // no shadows or ramps) against the walk's fill on a twin canvas: every kind
 // that fills, narrow and wide sprites, inside the canvas, against its edges

@@ -288,13 +288,14 @@ bool NeedsPalette(u32 kind) {
   return kind == kSpriteIndexed || kind == kSpriteIndexedAlt || kind == kSpriteRows;
 }
 
-}  // namespace
-
+// The same for the canvas rows [top, bottom), cut to the canvas.
 bool EvenRows(const Canvas& c, int top, int bottom) {
   top = std::max(top, 0);
   bottom = std::min<int>(bottom, c.QueryHeight());
   return EvenlySpaced(c.QueryRowTable(), top, bottom);
 }
+
+}  // namespace
 
 ClipBox CanvasClip(const Canvas& canvas, const i32* clip) {
   ClipBox box{0, 0, canvas.QueryWidth(), canvas.QueryHeight()};

@@ -34,11 +34,9 @@ struct SpriteTarget {
   const SpriteView* display = nullptr;
 };
 
-// Whether the canvas rows [top, bottom) (cut to the canvas) are evenly
-// spaced, as every canvas builds its row table; the direct rows step a
-// pointer by the pitch and leave any other table to the walk.
-bool EvenRows(const Canvas& c, int top, int bottom);
-// The same for rows [top, bottom) of a row table that has them.
+// Whether rows [top, bottom) of a row table are evenly spaced, as every
+// canvas builds its table; the direct rows step a pointer by the pitch and
+// leave any other table to the walk.
 inline bool EvenlySpaced(const u32* table, int top, int bottom) {
   if (bottom - top < 3) return true;
   const i64 step = i64{table[top + 1]} - table[top];
